@@ -1,0 +1,306 @@
+#include "core/json_table.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace core {
+namespace {
+
+struct Segment {
+  std::string_view name;
+  std::vector<std::size_t> indexes;  // 1-based list indexes that follow the name
+};
+
+// Splits a key into path segments. A key without "//" is one top-level member name.
+std::vector<Segment> split_key(std::string_view key) {
+  std::vector<Segment> out;
+  if (key.size() < 2 || key.substr(0, 2) != "//") {
+    out.push_back({key, {}});
+    return out;
+  }
+  key.remove_prefix(2);
+  if (key.empty()) return out;
+  // A member whose own name begins with "//" is written with four slashes: keep the
+  // first segment whole up to the next dot.
+  std::size_t start = 0;
+  while (start <= key.size()) {
+    std::size_t dot = key.find('.', start);
+    if (dot == std::string_view::npos) dot = key.size();
+    std::string_view part = key.substr(start, dot - start);
+    Segment seg;
+    // Trailing "[n]" groups select list elements.
+    while (!part.empty() && part.back() == ']') {
+      std::size_t open = part.rfind('[');
+      if (open == std::string_view::npos) break;
+      std::string_view digits = part.substr(open + 1, part.size() - open - 2);
+      std::size_t index = 0;
+      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty()) break;
+      seg.indexes.insert(seg.indexes.begin(), index);
+      part = part.substr(0, open);
+    }
+    seg.name = part;
+    out.push_back(seg);
+    if (dot == key.size()) break;
+    start = dot + 1;
+  }
+  return out;
+}
+
+const boost::json::value* step(const boost::json::value* at, const Segment& seg) {
+  if (!seg.name.empty()) {
+    const auto* obj = at->if_object();
+    if (!obj) return nullptr;
+    auto it = obj->find(seg.name);
+    if (it == obj->end()) return nullptr;
+    at = &it->value();
+  }
+  for (std::size_t index : seg.indexes) {
+    const auto* arr = at->if_array();
+    if (!arr || index < 1 || index > arr->size()) return nullptr;
+    at = &(*arr)[index - 1];
+  }
+  return at;
+}
+
+std::int64_t saturate_double(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(d);  // truncation toward zero
+}
+
+std::int64_t parse_digits(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  s.remove_prefix(i);
+  if (s.empty()) return 0;
+  std::int64_t v = 0;
+  std::string_view body = s;
+  if (body.front() == '+') body.remove_prefix(1);
+  auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    return body.front() == '-' ? std::numeric_limits<std::int64_t>::min()
+                               : std::numeric_limits<std::int64_t>::max();
+  }
+  if (ec != std::errc()) return 0;
+  // "12.7" reads as 12, like a number stored as a double.
+  (void)p;
+  return v;
+}
+
+}  // namespace
+
+JsonTable::JsonTable() : root_(boost::json::object()) {}
+JsonTable::JsonTable(boost::json::value root) : root_(std::move(root)) {}
+
+bool JsonTable::parse(std::string_view utf8, bool want_list) {
+  boost::system::error_code ec;
+  boost::json::value v = boost::json::parse(utf8, ec);
+  if (ec || (want_list ? !v.is_array() : !v.is_object())) {
+    root_ = want_list ? boost::json::value(boost::json::array()) : boost::json::value(boost::json::object());
+    return false;
+  }
+  root_ = std::move(v);
+  return true;
+}
+
+JsonTable JsonTable::from_text(std::string_view utf8) {
+  JsonTable t;
+  t.parse(utf8);
+  return t;
+}
+
+const boost::json::value* JsonTable::find(std::string_view key) const {
+  if (key.empty() || key == "//") return &root_;
+  const boost::json::value* at = &root_;
+  for (const Segment& seg : split_key(key)) {
+    at = step(at, seg);
+    if (!at) return nullptr;
+  }
+  return at;
+}
+
+std::string JsonTable::value_text(const boost::json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::string: return std::string(v.get_string());
+    case boost::json::kind::int64: return std::to_string(v.get_int64());
+    case boost::json::kind::uint64: return std::to_string(v.get_uint64());
+    case boost::json::kind::double_: {
+      double d = v.get_double();
+      if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) {
+        return std::to_string(static_cast<std::int64_t>(d));
+      }
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+      return ec == std::errc() ? std::string(buf, end) : std::string();
+    }
+    case boost::json::kind::bool_: return v.get_bool() ? "true" : "false";
+    default: return std::string();
+  }
+}
+
+std::int64_t JsonTable::value_integer64(const boost::json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::int64: return v.get_int64();
+    case boost::json::kind::uint64:
+      return v.get_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                 ? std::numeric_limits<std::int64_t>::max()
+                 : static_cast<std::int64_t>(v.get_uint64());
+    case boost::json::kind::double_: return saturate_double(v.get_double());
+    case boost::json::kind::string: return parse_digits(v.get_string());
+    case boost::json::kind::bool_: return v.get_bool() ? 1 : 0;
+    default: return 0;
+  }
+}
+
+std::int32_t JsonTable::value_integer(const boost::json::value& v) {
+  std::int64_t x = value_integer64(v);
+  if (x > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (x < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(x);
+}
+
+std::string JsonTable::text(std::string_view key) const {
+  const auto* v = find(key);
+  return v ? value_text(*v) : std::string();
+}
+
+std::int32_t JsonTable::integer(std::string_view key) const {
+  const auto* v = find(key);
+  return v ? value_integer(*v) : 0;
+}
+
+std::int64_t JsonTable::integer64(std::string_view key) const {
+  const auto* v = find(key);
+  return v ? value_integer64(*v) : 0;
+}
+
+double JsonTable::number(std::string_view key) const {
+  const auto* v = find(key);
+  if (!v) return 0;
+  if (v->is_double()) return v->get_double();
+  if (v->is_string()) {
+    double d = 0;
+    std::string_view s = v->get_string();
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    (void)p;
+    return ec == std::errc() ? d : 0;
+  }
+  return static_cast<double>(value_integer64(*v));
+}
+
+bool JsonTable::has(std::string_view key) const { return find(key) != nullptr; }
+
+bool JsonTable::is_object(std::string_view key) const {
+  const auto* v = find(key);
+  return v && v->is_object();
+}
+
+JsonTable JsonTable::object(std::string_view key) const {
+  const auto* v = find(key);
+  if (v && v->is_object()) return JsonTable(*v);
+  return JsonTable();
+}
+
+std::vector<std::string> JsonTable::member_names(std::string_view key) const {
+  std::vector<std::string> names;
+  const auto* v = find(key);
+  if (v && v->is_object()) {
+    names.reserve(v->get_object().size());
+    for (const auto& kv : v->get_object()) names.emplace_back(kv.key());
+  }
+  return names;
+}
+
+std::size_t JsonTable::size(std::string_view key) const {
+  const auto* v = find(key);
+  if (!v) return 0;
+  if (v->is_object()) return v->get_object().size();
+  if (v->is_array()) return v->get_array().size();
+  return 0;
+}
+
+boost::json::value* JsonTable::find_or_create(std::string_view key) {
+  if (key.empty() || key == "//") return &root_;
+  boost::json::value* at = &root_;
+  for (const Segment& seg : split_key(key)) {
+    if (!seg.name.empty()) {
+      if (!at->is_object()) {
+        if (!at->is_null()) return nullptr;
+        *at = boost::json::object();
+      }
+      at = &at->get_object()[seg.name];
+    }
+    for (std::size_t index : seg.indexes) {
+      if (at->is_null()) *at = boost::json::array();
+      auto* arr = at->if_array();
+      if (!arr || index < 1 || index > arr->size() + 1) return nullptr;
+      if (index == arr->size() + 1) arr->emplace_back(nullptr);
+      at = &(*arr)[index - 1];
+    }
+  }
+  return at;
+}
+
+bool JsonTable::set_value(std::string_view key, boost::json::value value) {
+  boost::json::value* at = find_or_create(key);
+  if (!at) return false;
+  *at = std::move(value);
+  return true;
+}
+
+bool JsonTable::set_text(std::string_view key, std::string_view value) {
+  return set_value(key, boost::json::string(value));
+}
+
+bool JsonTable::set_int(std::string_view key, std::int64_t value) { return set_value(key, value); }
+
+bool JsonTable::set_number(std::string_view key, double value) { return set_value(key, value); }
+
+bool JsonTable::set_object(std::string_view key, const JsonTable& value) {
+  return set_value(key, value.root());
+}
+
+bool JsonTable::remove(std::string_view key) {
+  auto segs = split_key(key);
+  if (segs.empty()) return false;
+  Segment last = segs.back();
+  segs.pop_back();
+  const boost::json::value* parent = &root_;
+  for (const Segment& seg : segs) {
+    parent = step(parent, seg);
+    if (!parent) return false;
+  }
+  auto* at = const_cast<boost::json::value*>(parent);
+  if (!last.indexes.empty()) {
+    Segment holder{last.name, {last.indexes.begin(), last.indexes.end() - 1}};
+    const boost::json::value* list = step(at, holder);
+    if (!list) return false;
+    auto* arr = const_cast<boost::json::value*>(list)->if_array();
+    std::size_t index = last.indexes.back();
+    if (!arr || index < 1 || index > arr->size()) return false;
+    arr->erase(arr->begin() + static_cast<std::ptrdiff_t>(index - 1));
+    return true;
+  }
+  auto* obj = at->if_object();
+  if (!obj) return false;
+  auto it = obj->find(last.name);
+  if (it == obj->end()) return false;
+  obj->stable_erase(it);
+  return true;
+}
+
+std::string JsonTable::dump() const { return boost::json::serialize(root_); }
+
+bool JsonTable::empty() const {
+  if (root_.is_object()) return root_.get_object().empty();
+  if (root_.is_array()) return root_.get_array().empty();
+  return root_.is_null();
+}
+
+}  // namespace core

@@ -1,0 +1,72 @@
+// One JSON document (an object, or a list for the few list-shaped files) read and
+// written by key. Every table, configuration file and character document goes through
+// here, so the "not set" rules live in one place:
+//   - "//a.b.c" is a path of member names; "name[3]" is the 3rd element (1-based) of a
+//     list; a key without the leading "//" names a top-level member as it stands.
+//   - whatever a path does not reach reads as 0, as the empty text or as an empty object;
+//   - a number read as text gives its decimal digits, a text read as a number its digits.
+// Members keep their insertion order; removal keeps the order of the rest.
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+class JsonTable {
+ public:
+  JsonTable();
+  explicit JsonTable(boost::json::value root);
+
+  // Parses UTF-8 JSON text. A table must hold an object; with want_list, a list.
+  // On failure the table is left empty (an empty object, or an empty list) and false
+  // is returned.
+  bool parse(std::string_view utf8, bool want_list = false);
+  static JsonTable from_text(std::string_view utf8);  // empty object when unparsable
+
+  std::string text(std::string_view key) const;
+  std::int32_t integer(std::string_view key) const;  // saturated to int32
+  std::int64_t integer64(std::string_view key) const;
+  double number(std::string_view key) const;
+  bool has(std::string_view key) const;
+  bool is_object(std::string_view key) const;
+  JsonTable object(std::string_view key) const;  // a copy; empty object when not an object
+  // Member names of the object at key ("" or "//" for the root), in stored order.
+  std::vector<std::string> member_names(std::string_view key = "") const;
+  std::size_t size(std::string_view key = "") const;  // members of an object, elements of a list
+
+  // Writes create missing objects along the path. A list element can be replaced, or
+  // appended when its index is one past the end.
+  bool set_text(std::string_view key, std::string_view value);
+  bool set_int(std::string_view key, std::int64_t value);
+  bool set_number(std::string_view key, double value);
+  bool set_value(std::string_view key, boost::json::value value);
+  bool set_object(std::string_view key, const JsonTable& value);
+  bool remove(std::string_view key);
+
+  // Compact UTF-8 JSON text.
+  std::string dump() const;
+  bool empty() const;
+
+  const boost::json::value& root() const { return root_; }
+  boost::json::value& root() { return root_; }
+  // The value a key reaches, or nullptr.
+  const boost::json::value* find(std::string_view key) const;
+
+  // Conversions used by every typed read, exposed for code that walks values itself.
+  static std::string value_text(const boost::json::value& v);
+  static std::int64_t value_integer64(const boost::json::value& v);
+  static std::int32_t value_integer(const boost::json::value& v);
+
+ private:
+  boost::json::value* find_or_create(std::string_view key);
+  boost::json::value root_;
+};
+
+}  // namespace core
+
+using 配置表 = core::JsonTable;

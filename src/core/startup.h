@@ -1,0 +1,22 @@
+// The server's start-up sequence and its stop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The client capacity. Everything sized by it reads it after start-up sets it.
+extern std::atomic<std::int32_t> 最大玩家数;
+
+namespace core {
+
+// Runs the start-up sequence in the given run directory. Returns once the server is up.
+void 启动序列();
+
+// Stops what the start-up sequence started; the process can then exit.
+void 停止服务();
+
+// Process entry: takes the run directory as argument (default: the executable's folder),
+// starts, waits for SIGINT or SIGTERM, stops. Returns the exit code.
+int server_main(int argc, char** argv);
+
+}  // namespace core

@@ -1,0 +1,150 @@
+#include "core/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+namespace core {
+namespace {
+
+// iconv descriptors keep shift state, so each thread gets its own pair.
+struct Converter {
+  iconv_t cd;
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+};
+
+// Length in bytes of the UTF-8 sequence starting with lead, 0 when lead cannot start one.
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return lead >= 0xC2 ? 2 : 0;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return lead <= 0xF4 ? 4 : 0;
+  return 0;
+}
+
+std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::string_view replacement) {
+  std::string out;
+  out.reserve(in.size() * 2 + 4);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(in.data());
+  std::size_t src_left = in.size();
+  char buffer[512];
+  while (src_left > 0) {
+    char* dst = buffer;
+    std::size_t dst_left = sizeof buffer;
+    std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    if (rc == static_cast<std::size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: skip one unit of input and mark the spot.
+      std::size_t skip = unit;
+      if (unit == 0) {  // UTF-8 input: skip the whole malformed or unmappable sequence
+        skip = utf8_sequence_length(static_cast<unsigned char>(*src));
+        if (skip == 0 || skip > src_left) skip = 1;
+      }
+      if (skip > src_left) skip = src_left;
+      src += skip;
+      src_left -= skip;
+      out.append(replacement);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string utf8_to_gbk(std::string_view utf8) {
+  bool ascii = true;
+  for (unsigned char c : utf8) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return std::string(utf8);
+  thread_local Converter to_gbk("GBK", "UTF-8");
+  return convert(to_gbk.cd, utf8, 0, "?");
+}
+
+std::string gbk_to_utf8(std::string_view gbk) {
+  bool ascii = true;
+  for (unsigned char c : gbk) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return std::string(gbk);
+  thread_local Converter from_gbk("UTF-8", "GBK");
+  return convert(from_gbk.cd, gbk, 1, "\xEF\xBF\xBD");
+}
+
+std::size_t gbk_length(std::string_view utf8) {
+  return utf8_to_gbk(utf8).size();
+}
+
+std::string gbk_prefix(std::string_view utf8, std::size_t max_bytes) {
+  std::size_t gbk_bytes = 0;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    std::size_t len = utf8_sequence_length(static_cast<unsigned char>(utf8[pos]));
+    if (len == 0 || pos + len > utf8.size()) len = 1;
+    // ASCII is one GBK byte; every other character that GBK holds is two, and an
+    // unmappable one is written as the single byte '?'.
+    std::size_t cost = len == 1 ? 1 : gbk_length(utf8.substr(pos, len));
+    if (gbk_bytes + cost > max_bytes) break;
+    gbk_bytes += cost;
+    pos += len;
+  }
+  return std::string(utf8.substr(0, pos));
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = utf8_sequence_length(lead);
+    if (len == 0 || i + len > bytes.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    if (len == 3) {
+      auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+      if (lead == 0xE0 && b1 < 0xA0) return false;   // overlong
+      if (lead == 0xED && b1 >= 0xA0) return false;  // surrogates
+    } else if (len == 4) {
+      auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+      if (lead == 0xF0 && b1 < 0x90) return false;
+      if (lead == 0xF4 && b1 >= 0x90) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+std::string decode_data_file(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  return gbk_to_utf8(bytes);
+}
+
+bool read_text_file(const std::string& path, std::string& utf8_out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  utf8_out = decode_data_file(bytes);
+  return true;
+}
+
+}  // namespace core

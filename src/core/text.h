@@ -1,0 +1,31 @@
+// Text conversion at the edges of the process. Inside, every text is UTF-8; the wire,
+// the cache, the databases and the operators' data files speak GBK. This module is the
+// only place that converts between the two.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// UTF-8 -> GBK. A character GBK cannot hold becomes '?', so a send never fails.
+std::string utf8_to_gbk(std::string_view utf8);
+// GBK -> UTF-8. A byte sequence that is not GBK becomes U+FFFD.
+std::string gbk_to_utf8(std::string_view gbk);
+
+// How many bytes the text takes in GBK.
+std::size_t gbk_length(std::string_view utf8);
+// The longest prefix of the text whose GBK form fits in max_bytes, cut between characters.
+std::string gbk_prefix(std::string_view utf8, std::size_t max_bytes);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// A data file's bytes as UTF-8: a UTF-8 BOM is skipped; bytes that are not valid UTF-8
+// are read as GBK.
+std::string decode_data_file(std::string_view bytes);
+
+// Reads a whole file and decodes it as above. False when the file cannot be read.
+bool read_text_file(const std::string& path, std::string& utf8_out);
+
+}  // namespace core

@@ -1,0 +1,93 @@
+#include "core/json_table.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+namespace {
+
+const char* kDoc = R"({"gs":{"port":8101,"缓存端口":"11311","ratio":2.75,"neg":-3.9},
+  "线路":{"一线":1,"二线":2,"三线":3},
+  "list":[{"a":"x"},{"a":"y","n":[10,20]}],
+  "//odd":{"v":7},
+  "top":"plain",
+  "big":9999999999,
+  "digits":"  42abc"})";
+
+struct ReadCase {
+  const char* key;
+  const char* text;
+  int integer;
+};
+
+class JsonTableReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(JsonTableReadTest, ReadsByPath) {
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(kDoc));
+  const ReadCase& c = GetParam();
+  EXPECT_EQ(t.text(c.key), c.text) << c.key;
+  EXPECT_EQ(t.integer(c.key), c.integer) << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, JsonTableReadTest,
+    testing::Values(ReadCase{"//gs.port", "8101", 8101},           // number read as text: its digits
+                    ReadCase{"//gs.缓存端口", "11311", 11311},      // text read as number: its digits
+                    ReadCase{"//gs.ratio", "2.75", 2},              // truncated toward zero
+                    ReadCase{"//gs.neg", "-3.9", -3},
+                    ReadCase{"//线路.二线", "2", 2},
+                    ReadCase{"//list[1].a", "x", 0},                // 1-based list elements
+                    ReadCase{"//list[2].n[2]", "20", 20},
+                    ReadCase{"//list[3].a", "", 0},                 // past the end: not set
+                    ReadCase{"//list[0].a", "", 0},
+                    ReadCase{"//gs.absent", "", 0},
+                    ReadCase{"//absent.deeper.still", "", 0},
+                    ReadCase{"//gs.port.below", "", 0},              // through a number
+                    ReadCase{"top", "plain", 0},                     // no "//": a top-level member
+                    ReadCase{"////odd.v", "7", 7},                   // a member named "//odd"
+                    ReadCase{"//big", "9999999999", 2147483647},    // saturated to int32
+                    ReadCase{"//digits", "  42abc", 42}));
+
+TEST(JsonTable, AbsentObjectIsEmptyAndMemberOrderIsFileOrder) {
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(kDoc));
+  EXPECT_TRUE(t.object("//nothing").empty());
+  EXPECT_TRUE(t.object("//gs.port").empty());
+  EXPECT_EQ(t.object("//gs").integer("port"), 8101);
+  EXPECT_EQ(t.member_names("//线路"), (std::vector<std::string>{"一线", "二线", "三线"}));
+  EXPECT_TRUE(t.member_names("//absent").empty());
+}
+
+TEST(JsonTable, WritesKeepOrderAndRemoveKeepsTheRest) {
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(R"({"b":1,"a":2,"c":3})"));
+  t.set_int("//z.y", 5);            // creates the missing object
+  t.set_text("a", "二");           // replaces in place
+  EXPECT_TRUE(t.remove("b"));
+  EXPECT_FALSE(t.remove("//no.such"));
+  EXPECT_EQ(t.dump(), R"({"a":"二","c":3,"z":{"y":5}})");
+  EXPECT_TRUE(t.set_int("//l[1]", 1));   // appends one past the end
+  EXPECT_FALSE(t.set_int("//l[3]", 3));  // refuses a gap
+  EXPECT_EQ(t.text("//l[1]"), "1");
+}
+
+TEST(JsonTable, FailedParseLeavesAnEmptyTable) {
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(R"({"a":1})"));
+  EXPECT_FALSE(t.parse("{broken"));
+  EXPECT_TRUE(t.empty());
+  EXPECT_FALSE(t.parse("[1,2]"));               // an object was wanted
+  EXPECT_TRUE(t.parse("[1,2]", /*want_list=*/true));
+  EXPECT_FALSE(t.parse(R"({"a":1})", true));    // a list was wanted
+}
+
+TEST(JsonTable, GbkDocumentWithChineseKeysRoundTripsToTheSameBytes) {
+  std::string gbk = core::utf8_to_gbk(R"({"名字":"张三","帮派名称":"天下第一","等级":12,"物品":{"1":{"名称":"乾坤袋"}}})");
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(core::gbk_to_utf8(gbk)));
+  EXPECT_EQ(t.text("//物品.1.名称"), "乾坤袋");
+  EXPECT_EQ(core::utf8_to_gbk(t.dump()), gbk);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Runs the real gameserver binary in a child process on a given run directory, with its
+// standard output captured, for tests of the whole process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env = {});
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // Waits until a line of output contains text; false on time-out or exit.
+  bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::string output() const { return output_; }
+  // Sends a signal and waits for the exit; returns the exit code (or 128 + signal).
+  int stop(int sig, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  pid_t pid() const { return pid_; }
+
+ private:
+  void drain(int timeout_ms);
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string output_;
+};
+
+}  // namespace test_support
