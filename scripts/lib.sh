@@ -33,7 +33,7 @@ build() {
   say "building in $BUILD"
   export CCACHE_DIR="${CCACHE_DIR:-$ROOT/var/ccache}"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${GAME_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$BUILD" -- -j"$(nproc)"
+  cmake --build "$BUILD" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
 }
 
 # start_mariadb NAME PORT: a private server with data in var/NAME, loopback only.
