@@ -1,0 +1,21 @@
+// 发送缓冲: the caller's collection of finished, framed packets that leave together in
+// one send; the client splits them again by their frames. Sending does not clear it, so
+// one buffer can go to several connections.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class 发送缓冲 {
+ public:
+  void 追加(std::span<const std::uint8_t> 字节) { 内容_.insert(内容_.end(), 字节.begin(), 字节.end()); }
+  // Null when the buffer holds nothing; the send routines test both address and length.
+  const std::uint8_t* 取地址() const { return 内容_.empty() ? nullptr : 内容_.data(); }
+  std::int32_t 取长度() const { return static_cast<std::int32_t>(内容_.size()); }
+  std::span<const std::uint8_t> 取内容() const { return 内容_; }
+  void 清空() { 内容_.clear(); }
+
+ private:
+  std::vector<std::uint8_t> 内容_;
+};
