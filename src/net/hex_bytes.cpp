@@ -16,7 +16,9 @@ std::uint8_t nibble(char c) {
 namespace net {
 
 std::size_t hex_byte_count(std::string_view hex) {
-  return static_cast<std::size_t>(hex.size() - static_cast<std::size_t>(std::count(hex.begin(), hex.end(), ' '))) / 2;
+  std::size_t digits = 0;
+  for (char c : hex) digits += c != ' ';
+  return digits / 2;
 }
 
 std::size_t decode_hex_into(std::string_view hex, std::uint8_t* out) {

@@ -15,7 +15,7 @@ void 取文本提示(发送缓冲& 缓冲, std::string_view 文本) {
 
 void 文本提示([[maybe_unused]] net::ConnectionId 连接, std::string_view 文本) {
   TRACE_ROUTINE("文本提示");
-  [[maybe_unused]] 发送缓冲 缓冲;
+  发送缓冲 缓冲;
   取文本提示(缓冲, 文本);
   // TODO(net): send with 服务_Send
 }
@@ -31,7 +31,7 @@ void 取组合提示(发送缓冲& 缓冲, std::string_view 文本) {
 
 void 组合提示([[maybe_unused]] net::ConnectionId 连接, std::string_view 文本) {
   TRACE_ROUTINE("组合提示");
-  [[maybe_unused]] 发送缓冲 缓冲;
+  发送缓冲 缓冲;
   取组合提示(缓冲, 文本);
   // TODO(net): send with 服务_Send
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bytes_text.h"
 #include "net/packet_writer.h"
 
