@@ -14,8 +14,10 @@ namespace {
 
 using core::GameSql;
 
-// Rows of this file live at these ids and are removed before and after each test.
-constexpr int kBase = 1'900'000'000;
+// Rows of this file live at ids kBase to kBase + 200 and are removed before and after
+// each test. Negative ids never meet the table's own numbering and leave its counter
+// where it is.
+constexpr int kBase = -1'900'000'000;
 
 class DbPoolTest : public testing::Test {
  protected:
@@ -31,7 +33,9 @@ class DbPoolTest : public testing::Test {
   void TearDown() override {
     if (sql_) clear();
   }
-  void clear() { sql_->exec("DELETE FROM `角色` WHERE id >= " + std::to_string(kBase)); }
+  void clear() {
+    sql_->exec("DELETE FROM `角色` WHERE id BETWEEN " + std::to_string(kBase) + " AND " + std::to_string(kBase + 200));
+  }
   void insert_row(int id) {
     ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", 'p" +
                            std::to_string(id) + "', '1')"))
