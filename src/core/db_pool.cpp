@@ -337,6 +337,7 @@ std::unique_ptr<DbConnection> DbPool::connect_new(std::uint64_t& generation_out)
     state_->last_connect_error = gbk_to_utf8(error);
     return nullptr;
   }
+  state_->last_connect_error.clear();
   return connection;
 }
 

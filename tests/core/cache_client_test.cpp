@@ -99,29 +99,32 @@ TEST_F(CacheClientTest, CountersStartFromAnAbsentKey) {
   cache_.remove(k);
 }
 
+struct KeyCase {
+  const char* name;
+  std::string key;
+  bool usable;
+};
+
 TEST_F(CacheClientTest, KeysThatWouldBreakTheProtocolAreRefused) {
   std::string victim = key("victim");
   ASSERT_TRUE(cache_.set(victim, "kept"));
-  const std::string bad[] = {
-      "",
-      "a b",
-      key("x") + "\r\ndelete " + core::utf8_to_gbk(victim),
-      "tab\there",
-      std::string(251, 'k'),
-      std::string(126, 'k') + "角",  // 126 + 2 bytes in GBK is fine ...
+  const KeyCase cases[] = {
+      {"empty", "", false},
+      {"blank", "a b", false},
+      {"second command", key("x") + "\r\ndelete " + core::utf8_to_gbk(victim), false},
+      {"tab", "tab\there", false},
+      {"251 bytes", std::string(251, 'k'), false},
+      {"250 bytes", std::string(250, 'k'), true},
+      {"250 bytes in GBK", std::string(248, 'k') + "角", true},
+      {"251 bytes in GBK", std::string(249, 'k') + "角", false},
   };
-  for (std::size_t i = 0; i + 1 < std::size(bad); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_FALSE(cache_.set(bad[i], "v"));
-    EXPECT_FALSE(cache_.get(bad[i]).has_value());
-    EXPECT_FALSE(cache_.remove(bad[i]));
-    EXPECT_FALSE(cache_.increment(bad[i]).has_value());
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cache_.set(c.key, "v"), c.usable);
+    EXPECT_EQ(cache_.get(c.key).has_value(), c.usable);
+    EXPECT_EQ(cache_.increment(c.key).has_value(), false);  // "v" is no number
+    EXPECT_EQ(cache_.remove(c.key), c.usable);
   }
-  EXPECT_TRUE(cache_.set(bad[std::size(bad) - 1], "v"));  // ... and 250 bytes is the limit
-  EXPECT_TRUE(cache_.set(std::string(248, 'k') + "角", "v"));
-  EXPECT_FALSE(cache_.set(std::string(249, 'k') + "角", "v"));
-  cache_.remove(bad[std::size(bad) - 1]);
-  cache_.remove(std::string(248, 'k') + "角");
   EXPECT_EQ(cache_.get_text(victim), "kept");
   cache_.remove(victim);
 }
