@@ -6,9 +6,11 @@
 #include <climits>
 #include <string>
 
+#include "character/document.h"
 #include "console/console_model.h"
 #include "core/config.h"
 #include "core/crash.h"
+#include "core/db_pool.h"
 #include "core/log.h"
 #include "core/trace.h"
 
@@ -49,6 +51,26 @@ void fill_monitor() {
 
 }  // namespace
 
+void 初始化缓存() {
+  TRACE_ROUTINE("初始化缓存");
+  TableSnapshot cfg = 主配置();
+  // A cache that cannot be reached shows only when documents are read or written.
+  文档缓存().open("127.0.0.1", cfg->text("//gs.缓存端口"));
+  怪物缓存().open("127.0.0.1", cfg->text("//gs.怪物缓存"));
+
+  DbSettings settings{cfg->text("//sql.host"), cfg->text("//sql.port"), cfg->text("//sql.user"),
+                      cfg->text("//sql.pwd"), cfg->text("//sql.adb")};
+  auto& model = console::ConsoleModel::instance();
+  std::string line = std::string("连接_adb:") + (账号库连接池().open(settings) ? "真" : "假");
+  model.set_status("状态条2", 0, line);
+  输出系统日志(line);
+
+  settings.database = cfg->text("//sql.ddb");
+  line = std::string("连接_ddb:") + (游戏库连接池().open(settings) ? "真" : "假");
+  model.set_status("状态条2", 1, line);
+  输出系统日志(line);
+}
+
 void 启动序列() {
   TRACE_ROUTINE("启动序列");
   // Data-execution prevention cannot be switched off on Linux, and should not be.
@@ -56,7 +78,7 @@ void 启动序列() {
   最大玩家数 = 2000;
   trace::跟踪开关 = true;
   初始化配置();
-  // TODO(core): 初始化缓存 — cache clients and database pools.
+  初始化缓存();
   // TODO(net): 初始化通讯 — the TCP server object.
   初始化存取();
   初始化敏感();

@@ -12,6 +12,10 @@ namespace core {
 // Runs the start-up sequence in the given run directory. Returns once the server is up.
 void 启动序列();
 
+// Opens the two cache clients and the two database pools, and shows the pools' results
+// in the status bar and the system log.
+void 初始化缓存();
+
 // Stops what the start-up sequence started; the process can then exit.
 void 停止服务();
 

@@ -1,0 +1,34 @@
+// The character document and the two caches. While a character is online its document
+// lives in the document cache under its id followed by "角色"; offline it lives in
+// column 角色 of table 角色. Every feature reads a private copy with 取角色, changes it and
+// writes it back whole with 置角色: no lock guards a character, the later write wins.
+#pragma once
+
+#include <cstdint>
+
+#include "core/cache_client.h"
+#include "core/json_table.h"
+
+using 角色文档 = core::JsonTable;
+
+// Online characters' documents and stores, and the login entries.
+core::CacheClient& 文档缓存();
+// The world monster registry.
+core::CacheClient& 怪物缓存();
+
+// The cached document, else the stored one, else an empty document (whose "ID" reads 0).
+// Never fails.
+角色文档 取角色(std::int32_t id);
+
+// Writes the document back: to the cache when the character is cached there, otherwise
+// to its row, and only when the document holds both "ID" and "名字". Failures are
+// silent; the old value stays.
+void 置角色(const 角色文档& document);
+
+// The stored document, bypassing the cache. False when the row is missing or its text is
+// no JSON object; the document is then empty.
+bool MySQL_取角色(std::int32_t id, 角色文档& document);
+
+// Writes the document to its row, bypassing the cache, also while the character is
+// online (the next save then overwrites the row with the cached document).
+bool Mysql_置角色(const 角色文档& document);

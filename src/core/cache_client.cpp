@@ -1,0 +1,225 @@
+#include "core/cache_client.h"
+
+#include <libmemcached/memcached.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "core/text.h"
+
+namespace core {
+
+struct CacheClient::Impl {
+  std::mutex mutex;
+  // The configured handle; never used for requests, only cloned.
+  memcached_st* master = nullptr;
+  std::vector<memcached_st*> idle;
+  // Handles borrowed before a re-open belong to the old server and are freed on return.
+  std::uint64_t generation = 0;
+
+  ~Impl() { drop_all(); }
+
+  void drop_all() {
+    for (memcached_st* h : idle) memcached_free(h);
+    idle.clear();
+    if (master != nullptr) memcached_free(master);
+    master = nullptr;
+  }
+};
+
+namespace {
+
+// A handle borrowed from the pool for one request. A handle whose request failed on the
+// connection is freed rather than returned: a fresh clone starts without the failure
+// counts that would otherwise keep a restarted server marked as dead.
+class Borrowed {
+ public:
+  explicit Borrowed(CacheClient::Impl& impl) : impl_(impl) {
+    std::lock_guard lock(impl_.mutex);
+    generation_ = impl_.generation;
+    if (!impl_.idle.empty()) {
+      handle_ = impl_.idle.back();
+      impl_.idle.pop_back();
+    } else if (impl_.master != nullptr) {
+      handle_ = memcached_clone(nullptr, impl_.master);
+    }
+  }
+  ~Borrowed() {
+    if (handle_ == nullptr) return;
+    std::lock_guard lock(impl_.mutex);
+    if (broken_ || generation_ != impl_.generation) {
+      memcached_free(handle_);
+    } else {
+      impl_.idle.push_back(handle_);
+    }
+  }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+
+  memcached_st* get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+  // Answers that are about the entry, not the connection.
+  void check(memcached_return_t rc) {
+    switch (rc) {
+      case MEMCACHED_SUCCESS:
+      case MEMCACHED_NOTFOUND:
+      case MEMCACHED_NOTSTORED:
+      case MEMCACHED_DATA_EXISTS:
+      case MEMCACHED_STORED:
+      case MEMCACHED_DELETED:
+      case MEMCACHED_END:
+        break;
+      default:
+        broken_ = true;
+    }
+  }
+
+ private:
+  CacheClient::Impl& impl_;
+  memcached_st* handle_ = nullptr;
+  std::uint64_t generation_ = 0;
+  bool broken_ = false;
+};
+
+using StoreFn = memcached_return_t (*)(memcached_st*, const char*, size_t, const char*, size_t, time_t, uint32_t);
+
+}  // namespace
+
+CacheClient::CacheClient() : impl_(std::make_unique<Impl>()) {}
+CacheClient::~CacheClient() = default;
+
+bool CacheClient::usable_key(std::string_view gbk_key) {
+  if (gbk_key.empty() || gbk_key.size() > 250) return false;
+  for (unsigned char c : gbk_key) {
+    if (c <= 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+bool CacheClient::open(std::string_view host, std::string_view port) {
+  int port_number = 0;
+  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), port_number);
+  bool port_ok = ec == std::errc{} && end == port.data() + port.size() && port_number > 0 && port_number < 65536;
+
+  std::lock_guard lock(impl_->mutex);
+  impl_->drop_all();
+  ++impl_->generation;
+  if (!port_ok || host.empty()) return false;
+  memcached_st* m = memcached_create(nullptr);
+  if (m == nullptr) return false;
+  std::string host_text(host);
+  if (memcached_server_add(m, host_text.c_str(), static_cast<in_port_t>(port_number)) != MEMCACHED_SUCCESS) {
+    memcached_free(m);
+    return false;
+  }
+  memcached_behavior_set(m, MEMCACHED_BEHAVIOR_NO_BLOCK, 1);
+  memcached_behavior_set(m, MEMCACHED_BEHAVIOR_TCP_NODELAY, 1);
+  impl_->master = m;
+  return true;
+}
+
+std::optional<std::string> CacheClient::get(std::string_view key) const {
+  std::string k = utf8_to_gbk(key);
+  if (!usable_key(k)) return std::nullopt;
+  Borrowed h(*impl_);
+  if (!h) return std::nullopt;
+  std::size_t length = 0;
+  std::uint32_t flags = 0;
+  memcached_return_t rc = MEMCACHED_FAILURE;
+  char* value = memcached_get(h.get(), k.data(), k.size(), &length, &flags, &rc);
+  h.check(rc);
+  if (value == nullptr && rc != MEMCACHED_SUCCESS) return std::nullopt;
+  std::string gbk(value != nullptr ? value : "", value != nullptr ? length : 0);
+  std::free(value);
+  return gbk_to_utf8(gbk);
+}
+
+std::string CacheClient::get_text(std::string_view key) const { return get(key).value_or(std::string()); }
+
+bool CacheClient::exists(std::string_view key) const { return get(key).has_value(); }
+
+namespace {
+
+bool store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value) {
+  std::string k = utf8_to_gbk(key);
+  if (!CacheClient::usable_key(k)) return false;
+  std::string v = utf8_to_gbk(value);
+  Borrowed h(impl);
+  if (!h) return false;
+  memcached_return_t rc = fn(h.get(), k.data(), k.size(), v.data(), v.size(), 0, 0);
+  h.check(rc);
+  return rc == MEMCACHED_SUCCESS;
+}
+
+}  // namespace
+
+bool CacheClient::set(std::string_view key, std::string_view value) const {
+  return store(*impl_, memcached_set, key, value);
+}
+
+bool CacheClient::add(std::string_view key, std::string_view value) const {
+  return store(*impl_, memcached_add, key, value);
+}
+
+bool CacheClient::replace(std::string_view key, std::string_view value) const {
+  return store(*impl_, memcached_replace, key, value);
+}
+
+bool CacheClient::remove(std::string_view key) const {
+  std::string k = utf8_to_gbk(key);
+  if (!usable_key(k)) return false;
+  Borrowed h(*impl_);
+  if (!h) return false;
+  memcached_return_t rc = memcached_delete(h.get(), k.data(), k.size(), 0);
+  h.check(rc);
+  return rc == MEMCACHED_SUCCESS;
+}
+
+namespace {
+
+using CountFn = memcached_return_t (*)(memcached_st*, const char*, size_t, uint32_t, uint64_t*);
+
+std::optional<std::uint64_t> count(CacheClient::Impl& impl, CountFn fn, std::string_view key, std::uint32_t delta,
+                                   std::uint64_t initial) {
+  std::string k = utf8_to_gbk(key);
+  if (!CacheClient::usable_key(k)) return std::nullopt;
+  Borrowed h(impl);
+  if (!h) return std::nullopt;
+  // The text protocol has no "create when absent"; add the initial value, and when
+  // another client created the key in between, count on what it made.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::uint64_t value = 0;
+    memcached_return_t rc = fn(h.get(), k.data(), k.size(), delta, &value);
+    h.check(rc);
+    if (rc == MEMCACHED_SUCCESS) return value;
+    if (rc != MEMCACHED_NOTFOUND) return std::nullopt;
+    std::string text = std::to_string(initial);
+    rc = memcached_add(h.get(), k.data(), k.size(), text.data(), text.size(), 0, 0);
+    h.check(rc);
+    if (rc == MEMCACHED_SUCCESS) return initial;
+    if (rc != MEMCACHED_NOTSTORED) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+memcached_return_t increment_fn(memcached_st* m, const char* k, size_t n, uint32_t d, uint64_t* v) {
+  return memcached_increment(m, k, n, d, v);
+}
+memcached_return_t decrement_fn(memcached_st* m, const char* k, size_t n, uint32_t d, uint64_t* v) {
+  return memcached_decrement(m, k, n, d, v);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> CacheClient::increment(std::string_view key, std::uint32_t delta) const {
+  return count(*impl_, increment_fn, key, delta, delta);
+}
+
+std::optional<std::uint64_t> CacheClient::decrement(std::string_view key, std::uint32_t delta) const {
+  return count(*impl_, decrement_fn, key, delta, 0);
+}
+
+}  // namespace core

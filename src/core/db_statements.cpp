@@ -1,0 +1,42 @@
+#include "core/db_statements.h"
+
+#include "core/db_pool.h"
+
+namespace core {
+namespace {
+
+constexpr StatementText kGame[] = {
+    {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
+    {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
+    {"update_character_document", "UPDATE `角色` SET `角色` = ? WHERE `id` = ?"},
+};
+static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
+
+// Empty until a feature of the account database needs a statement.
+constexpr std::span<const StatementText> kAccount{};
+static_assert(kAccount.size() == static_cast<std::size_t>(AccountSql::count_));
+
+}  // namespace
+
+std::span<const StatementText> statement_texts(DbKind kind) {
+  switch (kind) {
+    case DbKind::game:
+      return kGame;
+    case DbKind::account:
+      return kAccount;
+  }
+  return {};
+}
+
+}  // namespace core
+
+// Never destroyed: jobs still running while the process exits may hold a connection.
+core::DbPool& 游戏库连接池() {
+  static auto* pool = new core::DbPool(core::DbKind::game);
+  return *pool;
+}
+
+core::DbPool& 账号库连接池() {
+  static auto* pool = new core::DbPool(core::DbKind::account);
+  return *pool;
+}

@@ -1,0 +1,44 @@
+// Every SQL statement the server runs, named once, per database. A pool prepares the
+// statements of its database on each connection it opens; callers name a statement and
+// bind its values, so no value ever becomes part of SQL text.
+//
+// Adding a statement: a name in the database's enum (before count_) and its text in
+// db_statements.cpp, in the same position. Texts use ? for every value.
+#pragma once
+
+#include <span>
+
+namespace core {
+
+class DbPool;
+
+enum class DbKind { game, account };
+
+// The game database ("//sql.ddb").
+enum class GameSql {
+  // The character document of a character id.
+  select_character_document,
+  // The whole 角色 row of a character id.
+  select_character_row,
+  // (document, character id)
+  update_character_document,
+  count_
+};
+
+// The account database ("//sql.adb").
+enum class AccountSql {
+  count_
+};
+
+struct StatementText {
+  const char* name;  // for diagnostics
+  const char* sql;
+};
+
+std::span<const StatementText> statement_texts(DbKind kind);
+
+}  // namespace core
+
+// The two process-wide pools, opened by 初始化缓存.
+core::DbPool& 游戏库连接池();
+core::DbPool& 账号库连接池();

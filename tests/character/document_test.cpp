@@ -1,0 +1,247 @@
+// The character document against the test MariaDB and Memcached: where 取角色 reads
+// from, where 置角色 writes to, and that a document survives both stores byte for byte.
+#include "character/document.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/db_pool.h"
+#include "core/text.h"
+#include "support/services.h"
+
+namespace {
+
+// Character ids of this file; their rows and cache entries are removed around each test.
+// Negative ids never meet the table's own numbering and leave its counter where it is.
+constexpr int kFirst = -1'800'000'000;
+constexpr int kCount = 8;
+
+class DocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = test_support::services();
+    if (!s) GTEST_SKIP() << "MariaDB and Memcached not configured";
+    settings_ = *s;
+    // Ids apart per process, so two runs on one cache do not meet.
+    first_ = kFirst + static_cast<int>(getpid() % 100000) * kCount;
+    sql_ = std::make_unique<test_support::SqlFixture>(settings_, settings_.game_database);
+    ASSERT_TRUE(sql_->ok()) << sql_->error();
+    ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
+    ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+    clear();
+  }
+  void TearDown() override {
+    if (sql_) clear();
+  }
+  void clear() {
+    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(first_ + i));
+    sql_->exec("DELETE FROM `角色` WHERE id BETWEEN " + std::to_string(first_) + " AND " +
+               std::to_string(first_ + kCount - 1));
+  }
+  int id(int n) const { return first_ + n; }
+  static std::string key(int id) { return std::to_string(id) + "角色"; }
+
+  // A row whose document column holds text (UTF-8 here, GBK in the table).
+  void store_row(int id, const std::string& text) {
+    core::DbPool& pool = 游戏库连接池();
+    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", 'd" +
+                           std::to_string(id) + "', '1')"))
+        << sql_->error();
+    ASSERT_TRUE(pool.run(core::GameSql::update_character_document, {text, id}).ok);
+  }
+  std::string stored_text(int id) {
+    auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
+    return rows.empty() ? "<no row>" : rows[0][0];
+  }
+  std::string stored_hex(int id) {
+    auto rows = sql_->query("SELECT HEX(`角色`) FROM `角色` WHERE id = " + std::to_string(id));
+    return rows.empty() ? "<no row>" : rows[0][0];
+  }
+  static 角色文档 document(int id, const std::string& name) {
+    角色文档 d;
+    d.set_int("ID", id);
+    d.set_text("名字", name);
+    return d;
+  }
+
+  test_support::ServiceSettings settings_;
+  std::unique_ptr<test_support::SqlFixture> sql_;
+  int first_ = kFirst;
+};
+
+// ---- 取角色
+
+struct ReadCase {
+  const char* name;
+  const char* cached;  // nullptr: no cache entry
+  const char* row;     // nullptr: no row
+  const char* expected;
+};
+
+const ReadCase kReads[] = {
+    {"cache wins over the row", R"({"ID":1,"等级":9})", R"({"ID":1,"等级":3})", R"({"ID":1,"等级":9})"},
+    {"row when not cached", nullptr, R"({"ID":1,"等级":3})", R"({"ID":1,"等级":3})"},
+    {"neither", nullptr, nullptr, "{}"},
+    {"cached text that is no object", "[1,2]", R"({"ID":1})", "{}"},
+    {"row that is no JSON", nullptr, "not json", "{}"},
+    {"row with an empty column", nullptr, "", "{}"},
+};
+
+TEST_F(DocumentTest, ReadsTheCacheElseTheRowElseNothing) {
+  int n = 0;
+  for (const ReadCase& c : kReads) {
+    SCOPED_TRACE(c.name);
+    int character = id(n++);
+    if (c.cached != nullptr) {
+      ASSERT_TRUE(文档缓存().set(key(character), c.cached));
+    }
+    if (c.row != nullptr) store_row(character, c.row);
+    EXPECT_EQ(取角色(character).dump(), c.expected);
+  }
+}
+
+TEST_F(DocumentTest, UnknownCharacterReadsIdZero) {
+  角色文档 d = 取角色(id(0));
+  EXPECT_EQ(d.integer("ID"), 0);
+  EXPECT_EQ(d.text("名字"), "");
+  EXPECT_TRUE(d.empty());
+}
+
+TEST_F(DocumentTest, ReadGivesAPrivateCopy) {
+  ASSERT_TRUE(文档缓存().set(key(id(0)), R"({"ID":1,"等级":9})"));
+  角色文档 mine = 取角色(id(0));
+  mine.set_int("等级", 10);
+  EXPECT_EQ(取角色(id(0)).integer("等级"), 9);
+}
+
+// ---- 置角色
+
+TEST_F(DocumentTest, WriteReplacesTheCachedTextAndLeavesTheRow) {
+  store_row(id(0), R"({"ID":1,"名字":"旧"})");
+  ASSERT_TRUE(文档缓存().set(key(id(0)), R"({"ID":1,"名字":"旧","别的":5})"));
+  角色文档 d = document(id(0), "新");
+  置角色(d);
+  EXPECT_EQ(文档缓存().get_text(key(id(0))), d.dump());  // the whole text, "别的" gone
+  EXPECT_EQ(stored_text(id(0)), R"({"ID":1,"名字":"旧"})");
+}
+
+struct WriteCase {
+  const char* name;
+  bool with_id;
+  bool with_name;
+  bool row_written;
+};
+
+const WriteCase kWrites[] = {
+    {"ID and 名字", true, true, true},
+    {"without 名字", true, false, false},
+    {"without ID", false, true, false},
+};
+
+TEST_F(DocumentTest, WriteOfAnUncachedCharacterGoesToTheRowOnlyWithIdAndName) {
+  int n = 0;
+  for (const WriteCase& c : kWrites) {
+    SCOPED_TRACE(c.name);
+    int character = id(n++);
+    store_row(character, "{}");
+    角色文档 d;
+    d.set_text("说明", "x");
+    if (c.with_id) d.set_int("ID", character);
+    if (c.with_name) d.set_text("名字", "某人");
+    置角色(d);
+    EXPECT_EQ(stored_text(character), c.row_written ? d.dump() : "{}");
+    EXPECT_FALSE(文档缓存().exists(key(character)));  // no entry is made for it
+  }
+}
+
+TEST_F(DocumentTest, EmptyNameStillCountsAsPresent) {
+  store_row(id(0), "{}");
+  角色文档 d = document(id(0), "");
+  置角色(d);
+  EXPECT_EQ(stored_text(id(0)), d.dump());
+}
+
+// ---- byte for byte through both stores
+
+// Quotes and backslashes that concatenated SQL would break on, an ellipsis, and GBK
+// characters whose second byte is 0x5C.
+角色文档 awkward_document(int id) {
+  角色文档 d;
+  d.set_int("ID", id);
+  d.set_text("名字", "乗淺");                     // 81 5C 9C 5C
+  d.set_text("称谓", R"(it's "him"\ … 璡\)");    // AD 5C
+  d.set_text("说明", "'); DELETE FROM 角色; -- ");
+  d.set_int("等级", 120);
+  return d;
+}
+
+TEST_F(DocumentTest, SurvivesTheDatabaseByteForByte) {
+  store_row(id(0), "{}");
+  store_row(id(1), R"({"ID":2,"名字":"邻居"})");
+  角色文档 d = awkward_document(id(0));
+  std::string json = d.dump();
+  置角色(d);
+  EXPECT_EQ(stored_hex(id(0)), test_support::hex_of(core::utf8_to_gbk(json)));
+  EXPECT_EQ(取角色(id(0)).dump(), json);
+  角色文档 direct;
+  EXPECT_TRUE(MySQL_取角色(id(0), direct));
+  EXPECT_EQ(direct.dump(), json);
+  EXPECT_EQ(stored_text(id(1)), R"({"ID":2,"名字":"邻居"})");  // the neighbour is untouched
+}
+
+TEST_F(DocumentTest, SurvivesTheCacheByteForByte) {
+  ASSERT_TRUE(文档缓存().set(key(id(0)), "{}"));
+  角色文档 d = awkward_document(id(0));
+  std::string json = d.dump();
+  置角色(d);
+  EXPECT_EQ(test_support::raw_cache_get(settings_.cache_port, core::utf8_to_gbk(key(id(0)))),
+            core::utf8_to_gbk(json));
+  EXPECT_EQ(取角色(id(0)).dump(), json);
+}
+
+// ---- the direct database routines
+
+TEST_F(DocumentTest, DirectReadBypassesTheCache) {
+  store_row(id(0), R"({"ID":1,"等级":3})");
+  ASSERT_TRUE(文档缓存().set(key(id(0)), R"({"ID":1,"等级":9})"));
+  角色文档 d;
+  EXPECT_TRUE(MySQL_取角色(id(0), d));
+  EXPECT_EQ(d.integer("等级"), 3);
+}
+
+TEST_F(DocumentTest, DirectReadFailsWithoutARowOrWithoutJson) {
+  store_row(id(1), "not json");
+  for (int character : {id(0), id(1)}) {
+    SCOPED_TRACE(character);
+    角色文档 d = document(7, "留下");
+    EXPECT_FALSE(MySQL_取角色(character, d));
+    EXPECT_TRUE(d.empty());
+  }
+}
+
+TEST_F(DocumentTest, DirectWriteGoesToTheRowEvenWhenCached) {
+  store_row(id(0), "{}");
+  ASSERT_TRUE(文档缓存().set(key(id(0)), R"({"ID":1})"));
+  角色文档 d = document(id(0), "甲");
+  EXPECT_TRUE(Mysql_置角色(d));
+  EXPECT_EQ(stored_text(id(0)), d.dump());
+  EXPECT_EQ(文档缓存().get_text(key(id(0))), R"({"ID":1})");
+}
+
+// ---- with the database down
+
+TEST_F(DocumentTest, DatabaseDownGivesEmptyDocumentsAndSilentWrites) {
+  ASSERT_TRUE(文档缓存().set(key(id(1)), R"({"ID":1,"等级":9})"));
+  core::DbSettings down = test_support::game_db_settings(settings_);
+  down.port = test_support::closed_port();
+  ASSERT_FALSE(游戏库连接池().open(down));
+
+  EXPECT_TRUE(取角色(id(0)).empty());
+  EXPECT_EQ(取角色(id(1)).integer("等级"), 9);  // the cache still serves
+  置角色(document(id(0), "甲"));                // dropped without a word
+  角色文档 d;
+  EXPECT_FALSE(MySQL_取角色(id(0), d));
+  EXPECT_FALSE(Mysql_置角色(document(id(0), "甲")));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The cache client against the test Memcached: what goes in comes out unchanged, the
+// wire carries GBK for keys and values, and keys that would break the protocol never
+// leave the process.
+#include "core/cache_client.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "core/text.h"
+#include "support/services.h"
+
+namespace {
+
+class CacheClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto s = test_support::services();
+    if (!s) GTEST_SKIP() << "Memcached not configured";
+    port_ = s->cache_port;
+    ASSERT_TRUE(cache_.open("127.0.0.1", port_));
+  }
+  // Keys of this test, apart from other tests on the same cache.
+  std::string key(const std::string& name) const { return "缓存测试" + name + std::to_string(getpid()); }
+
+  std::string port_;
+  core::CacheClient cache_;
+};
+
+struct TextCase {
+  const char* name;
+  std::string value;
+};
+
+// Quotes, backslashes, an ellipsis and GBK characters whose second byte is 0x5C ('\').
+const TextCase kTexts[] = {
+    {"quotes", R"({"名字":"it's \"q\""})"},
+    {"backslash", R"(a\b\\c\)"},
+    {"ellipsis", "等等…"},
+    {"second_byte_5C", "乗淺璡"},  // 81 5C, 9C 5C, AD 5C
+    {"empty", ""},
+    {"ascii", "plain"},
+};
+
+TEST_F(CacheClientTest, ValuesComeBackUnchangedAndTravelAsGbk) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.name);
+    std::string k = key(c.name);
+    ASSERT_TRUE(cache_.set(k, c.value));
+    EXPECT_EQ(cache_.get(k), c.value);
+    // What the login front end and the tools see under the GBK key.
+    EXPECT_EQ(test_support::raw_cache_get(port_, core::utf8_to_gbk(k)), core::utf8_to_gbk(c.value));
+    cache_.remove(k);
+  }
+}
+
+TEST_F(CacheClientTest, ReadsWhatAnotherPeerStoredInGbk) {
+  std::string k = key("peer");
+  ASSERT_TRUE(test_support::raw_cache_set(port_, core::utf8_to_gbk(k), "\xC3\xFB\xD7\xD6\x81\x5C"));  // 名字乗
+  EXPECT_EQ(cache_.get_text(k), "名字乗");
+  cache_.remove(k);
+}
+
+TEST_F(CacheClientTest, AbsentKeyReadsAsNothing) {
+  std::string k = key("absent");
+  cache_.remove(k);
+  EXPECT_FALSE(cache_.get(k).has_value());
+  EXPECT_EQ(cache_.get_text(k), "");
+  EXPECT_FALSE(cache_.exists(k));
+  EXPECT_FALSE(cache_.remove(k));
+}
+
+TEST_F(CacheClientTest, AddAndReplaceStoreOnlyOnTheirSide) {
+  std::string k = key("add");
+  cache_.remove(k);
+  EXPECT_FALSE(cache_.replace(k, "r"));
+  EXPECT_FALSE(cache_.exists(k));
+  EXPECT_TRUE(cache_.add(k, "a"));
+  EXPECT_FALSE(cache_.add(k, "b"));
+  EXPECT_EQ(cache_.get_text(k), "a");
+  EXPECT_TRUE(cache_.replace(k, "c"));
+  EXPECT_EQ(cache_.get_text(k), "c");
+  EXPECT_TRUE(cache_.remove(k));
+  EXPECT_FALSE(cache_.exists(k));
+}
+
+TEST_F(CacheClientTest, CountersStartFromAnAbsentKey) {
+  std::string k = key("在线");
+  cache_.remove(k);
+  EXPECT_EQ(cache_.increment(k), 1u);
+  EXPECT_EQ(cache_.increment(k), 2u);
+  EXPECT_EQ(cache_.decrement(k), 1u);
+  EXPECT_EQ(cache_.decrement(k), 0u);
+  EXPECT_EQ(cache_.decrement(k), 0u);  // stops at 0
+  cache_.remove(k);
+  EXPECT_EQ(cache_.decrement(k), 0u);
+  EXPECT_EQ(cache_.get_text(k), "0");
+  cache_.remove(k);
+}
+
+struct KeyCase {
+  const char* name;
+  std::string key;
+  bool usable;
+};
+
+TEST_F(CacheClientTest, KeysThatWouldBreakTheProtocolAreRefused) {
+  std::string victim = key("victim");
+  ASSERT_TRUE(cache_.set(victim, "kept"));
+  const KeyCase cases[] = {
+      {"empty", "", false},
+      {"blank", "a b", false},
+      {"second command", key("x") + "\r\ndelete " + core::utf8_to_gbk(victim), false},
+      {"tab", "tab\there", false},
+      {"251 bytes", std::string(251, 'k'), false},
+      {"250 bytes", std::string(250, 'k'), true},
+      {"250 bytes in GBK", std::string(248, 'k') + "角", true},
+      {"251 bytes in GBK", std::string(249, 'k') + "角", false},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cache_.set(c.key, "v"), c.usable);
+    EXPECT_EQ(cache_.get(c.key).has_value(), c.usable);
+    EXPECT_EQ(cache_.increment(c.key).has_value(), false);  // "v" is no number
+    EXPECT_EQ(cache_.remove(c.key), c.usable);
+  }
+  EXPECT_EQ(cache_.get_text(victim), "kept");
+  cache_.remove(victim);
+}
+
+TEST_F(CacheClientTest, ManyThreadsShareOneClient) {
+  std::string k = key("threads");
+  cache_.remove(k);
+  constexpr int kThreads = 8, kEach = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::string own = k + std::to_string(t);
+      for (int i = 0; i < kEach; ++i) {
+        cache_.increment(k);
+        cache_.set(own, std::to_string(i));
+        if (cache_.get_text(own) != std::to_string(i)) ADD_FAILURE() << "thread " << t << " read another value";
+      }
+      cache_.remove(own);
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(cache_.get_text(k), std::to_string(kThreads * kEach));
+  cache_.remove(k);
+}
+
+TEST(CacheClientDown, EveryOperationFailsQuietly) {
+  core::CacheClient cache;
+  EXPECT_FALSE(cache.get("k").has_value());  // never opened
+  EXPECT_FALSE(cache.set("k", "v"));
+  ASSERT_TRUE(cache.open("127.0.0.1", test_support::closed_port()));
+  EXPECT_FALSE(cache.set("k", "v"));
+  EXPECT_FALSE(cache.get("k").has_value());
+  EXPECT_FALSE(cache.exists("k"));
+  EXPECT_FALSE(cache.remove("k"));
+  EXPECT_FALSE(cache.increment("k").has_value());
+}
+
+TEST(CacheClientOpen, RefusesAnAddressWithoutAPort) {
+  core::CacheClient cache;
+  for (const char* port : {"", "x", "0", "70000", "11211 "}) {
+    SCOPED_TRACE(port);
+    EXPECT_FALSE(cache.open("127.0.0.1", port));
+    EXPECT_FALSE(cache.set("k", "v"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "support/services.h"
+
+#include <arpa/inet.h>
+#include <libmemcached/memcached.h>
+#include <mysql.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace test_support {
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::string(v);
+}
+
+memcached_st* raw_cache(const std::string& port) {
+  memcached_st* m = memcached_create(nullptr);
+  memcached_server_add(m, "127.0.0.1", static_cast<in_port_t>(std::stoi(port)));
+  return m;
+}
+
+}  // namespace
+
+std::optional<ServiceSettings> services() {
+  ServiceSettings s;
+  auto host = env("GAME_DB_HOST");
+  auto port = env("GAME_DB_PORT");
+  auto user = env("GAME_DB_USER");
+  auto game = env("GAME_DB_GAME");
+  auto account = env("GAME_DB_ACCOUNT");
+  auto cache = env("GAME_CACHE_PORT");
+  auto monster = env("GAME_MONSTER_CACHE_PORT");
+  if (!host || !port || !user || !game || !account || !cache || !monster) return std::nullopt;
+  s.db_host = *host;
+  s.db_port = *port;
+  s.db_user = *user;
+  s.db_password = env("GAME_DB_PASSWORD").value_or("");
+  s.game_database = *game;
+  s.account_database = *account;
+  s.cache_port = *cache;
+  s.monster_cache_port = *monster;
+  return s;
+}
+
+core::DbSettings game_db_settings(const ServiceSettings& s) {
+  return {s.db_host, s.db_port, s.db_user, s.db_password, s.game_database};
+}
+
+core::DbSettings account_db_settings(const ServiceSettings& s) {
+  return {s.db_host, s.db_port, s.db_user, s.db_password, s.account_database};
+}
+
+std::string config_json(const ServiceSettings& s, const std::string& db_port) {
+  return R"({"aaa":{"name":"t"},"gs":{"port":0,"缓存端口":")" + s.cache_port + R"(","怪物缓存":")" +
+         s.monster_cache_port + R"("},"sql":{"host":")" + s.db_host + R"(","port":")" + db_port +
+         R"(","adb":")" + s.account_database + R"(","ddb":")" + s.game_database + R"(","user":")" + s.db_user +
+         R"(","pwd":")" + s.db_password + R"("}})";
+}
+
+std::string closed_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return std::to_string(ntohs(addr.sin_port));
+}
+
+SqlFixture::SqlFixture(const ServiceSettings& s, const std::string& database) {
+  mysql_ = mysql_init(nullptr);
+  unsigned int protocol = MYSQL_PROTOCOL_TCP;
+  mysql_optionsv(mysql_, MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (mysql_real_connect(mysql_, s.db_host.c_str(), s.db_user.c_str(), s.db_password.c_str(), database.c_str(),
+                         static_cast<unsigned int>(std::stoi(s.db_port)), nullptr, 0) == nullptr) {
+    mysql_close(mysql_);
+    mysql_ = nullptr;
+  }
+}
+
+SqlFixture::~SqlFixture() {
+  if (mysql_ != nullptr) mysql_close(mysql_);
+}
+
+bool SqlFixture::exec(const std::string& sql) {
+  if (mysql_ == nullptr || mysql_real_query(mysql_, sql.data(), sql.size()) != 0) return false;
+  MYSQL_RES* res = mysql_store_result(mysql_);
+  if (res != nullptr) mysql_free_result(res);
+  return true;
+}
+
+std::vector<std::vector<std::string>> SqlFixture::query(const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  if (mysql_ == nullptr || mysql_real_query(mysql_, sql.data(), sql.size()) != 0) return rows;
+  MYSQL_RES* res = mysql_store_result(mysql_);
+  if (res == nullptr) return rows;
+  unsigned int n = mysql_num_fields(res);
+  while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    unsigned long* lengths = mysql_fetch_lengths(res);
+    auto& out = rows.emplace_back();
+    for (unsigned int i = 0; i < n; ++i) {
+      out.push_back(row[i] == nullptr ? std::string("<null>") : std::string(row[i], lengths[i]));
+    }
+  }
+  mysql_free_result(res);
+  return rows;
+}
+
+std::string SqlFixture::error() const { return mysql_ == nullptr ? "not connected" : mysql_error(mysql_); }
+
+std::optional<std::string> raw_cache_get(const std::string& port, const std::string& raw_key) {
+  memcached_st* m = raw_cache(port);
+  std::size_t length = 0;
+  std::uint32_t flags = 0;
+  memcached_return_t rc;
+  char* value = memcached_get(m, raw_key.data(), raw_key.size(), &length, &flags, &rc);
+  std::optional<std::string> out;
+  if (rc == MEMCACHED_SUCCESS) out = std::string(value != nullptr ? value : "", value != nullptr ? length : 0);
+  std::free(value);
+  memcached_free(m);
+  return out;
+}
+
+bool raw_cache_set(const std::string& port, const std::string& raw_key, const std::string& raw_value) {
+  memcached_st* m = raw_cache(port);
+  memcached_return_t rc = memcached_set(m, raw_key.data(), raw_key.size(), raw_value.data(), raw_value.size(), 0, 0);
+  memcached_free(m);
+  return rc == MEMCACHED_SUCCESS;
+}
+
+std::string hex_of(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace test_support
