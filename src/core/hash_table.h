@@ -76,7 +76,7 @@ class 哈希表类 {
   std::int32_t bucket_count() const;
   std::int32_t growth_threshold() const;
 
-  struct Handle;
+  struct Handle;  // the shared table; opaque outside hash_table.cpp
 
  private:
   void drop();

@@ -1,5 +1,6 @@
 #include "core/random.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/text_helpers.h"
+#include "support/local_time.h"
 
 namespace {
 
@@ -35,16 +36,8 @@ class GameClock : public testing::Test {
     tzset();
   }
   // Fixes the clock at a local wall-clock reading of the current zone.
-  static void fix_local(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    core::clock::fix(system_clock::from_time_t(std::mktime(&tm)) + milliseconds(ms));
+  static void fix_local(int y, int mo, int d, int h, int mi, int s) {
+    core::clock::fix(test_support::local_time(y, mo, d, h, mi, s));
   }
   static void fix_unix(std::int64_t secs, int ms = 0) {
     core::clock::fix(system_clock::time_point(seconds(secs) + milliseconds(ms)));
