@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "console/console_model.h"
 #include "core/clock.h"
+#include "support/local_time.h"
 
 namespace {
 
-core::clock::time_point local_time(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
+using test_support::local_time;
 
 struct LongCase {
   int h, mi, s;

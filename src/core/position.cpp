@@ -1,0 +1,26 @@
+#include "core/position.h"
+
+#include <atomic>
+
+namespace core {
+namespace {
+// TODO(world): 地图缓存类.创建 installs the map cache here (set_map_names) once it has
+// loaded "/data/地图/MapID.json" and "/data/地图/Map名.json".
+std::atomic<const MapNameDirectory*> g_map_names{nullptr};
+}  // namespace
+
+void set_map_names(const MapNameDirectory* directory) {
+  g_map_names.store(directory, std::memory_order_release);
+}
+
+std::string map_name_of(std::int32_t map_id) {
+  const MapNameDirectory* names = g_map_names.load(std::memory_order_acquire);
+  return names ? names->name_of(map_id) : std::string();
+}
+
+std::int32_t map_id_of(std::string_view name) {
+  const MapNameDirectory* names = g_map_names.load(std::memory_order_acquire);
+  return names ? names->id_of(name) : 0;
+}
+
+}  // namespace core
