@@ -110,6 +110,12 @@ TEST_F(PeriodicThread, ANewIntervalCountsFromTheNextSleep) {
 }
 
 // The runs themselves go through the logic executor, so these use the real clock.
+
+// Keeps the logic executor in a task until the gate opens.
+bool hold_logic_executor(Gate& gate) {
+  return core::post_logic([&gate] { gate.pass(); }) && gate.wait_for_waiters(1);
+}
+
 TEST(PeriodicThreadStop, LetsARunningCallbackFinishAndReportsTheTimeout) {
   ASSERT_TRUE(core::start_executor(2));
   Gate gate;
@@ -132,8 +138,7 @@ TEST(PeriodicThreadStop, LetsARunningCallbackFinishAndReportsTheTimeout) {
 TEST(PeriodicThreadStop, DropsARunStillQueuedOnTheLogicExecutor) {
   ASSERT_TRUE(core::start_executor(2));
   Gate gate;
-  core::post_logic([&] { gate.pass(); });
-  ASSERT_TRUE(gate.wait_for_waiters(1));
+  ASSERT_TRUE(hold_logic_executor(gate));
   std::atomic<int> runs{0};
   周期线程类 job;
   ASSERT_NE(job.启动([&](std::int32_t) { ++runs; }, 10, 0), 0u);
@@ -149,8 +154,7 @@ TEST(PeriodicThreadStop, DropsARunStillQueuedOnTheLogicExecutor) {
 TEST(PeriodicThreadStop, TheExecutorStoppingUnderAQueuedRunDoesNotHangTheJob) {
   ASSERT_TRUE(core::start_executor(1));
   Gate gate;
-  core::post_logic([&] { gate.pass(); });
-  ASSERT_TRUE(gate.wait_for_waiters(1));
+  ASSERT_TRUE(hold_logic_executor(gate));
   std::atomic<int> runs{0};
   周期线程类 job;
   ASSERT_NE(job.启动([&](std::int32_t) { ++runs; }, 60000, 0), 0u);

@@ -26,6 +26,11 @@ using test_support::Gate;
 
 // ---- Creation and the worker pool ----
 
+// Creates a pool of one worker and keeps that worker in a task until the gate opens.
+bool create_with_held_worker(线程池类& pool, Gate& gate) {
+  return pool.创建(1, 1) && pool.投递任务([&gate] { gate.pass(); }) && gate.wait_for_waiters(1);
+}
+
 struct CreateCase {
   std::optional<std::int32_t> minimum, maximum, idle, stack;
   std::int32_t want_threads, want_maximum, want_idle, want_stack;
@@ -79,10 +84,8 @@ TEST(ThreadPoolCreate, OnlyAStoppedPoolIsCreated) {
 TEST(ThreadPool, StopOneRunsEveryQueuedTaskAndStopZeroDropsThem) {
   for (std::int32_t mode : {0, 1}) {
     线程池类 pool;
-    ASSERT_TRUE(pool.创建(1, 1));
     Gate gate;
-    pool.投递任务([&] { gate.pass(); });
-    ASSERT_TRUE(gate.wait_for_waiters(1));
+    ASSERT_TRUE(create_with_held_worker(pool, gate));
     std::atomic<int> ran{0};
     auto capture = std::make_shared<int>(0);
     for (int i = 0; i < 10; ++i) pool.投递任务([&ran, capture] { ++ran; });
@@ -104,10 +107,8 @@ TEST(ThreadPool, StopOneRunsEveryQueuedTaskAndStopZeroDropsThem) {
 
 TEST(ThreadPool, StopWithATimeoutGivesUpButThePoolStillEnds) {
   线程池类 pool;
-  ASSERT_TRUE(pool.创建(1, 1));
   Gate gate;
-  pool.投递任务([&] { gate.pass(); });
-  ASSERT_TRUE(gate.wait_for_waiters(1));
+  ASSERT_TRUE(create_with_held_worker(pool, gate));
   EXPECT_FALSE(pool.停止(0, 30));
   EXPECT_EQ(pool.取状态(), 线程池类::停止中);
   EXPECT_FALSE(pool.停止(0));  // already stopping
@@ -118,10 +119,8 @@ TEST(ThreadPool, StopWithATimeoutGivesUpButThePoolStillEnds) {
 TEST(ThreadPool, StopTwoAndThreeReturnAtOnce) {
   for (std::int32_t mode : {2, 3}) {
     线程池类 pool;
-    ASSERT_TRUE(pool.创建(1, 1));
     Gate gate;
-    pool.投递任务([&] { gate.pass(); });
-    ASSERT_TRUE(gate.wait_for_waiters(1));
+    ASSERT_TRUE(create_with_held_worker(pool, gate));
     std::atomic<int> ran{0};
     pool.投递任务([&] { ++ran; });
     EXPECT_TRUE(pool.停止(mode));
