@@ -1,0 +1,47 @@
+// The process's execution model. All game state (client table, indexes, documents,
+// teams, battles, tables in use, console settings) belongs to ONE logic executor: packet
+// handlers, timer expiries, scheduled jobs, periodic-thread callbacks and operator
+// actions are posted to it and run one at a time, each to its end. Network threads only
+// frame and move bytes. The worker pool (线程池类, core/thread_pool.h) runs only work that
+// touches no game state (database-only work, file writes) and posts results back here.
+//
+// Start and stop, in this order:
+//   start_executor();  线程池().启动计时线程();  线程池().创建(...);  ...
+//   ... periodic threads 停止;  线程池().清空计时();  线程池().停止计时线程();
+//   线程池().停止(0);  stop_executor();
+#pragma once
+
+#include <functional>
+
+namespace core {
+
+// Starts the threads that run the network and the logic executor. False when already
+// running or no thread could be started.
+bool start_executor(int threads = 4);
+
+// Ends at once every wait of the executor's threads, lets the logic task that is running
+// finish, drops what is still queued (its captures are released unrun) and joins every
+// executor thread. Must not be called from an executor thread.
+void stop_executor();
+
+bool executor_running();
+
+// Queues a task on the logic executor; tasks run in posting order, one at a time. False
+// (and the task is released unrun) when the executor is not running.
+bool post_logic(std::function<void()> task);
+
+// True on the thread that is running a logic task right now.
+bool on_logic_executor();
+
+// Runs a task on the logic executor and waits until it has run; on the logic executor
+// itself it runs at once. False when the task was not run (executor stopped).
+bool run_on_logic(std::function<void()> task);
+
+// Queues work on the worker pool. False when the pool is not running.
+bool post_worker(std::function<void()> task);
+
+// Runs a task on the calling thread. An exception that it lets out is a fault of that
+// task alone: it is logged and swallowed, so the thread that runs tasks carries on.
+void run_task(const std::function<void()>& task);
+
+}  // namespace core

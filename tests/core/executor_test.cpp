@@ -1,0 +1,114 @@
+#include "core/executor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "support/concurrency.h"
+
+namespace {
+
+class Executor : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(core::start_executor(4)); }
+  void TearDown() override { core::stop_executor(); }
+};
+
+TEST_F(Executor, TasksFromManyThreadsRunOneAtATimeInEachPostersOrder) {
+  constexpr int kPosters = 4;
+  constexpr int kTasks = 2000;
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  // Only the logic executor touches these, as game state would be touched.
+  std::vector<std::vector<int>> seen(kPosters);
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int i = 0; i < kTasks; ++i) {
+        core::post_logic([&, p, i] {
+          if (inside.fetch_add(1) != 0) overlapped = true;
+          seen[p].push_back(i);
+          inside.fetch_sub(1);
+        });
+      }
+    });
+  }
+  for (auto& t : posters) t.join();
+  ASSERT_TRUE(core::run_on_logic([] {}));
+  EXPECT_FALSE(overlapped);
+  for (int p = 0; p < kPosters; ++p) {
+    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kTasks));
+    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[p][i], i);
+  }
+}
+
+TEST_F(Executor, RunOnLogicWaitsAndRunsInlineWhenAlreadyThere) {
+  EXPECT_FALSE(core::on_logic_executor());
+  bool outer = false;
+  bool inner = false;
+  ASSERT_TRUE(core::run_on_logic([&] {
+    outer = core::on_logic_executor();
+    // A nested call must not wait on the executor it is running on.
+    core::run_on_logic([&] { inner = core::on_logic_executor(); });
+  }));
+  EXPECT_TRUE(outer);
+  EXPECT_TRUE(inner);
+}
+
+TEST_F(Executor, ATaskThatThrowsDoesNotStopTheExecutor) {
+  core::post_logic([] { throw std::runtime_error("boom"); });
+  bool ran = false;
+  ASSERT_TRUE(core::run_on_logic([&] { ran = true; }));
+  EXPECT_TRUE(ran);
+}
+
+TEST(ExecutorStop, LetsTheRunningTaskFinishAndReleasesTheQueuedOnes) {
+  ASSERT_TRUE(core::start_executor(2));
+  test_support::Gate gate;
+  std::atomic<bool> first_done{false};
+  core::post_logic([&] {
+    gate.pass();
+    first_done = true;
+  });
+  ASSERT_TRUE(gate.wait_for_waiters(1));
+  auto capture = std::make_shared<int>(0);
+  std::atomic<bool> queued_ran{false};
+  core::post_logic([&queued_ran, capture] { queued_ran = true; });
+  std::atomic<int> waiter_result{-1};
+  std::thread waiter([&] { waiter_result = core::run_on_logic([] {}) ? 1 : 0; });
+
+  std::thread stopper([] { core::stop_executor(); });
+  // The stop waits for the running task; the test then lets it end.
+  ASSERT_TRUE(test_support::eventually([] { return !core::executor_running(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(first_done);
+  gate.open();
+  stopper.join();
+  waiter.join();
+
+  EXPECT_TRUE(first_done);
+  EXPECT_FALSE(queued_ran);
+  EXPECT_EQ(capture.use_count(), 1);
+  EXPECT_EQ(waiter_result, 0);
+  EXPECT_FALSE(core::executor_running());
+  EXPECT_FALSE(core::post_logic([] {}));
+  EXPECT_FALSE(core::run_on_logic([] {}));
+}
+
+TEST(ExecutorStop, StartsAgainAfterAStop) {
+  ASSERT_TRUE(core::start_executor(1));
+  EXPECT_FALSE(core::start_executor(1));
+  core::stop_executor();
+  core::stop_executor();
+  ASSERT_TRUE(core::start_executor(1));
+  bool ran = false;
+  EXPECT_TRUE(core::run_on_logic([&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  core::stop_executor();
+}
+
+}  // namespace
