@@ -1,5 +1,7 @@
 #include "core/thread_pool.h"
 
+#include "core/random.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <thread>
 #include <utility>
@@ -590,11 +591,10 @@ bool 线程池类::加入计时(std::int32_t 间隔毫秒, 计时键 键, 计时
   std::lock_guard lock(d.timer_mutex);
   if (!d.timer_running) return false;
   if (键.编号 == 0) {
-    // TODO(core): draw with 置基本随机种子 / 取基本随机数 once the random helpers exist.
-    std::minstd_rand draw(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    置基本随机种子();
     do {
-      std::int32_t high = std::uniform_int_distribution<std::int32_t>(100, 999)(draw);
-      std::int32_t low = std::uniform_int_distribution<std::int32_t>(1000, 9999)(draw);
+      std::int32_t high = 取基本随机数(100, 999);
+      std::int32_t low = 取基本随机数(1000, 9999);
       键.编号 = high * 10000 + low;
     } while (d.timers.count(键) != 0);
   }
