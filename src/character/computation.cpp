@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 
+#include "character/bonus_packet.h"
 #include "character/formula.h"
+#include "character/panel_packet.h"
 #include "console/console_model.h"
 #include "core/config.h"
 #include "core/trace.h"
@@ -152,7 +154,8 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   计算角色(文档, true);
 
   发送缓冲 缓冲;
-  // TODO(character): append the bonus and panel packets
+  快速_角色增益(缓冲, 文档, false);
+  快速_角色面板(缓冲, 文档, 0);
   // TODO(net): send to the owner's connection (客户类.ID取客户 of the document's ID) with 服务_Send_快速
   return 缓冲;
 }
