@@ -1,6 +1,8 @@
 #include "character/computation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <array>
 #include <string>
 
@@ -12,6 +14,11 @@
 #include "core/trace.h"
 
 namespace {
+
+// Two ulps below the nearest double to 0.4811961; the stored characters were computed with
+// exactly this value.
+constexpr double k法力系数 = 0.4811960999999999;
+static_assert(std::bit_cast<std::uint64_t>(k法力系数) == 0x3FDECBEABA1D9D9Eu);
 
 // The operator's attack coefficients are edited live; the window held them as text that
 // went through single precision, so a value reaches the formulas as a float widened back.
@@ -83,12 +90,11 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   const double 火E = 截断取值(火 + 文档.integer("附加称号火"));
   const double 土E = 截断取值(土 + 文档.integer("附加称号土"));
 
-  // Evaluated left to right exactly as written: the clients' own panels and every stored
-  // character agree with these roundings. The 法力 constant is the double with bits
-  // 3FDECBEABA1D9D9E, one ulp below the nearest double to 0.4811961.
+  // Keep the order of every operation: a reordering moves the last bit, and at a boundary
+  // the truncated value players see.
   const double 气血基 = 截断取值(L * (L * 1.084 + 0.66276) * 0.645 + L * 28.824 +
                                  ((L - 1) / 3.536 + 5) * 体质E + 木E * (L + 体质E) / 1.03 + 74.2808);
-  const double 法力基 = 截断取值(L * L * 0.4811960999999999 + L * 18.3623 + ((L - 1) / 5.304 + 4) * 灵力E +
+  const double 法力基 = 截断取值(L * L * k法力系数 + L * 18.3623 + ((L - 1) / 5.304 + 4) * 灵力E +
                                  木E * (L + 灵力E) / 2.5 + 63.5348);
   const double 物伤基 = 截断取值((L + 力量E) * 20 + c物 * (L + 力量E) * (土E + 1) + 40);
   const double 法伤基 = 截断取值((L + 灵力E) * 5 + c法 * (L + 灵力E) * (金E + 1) + 40);

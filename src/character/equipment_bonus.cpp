@@ -52,8 +52,9 @@ struct 属性去向 {
 constexpr std::int32_t kDamageId = 3;        // also 法伤 in the white group "1"
 constexpr std::int32_t kPercentageId = 202;  // value is an element id, see 百分比加成
 
-// Ids 56-59 feed the status keys in ascending id order, not the keys their names suggest;
-// the strong statuses 144-148 feed the key of their own name. Both are as players know.
+// Ids 56-59 feed the status keys in ascending id order, not the keys their names suggest,
+// while the strong statuses 144-148 feed the key of their own name. Every stored character
+// was computed with this pairing; keep it.
 constexpr 属性去向 kAttributes[] = {
     {2, true, 1, {附加力量}},
     {3, true, 1, {附加物伤}},

@@ -38,8 +38,8 @@ constexpr 面板项 加等级(std::string_view 代码, std::string_view 名) { r
 constexpr 面板项 文本(std::string_view 代码, std::string_view 名) { return {代码, 取法::文本, 名}; }
 constexpr 面板项 空文本(std::string_view 代码) { return {代码, 取法::空文本}; }
 
-// The client reads these by position as well as by field id: the order, the fixed values
-// and the two repeated ids (0025 and 03ED) are what it expects.
+// The order, the fixed values and the two repeated ids (0025 and 03ED, both entries sent)
+// are what the client expects; keep them.
 constexpr 面板项 kPanel[] = {
     固定("01C001", 1),
     文本("000104", "名字"),
