@@ -1,0 +1,18 @@
+// The operator's attack coefficients of characters (人物物攻系数, 人物法攻系数): live
+// settings of the console model that 计算角色 reads at every computation, so an edit counts
+// from the next one. Filled at start-up from the 全局伤害控制 table.
+#pragma once
+
+#include <string_view>
+
+namespace console {
+
+// Sets both settings from "//全局伤害控制.人物物攻系数" and "//全局伤害控制.人物法攻系数".
+// Call after the game-data tables are loaded.
+void load_character_attack_coefficients();
+
+// The number an operator's text field gives: parsed as a 32-bit float, 0 when empty or
+// not a number.
+float coefficient_from_text(std::string_view text);
+
+}  // namespace console
