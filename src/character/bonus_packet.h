@@ -4,10 +4,10 @@
 // attachment). Field ids are the character panel's: there the value, here its bonus.
 #pragma once
 
+#include "character/document.h"
 #include "core/json_table.h"
 #include "net/send_buffer.h"
 
-using 角色文档 = core::JsonTable;
 
 // Appends the framed packet. With 发送 set the buffer's whole content then goes to the
 // owner's connection.

@@ -1,5 +1,7 @@
 #include "character/computation.h"
 
+#include "character/document.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -156,7 +158,7 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   // The equipment bonus writes these four keys as well; whichever ran last holds them.
   for (const char* 键 : {"附加敏捷", "附加体质", "附加灵力", "附加力量"}) 文档.set_int(键, 所属);
 
-  // TODO(character): write the document back with 置角色 once the document store exists
+  置角色(文档);
   计算角色(文档, true);
 
   发送缓冲 缓冲;

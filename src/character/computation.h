@@ -5,10 +5,10 @@
 
 #include <string_view>
 
+#include "character/document.h"
 #include "core/json_table.h"
 #include "net/send_buffer.h"
 
-using 角色文档 = core::JsonTable;
 
 // Recomputes 剩余相性, 剩余属性, 最大气血, 最大法力, 物伤, 法伤, 速度 and 防御 from the level,
 // the allocated points, 内丹, mount, titles, 元婴, rebirths and the two operator attack

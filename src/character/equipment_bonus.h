@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "character/document.h"
 #include "core/json_table.h"
 #include "net/hex_bytes.h"
 
-using 角色文档 = core::JsonTable;
 using 物品文档 = core::JsonTable;
 
 // The item worn in a bag slot (1..30), or an empty document.

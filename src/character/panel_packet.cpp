@@ -1,11 +1,11 @@
 #include "character/panel_packet.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "character/growth.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
@@ -209,12 +209,6 @@ constexpr 面板项 kPanel[] = {
 };
 static_assert(std::size(kPanel) == 165);
 
-std::string 八位十六进制(std::int32_t 值) {
-  char 文本[9];
-  std::snprintf(文本, sizeof 文本, "%08X", static_cast<unsigned>(static_cast<std::uint32_t>(值)));
-  return 文本;
-}
-
 // Sums are formed over whole numbers and only then cut to the field's width.
 std::int32_t 低位(std::int64_t 和) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(和)); }
 
@@ -240,7 +234,7 @@ void 快速_角色面板(发送缓冲& 缓冲, const 角色文档& 文档, [[may
         continue;
       case 取法::帮派编号:
         写入.写十六进制(项.代码);
-        写入.写文本(八位十六进制(文档.integer(项.键)));
+        写入.写文本(整数到十六进制文本(文档.integer(项.键)));
         continue;
       case 取法::固定: 数值 = 项.值; break;
       case 取法::键: 数值 = 文档.integer(项.键); break;

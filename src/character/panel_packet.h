@@ -4,11 +4,11 @@
 // of 1 (更新角色面板包_整数型, 更新角色面板包_文本型) under the same field codes.
 #pragma once
 
+#include "character/document.h"
 #include "core/json_table.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
-using 角色文档 = core::JsonTable;
 
 // Appends the framed panel to the buffer. With a connection id other than 0 the buffer's
 // whole content is then sent there; callers that append more pass 0 and send themselves.

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "character/document.h"
 #include "core/json_table.h"
 #include "net/send_buffer.h"
 
-using 角色文档 = core::JsonTable;
 
 // Appends the FF F7 update of one text field of the character panel, named by its six hex
 // digits ("002404" 称谓, "000104" 名字). The value goes out as a text whatever type the

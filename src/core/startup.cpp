@@ -8,6 +8,7 @@
 
 #include "character/document.h"
 #include "console/console_model.h"
+#include "console/damage_settings.h"
 #include "core/config.h"
 #include "core/crash.h"
 #include "core/db_pool.h"
@@ -81,6 +82,7 @@ void 启动序列() {
   初始化缓存();
   // TODO(net): 初始化通讯 — the TCP server object.
   初始化存取();
+  console::load_character_attack_coefficients();
   初始化敏感();
   // TODO(core): 初始化计时 — the worker pool and the scheduled jobs.
   超级按钮状态();
