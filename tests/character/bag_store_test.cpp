@@ -32,11 +32,13 @@ std::map<int, int> amounts(const 背包类& bag, const std::vector<int>& slots) 
 
 class BagStoreTest : public StoreTest {
  protected:
-  // A bag opened from an empty cached document: the sizes of an opened bag.
-  背包类 opened_bag() {
+  // A bag opened from an empty cached document (so with the sizes of an opened bag),
+  // then filled.
+  背包类 opened_bag(const std::vector<std::pair<int, 物品文档>>& items = {}) {
     cache(id(0), "背包", "{}");
     背包类 bag;
     EXPECT_TRUE(bag.打开背包(id(0)));
+    for (const auto& [slot, it] : items) bag.置物品(slot, it);
     return bag;
   }
 };
@@ -112,8 +114,7 @@ const std::vector<StackCase>& stack_cases() {
 TEST_F(BagStoreTest, StackSearchPrefersAStackWithRoom) {
   for (const StackCase& c : stack_cases()) {
     SCOPED_TRACE(c.name);
-    背包类 bag = opened_bag();
-    for (const auto& [slot, it] : c.items) bag.置物品(slot, it);
+    背包类 bag = opened_bag(c.items);
     int amount = -1;
     int slot = c.warehouse ? bag.取仓库空位叠加("药", c.bound, amount, c.kind)
                            : bag.取背包空位叠加("药", c.bound, amount, c.kind);
@@ -196,8 +197,7 @@ const std::vector<RemoveCase>& remove_cases() {
 TEST_F(BagStoreTest, RemoveByNameTakesUnitsLowestSlotFirst) {
   for (const RemoveCase& c : remove_cases()) {
     SCOPED_TRACE(c.name);
-    背包类 bag = opened_bag();
-    for (const auto& [slot, it] : c.items) bag.置物品(slot, it);
+    背包类 bag = opened_bag(c.items);
     std::vector<int> slots;
     for (const auto& [slot, amount] : c.after) slots.push_back(slot);
     发送缓冲 buffer;
