@@ -9,6 +9,10 @@ constexpr StatementText kGame[] = {
     {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
     {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
     {"update_character_document", "UPDATE `角色` SET `角色` = ? WHERE `id` = ?"},
+    {"select_bag_store", "SELECT `背包json` FROM `数据` WHERE `id` = ?"},
+    {"update_pet_store", "UPDATE `数据` SET `宠物json` = ? WHERE `id` = ?"},
+    {"select_mail_store", "SELECT `邮件json` FROM `数据` WHERE `id` = ?"},
+    {"update_mail_store", "UPDATE `数据` SET `邮件json` = ? WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -22,6 +22,14 @@ enum class GameSql {
   select_character_row,
   // (document, character id)
   update_character_document,
+  // The bag column of a character's 数据 row.
+  select_bag_store,
+  // (pet document, character id)
+  update_pet_store,
+  // The mailbox column of a character's 数据 row.
+  select_mail_store,
+  // (mailbox, character id)
+  update_mail_store,
   count_
 };
 

@@ -3,42 +3,24 @@
 #include "character/document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "core/db_pool.h"
 #include "core/text.h"
-#include "support/services.h"
+#include "service_fixture.h"
 
 namespace {
 
 // Character ids of this file; their rows and cache entries are removed around each test.
 // Negative ids never meet the table's own numbering and leave its counter where it is.
 constexpr int kFirst = -1'800'000'000;
-constexpr int kCount = 8;
 
-class DocumentTest : public testing::Test {
+class DocumentTest : public CharacterServiceTest {
  protected:
-  void SetUp() override {
-    auto s = test_support::services();
-    if (!s) GTEST_SKIP() << "MariaDB and Memcached not configured";
-    settings_ = *s;
-    // Ids apart per process, so two runs on one cache do not meet.
-    first_ = kFirst + static_cast<int>(getpid() % 100000) * kCount;
-    sql_ = std::make_unique<test_support::SqlFixture>(settings_, settings_.game_database);
-    ASSERT_TRUE(sql_->ok()) << sql_->error();
-    ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
-    ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
-    clear();
-  }
-  void TearDown() override {
-    if (sql_) clear();
-  }
-  void clear() {
+  DocumentTest() : CharacterServiceTest(kFirst) {}
+  void clear() override {
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(first_ + i));
-    sql_->exec("DELETE FROM `角色` WHERE id BETWEEN " + std::to_string(first_) + " AND " +
-               std::to_string(first_ + kCount - 1));
+    sql_->exec("DELETE FROM `角色` WHERE " + id_range_sql());
   }
-  int id(int n) const { return first_ + n; }
   static std::string key(int id) { return std::to_string(id) + "角色"; }
 
   // A row whose document column holds text (UTF-8 here, GBK in the table).
@@ -63,10 +45,6 @@ class DocumentTest : public testing::Test {
     d.set_text("名字", name);
     return d;
   }
-
-  test_support::ServiceSettings settings_;
-  std::unique_ptr<test_support::SqlFixture> sql_;
-  int first_ = kFirst;
 };
 
 // ---- 取角色

@@ -1,0 +1,51 @@
+// 邮件类: the character's mailbox, cached under the character id + "邮件" and keyed by
+// mail id. It keeps the owner's id rather than a key and saves whatever it holds, also
+// after a failed open. Mail reaches a character that is offline through 打开_离线 and
+// 保存_mysql, on a database connection the caller holds for both.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/db_pool.h"
+#include "core/json_table.h"
+
+// One mail: id, sender, title, msg, attachment (a reward text, carried unchanged),
+// create_time, expired_time (timestamps) and status (0 new, 2 attachment claimed).
+using 邮件记录 = 配置表;
+using 邮件文档 = 配置表;
+
+class 邮件类 {
+ public:
+  // From the 数据 row, on the caller's connection. False for an id of 0 or below and
+  // when the column holds no JSON object. A failed read is logged and bars 保存_mysql,
+  // which would otherwise write the empty mailbox over the stored one.
+  bool 打开_离线(std::int32_t 角色ID, core::DbLease& 连接);
+  bool 打开(std::int32_t 角色ID);
+  // An id of 0 or below leaves the mailbox as it was.
+  bool 打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON);
+  // Gives the record a new mail id (one the mailbox does not hold) without putting it
+  // into the mailbox.
+  std::int32_t 添加邮件(邮件记录& 记录);
+  bool 删除邮件(std::string_view 邮件ID, 邮件记录& 记录);
+  // False, changing nothing, when the mail is missing or already has the status.
+  bool 置邮件状态(std::int32_t 邮件ID, std::int32_t 状态, 邮件记录& 记录);
+  // 2 (claimed) for a missing mail.
+  std::int32_t 取邮件状态(std::int32_t 邮件ID) const;
+  // Drops the mails that expire within the next minute, then copies the rest out.
+  void 取所有邮件(邮件文档& 输出);
+  bool 保存() const;
+  // On success the cache entry goes, so the next load reads the row just written.
+  bool 保存_mysql(core::DbLease& 连接);
+  // A "全服补偿" mail from GM, put into the mailbox.
+  std::int32_t 快速添加补偿邮件(std::string_view 附件, std::int32_t 天数, 邮件记录& 记录);
+  std::int32_t 快速添加邮件(std::string_view 附件, std::int32_t 天数, 邮件记录& 记录, std::string_view 标题,
+                      std::string_view 内容);
+
+ private:
+  std::int32_t 新邮件ID() const;
+
+  邮件文档 文档_;
+  std::int32_t 主人_ = 0;
+  bool 读库失败_ = false;
+};
