@@ -335,3 +335,7 @@ std::optional<字节集> _long2bin(std::span<const std::uint32_t> 字, bool 带�
 }
 
 }  // namespace 魂器密文
+
+void 计算装备增益(const 背包类& 背包, 角色文档& 文档) {
+  计算装备增益([&背包](std::int32_t 格子) { return 背包.取物品1(格子); }, 文档);
+}

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "character/bag_store.h"
 #include "character/document.h"
 #include "core/json_table.h"
 #include "net/hex_bytes.h"
-
-using 物品文档 = core::JsonTable;
 
 // The item worn in a bag slot (1..30), or an empty document.
 using 穿戴物品来源 = std::function<物品文档(std::int32_t 格子)>;
@@ -28,8 +27,9 @@ using 穿戴物品来源 = std::function<物品文档(std::int32_t 格子)>;
 // 21-25; the rest are the other equipment page and never count.
 bool 是穿戴格子(std::int32_t 格子);
 
-// TODO(character): overload taking 背包类 once the bag store exists
 void 计算装备增益(const 穿戴物品来源& 取物品, 角色文档& 文档);
+// The character's worn items through the bag view, which the caller has opened.
+void 计算装备增益(const 背包类& 背包, 角色文档& 文档);
 
 // The key of the id table: "//gs.魂器密钥" of 配置.json, else the built-in default.
 std::string 魂器密钥();
