@@ -1,0 +1,191 @@
+// 客户类: the session table, one slot per logged-in connection. A slot is taken when the
+// login accepts the client's login entry (客户上线), bound to a character when the client
+// enters the game (置ID) and given back when the connection goes (客户下线). Every other
+// subsystem reaches a session by its connection id: the slot of a connection is found in
+// the 客户索引表 of 索引类 (net/index_tables.h), which this table fills and clears.
+//
+// The table, its indexes and every slot are plain data of the logic executor: call them
+// only from logic tasks. A method for a connection that holds no slot does nothing and
+// answers 0, false, an empty text or an all-zero record, and leaves its out arguments as
+// they were; connection 0 never holds one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json_table.h"
+#include "core/position.h"
+#include "net/client_slot.h"
+#include "net/connection_id.h"
+
+class 客户类 {
+ public:
+  // Character id -> connection, one entry per session in the game.
+  using ID表类 = std::map<std::int32_t, net::ConnectionId>;
+  // Connections of logged-in sessions whose account has 权限 1000.
+  using GM表类 = std::set<net::ConnectionId>;
+
+  // ---- the table (client_table.cpp)
+
+  // Sizes the table to 最大玩家数 fresh slots, all free; the first logins take slots
+  // 1, 2, 3 … Called once at start-up.
+  void 创建();
+  // Slots in use / free slots.
+  std::int32_t 取_成员() const;
+  std::int64_t 取队列数() const;
+
+  // Takes a free slot for a connection whose login was accepted and moves the caller's
+  // account record into it (the caller gets an empty one back). The account is then
+  // recorded online on this connection. False, with nothing changed, when no slot is
+  // free or the connection already holds one.
+  bool 客户上线(net::ConnectionId 连接, 账号记录& 账号);
+  // Full logout: the close event, kicks and refusals all end here. Runs once per session
+  // however often it is reached; a connection without a slot is left alone.
+  void 客户下线(net::ConnectionId 连接);
+  // The same without the spectator removal, the online-time update and the disconnect.
+  void 掉线下线(net::ConnectionId 连接);
+
+  // Binds the character when the client enters the game: stamps the enter time and
+  // switches 驱魔 on. False without a slot.
+  bool 置ID(net::ConnectionId 连接, std::int32_t 角色ID);
+  // The character of a session (0 before it entered the game).
+  std::int32_t 取ID(net::ConnectionId 连接) const;
+  // The connection a character plays on; 0 when it is not in the game.
+  net::ConnectionId ID取客户(std::int32_t 角色ID) const;
+  ID表类 取ID表() const;
+
+  GM表类 取GM表() const;
+  std::int32_t 是否GM(net::ConnectionId 连接) const;
+
+  // Pace of the heartbeat handler. 标志 1 counts one heartbeat that came too early and
+  // answers 1 from the sixth in a row on; any other 标志 clears the count. Else 0.
+  std::int32_t 心跳(net::ConnectionId 连接, std::int32_t 标志);
+
+  // ---- per-slot state (client_slot.cpp)
+
+  // Account: 取账号 copies the record out and answers the character id.
+  std::int32_t 取账号(net::ConnectionId 连接, 账号记录& 账号) const;
+  std::int32_t 取权限(net::ConnectionId 连接) const;
+  void 取SID(net::ConnectionId 连接, std::string& sid) const;
+  std::string 取代理(net::ConnectionId 连接) const;
+
+  // Stores the position. With 检查, answers whether the first auto-path target on the
+  // position's map lies closer than 3 and hands that target back.
+  bool 置坐标(net::ConnectionId 连接, const 坐标记录& 坐标, 坐标记录& 目标, bool 检查);
+  坐标记录 取坐标(net::ConnectionId 连接) const;
+  // Position and state in one call; answers the character id.
+  std::int32_t 取坐标_ID_状态(net::ConnectionId 连接, 坐标记录& 坐标, 状态记录& 状态) const;
+  void 置状态(net::ConnectionId 连接, const 状态记录& 状态);
+  状态记录 取状态(net::ConnectionId 连接) const;
+
+  // One step of walking: the map id when a random encounter is due there, else 0.
+  std::int32_t 置步伐(net::ConnectionId 连接);
+  void 置驱魔(net::ConnectionId 连接, std::int32_t 值);
+
+  // Auto-path targets of quests. A target may stand in the list more than once;
+  // 删寻路 removes the first one on the same map at the same x and y (z is ignored).
+  void 置寻路(net::ConnectionId 连接, const 坐标记录& 目标);
+  void 删寻路(net::ConnectionId 连接, const 坐标记录& 目标);
+
+  // A pending confirmation is answered once: 置确定 swaps the caller's record with the
+  // slot's (the caller gets the one it replaces), 取确定 takes it and leaves an empty one.
+  void 置确定(net::ConnectionId 连接, 确定记录& 确定);
+  确定记录 取确定(net::ConnectionId 连接);
+
+  // Writes the character id and the time of the previous call (0 for none), then stamps
+  // now: callers go on only when a second or more has passed.
+  void 喊话(net::ConnectionId 连接, std::int32_t& 角色ID, std::int32_t& 上次时间);
+  void 取接入时间(net::ConnectionId 连接, std::int32_t& 角色ID, std::int32_t& 接入时间) const;
+  // Whole minutes since the TCP server accepted the connection; needs no slot.
+  std::int32_t 取在线时长(net::ConnectionId 连接) const;
+
+  void 置自动开关(net::ConnectionId 连接, std::int32_t 值);
+  void 取自动开关(net::ConnectionId 连接, std::int32_t& 开关, std::int32_t& 角色ID) const;
+  void 置后台(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取后台(net::ConnectionId 连接) const;
+
+  void 置答题(net::ConnectionId 连接, std::string_view 题目);
+  std::string 取答题(net::ConnectionId 连接) const;
+  void 置答对数(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取答对数(net::ConnectionId 连接) const;
+  void 置答题奖励(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取答题奖励(net::ConnectionId 连接) const;
+  void 置答题进度(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取答题进度(net::ConnectionId 连接) const;
+
+  void 置引魂事件ID(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取引魂事件ID(net::ConnectionId 连接) const;
+
+  // Treasure chest: the flag is always stored, the value only when it is not 0.
+  void 置开关宝箱(net::ConnectionId 连接, std::int32_t 标志, std::int32_t 值);
+  std::int32_t 取是否宝箱(net::ConnectionId 连接, std::int32_t& 值) const;
+  void 置自动挖宝(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取自动挖宝(net::ConnectionId 连接) const;
+  void 置挖宝类型(net::ConnectionId 连接, std::string_view 类型);
+  std::string 取挖宝类型(net::ConnectionId 连接) const;
+
+  void 置改造状态(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取改造状态(net::ConnectionId 连接) const;
+
+  // The pets to put back after a battle; one the character no longer owns reads as 0.
+  void 置还原宠物(net::ConnectionId 连接, std::int32_t 第一, std::int32_t 第二);
+  void 取还原宠物(net::ConnectionId 连接, std::int32_t& 第一, std::int32_t& 第二) const;
+
+  void 置魂器引动(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取魂器引动(net::ConnectionId 连接) const;
+  void 置脱机效验(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取脱机效验(net::ConnectionId 连接) const;
+  void 置正道殿ID(net::ConnectionId 连接, std::string_view 值);
+  std::string 取正道殿ID(net::ConnectionId 连接) const;
+  void 置自选魂器(net::ConnectionId 连接, std::string_view 值);
+  std::string 取自选魂器(net::ConnectionId 连接) const;
+  bool 置怪物数量(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取怪物数量(net::ConnectionId 连接) const;
+  void 置镇魔类型(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取镇魔类型(net::ConnectionId 连接) const;
+
+  // The scripted dialog in progress lives in the document cache under the character id
+  // followed by "对话". The first three take a slot number (from 取对话 or the client
+  // index) and do nothing, answering 0, for a number that names no slot.
+  void 对话置空(std::int32_t 槽号);
+  std::int32_t 对话自增(std::int32_t 槽号);
+  void 置对话(std::int32_t 槽号, const 配置表& 对话);
+  // The dialog (an empty object when none is stored or there is no slot) and the slot
+  // number of the connection (0 without one).
+  配置表 取对话(net::ConnectionId 连接, std::int32_t& 槽号) const;
+
+ private:
+  客户槽记录* 取槽(net::ConnectionId 连接);
+  const 客户槽记录* 取槽(net::ConnectionId 连接) const;
+  客户槽记录* 槽号取槽(std::int32_t 槽号);
+  void 下线(net::ConnectionId 连接, bool 完整);
+
+  template <class T>
+  void 置字段(net::ConnectionId 连接, T 客户槽记录::*字段, T 值) {
+    if (客户槽记录* 槽 = 取槽(连接)) 槽->*字段 = std::move(值);
+  }
+  template <class T>
+  T 取字段(net::ConnectionId 连接, T 客户槽记录::*字段) const {
+    const 客户槽记录* 槽 = 取槽(连接);
+    return 槽 != nullptr ? 槽->*字段 : T{};
+  }
+
+  std::vector<客户槽记录> 槽_;  // slot n is 槽_[n - 1]
+  ID表类 ID表_;
+  GM表类 GM表_;
+  std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
+};
+
+// The one instance, alive for the whole process; start-up calls 创建 on it.
+客户类& 客户表();
+
+// What the command dispatch asks about a connection before it runs a handler.
+bool 已登录(net::ConnectionId 连接);    // holds a client slot
+bool 在游戏中(net::ConnectionId 连接);  // and has entered the game with a character
+bool 是GM(net::ConnectionId 连接);      // logged in with 权限 1000
+std::string 取账号文本(net::ConnectionId 连接);
