@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "character/document.h"
+#include "character/pet_store.h"
+#include "character/task_store.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -89,9 +91,10 @@ void 客户类::置状态(net::ConnectionId 连接, const 状态记录& 状态) 
 std::int32_t 客户类::置步伐(net::ConnectionId 连接) {
   客户槽记录* 槽 = 取槽(连接);
   if (槽 == nullptr) return 0;
-  // TODO(character): open the task store of 槽->角色ID (任务类.打开) and ask it for the task
-  // "押送镖银" (任务类.是否存在); an escort walks into encounters despite 驱魔.
-  const bool 押镖 = false;
+  // An escort walks into encounters despite 驱魔.
+  任务类 任务;
+  任务.打开(槽->角色ID);
+  const bool 押镖 = 任务.是否存在("押送镖银");
   if (槽->驱魔 != 0 && !押镖) return 0;
   ++槽->步伐;
   // An escort meets robbers sooner and less predictably: a fresh threshold every step.
@@ -220,9 +223,9 @@ void 客户类::置还原宠物(net::ConnectionId 连接, std::int32_t 第一, s
 void 客户类::取还原宠物(net::ConnectionId 连接, std::int32_t& 第一, std::int32_t& 第二) const {
   const 客户槽记录* 槽 = 取槽(连接);
   if (槽 == nullptr) return;
-  // TODO(character): fill with the ids of the pets of 槽->角色ID (宠物仓库类.打开宠物 and
-  // 取所有ID); until then no pet counts as still owned, so none is put back.
-  const std::vector<std::int32_t> 宠物;
+  std::vector<std::int32_t> 宠物;
+  宠物仓库类 仓库;
+  if (仓库.打开宠物(槽->角色ID)) 仓库.取所有ID(宠物);
   auto 仍拥有 = [&](std::int32_t 宠物ID) {
     return std::find(宠物.begin(), 宠物.end(), 宠物ID) != 宠物.end() ? 宠物ID : 0;
   };

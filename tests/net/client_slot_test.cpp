@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client_fixture.h"
+#include "core/random.h"
 #include "core/time_helpers.h"
 #include "support/local_time.h"
 
@@ -258,3 +259,45 @@ TEST_F(ClientSlot, DialogMethodsIgnoreSlotNumbersThatNameNoSlot) {
 }
 
 }  // namespace
+
+// ---- look-ups into the character's stores
+
+class ClientSlotStores : public ClientSlot {
+ protected:
+  void SetUp() override {
+    ClientSlot::SetUp();
+    if (!need_services()) GTEST_SKIP() << "test services not configured";
+    id_ = character(7);
+    ASSERT_TRUE(客户表().置ID(kPlayer, id_));
+  }
+  void TearDown() override {
+    if (id_ != 0) {
+      文档缓存().remove(std::to_string(id_) + "任务");
+      文档缓存().remove(std::to_string(id_) + "宠物");
+    }
+    core::random::reset();
+    ClientSlot::TearDown();
+  }
+  std::int32_t id_ = 0;
+};
+
+TEST_F(ClientSlotStores, AnEscortMeetsRobbersDespiteExorcism) {
+  stand_at({10, 10, 0, 5001});
+  客户表().置驱魔(kPlayer, 1);
+  for (int step = 1; step <= 10; ++step) EXPECT_EQ(客户表().置步伐(kPlayer), 0);
+  ASSERT_TRUE(文档缓存().set(std::to_string(id_) + "任务", R"({"押送镖银":{"名字":"押送镖银"}})"));
+  // A fresh threshold from 3 to 7 every step: scripted 3, so the third step meets them.
+  core::random::script({3, 3, 3});
+  EXPECT_EQ(客户表().置步伐(kPlayer), 0);
+  EXPECT_EQ(客户表().置步伐(kPlayer), 0);
+  EXPECT_EQ(客户表().置步伐(kPlayer), 5001);
+}
+
+TEST_F(ClientSlotStores, OnlyPetsStillOwnedAreRestored) {
+  ASSERT_TRUE(文档缓存().set(std::to_string(id_) + "宠物", R"({"11":{"名称":"甲"},"13":{"名称":"乙"}})"));
+  客户表().置还原宠物(kPlayer, 11, 12);
+  std::int32_t first = -1, second = -1;
+  客户表().取还原宠物(kPlayer, first, second);
+  EXPECT_EQ(first, 11);
+  EXPECT_EQ(second, 0);  // released since the battle began
+}
