@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/asio_context.h"
+#include "core/executor.h"
 
 namespace net {
 namespace {
@@ -252,7 +253,7 @@ void TcpServer::set_max_connections(std::size_t count) { impl_->max_connections 
 
 bool TcpServer::start(std::string_view address, std::uint16_t port) {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->acceptor) return false;
+  if (impl_->acceptor || !core::executor_running()) return false;
   boost::system::error_code ec;
   auto ip = asio::ip::make_address(address.empty() ? std::string("0.0.0.0") : std::string(address), ec);
   if (ec) return false;
@@ -277,6 +278,9 @@ void TcpServer::stop() {
     listener = std::move(impl_->acceptor);
     impl_->port = 0;
   }
+  // Without the executor nothing runs the closes; start() refuses in that state, so only a
+  // stop out of order gets here, and waiting would hang.
+  if (!core::executor_running()) return;
   if (listener) {
     // The acceptor belongs to its strand; once this has run no connection is adopted.
     std::promise<void> done;

@@ -1,4 +1,4 @@
-// Fuzz target: a connection's byte stream, arriving in pieces, through the framing and
+// Fuzz target: a connection's byte stream, arriving in chunks, through the framing and
 // the command dispatch. The first input byte picks the session state, the second how the
 // stream is cut into arrivals; the rest is the stream.
 //
@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   g_stage = static_cast<会话阶段>(data[0] % 3);
   g_gm = (data[0] & 0x80) != 0;
-  const std::size_t piece = 1 + data[1] % 64 * (data[1] & 0x80 ? 64 : 1);
+  const std::size_t chunk = 1 + data[1] % 64 * (data[1] & 0x80 ? 64 : 1);
   data += 2;
   size -= 2;
 
   net::ReceiveBuffer buffer;
   std::size_t appended = 0, taken = 0;
   bool open = true;
-  for (std::size_t at = 0; at < size && open; at += piece) {
-    std::size_t n = std::min(piece, size - at);
+  for (std::size_t at = 0; at < size && open; at += chunk) {
+    std::size_t n = std::min(chunk, size - at);
     buffer.append({data + at, n});
     appended += n;
     std::size_t before = buffer.waiting();

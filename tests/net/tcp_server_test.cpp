@@ -216,7 +216,10 @@ TEST_F(TcpServerTest, StopClosesEveryConnectionAndStopsListening) {
   EXPECT_FALSE(late.connected());
 }
 
-TEST(TcpServerStart, RefusesAnAddressItCannotBind) {
+TEST(TcpServerStart, RefusesWithoutTheExecutorOrAnAddressItCannotBind) {
+  net::TcpServer early;
+  EXPECT_FALSE(early.start("127.0.0.1", 0));
+  early.stop();
   ASSERT_TRUE(core::start_executor(1));
   net::TcpServer first, second;
   ASSERT_TRUE(first.start("127.0.0.1", 0));
