@@ -1,10 +1,11 @@
 // The TCP server's three events for a connection, and the framing that cuts its byte
 // stream into packets.
 //
-// Every packet is the 10-byte 封包头 (4D 5A, four bytes the receiver ignores, the payload
-// length in bytes 8-9 big-endian; bytes 6-7 are ignored as well) and its payload. The
-// framing runs on the connection's network thread; each whole packet is handed to the
-// logic executor, where 数据事件_处理 dispatches it, in the order the packets arrived.
+// Every packet is the 10-byte 封包头 (4D 5A, four zero bytes, the payload length as a
+// 32-bit big-endian number of which only the low two bytes, 8-9, are read) and its
+// payload; bytes 2-7 are never looked at. The framing runs on the connection's network
+// thread; each whole packet is handed to the logic executor, where 数据事件_处理
+// dispatches it, in the order the packets arrived.
 #pragma once
 
 #include <cstdint>
