@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
+#include "net/send.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ std::int32_t 低位(std::int64_t 和) { return static_cast<std::int32_t>(static_
 
 }  // namespace
 
-void 快速_角色面板(发送缓冲& 缓冲, const 角色文档& 文档, [[maybe_unused]] net::ConnectionId 连接) {
+void 快速_角色面板(发送缓冲& 缓冲, const 角色文档& 文档, net::ConnectionId 连接) {
   TRACE_ROUTINE("快速_角色面板");
   封包写入类 写入;
   const std::int32_t 等级 = 文档.integer("等级");
@@ -247,5 +248,5 @@ void 快速_角色面板(发送缓冲& 缓冲, const 角色文档& 文档, [[may
     写类型字段码(写入, 项.代码, 数值);
   }
   写入.追加封包到(缓冲);
-  // TODO(net): when 连接 is not 0, send the buffer's whole content there with 服务_Send_快速
+  服务_Send_快速(连接, 缓冲);
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -12,8 +13,13 @@
 #include "core/config.h"
 #include "core/crash.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "net/commands.h"
+#include "net/f908.h"
+#include "net/network_events.h"
+#include "net/tcp_server.h"
 
 std::atomic<std::int32_t> 最大玩家数{0};
 
@@ -72,15 +78,38 @@ void 初始化缓存() {
   输出系统日志(line);
 }
 
+void 初始化通讯() {
+  TRACE_ROUTINE("初始化通讯");
+  net::TcpServer& server = net::tcp_server();
+  net::attach_network_events(server);
+  server.set_max_connections(static_cast<std::size_t>(std::max(0, 最大玩家数.load())) + 48);
+  // Each subsystem adds its commands and F908 sub-commands here, in its
+  // register_commands().
+  封包命令表().清空();
+  二级封包命令表().清空();
+  net::register_commands();
+}
+
+void 启动服务() {
+  TRACE_ROUTINE("启动服务");
+  std::int32_t port = 主配置()->integer("//gs.port");
+  bool listening = port >= 0 && port <= 65535 && net::tcp_server().start("0.0.0.0", static_cast<std::uint16_t>(port));
+  记录日志("启动服务器:" + std::to_string(port) + ":" + (listening ? "真" : "假"));
+  // The online counter starts again from nothing, but only for a server that is really up.
+  if (listening) 文档缓存().remove("在线");
+}
+
 void 启动序列() {
   TRACE_ROUTINE("启动序列");
+  // Packet handlers, timers and jobs all run on the logic executor.
+  start_executor();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;
   trace::跟踪开关 = true;
   初始化配置();
   初始化缓存();
-  // TODO(net): 初始化通讯 — the TCP server object.
+  初始化通讯();
   初始化存取();
   console::load_character_attack_coefficients();
   初始化敏感();
@@ -90,11 +119,15 @@ void 启动序列() {
   fill_monitor();
   // TODO(arena): reset the tournament state.
   // TODO(rankings): 刷新排行榜.
-  // TODO(core): process affinity, memory timers, 启动服务.
+  // TODO(core): process affinity, memory timers.
+  启动服务();
 }
 
 void 停止服务() {
   TRACE_ROUTINE("停止服务");
+  // Sockets run on the executor's threads, so they close before it stops.
+  net::tcp_server().stop();
+  stop_executor();
   输出系统日志("服务器停止");
 }
 

@@ -16,6 +16,13 @@ void 启动序列();
 // in the status bar and the system log.
 void 初始化缓存();
 
+// Creates the TCP server object: its events, its connection limit (最大玩家数 + 48) and
+// the command tables of every subsystem.
+void 初始化通讯();
+
+// Starts listening on "//gs.port" and logs the result. Also the operator's "线路启动".
+void 启动服务();
+
 // Stops what the start-up sequence started; the process can then exit.
 void 停止服务();
 

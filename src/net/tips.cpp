@@ -3,6 +3,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
+#include "net/send.h"
 
 void 取文本提示(发送缓冲& 缓冲, std::string_view 文本) {
   TRACE_ROUTINE("取文本提示");
@@ -13,11 +14,11 @@ void 取文本提示(发送缓冲& 缓冲, std::string_view 文本) {
   写入.追加封包到(缓冲);
 }
 
-void 文本提示([[maybe_unused]] net::ConnectionId 连接, std::string_view 文本) {
+void 文本提示(net::ConnectionId 连接, std::string_view 文本) {
   TRACE_ROUTINE("文本提示");
   发送缓冲 缓冲;
   取文本提示(缓冲, 文本);
-  // TODO(net): send with 服务_Send
+  服务_Send(连接, 缓冲.取内容());
 }
 
 void 取组合提示(发送缓冲& 缓冲, std::string_view 文本) {
@@ -29,9 +30,9 @@ void 取组合提示(发送缓冲& 缓冲, std::string_view 文本) {
   写入.追加封包到(缓冲);
 }
 
-void 组合提示([[maybe_unused]] net::ConnectionId 连接, std::string_view 文本) {
+void 组合提示(net::ConnectionId 连接, std::string_view 文本) {
   TRACE_ROUTINE("组合提示");
   发送缓冲 缓冲;
   取组合提示(缓冲, 文本);
-  // TODO(net): send with 服务_Send
+  服务_Send(连接, 缓冲.取内容());
 }

@@ -1,0 +1,66 @@
+#include "net/commands.h"
+
+#include "core/trace.h"
+#include "net/f908.h"
+#include "net/hex_bytes.h"
+#include "net/send.h"
+#include "net/session_gate.h"
+#include "net/tips.h"
+
+命令表类& 封包命令表() {
+  static 命令表类 表;
+  return 表;
+}
+
+void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包) {
+  TRACE_ROUTINE("数据事件_处理");
+  封包读取类 读取(封包);
+  if (!读取.跳过(10) || 读取.取剩余长度() < 2) return;
+  auto 命令 = static_cast<std::uint16_t>(读取.读短整数());
+  const 封包处理* 处理 = 封包命令表().查找(命令);
+  if (处理 == nullptr || !net::session_allows(连接, 命令)) return;
+  (*处理)(连接, 读取);
+}
+
+namespace net {
+namespace {
+
+// An action that sends one fixed packet, converted once.
+封包处理 固定回复(std::string_view 十六进制) {
+  return [字节 = 十六进制到字节集(十六进制)](ConnectionId 连接, 封包读取类&) { 服务_Send(连接, 字节); };
+}
+
+封包处理 组合提示回复(std::string_view 文本) {
+  return [文本](ConnectionId 连接, 封包读取类&) { 组合提示(连接, 文本); };
+}
+
+void 不处理(ConnectionId, 封包读取类&) {}
+
+}  // namespace
+
+void register_commands() {
+  命令表类& 表 = 封包命令表();
+  表.注册(0xF908, 数据_二次包头);
+
+  表.注册(0x530B, 组合提示回复("暂未开放第二套魂窍装备"));
+  表.注册(0xD386, 组合提示回复("暂时未开放！"));
+  表.注册(0x7078, 组合提示回复("暂时未开放！"));
+  // The horn dialog: 23A9, 00 61, "HornDlg=喇叭".
+  表.注册(0xB17D, 固定回复("4D 5A 00 00 00 00 00 00 00 11 23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8"));
+  // A03F: "拜师任务", 01.
+  表.注册(0xA03E, 固定回复("4D 5A 00 00 00 00 00 00 00 0C A0 3F 08 B0 DD CA A6 C8 CE CE F1 01"));
+  表.注册(0xB102, 固定回复("4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00"));
+  表.注册(0xA214, 固定回复("4D 5A 00 00 00 00 00 00 00 03 A2 15 00"));
+  // Requests the client sends that have nothing to answer. D0A8 only reads the
+  // character document and drops it.
+  for (std::uint16_t 命令 : {0xA0A5, 0xC006, 0x10D4, 0x8326, 0xA021, 0xA024, 0xD0A8}) 表.注册(命令, 不处理);
+
+  命令表类& 二级 = 二级封包命令表();
+  // TODO(net): 16 -> read a text, 客户类.置后台 (连接, its decimal value) once the client table exists
+  二级.注册(20008, 驱魔香_开启);
+  二级.注册(20009, 驱魔香_关闭);
+  二级.注册(40015, 集市_打开集市);
+  for (std::uint16_t 子命令 : {40024, 40025, 40026, 50020}) 二级.注册(子命令, 不处理);
+}
+
+}  // namespace net

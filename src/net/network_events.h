@@ -1,0 +1,45 @@
+// The TCP server's three events for a connection, and the framing that cuts its byte
+// stream into packets.
+//
+// Every packet is the 10-byte 封包头 (4D 5A, four zero bytes, the payload length as a
+// 32-bit big-endian number of which only the low two bytes, 8-9, are read) and its
+// payload; bytes 2-7 are never looked at. The framing runs on the connection's network
+// thread; each whole packet is handed to the logic executor, where 数据事件_处理
+// dispatches it, in the order the packets arrived.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "net/connection_id.h"
+#include "net/hex_bytes.h"
+#include "net/receive_buffer.h"
+
+namespace net {
+
+constexpr std::size_t kFrameSize = 10;
+// The largest packet taken: frame and 3323 payload bytes.
+constexpr std::size_t kMaxPacket = 3333;
+
+// Takes every whole packet off the front of the buffer, in order, and hands each to
+// deliver. Bytes that do not start with 4D 5A where a packet should start are dropped
+// together with everything else waiting. A packet that has not fully arrived stays for
+// the next call. False when a frame announces more than kMaxPacket bytes: the
+// connection must then be closed.
+bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver);
+
+class TcpServer;
+// Points the server's events at the routines below; the close is posted to the logic
+// executor behind the connection's last packet.
+void attach_network_events(TcpServer& server);
+
+}  // namespace net
+
+// Every connection is accepted; it gets a place in the client table only at login.
+void 数据事件_接受(net::ConnectionId 连接);
+// Frames what the connection has received and posts each packet to the logic executor.
+// False when the connection must be closed.
+bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲);
+// Runs on the logic executor for every close, whoever closed and whether or not the
+// connection had logged in, after every packet of the connection.
+void 数据事件_断开(net::ConnectionId 连接);

@@ -1,0 +1,30 @@
+#include "net/send.h"
+
+#include "core/trace.h"
+#include "net/tcp_server.h"
+
+void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲) {
+  if (连接 == 0 || 缓冲.取地址() == nullptr || 缓冲.取长度() == 0) return;
+  net::tcp_server().send(连接, 缓冲.取内容());
+}
+
+void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节) {
+  if (连接 == 0 || 字节.empty()) return;
+  net::tcp_server().send(连接, 字节);
+}
+
+void 服务_群发_HP(const 发送缓冲& 缓冲) {
+  TRACE_ROUTINE("服务_群发_HP");
+  if (缓冲.取长度() == 0) return;
+  for (net::ConnectionId 连接 : net::tcp_server().connection_ids()) 服务_Send_快速(连接, 缓冲);
+}
+
+void 群发_地图([[maybe_unused]] std::int32_t 地图, [[maybe_unused]] const 发送缓冲& 缓冲) {
+  TRACE_ROUTINE("群发_地图");
+  // TODO(net): 客户类.地图_send (地图, 缓冲, an all-zero 坐标记录, near flag 0) once the client table exists
+}
+
+void 服务_断开(net::ConnectionId 连接) {
+  if (连接 == 0) return;
+  net::tcp_server().disconnect(连接);
+}

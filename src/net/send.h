@@ -1,0 +1,23 @@
+// The routines every packet leaves through. They may be called from any thread; bytes
+// given to one connection leave in call order. A send to connection 0, to a closed
+// connection or of nothing is dropped without a trace: no result, no log, no retry.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "net/connection_id.h"
+#include "net/send_buffer.h"
+
+// The buffer's whole content to one connection. The buffer is left as it is, so the
+// caller may send it again elsewhere or append more.
+void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲);
+// Finished bytes (one or more framed packets) to one connection.
+void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节);
+// The buffer to every open connection, logged in or not.
+void 服务_群发_HP(const 发送缓冲& 缓冲);
+// The buffer to every session on the map; map 0 holds the sessions that have logged in
+// but not entered the game yet.
+void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲);
+// Closes the connection; its close event then logs the session out.
+void 服务_断开(net::ConnectionId 连接);

@@ -1,0 +1,377 @@
+#include "net/tcp_server.h"
+
+#include <array>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <condition_variable>
+#include <future>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/asio_context.h"
+#include "core/executor.h"
+
+namespace net {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using Strand = asio::strand<asio::io_context::executor_type>;
+
+// How long a disconnected connection may take to hand its queued bytes to the peer.
+constexpr std::chrono::seconds kFlushLimit{3};
+// How long stop() waits for the connections' close events.
+constexpr std::chrono::seconds kStopLimit{5};
+// After a failed accept (out of descriptors, say), the next try waits this long instead
+// of spinning.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+
+struct Connection {
+  Connection(tcp::socket s, ConnectionId connection, std::shared_ptr<TcpServer::Impl> owner)
+      : socket(std::move(s)), close_timer(socket.get_executor()), id(connection), server(std::move(owner)) {}
+
+  // The socket's executor is this connection's own strand: every handler below runs on
+  // it, so the connection's events never overlap.
+  tcp::socket socket;
+  asio::steady_timer close_timer;
+  const ConnectionId id;
+  std::shared_ptr<TcpServer::Impl> server;
+  std::chrono::steady_clock::time_point accepted_at = std::chrono::steady_clock::now();
+  RemoteAddress remote;
+
+  ReceiveBuffer received;
+  std::array<std::uint8_t, 16384> chunk{};
+  bool closed = false;  // strand only
+
+  // Shared with the senders on other threads.
+  std::mutex out_mutex;
+  std::vector<std::vector<std::uint8_t>> queued;
+  bool writing = false;   // a write is in flight or posted
+  bool closing = false;   // no more packets taken, no more bytes accepted
+  std::vector<std::vector<std::uint8_t>> sending;  // strand only: the batch in flight
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+}  // namespace
+
+struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
+  Events events;
+  std::atomic<std::size_t> max_connections{std::numeric_limits<std::size_t>::max()};
+
+  mutable std::mutex mutex;
+  std::condition_variable all_closed;
+  std::unordered_map<ConnectionId, ConnectionPtr> open;
+  // Closed connections whose ids the game may still hold.
+  std::unordered_set<ConnectionId> reserved;
+  ConnectionId next_id = 1;
+  std::shared_ptr<tcp::acceptor> acceptor;
+  std::uint16_t port = 0;
+
+  ConnectionPtr find(ConnectionId id) const {
+    std::lock_guard lock(mutex);
+    auto it = open.find(id);
+    return it == open.end() ? nullptr : it->second;
+  }
+
+  ConnectionId allocate_id() {
+    for (;;) {
+      ConnectionId id = next_id++;
+      if (id != 0 && !open.contains(id) && !reserved.contains(id)) return id;
+    }
+  }
+
+  void adopt(tcp::socket socket);
+  void accept_next(std::shared_ptr<tcp::acceptor> acceptor);
+  void forget(ConnectionId id) {
+    std::lock_guard lock(mutex);
+    open.erase(id);
+    reserved.insert(id);
+    if (open.empty()) all_closed.notify_all();
+  }
+};
+
+namespace {
+
+void close_now(const ConnectionPtr& c) {
+  if (c->closed) return;
+  c->closed = true;
+  {
+    std::lock_guard lock(c->out_mutex);
+    c->closing = true;
+    c->queued.clear();
+  }
+  boost::system::error_code ignored;
+  c->socket.shutdown(tcp::socket::shutdown_both, ignored);
+  c->socket.close(ignored);
+  c->close_timer.cancel();
+  if (c->server->events.closed) c->server->events.closed(c->id);
+  c->server->forget(c->id);
+}
+
+void write_next(const ConnectionPtr& c);
+
+void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
+  c->sending.clear();
+  if (ec) {
+    close_now(c);
+    return;
+  }
+  if (c->closed) return;
+  bool more = false;
+  bool closing = false;
+  {
+    std::lock_guard lock(c->out_mutex);
+    more = !c->queued.empty();
+    if (!more) c->writing = false;
+    closing = c->closing;
+  }
+  if (more) {
+    write_next(c);
+  } else if (closing) {
+    close_now(c);
+  }
+}
+
+void write_next(const ConnectionPtr& c) {
+  if (c->closed) return;
+  {
+    std::lock_guard lock(c->out_mutex);
+    c->sending.swap(c->queued);
+  }
+  std::vector<asio::const_buffer> buffers;
+  buffers.reserve(c->sending.size());
+  for (const auto& bytes : c->sending) buffers.emplace_back(asio::buffer(bytes));
+  asio::async_write(c->socket, buffers,
+                    [c](const boost::system::error_code& ec, std::size_t) { on_written(c, ec); });
+}
+
+void read_next(const ConnectionPtr& c) {
+  c->socket.async_read_some(asio::buffer(c->chunk), [c](const boost::system::error_code& ec, std::size_t n) {
+    if (c->closed) return;
+    bool closing = false;
+    {
+      std::lock_guard lock(c->out_mutex);
+      closing = c->closing;
+    }
+    // A connection being disconnected takes no more packets; its flush or its timer
+    // closes it, unless the peer is already gone.
+    if (closing) {
+      if (ec) close_now(c);
+      return;
+    }
+    if (ec) {
+      close_now(c);
+      return;
+    }
+    c->received.append(std::span<const std::uint8_t>(c->chunk.data(), n));
+    const auto& received = c->server->events.received;
+    if (received && !received(c->id, c->received)) {
+      close_now(c);
+      return;
+    }
+    read_next(c);
+  });
+}
+
+// Runs on the strand after disconnect() has marked the connection closing: closes at once
+// when nothing is being written, else lets the write that drains the queue close it, with
+// a timer for a peer that does not read.
+void finish_close(const ConnectionPtr& c) {
+  if (c->closed) return;
+  bool idle = false;
+  {
+    std::lock_guard lock(c->out_mutex);
+    idle = !c->writing;
+  }
+  if (idle) {
+    close_now(c);
+    return;
+  }
+  c->close_timer.expires_after(kFlushLimit);
+  c->close_timer.async_wait([c](const boost::system::error_code& ec) {
+    if (!ec) close_now(c);
+  });
+}
+
+}  // namespace
+
+void TcpServer::Impl::adopt(tcp::socket socket) {
+  boost::system::error_code ec;
+  tcp::endpoint peer = socket.remote_endpoint(ec);
+  if (ec) return;  // gone before we looked
+  ConnectionPtr c;
+  {
+    std::lock_guard lock(mutex);
+    if (open.size() >= max_connections.load()) {
+      socket.close(ec);
+      return;
+    }
+    c = std::make_shared<Connection>(std::move(socket), allocate_id(), shared_from_this());
+    c->remote = RemoteAddress{peer.address().to_string(), peer.port()};
+    open.emplace(c->id, c);
+  }
+  // Packets are small and answered one by one; waiting to fill a segment only adds lag.
+  c->socket.set_option(tcp::no_delay(true), ec);
+  asio::post(c->socket.get_executor(), [c] {
+    if (c->closed) return;
+    if (c->server->events.accepted) c->server->events.accepted(c->id);
+    read_next(c);
+  });
+}
+
+void TcpServer::Impl::accept_next(std::shared_ptr<tcp::acceptor> listener) {
+  auto self = shared_from_this();
+  listener->async_accept(asio::make_strand(core::io_context()), [self, listener](const boost::system::error_code& ec,
+                                                                 tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !listener->is_open()) return;
+    if (!ec) {
+      self->adopt(std::move(socket));
+      self->accept_next(listener);
+      return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(listener->get_executor(), kAcceptRetry);
+    timer->async_wait([self, listener, timer](const boost::system::error_code&) {
+      if (listener->is_open()) self->accept_next(listener);
+    });
+  });
+}
+
+TcpServer::TcpServer() : impl_(std::make_shared<Impl>()) {}
+
+TcpServer::~TcpServer() = default;
+
+void TcpServer::set_events(Events events) { impl_->events = std::move(events); }
+
+void TcpServer::set_max_connections(std::size_t count) { impl_->max_connections = count; }
+
+bool TcpServer::start(std::string_view address, std::uint16_t port) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->acceptor || !core::executor_running()) return false;
+  boost::system::error_code ec;
+  auto ip = asio::ip::make_address(address.empty() ? std::string("0.0.0.0") : std::string(address), ec);
+  if (ec) return false;
+  auto& io = core::io_context();
+  auto listener = std::make_shared<tcp::acceptor>(asio::make_strand(io));
+  tcp::endpoint endpoint(ip, port);
+  listener->open(endpoint.protocol(), ec);
+  if (!ec) listener->set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) listener->bind(endpoint, ec);
+  if (!ec) listener->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return false;
+  impl_->port = listener->local_endpoint(ec).port();
+  impl_->acceptor = listener;
+  asio::post(listener->get_executor(), [impl = impl_, listener] { impl->accept_next(listener); });
+  return true;
+}
+
+void TcpServer::stop() {
+  std::shared_ptr<tcp::acceptor> listener;
+  {
+    std::lock_guard lock(impl_->mutex);
+    listener = std::move(impl_->acceptor);
+    impl_->port = 0;
+  }
+  // Without the executor nothing runs the closes; start() refuses in that state, so only a
+  // stop out of order gets here, and waiting would hang.
+  if (!core::executor_running()) return;
+  if (listener) {
+    // The acceptor belongs to its strand; once this has run no connection is adopted.
+    std::promise<void> done;
+    asio::post(listener->get_executor(), [&] {
+      boost::system::error_code ignored;
+      listener->close(ignored);
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
+  std::vector<ConnectionPtr> connections;
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (auto& [id, c] : impl_->open) connections.push_back(c);
+  }
+  for (const auto& c : connections) asio::post(c->socket.get_executor(), [c] { close_now(c); });
+  std::unique_lock lock(impl_->mutex);
+  impl_->all_closed.wait_for(lock, kStopLimit, [&] { return impl_->open.empty(); });
+}
+
+bool TcpServer::started() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->acceptor != nullptr;
+}
+
+std::uint16_t TcpServer::local_port() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->port;
+}
+
+bool TcpServer::send(ConnectionId id, std::span<const std::uint8_t> bytes) {
+  if (id == 0 || bytes.empty()) return false;
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return false;
+  {
+    std::lock_guard lock(c->out_mutex);
+    if (c->closing) return false;
+    c->queued.emplace_back(bytes.begin(), bytes.end());
+    if (c->writing) return true;
+    c->writing = true;
+  }
+  asio::post(c->socket.get_executor(), [c] { write_next(c); });
+  return true;
+}
+
+bool TcpServer::disconnect(ConnectionId id) {
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return false;
+  {
+    // From here on sends are refused and no packet is taken.
+    std::lock_guard lock(c->out_mutex);
+    if (c->closing) return true;
+    c->closing = true;
+  }
+  asio::post(c->socket.get_executor(), [c] { finish_close(c); });
+  return true;
+}
+
+void TcpServer::release_id(ConnectionId id) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->reserved.erase(id);
+}
+
+std::vector<ConnectionId> TcpServer::connection_ids() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<ConnectionId> ids;
+  ids.reserve(impl_->open.size());
+  for (const auto& [id, c] : impl_->open) ids.push_back(id);
+  return ids;
+}
+
+std::size_t TcpServer::connection_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->open.size();
+}
+
+std::optional<std::chrono::milliseconds> TcpServer::connect_period(ConnectionId id) const {
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c->accepted_at);
+}
+
+std::optional<RemoteAddress> TcpServer::remote_address(ConnectionId id) const {
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return std::nullopt;
+  return c->remote;
+}
+
+TcpServer& tcp_server() {
+  static TcpServer server;
+  return server;
+}
+
+}  // namespace net

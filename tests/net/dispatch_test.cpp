@@ -1,0 +1,220 @@
+// Command dispatch and the session gate, end to end over a real socket.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytes_text.h"
+#include "console/console_model.h"
+#include "core/clock.h"
+#include "core/executor.h"
+#include "net/commands.h"
+#include "net/send.h"
+#include "net/session_gate.h"
+#include "support/local_server.h"
+#include "support/local_time.h"
+#include "support/protocol_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using net_test::hex;
+using test_support::ProtocolClient;
+
+void set_sessions(会话阶段 stage, bool gm = false, std::string account = "") {
+  core::run_on_logic([=] {
+    net::set_session_provider([stage](net::ConnectionId) { return stage; }, [gm](net::ConnectionId) { return gm; },
+                              [account](net::ConnectionId) { return account; });
+  });
+}
+
+// Registers a handler that answers with a packet carrying its command, so a test sees
+// whether the gate let the command through.
+void register_marker(std::uint16_t command) {
+  core::run_on_logic([command] {
+    封包命令表().注册(command, [command](net::ConnectionId id, 封包读取类&) {
+      服务_Send(id, ProtocolClient::frame(字节集{0xEE, static_cast<std::uint8_t>(command >> 8),
+                                                static_cast<std::uint8_t>(command)}));
+    });
+  });
+}
+
+class Dispatch : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok());
+    // Timestamp 946684800: 38 6D 43 80.
+    core::clock::fix(test_support::local_time(2000, 1, 1, 8, 0, 0));
+    set_sessions(会话阶段::游戏中);
+  }
+  void TearDown() override { core::clock::release(); }
+
+  std::string reply_to(ProtocolClient& client, std::string_view payload_hex) {
+    EXPECT_TRUE(client.send_packet_hex(payload_hex));
+    auto p = client.read_packet();
+    return p ? hex(*p) : "<no reply>";
+  }
+
+  test_support::LocalServer server_;
+};
+
+struct FixedReply {
+  const char* request;  // payload
+  std::vector<const char*> replies;
+};
+
+TEST_F(Dispatch, FixedRepliesByteForByte) {
+  const FixedReply cases[] = {
+      {"D3 86", {"4D 5A 00 00 00 00 00 00 00 14 50 01 00 0C D4 DD CA B1 CE B4 BF AA B7 C5 A3 A1 38 6D 43 80"}},
+      {"D3 86 01 02 03", {"4D 5A 00 00 00 00 00 00 00 14 50 01 00 0C D4 DD CA B1 CE B4 BF AA B7 C5 A3 A1 38 6D 43 80"}},
+      {"70 78", {"4D 5A 00 00 00 00 00 00 00 14 50 01 00 0C D4 DD CA B1 CE B4 BF AA B7 C5 A3 A1 38 6D 43 80"}},
+      {"53 0B",
+       {"4D 5A 00 00 00 00 00 00 00 1E 50 01 00 16 D4 DD CE B4 BF AA B7 C5 B5 DA B6 FE CC D7 BB EA C7 CF D7 B0 B1 B8 "
+        "38 6D 43 80"}},
+      {"B1 7D", {"4D 5A 00 00 00 00 00 00 00 11 23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8"}},
+      {"A0 3E", {"4D 5A 00 00 00 00 00 00 00 0C A0 3F 08 B0 DD CA A6 C8 CE CE F1 01"}},
+      {"B1 02", {"4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00"}},
+      {"A2 14 FF", {"4D 5A 00 00 00 00 00 00 00 03 A2 15 00"}},
+      {"F9 08 4E 28",
+       {"4D 5A 00 00 00 00 00 00 00 30 1F E5 00 2A B3 C9 B9 A6 BF AA C6 F4 C7 FD C4 A7 CF E3 A3 AC D4 DA C1 B7 B9 A6 "
+        "C7 F8 D7 DF B6 AF CA B1 BD AB CE DE B7 A8 D3 F6 B9 D6 A1 A3 00 00",
+        "4D 5A 00 00 00 00 00 00 00 06 23 A9 4E 2A 01 31"}},
+      {"F9 08 4E 29",
+       {"4D 5A 00 00 00 00 00 00 00 2E 1F E5 00 28 B3 C9 B9 A6 B9 D8 B1 D5 C7 FD C4 A7 CF E3 A3 AC D4 DA C1 B7 B9 A6 "
+        "C7 F8 D7 DF B6 AF CA B1 BD AB BB E1 D3 F6 B9 D6 A1 A3 00 00",
+        "4D 5A 00 00 00 00 00 00 00 06 23 A9 4E 2A 01 30"}},
+      {"F9 08 9C 4F",
+       {"4D 5A 00 00 00 00 00 00 00 1E 80 2B 01 F4 01 F4 00 01 FF FF FF FF 00 04 FF FF FF FF FF FF FF FF FF FF FF FF "
+        "FF FF FF FF"}},
+  };
+  ProtocolClient client(server_.port());
+  for (const auto& c : cases) {
+    ASSERT_TRUE(client.send_packet_hex(c.request));
+    for (const char* expected : c.replies) {
+      auto p = client.read_packet();
+      ASSERT_TRUE(p.has_value()) << c.request;
+      EXPECT_EQ(hex(*p), expected) << c.request;
+    }
+    EXPECT_TRUE(client.no_reply_within(100ms)) << c.request;
+  }
+}
+
+TEST_F(Dispatch, IgnoredInputGetsNoReplyAndLeavesTheConnectionOpen) {
+  const std::string framed_ignored[] = {
+      "4D 5A 00 00 00 00 00 00 00 02 FF FF",           // unknown command
+      "4D 5A 00 00 00 00 00 00 00 01 D3",              // one payload byte: no command
+      "4D 5A 00 00 00 00 00 00 00 00",                 // no payload at all
+      "4D 5A 00 00 00 00 00 00 00 02 A0 A5",           // recognised and ignored
+      "4D 5A 00 00 00 00 00 00 00 02 D0 A8",           // reads the document, shows nothing
+      "4D 5A 00 00 00 00 00 00 00 04 F9 08 C3 64",     // sub-command 50020: ignored
+      "4D 5A 00 00 00 00 00 00 00 04 F9 08 00 07",     // sub-command 7: not in the table
+      "4D 5A 00 00 00 00 00 00 00 02 F9 08",           // no sub-command
+      "47 45 54 20 2F 20 48 54 54 50 2F 31 2E 30 0D 0A 0D 0A",  // "GET / HTTP/1.0"
+  };
+  ProtocolClient client(server_.port());
+  for (const auto& bytes : framed_ignored) {
+    ASSERT_TRUE(client.send_raw_hex(bytes));
+    EXPECT_TRUE(client.no_reply_within(200ms)) << bytes;
+    EXPECT_EQ(reply_to(client, "B1 02"), "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00") << "after " << bytes;
+  }
+}
+
+TEST_F(Dispatch, NineBytesThenThreeMoreAreOnePacket) {
+  ProtocolClient client(server_.port());
+  字节集 packet = ProtocolClient::frame(字节集{0xB1, 0x02});
+  ASSERT_TRUE(client.send_raw(std::span(packet).first(9)));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+  ASSERT_TRUE(client.send_raw(std::span(packet).subspan(9)));
+  auto p = client.read_packet();
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(hex(*p), "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00");
+}
+
+TEST_F(Dispatch, FourteenThenTwelveSentTogetherAreBothAnsweredInOrder) {
+  ProtocolClient client(server_.port());
+  ASSERT_TRUE(client.send_raw_hex("4D 5A 00 00 00 00 00 00 00 04 A2 14 00 00 "
+                                  "4D 5A 00 00 00 00 00 00 00 02 B1 02"));
+  auto first = client.read_packet();
+  auto second = client.read_packet();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(hex(*first), "4D 5A 00 00 00 00 00 00 00 03 A2 15 00");
+  EXPECT_EQ(hex(*second), "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00");
+}
+
+TEST_F(Dispatch, FrameAnnouncingMoreThanTheLargestPacketClosesTheConnection) {
+  ProtocolClient client(server_.port());
+  ASSERT_TRUE(client.send_raw_hex("4D 5A 00 00 00 00 00 00 0C FC B1 02"));  // 3324 payload bytes
+  EXPECT_TRUE(client.closed_within(3s));
+}
+
+struct GateCase {
+  会话阶段 stage;
+  std::uint16_t command;
+  bool runs;
+};
+
+TEST_F(Dispatch, SessionStageGatesCommands) {
+  const GateCase cases[] = {
+      {会话阶段::未登录, 0x3002, true},  {会话阶段::未登录, 0x00DE, true},  {会话阶段::未登录, 0x10B2, true},
+      {会话阶段::未登录, 0xA030, true},  {会话阶段::未登录, 0x205C, false}, {会话阶段::未登录, 0x1060, false},
+      {会话阶段::未登录, 0xB102, false}, {会话阶段::未登录, 0xF908, false}, {会话阶段::已登录, 0x3002, true},
+      {会话阶段::已登录, 0x205C, true},  {会话阶段::已登录, 0xB011, true},  {会话阶段::已登录, 0x1060, true},
+      {会话阶段::已登录, 0xB102, false}, {会话阶段::已登录, 0xF908, false}, {会话阶段::游戏中, 0x10B2, true},
+      {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},
+  };
+  for (std::uint16_t c : {0x3002, 0x00DE, 0x10B2, 0xA030, 0x205C, 0xB011, 0x1060}) register_marker(c);
+  ProtocolClient client(server_.port());
+  for (const auto& c : cases) {
+    set_sessions(c.stage);
+    // F908 with the "incense on" sub-command stands for any in-game request.
+    字节集 payload = c.command == 0xF908 ? 字节集{0xF9, 0x08, 0x4E, 0x28}
+                                         : 字节集{static_cast<std::uint8_t>(c.command >> 8),
+                                                  static_cast<std::uint8_t>(c.command)};
+    ASSERT_TRUE(client.send_packet(payload));
+    std::string what = net_test::hex(payload) + " at stage " + std::to_string(static_cast<int>(c.stage));
+    if (c.runs) {
+      EXPECT_TRUE(client.read_packet().has_value()) << what;
+    } else {
+      EXPECT_TRUE(client.no_reply_within(150ms)) << what;
+    }
+  }
+}
+
+TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
+  register_marker(0xD07C);
+  ProtocolClient client(server_.port());
+  auto gm_lines = [] {
+    int n = 0;
+    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+      if (line.find("GM命令 D07C 账号:gm01") != std::string::npos) ++n;
+    }
+    return n;
+  };
+  int before = gm_lines();
+
+  set_sessions(会话阶段::游戏中, false, "gm01");
+  ASSERT_TRUE(client.send_packet_hex("D0 7C"));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_EQ(gm_lines(), before);
+
+  set_sessions(会话阶段::已登录, true, "gm01");
+  ASSERT_TRUE(client.send_packet_hex("D0 7C"));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+
+  set_sessions(会话阶段::游戏中, true, "gm01");
+  ASSERT_TRUE(client.send_packet_hex("D0 7C"));
+  EXPECT_EQ(hex(client.read_packet().value_or(字节集{})), "4D 5A 00 00 00 00 00 00 00 03 EE D0 7C");
+  EXPECT_EQ(gm_lines(), before + 1);
+}
+
+TEST_F(Dispatch, WithoutAProviderEveryConnectionIsBeforeLogin) {
+  core::run_on_logic([] { net::set_session_provider({}, {}, {}); });
+  register_marker(0x3002);
+  ProtocolClient client(server_.port());
+  ASSERT_TRUE(client.send_packet_hex("B1 02"));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+  ASSERT_TRUE(client.send_packet_hex("30 02"));
+  EXPECT_TRUE(client.read_packet().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The real server process: it listens on "//gs.port", clears the online counter only when
+// listening worked, takes connections, and closes them when it stops.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/cache_client.h"
+#include "support/concurrency.h"
+#include "support/paths.h"
+#include "support/protocol_client.h"
+#include "support/server_process.h"
+#include "support/services.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ProtocolClient;
+
+// Holds a port so that the server cannot listen on it.
+class PortBlocker {
+ public:
+  explicit PortBlocker(std::uint16_t port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(port);
+    ok_ = bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 1) == 0;
+  }
+  ~PortBlocker() { close(fd_); }
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+struct ListenCase {
+  const char* name;
+  bool port_taken;
+};
+
+class ServerBinary : public testing::TestWithParam<ListenCase> {};
+
+TEST_P(ServerBinary, ListensAndClearsTheOnlineCounterOnlyWhenListening) {
+  SKIP_WITHOUT_SERVICES(s);
+  const bool taken = GetParam().port_taken;
+  const std::string port = test_support::closed_port();
+  std::string config = test_support::config_json(s, s.db_port);
+  config.replace(config.find(R"("port":0)"), 8, R"("port":)" + port);
+  test_support::TempDir dir;
+  dir.write("/配置.json", config);
+
+  core::CacheClient cache;
+  ASSERT_TRUE(cache.open("127.0.0.1", s.cache_port));
+  ASSERT_TRUE(cache.set("在线", "7"));
+
+  std::optional<PortBlocker> blocker;
+  if (taken) {
+    blocker.emplace(static_cast<std::uint16_t>(std::stoi(port)));
+    ASSERT_TRUE(blocker->ok());
+  }
+  test_support::ServerProcess server(dir.path());
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + port + ":" + (taken ? "假" : "真"))) << server.output();
+  if (taken) {
+    EXPECT_EQ(cache.get("在线"), "7");
+    EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+    return;
+  }
+  // The counter is removed just after the line is logged.
+  EXPECT_TRUE(test_support::eventually([&] { return !cache.exists("在线"); }));
+
+  // Nobody has logged in, so an in-game request gets nothing, and the connection stays.
+  ProtocolClient client(static_cast<std::uint16_t>(std::stoi(port)));
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send_packet_hex("B1 02"));
+  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+  EXPECT_TRUE(client.closed_within(1s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ServerBinary,
+                         testing::Values(ListenCase{"FreePort", false}, ListenCase{"PortTaken", true}),
+                         [](const testing::TestParamInfo<ListenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

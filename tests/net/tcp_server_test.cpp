@@ -1,0 +1,233 @@
+// The TCP server on its own, with events that record what happens and echo packets.
+#include "net/tcp_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/executor.h"
+#include "net/network_events.h"
+#include "support/concurrency.h"
+#include "support/protocol_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::eventually;
+using test_support::ProtocolClient;
+
+class TcpServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(core::start_executor(4));
+    server_ = std::make_unique<net::TcpServer>();
+    server_->set_events(net::TcpServer::Events{
+        .accepted =
+            [this](net::ConnectionId id) {
+              std::lock_guard lock(mutex_);
+              accepted_.push_back(id);
+            },
+        .received =
+            [this](net::ConnectionId id, net::ReceiveBuffer& buffer) {
+              // Echoes every packet; a packet with payload FF asks to be dropped.
+              return net::cut_packets(buffer, [&](字节集&& p) {
+                if (p.size() == 11 && p[10] == 0xFF) keep_ = false;
+                server_->send(id, p);
+              }) && keep_.exchange(true);
+            },
+        .closed =
+            [this](net::ConnectionId id) {
+              std::lock_guard lock(mutex_);
+              closed_[id] += 1;
+            },
+    });
+    ASSERT_TRUE(server_->start("127.0.0.1", 0));
+    port_ = server_->local_port();
+  }
+  void TearDown() override {
+    server_->stop();
+    core::stop_executor();
+  }
+
+  std::vector<net::ConnectionId> accepted() {
+    std::lock_guard lock(mutex_);
+    return accepted_;
+  }
+  int closes(net::ConnectionId id) {
+    std::lock_guard lock(mutex_);
+    return closed_[id];
+  }
+  // The id of the one connection accepted since the last call.
+  net::ConnectionId newest(std::size_t count) {
+    EXPECT_TRUE(eventually([&] { return accepted().size() == count; }));
+    auto ids = accepted();
+    return ids.empty() ? 0 : ids.back();
+  }
+
+  std::unique_ptr<net::TcpServer> server_;
+  std::uint16_t port_ = 0;
+  std::mutex mutex_;
+  std::vector<net::ConnectionId> accepted_;
+  std::map<net::ConnectionId, int> closed_;
+  std::atomic<bool> keep_{true};
+};
+
+TEST_F(TcpServerTest, ConnectionsGetDistinctNonZeroIdsAndTheirPeerAddress) {
+  ProtocolClient a(port_), b(port_), c(port_);
+  ASSERT_TRUE(eventually([&] { return accepted().size() == 3; }));
+  auto all = accepted();
+  std::set<net::ConnectionId> ids(all.begin(), all.end());
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_FALSE(ids.contains(0));
+  auto listed = server_->connection_ids();
+  EXPECT_EQ(std::set<net::ConnectionId>(listed.begin(), listed.end()), ids);
+  EXPECT_EQ(server_->connection_count(), 3u);
+
+  net::ConnectionId id = *ids.begin();
+  auto remote = server_->remote_address(id);
+  ASSERT_TRUE(remote.has_value());
+  EXPECT_EQ(remote->address, "127.0.0.1");
+  EXPECT_NE(remote->port, 0);
+  auto first = server_->connect_period(id);
+  std::this_thread::sleep_for(30ms);
+  auto later = server_->connect_period(id);
+  ASSERT_TRUE(first && later);
+  EXPECT_GE(*later - *first, 25ms);
+  EXPECT_FALSE(server_->remote_address(0).has_value());
+  EXPECT_FALSE(server_->connect_period(0).has_value());
+}
+
+enum class Closer { Client, Disconnect, ReceiveRefuses };
+
+class TcpServerClose : public TcpServerTest, public testing::WithParamInterface<Closer> {};
+
+TEST_P(TcpServerClose, CloseEventComesOnceAndTheIdLeavesTheList) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  switch (GetParam()) {
+    case Closer::Client: client.close(); break;
+    case Closer::Disconnect: EXPECT_TRUE(server_->disconnect(id)); break;
+    case Closer::ReceiveRefuses: client.send_packet_hex("FF"); break;
+  }
+  if (GetParam() != Closer::Client) {
+    EXPECT_TRUE(client.closed_within(3s));
+  }
+  ASSERT_TRUE(eventually([&] { return closes(id) == 1; }));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(closes(id), 1);
+  EXPECT_TRUE(server_->connection_ids().empty());
+  EXPECT_FALSE(server_->send(id, 字节集{1, 2, 3}));
+  EXPECT_FALSE(server_->disconnect(id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, TcpServerClose,
+                         testing::Values(Closer::Client, Closer::Disconnect, Closer::ReceiveRefuses));
+
+TEST_F(TcpServerTest, DisconnectLetsWhatIsQueuedLeaveFirst) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  for (std::uint8_t i = 1; i <= 3; ++i) server_->send(id, ProtocolClient::frame(字节集{i}));
+  server_->disconnect(id);
+  EXPECT_FALSE(server_->send(id, ProtocolClient::frame(字节集{4})));
+  for (std::uint8_t i = 1; i <= 3; ++i) {
+    auto p = client.read_packet();
+    ASSERT_TRUE(p.has_value()) << int(i);
+    EXPECT_EQ((*p)[10], i);
+  }
+  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_FALSE(client.read_packet(100ms).has_value());
+}
+
+TEST_F(TcpServerTest, SendsFromSeveralThreadsArriveWholeAndInEachSendersOrder) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  constexpr int kThreads = 4;
+  constexpr int kPackets = 500;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kPackets; ++i) {
+        // Sizes vary so that a torn write would show as a broken frame.
+        字节集 payload(2 + static_cast<std::size_t>(i % 97), static_cast<std::uint8_t>(t));
+        payload[1] = static_cast<std::uint8_t>(i);
+        server_->send(id, ProtocolClient::frame(payload));
+      }
+    });
+  }
+  for (auto& s : senders) s.join();
+  std::vector<int> next(kThreads, 0);
+  for (int n = 0; n < kThreads * kPackets; ++n) {
+    auto p = client.read_packet();
+    ASSERT_TRUE(p.has_value()) << "after " << n << " packets";
+    int t = (*p)[10];
+    ASSERT_LT(t, kThreads);
+    int i = next[t]++;
+    EXPECT_EQ(p->size(), 10 + 2 + static_cast<std::size_t>(i % 97));
+    EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << t;
+    for (std::size_t k = 12; k < p->size(); ++k) ASSERT_EQ((*p)[k], t);
+  }
+  EXPECT_TRUE(client.no_reply_within(100ms));
+}
+
+TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreClosedWithoutEvents) {
+  server_->set_max_connections(2);
+  ProtocolClient a(port_), b(port_);
+  ASSERT_TRUE(eventually([&] { return accepted().size() == 2; }));
+  ProtocolClient c(port_);
+  EXPECT_TRUE(c.closed_within(3s));
+  EXPECT_EQ(accepted().size(), 2u);
+  a.close();
+  ASSERT_TRUE(eventually([&] { return server_->connection_count() == 1; }));
+  ProtocolClient d(port_);
+  EXPECT_NE(newest(3), 0u);
+  ASSERT_TRUE(d.send_packet_hex("01 02"));
+  EXPECT_TRUE(d.read_packet().has_value());
+}
+
+TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  EXPECT_FALSE(server_->send(0, 字节集{1}));
+  EXPECT_FALSE(server_->send(id + 1000, 字节集{1}));
+  EXPECT_FALSE(server_->send(id, 字节集{}));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+}
+
+TEST_F(TcpServerTest, StopClosesEveryConnectionAndStopsListening) {
+  ProtocolClient a(port_), b(port_);
+  ASSERT_TRUE(eventually([&] { return accepted().size() == 2; }));
+  EXPECT_FALSE(server_->start("127.0.0.1", 0));
+  server_->stop();
+  EXPECT_FALSE(server_->started());
+  EXPECT_EQ(server_->local_port(), 0);
+  EXPECT_EQ(server_->connection_count(), 0u);
+  EXPECT_TRUE(a.closed_within(3s));
+  EXPECT_TRUE(b.closed_within(3s));
+  for (net::ConnectionId id : accepted()) {
+    EXPECT_EQ(closes(id), 1);
+  }
+  ProtocolClient late(port_, 200ms);
+  EXPECT_FALSE(late.connected());
+}
+
+TEST(TcpServerStart, RefusesWithoutTheExecutorOrAnAddressItCannotBind) {
+  net::TcpServer early;
+  EXPECT_FALSE(early.start("127.0.0.1", 0));
+  early.stop();
+  ASSERT_TRUE(core::start_executor(1));
+  net::TcpServer first, second;
+  ASSERT_TRUE(first.start("127.0.0.1", 0));
+  EXPECT_FALSE(second.start("127.0.0.1", first.local_port()));
+  EXPECT_FALSE(second.start("not an address", 0));
+  first.stop();
+  second.stop();
+  core::stop_executor();
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "support/protocol_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace test_support {
+
+using std::chrono::steady_clock;
+
+ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
+  // A server that is still starting refuses for a moment; try again until the limit.
+  const auto deadline = steady_clock::now() + limit;
+  do {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      fd_ = fd;
+      return;
+    }
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (steady_clock::now() < deadline);
+}
+
+ProtocolClient::~ProtocolClient() { close(); }
+
+void ProtocolClient::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+字节集 ProtocolClient::frame(std::span<const std::uint8_t> payload) {
+  auto n = static_cast<std::uint32_t>(payload.size());
+  字节集 bytes(10 + payload.size());
+  bytes[0] = 0x4D;
+  bytes[1] = 0x5A;
+  for (int i = 0; i < 4; ++i) bytes[6 + i] = static_cast<std::uint8_t>(n >> (24 - 8 * i));
+  std::copy(payload.begin(), payload.end(), bytes.begin() + 10);
+  return bytes;
+}
+
+bool ProtocolClient::send_raw(std::span<const std::uint8_t> bytes) {
+  std::size_t sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return fd_ >= 0;
+}
+
+bool ProtocolClient::send_raw_hex(std::string_view hex) { return send_raw(十六进制到字节集(hex)); }
+
+bool ProtocolClient::send_packet(std::span<const std::uint8_t> payload) { return send_raw(frame(payload)); }
+
+bool ProtocolClient::send_packet_hex(std::string_view payload_hex) {
+  return send_packet(十六进制到字节集(payload_hex));
+}
+
+bool ProtocolClient::receive_until(steady_clock::time_point deadline) {
+  if (fd_ < 0 || peer_closed_) return false;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+  if (left.count() < 0) return false;
+  pollfd p{fd_, POLLIN, 0};
+  int ready = poll(&p, 1, static_cast<int>(left.count()));
+  if (ready <= 0) return false;
+  std::uint8_t chunk[4096];
+  ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+  if (n <= 0) {
+    peer_closed_ = true;
+    return false;
+  }
+  pending_.insert(pending_.end(), chunk, chunk + n);
+  return true;
+}
+
+std::optional<字节集> ProtocolClient::read_packet(std::chrono::milliseconds limit) {
+  const auto deadline = steady_clock::now() + limit;
+  for (;;) {
+    if (pending_.size() >= 10) {
+      // Like the real client, only bytes 8-9 count: some fixed packets carry a time in 4-7.
+      std::size_t need = 10 + (static_cast<std::size_t>(pending_[8]) << 8 | pending_[9]);
+      if (pending_.size() >= need) {
+        字节集 packet(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(need));
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(need));
+        return packet;
+      }
+    }
+    if (!receive_until(deadline)) return std::nullopt;
+  }
+}
+
+bool ProtocolClient::no_reply_within(std::chrono::milliseconds time) {
+  if (!pending_.empty() || fd_ < 0 || peer_closed_) return false;
+  const auto deadline = steady_clock::now() + time;
+  while (steady_clock::now() < deadline) {
+    if (receive_until(deadline)) return false;
+    if (peer_closed_) return false;
+  }
+  return true;
+}
+
+bool ProtocolClient::closed_within(std::chrono::milliseconds limit) {
+  const auto deadline = steady_clock::now() + limit;
+  while (!peer_closed_ && receive_until(deadline)) {
+  }
+  return peer_closed_;
+}
+
+}  // namespace test_support
