@@ -42,8 +42,9 @@ constexpr std::string_view k仓库列[] = {"宠物", "背包", "技能", "守护
 // the pool, nor start a thread per character.
 constexpr int k最多写入数 = 4;
 // Characters copied per logic task in the periodic walk; packets queued meanwhile run
-// between two such tasks.
-constexpr std::size_t k每段人数 = 8;
+// between two such tasks. Copying a character with a full bag takes most of a
+// millisecond, so each one is a task of its own.
+constexpr std::size_t k每段人数 = 1;
 
 constexpr std::int32_t k存档计时ID = 10000003;
 constexpr std::int32_t k存档间隔毫秒 = 60000;
@@ -206,7 +207,8 @@ void 写入(存档快照& 快照) {
     if (项.种类 != k角色 && !检查.parse(项.文本)) continue;
     core::DbResult 结果 = 连接.run(k文档[项.种类].更新, {项.文本, 快照.角色ID});
     if (!结果.ok) continue;
-    if (结果.affected_rows == 0) {
+    // Only a logout removes keys, so only a logout needs to know.
+    if (快照.请求.下线 && 结果.affected_rows == 0) {
       std::optional<bool>& 有行 = 项.种类 == k角色 ? 有角色行 : 有数据行;
       if (!有行) 有行 = 行存在(连接, 项.种类, 快照.角色ID);
       if (!*有行) continue;
@@ -411,7 +413,7 @@ void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bo
 
 void _定时存档_周期事件() {
   TRACE_ROUTINE("_定时存档_周期事件");
-  // The walk of the previous run is still going (it never takes long): one at a time.
+  // One walk at a time: a run that finds the previous walk still going does nothing.
   if (存档表().周期进行中) return;
   auto 周期 = std::make_shared<周期存档>();
   for (const auto& [角色ID, 连接] : 客户表().取ID表()) 周期->名单.emplace_back(角色ID, 连接);

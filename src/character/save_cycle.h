@@ -10,6 +10,11 @@
 // written; a key changed meanwhile is saved again before it goes. One character has at
 // most one save running; a save asked for meanwhile runs after it, from a fresh copy.
 //
+// A logged-out character's keys stay until its save has reached the database. Code that
+// writes a character's documents straight to the database (mail to an offline character)
+// must therefore go through the cache while the key is there, and read the row only
+// once it is gone.
+//
 // Everything here runs on the logic executor unless said otherwise.
 #pragma once
 
@@ -46,9 +51,11 @@ bool 注册存档任务(core::线程池类& 线程池 = core::线程池());
 // Shutdown: logs every character in the game out as the close event would, which saves
 // each of them, then waits until every save has reached the database. Call it from a
 // thread other than the logic executor, after new connections are refused and before
-// the worker pool and the logic executor stop. False when the saves had not finished
-// within the limit (or could not be started).
+// the worker pool and the logic executor stop (a pool stopped earlier drops the saves
+// queued on it). False when the saves had not finished within the limit (or could not
+// be started).
 bool 全部存档并下线(std::chrono::milliseconds 限时 = std::chrono::seconds(60));
 
-// Waits until no save is queued, running or waiting to run. Not on the logic executor.
+// Waits until the periodic walk has ended and no save is queued, running or waiting to
+// run. Not on the logic executor.
 bool 等待存档完成(std::chrono::milliseconds 限时);
