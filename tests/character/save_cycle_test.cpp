@@ -186,16 +186,17 @@ TEST_F(SaveCycleTest, LoadKeepsCachedKeysAndFillsTheOthers) {
 TEST_F(SaveCycleTest, FailedLoadCachesNothing) {
   struct Case {
     const char* name;
-    const char* row;      // the 角色 row's document; nullptr: no row
-    bool cached;          // the 角色 key is cached already
+    const char* row;  // the 角色 row's document; nullptr: no row
+    bool cached;      // the 角色 key is cached already
     bool database_down;
+    const char* id_text;  // nullptr: the character's id
   };
   const Case cases[] = {
-      {"no 角色 row", nullptr, false, false},
-      {"角色 row that is no object", "[1]", false, false},
-      {"database down", R"({"名字":"x"})", false, true},
-      {"database down with the 角色 key cached", R"({"名字":"x"})", true, true},
-      {"id that is no number", nullptr, false, false},
+      {"no 角色 row", nullptr, false, false, nullptr},
+      {"角色 row that is no object", "[1]", false, false, nullptr},
+      {"database down", R"({"名字":"x"})", false, true, nullptr},
+      {"database down with the 角色 key cached", R"({"名字":"x"})", true, true, nullptr},
+      {"id that is no number", R"({"名字":"x"})", false, false, "12a"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -214,13 +215,13 @@ TEST_F(SaveCycleTest, FailedLoadCachesNothing) {
       down.port = test_support::closed_port();
       游戏库连接池().open(down);
     }
-    const std::string text = std::string(c.name) == "id that is no number" ? "12a" : std::to_string(character);
-    EXPECT_FALSE(ID创建缓存(text));
+    EXPECT_FALSE(ID创建缓存(c.id_text != nullptr ? c.id_text : std::to_string(character)));
     EXPECT_EQ(keys_cached(character), c.cached ? 1 : 0);
     ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
     // Loading again must find the stores of the row, not empty ones cached by the failure.
     if (c.database_down) {
-      sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(character) + ", '{\"41\":{}}')");
+      ASSERT_TRUE(sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(character) +
+                             ", '{\"41\":{}}')"));
       ASSERT_TRUE(ID创建缓存(std::to_string(character)));
       EXPECT_EQ(cached(character, "背包"), R"({"41":{}})");
     }
