@@ -13,6 +13,15 @@ constexpr StatementText kGame[] = {
     {"update_pet_store", "UPDATE `数据` SET `宠物json` = ? WHERE `id` = ?"},
     {"select_mail_store", "SELECT `邮件json` FROM `数据` WHERE `id` = ?"},
     {"update_mail_store", "UPDATE `数据` SET `邮件json` = ? WHERE `id` = ?"},
+    {"select_store_row",
+     "SELECT `宠物json`, `背包json`, `技能json`, `守护json`, `任务json`, `邮件json`, `好友json` FROM `数据` "
+     "WHERE `id` = ?"},
+    {"insert_store_row", "INSERT INTO `数据` (`id`) VALUES (?)"},
+    {"update_bag_store", "UPDATE `数据` SET `背包json` = ? WHERE `id` = ?"},
+    {"update_skill_store", "UPDATE `数据` SET `技能json` = ? WHERE `id` = ?"},
+    {"update_guardian_store", "UPDATE `数据` SET `守护json` = ? WHERE `id` = ?"},
+    {"update_task_store", "UPDATE `数据` SET `任务json` = ? WHERE `id` = ?"},
+    {"update_friend_store", "UPDATE `数据` SET `好友json` = ? WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -30,6 +30,17 @@ enum class GameSql {
   select_mail_store,
   // (mailbox, character id)
   update_mail_store,
+  // The seven store columns of a character's 数据 row, in the order 宠物json, 背包json,
+  // 技能json, 守护json, 任务json, 邮件json, 好友json.
+  select_store_row,
+  // A 数据 row holding the character id alone.
+  insert_store_row,
+  // (document, character id) for each remaining store column.
+  update_bag_store,
+  update_skill_store,
+  update_guardian_store,
+  update_task_store,
+  update_friend_store,
   count_
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "core/startup.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -120,8 +121,9 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   if (索引表().取账号在线(槽->账号.账号, 账号连接) && 账号连接 == 连接) 索引表().删账号在线(槽->账号.账号);
 
   // TODO(battle): 战斗类.清理战斗 (连接)
-  // TODO(character): MySQL存档 (角色ID as text, 槽->坐标, logout flag set): write the
-  // documents back and announce the departure to the map.
+  // The documents go back to the database and leave the cache; the departure is announced
+  // to the map.
+  MySQL存档(std::to_string(角色ID), 槽->坐标, true);
   if (完整) {
     // TODO(net): disconnect 连接 with 服务_断开
   }

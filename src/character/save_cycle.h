@@ -1,0 +1,61 @@
+// Cache loading and the save cycle. While a character is online its document and its
+// seven stores live in the document cache under the character id followed by "角色",
+// "宠物", "背包", "技能", "守护", "任务", "邮件" and "hy"; offline they live in column 角色
+// of table 角色 and in the columns of its 数据 row.
+//
+// A save copies the cached texts on the logic executor and writes them on the worker
+// pool, so the database never holds up packet handling. The periodic save leaves the
+// cache as it is: the cache stays the one live copy and no store ever opens in a gap.
+// Logout writes and then removes the keys, but only keys whose text is still the one
+// written; a key changed meanwhile is saved again before it goes. One character has at
+// most one save running; a save asked for meanwhile runs after it, from a fresh copy.
+//
+// A logged-out character's keys stay until its save has reached the database. Code that
+// writes a character's documents straight to the database (mail to an offline character)
+// must therefore go through the cache while the key is there, and read the row only
+// once it is gone.
+//
+// Everything here runs on the logic executor unless said otherwise.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include "core/position.h"
+#include "core/thread_pool.h"
+
+// Loads the character's row and stored documents into the cache when it enters the
+// game. Each of the eight keys is loaded only when it is absent, so a document that is
+// already cached (a bag changed while offline, a session that is still being saved) is
+// kept. True when all eight keys are cached afterwards. When a database read fails, the
+// 角色 row is missing or not a JSON object, or the 数据 row can neither be read nor
+// created, nothing is cached and the answer is false.
+bool ID创建缓存(std::string_view 角色ID);
+
+// Writes the character's cached documents to the database. With 下线 the departure is
+// announced and the keys that were written are removed afterwards. The character's
+// "x", "y", "z" and "map" are stored from 坐标; map 37000 is stored as map 5000 at
+// 99, 21 facing 6. Returns at once; the writes follow on the worker pool.
+void MySQL存档(std::string_view 角色ID, const 坐标记录& 坐标, bool 下线);
+
+// The 60-second job: every character in the game is saved without leaving the cache.
+// The walk over the characters is cut into small logic tasks, so packets that arrive
+// meanwhile are handled between them.
+void _定时存档_周期事件();
+
+// Arms the save job on the pool's timer thread (timer 10000003, every 60000 ms, run on
+// the logic executor). False when the timer thread is not running.
+bool 注册存档任务(core::线程池类& 线程池 = core::线程池());
+
+// Shutdown: logs every character in the game out as the close event would, which saves
+// each of them, then waits until every save has reached the database. Call it from a
+// thread other than the logic executor, after new connections are refused and before
+// the worker pool and the logic executor stop (a pool stopped earlier drops the saves
+// queued on it). False when the saves had not finished within the limit (or could not
+// be started).
+bool 全部存档并下线(std::chrono::milliseconds 限时 = std::chrono::seconds(60));
+
+// Waits until the periodic walk has ended and no save is queued, running or waiting to
+// run. Not on the logic executor.
+bool 等待存档完成(std::chrono::milliseconds 限时);

@@ -1,0 +1,494 @@
+// Loading a character into the cache and writing it back, against the test MariaDB and
+// Memcached, with the logic executor and the worker pool running as in the server.
+#include "character/save_cycle.h"
+
+#include <atomic>
+#include <span>
+#include <thread>
+
+#include "character/friend_store.h"
+#include "character/pet_store.h"
+#include "core/executor.h"
+#include "core/startup.h"
+#include "core/thread_pool.h"
+#include "core/timer_clock.h"
+#include "net/client_table.h"
+#include "net/index_tables.h"
+#include "service_fixture.h"
+#include "support/concurrency.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"};
+constexpr const char* kColumns[] = {"宠物json", "背包json", "技能json", "守护json", "任务json", "邮件json", "好友json"};
+
+class SaveCycleTest : public CharacterServiceTest {
+ protected:
+  // Negative ids never meet the numbering of table 角色.
+  static constexpr int kFirst = -1'600'000'000;
+
+  SaveCycleTest() : CharacterServiceTest(kFirst) {}
+
+  void SetUp() override {
+    CharacterServiceTest::SetUp();
+    if (IsSkipped()) return;
+    最大玩家数 = 2000;
+    索引表() = 索引类{};
+    客户表() = 客户类{};
+    客户表().创建();
+    ASSERT_TRUE(core::start_executor(2));
+    ASSERT_TRUE(core::线程池().创建());
+  }
+  void TearDown() override {
+    if (sql_) {
+      gate_.open();
+      EXPECT_TRUE(等待存档完成(10s));
+      core::线程池().停止();
+      core::stop_executor();
+    }
+    CharacterServiceTest::TearDown();
+  }
+  void clear() override {
+    for (int i = 0; i < kCount; ++i) {
+      for (const char* suffix : kSuffixes) 文档缓存().remove(key(id(i), suffix));
+    }
+    sql_->exec("DELETE FROM `角色` WHERE " + id_range_sql());
+    sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
+  }
+
+  static std::string key(int id, const std::string& suffix) { return std::to_string(id) + suffix; }
+  static std::optional<std::string> cached(int id, const std::string& suffix) {
+    return 文档缓存().get(key(id, suffix));
+  }
+  static int keys_cached(int id) {
+    int n = 0;
+    for (const char* suffix : kSuffixes) n += 文档缓存().exists(key(id, suffix)) ? 1 : 0;
+    return n;
+  }
+
+  static 角色文档 document(int id, int level = 1) {
+    角色文档 d;
+    d.set_int("ID", id);
+    d.set_text("名字", "存" + std::to_string(id));
+    d.set_int("等级", level);
+    return d;
+  }
+  // A 角色 row holding the document (UTF-8 here, GBK in the table).
+  void character_row(int id, const 角色文档& d) {
+    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", 's" +
+                           std::to_string(id) + "', '1')"))
+        << sql_->error();
+    ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id}).ok);
+  }
+  // A 数据 row; fixture texts hold no quote (nullptr: NULL).
+  void store_row(int id, std::initializer_list<std::pair<const char*, const char*>> columns) {
+    std::string names = "id", values = std::to_string(id);
+    for (const auto& [column, text] : columns) {
+      names += std::string(", `") + column + "`";
+      values += text ? std::string(", '") + text + "'" : std::string(", NULL");
+    }
+    ASSERT_TRUE(sql_->exec("INSERT INTO `数据` (" + names + ") VALUES (" + values + ")")) << sql_->error();
+  }
+  std::string stored(int id) {
+    auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
+    return rows.empty() ? "<no row>" : rows[0][0];
+  }
+  std::string column(int id, const std::string& name) {
+    auto rows = sql_->query("SELECT `" + name + "` FROM `数据` WHERE id = " + std::to_string(id));
+    return rows.empty() ? "<no row>" : rows[0][0];
+  }
+
+  static void logic(const std::function<void()>& task) { ASSERT_TRUE(core::run_on_logic(task)); }
+
+  // Logs the connection in, binds the character at the position and loads it.
+  bool enter(net::ConnectionId c, int id, 坐标记录 where = {10, 20, 3, 1000}) {
+    bool loaded = false;
+    EXPECT_TRUE(core::run_on_logic([&] {
+      账号记录 account{.sid = "s", .账号 = "存档" + std::to_string(c), .权限 = 0, .代理 = ""};
+      if (!客户表().客户上线(c, account)) return;
+      客户表().置ID(c, id);
+      坐标记录 target;
+      客户表().置坐标(c, where, target, false);
+      loaded = ID创建缓存(std::to_string(id));
+    }));
+    return loaded;
+  }
+  void run_save_job() {
+    logic([] { _定时存档_周期事件(); });
+    ASSERT_TRUE(等待存档完成(10s));
+  }
+  void logout(net::ConnectionId c) {
+    logic([c] { 客户表().客户下线(c); });
+    ASSERT_TRUE(等待存档完成(10s));
+  }
+
+  // Leaves the pool one worker and keeps it busy until gate_ opens: saves queue behind it.
+  void hold_the_worker() {
+    core::线程池().停止();
+    ASSERT_TRUE(core::线程池().创建(1, 1));
+    ASSERT_TRUE(core::post_worker([this] { gate_.pass(); }));
+    ASSERT_TRUE(gate_.wait_for_waiters(1));
+  }
+
+  test_support::Gate gate_;
+};
+
+// ---- loading
+
+TEST_F(SaveCycleTest, LoadCreatesTheEightKeysAndAMissingStoreRow) {
+  角色文档 d = document(id(0));
+  d.remove("ID");
+  character_row(id(0), d);
+  ASSERT_TRUE(ID创建缓存(std::to_string(id(0))));
+
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(角色文档::from_text(*cached(id(0), "角色")).integer("ID"), id(0));
+  for (const char* suffix : std::span(kSuffixes).subspan(1)) EXPECT_EQ(cached(id(0), suffix), "{}") << suffix;
+  EXPECT_EQ(column(id(0), "宠物json"), "<null>");  // a row with the id alone
+}
+
+TEST_F(SaveCycleTest, LoadTakesEachStoreFromItsColumn) {
+  character_row(id(0), document(id(0)));
+  store_row(id(0), {{"宠物json", R"({"7":{"ID":7}})"},
+                    {"背包json", "not json"},
+                    {"技能json", nullptr},
+                    {"守护json", ""},
+                    {"任务json", R"({"主线":{"步":2}})"},
+                    {"邮件json", "[1,2]"},
+                    {"好友json", R"({"5":{"HY_id":5}})"}});
+  ASSERT_TRUE(ID创建缓存(std::to_string(id(0))));
+
+  EXPECT_EQ(cached(id(0), "宠物"), R"({"7":{"ID":7}})");
+  EXPECT_EQ(cached(id(0), "背包"), "{}");
+  EXPECT_EQ(cached(id(0), "技能"), "{}");
+  EXPECT_EQ(cached(id(0), "守护"), "{}");
+  EXPECT_EQ(cached(id(0), "任务"), R"({"主线":{"步":2}})");
+  EXPECT_EQ(cached(id(0), "邮件"), "{}");
+  EXPECT_EQ(cached(id(0), "hy"), R"({"5":{"HY_id":5}})");
+}
+
+// Each key is looked at on its own: what the cache already holds is newer than the row.
+TEST_F(SaveCycleTest, LoadKeepsCachedKeysAndFillsTheOthers) {
+  character_row(id(0), document(id(0), 3));
+  store_row(id(0), {{"背包json", R"({"41":{}})"}, {"任务json", R"({"t":{}})"}});
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 9).dump()));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"42":{}})"));
+
+  ASSERT_TRUE(ID创建缓存(std::to_string(id(0))));
+  EXPECT_EQ(角色文档::from_text(*cached(id(0), "角色")).integer("等级"), 9);
+  EXPECT_EQ(cached(id(0), "背包"), R"({"42":{}})");
+  EXPECT_EQ(cached(id(0), "任务"), R"({"t":{}})");
+  EXPECT_EQ(keys_cached(id(0)), 8);
+}
+
+TEST_F(SaveCycleTest, FailedLoadCachesNothing) {
+  struct Case {
+    const char* name;
+    const char* row;  // the 角色 row's document; nullptr: no row
+    bool cached;      // the 角色 key is cached already
+    bool database_down;
+    const char* id_text;  // nullptr: the character's id
+  };
+  const Case cases[] = {
+      {"no 角色 row", nullptr, false, false, nullptr},
+      {"角色 row that is no object", "[1]", false, false, nullptr},
+      {"database down", R"({"名字":"x"})", false, true, nullptr},
+      {"database down with the 角色 key cached", R"({"名字":"x"})", true, true, nullptr},
+      {"id that is no number", R"({"名字":"x"})", false, false, "12a"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int character = id(n++);
+    if (c.row != nullptr) {
+      ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(character) + ", 'f" +
+                             std::to_string(character) + "', '1')"));
+      ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {c.row, character}).ok);
+    }
+    if (c.cached) {
+      ASSERT_TRUE(文档缓存().set(key(character, "角色"), document(character).dump()));
+    }
+    if (c.database_down) {
+      core::DbSettings down = test_support::game_db_settings(settings_);
+      down.port = test_support::closed_port();
+      游戏库连接池().open(down);
+    }
+    EXPECT_FALSE(ID创建缓存(c.id_text != nullptr ? c.id_text : std::to_string(character)));
+    EXPECT_EQ(keys_cached(character), c.cached ? 1 : 0);
+    ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+    // Loading again must find the stores of the row, not empty ones cached by the failure.
+    if (c.database_down) {
+      ASSERT_TRUE(sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(character) +
+                             ", '{\"41\":{}}')"));
+      ASSERT_TRUE(ID创建缓存(std::to_string(character)));
+      EXPECT_EQ(cached(character, "背包"), R"({"41":{}})");
+    }
+  }
+}
+
+// ---- the periodic save
+
+TEST_F(SaveCycleTest, PeriodicSaveWritesEveryDocumentAndKeepsTheCache) {
+  character_row(id(0), document(id(0)));
+  store_row(id(0), {{"宠物json", R"({"7":{"ID":7}})"}, {"背包json", R"({"41":{"0":{}}})"}});
+  ASSERT_TRUE(enter(501, id(0)));
+
+  const std::string friends = R"({"5":{"HY_id":5,"HY_yhd":3}})";
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 40).dump()));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "宠物"), "{}"));  // every pet released
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), "{}"));  // the bag emptied
+  ASSERT_TRUE(文档缓存().set(key(id(0), "任务"), R"({"t":{"步":1}})"));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "hy"), friends));
+  run_save_job();
+
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 40);
+  EXPECT_EQ(stored(id(0)), *cached(id(0), "角色"));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(column(id(0), kColumns[i]), *cached(id(0), kSuffixes[i + 1])) << kColumns[i];
+  EXPECT_EQ(column(id(0), "宠物json"), "{}");
+  EXPECT_EQ(column(id(0), "背包json"), "{}");
+  EXPECT_EQ(column(id(0), "好友json"), friends);
+}
+
+TEST_F(SaveCycleTest, SavedPositionComesFromTheSessionAndMap37000IsStoredAsMap5000) {
+  struct Case {
+    坐标记录 live;
+    坐标记录 stored;
+  };
+  const Case cases[] = {
+      {{10, 20, 3, 37000}, {99, 21, 6, 5000}},
+      {{10, 20, 3, 1000}, {10, 20, 3, 1000}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.live.地图);
+    const int character = id(n);
+    const net::ConnectionId connection = 501 + static_cast<net::ConnectionId>(n++);
+    character_row(character, document(character));
+    ASSERT_TRUE(enter(connection, character, c.live));
+    run_save_job();
+
+    角色文档 row = 角色文档::from_text(stored(character));
+    EXPECT_EQ((坐标记录{row.integer("x"), row.integer("y"), row.integer("z"), row.integer("map")}), c.stored);
+    EXPECT_EQ(stored(character), *cached(character, "角色"));
+    坐标记录 live;
+    logic([&] { live = 客户表().取坐标(connection); });
+    EXPECT_EQ(live, c.live);
+  }
+}
+
+TEST_F(SaveCycleTest, BrokenDocumentIsNeverWrittenAndComesBackFromTheRow) {
+  character_row(id(0), document(id(0), 5));
+  ASSERT_TRUE(enter(501, id(0)));
+  const std::string row_before = stored(id(0));
+  for (const char* broken : {R"({"ID":0,"名字":"x","等级":99})", R"({"ID":1,"名字":"","等级":99})"}) {
+    SCOPED_TRACE(broken);
+    ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), broken));
+    run_save_job();
+    EXPECT_EQ(stored(id(0)), row_before);
+    角色文档 reloaded = 角色文档::from_text(cached(id(0), "角色").value_or(""));
+    EXPECT_EQ(reloaded.integer("等级"), 5);
+    EXPECT_EQ(reloaded.integer("ID"), id(0));
+  }
+}
+
+TEST_F(SaveCycleTest, SaveJobRunsEverySixtySecondsOnTheLogicExecutor) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 2).dump()));
+
+  core::ManualTimerClock clock;
+  core::线程池类 timers(clock);
+  ASSERT_TRUE(timers.启动计时线程());
+  ASSERT_TRUE(timers.创建(1, 1));
+  ASSERT_TRUE(注册存档任务(timers));
+  clock.advance(59999ms);
+  logic([] {});
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 1);
+  clock.advance(1ms);
+  logic([] {});
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 2);
+  timers.停止计时线程();
+  timers.停止();
+}
+
+// ---- logout
+
+TEST_F(SaveCycleTest, LogoutWritesThenRemovesTheKeys) {
+  character_row(id(0), document(id(0)));
+  ASSERT_TRUE(enter(501, id(0), {7, 8, 2, 1000}));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "技能"), R"({"31":{"等级":4}})"));
+  logout(501);
+
+  EXPECT_EQ(keys_cached(id(0)), 0);
+  EXPECT_EQ(column(id(0), "技能json"), R"({"31":{"等级":4}})");
+  角色文档 row = 角色文档::from_text(stored(id(0)));
+  EXPECT_EQ(row.integer("x"), 7);
+  EXPECT_EQ(row.integer("map"), 1000);
+  // The online time is counted in before the document goes.
+  EXPECT_TRUE(row.has("在线时长"));
+}
+
+TEST_F(SaveCycleTest, EmptiedBagIsStoredEmptyAndStaysEmptyAfterReload) {
+  character_row(id(0), document(id(0)));
+  store_row(id(0), {{"背包json", R"({"41":{"0":{"1":"剑"}}})"}, {"宠物json", R"({"7":{"ID":7}})"}});
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), "{}"));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "宠物"), "{}"));
+  logout(501);
+  EXPECT_EQ(column(id(0), "背包json"), "{}");
+
+  ASSERT_TRUE(enter(502, id(0)));
+  EXPECT_EQ(cached(id(0), "背包"), "{}");
+  EXPECT_EQ(cached(id(0), "宠物"), "{}");
+}
+
+TEST_F(SaveCycleTest, FailedWritesKeepTheirKeys) {
+  character_row(id(0), document(id(0)));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"42":{}})"));
+  core::DbSettings down = test_support::game_db_settings(settings_);
+  down.port = test_support::closed_port();
+  游戏库连接池().open(down);
+  logout(501);
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(cached(id(0), "背包"), R"({"42":{}})");
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+
+  // A row that has gone is no place to write to either: the documents stay cached.
+  sql_->exec("DELETE FROM `数据` WHERE id = " + std::to_string(id(0)));
+  ASSERT_TRUE(enter(502, id(0)));
+  logout(502);
+  EXPECT_EQ(cached(id(0), "背包"), R"({"42":{}})");
+  EXPECT_FALSE(cached(id(0), "角色").has_value());
+}
+
+TEST_F(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {
+  character_row(id(0), document(id(0)));
+  ASSERT_TRUE(enter(501, id(0)));
+  hold_the_worker();
+  logic([] { 客户表().客户下线(501); });
+  // A feature changes the offline character's bag meanwhile.
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"43":{}})"));
+  gate_.open();
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(column(id(0), "背包json"), R"({"43":{}})");
+  EXPECT_EQ(keys_cached(id(0)), 0);
+}
+
+TEST_F(SaveCycleTest, EnteringAgainBeforeTheLogoutSaveEndsKeepsTheKeys) {
+  character_row(id(0), document(id(0)));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "任务"), R"({"t":{}})"));
+  hold_the_worker();
+  logic([] { 客户表().客户下线(501); });
+  ASSERT_TRUE(enter(502, id(0)));
+  gate_.open();
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(cached(id(0), "任务"), R"({"t":{}})");
+  EXPECT_EQ(column(id(0), "任务json"), R"({"t":{}})");
+}
+
+// A save asked for while one runs waits for it and then copies what the cache holds by
+// then, so the older copy can never land last.
+TEST_F(SaveCycleTest, NextSaveWaitsForThePreviousOne) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  hold_the_worker();
+  for (int level : {2, 3, 4}) {
+    ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), level).dump()));
+    logic([] { _定时存档_周期事件(); });
+  }
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 5).dump()));
+  gate_.open();
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 5);
+}
+
+// Handlers keep changing three characters' documents on the logic executor while the
+// save job runs again and again; every change must reach the database, and no handler
+// may ever find a store missing from the cache.
+TEST_F(SaveCycleTest, ChangesMadeWhileSavesRunAreNeverLost) {
+  constexpr int kPlayers = 3;
+  constexpr int kRounds = 300;
+  for (int p = 0; p < kPlayers; ++p) {
+    character_row(id(p), document(id(p)));
+    ASSERT_TRUE(enter(501 + static_cast<net::ConnectionId>(p), id(p)));
+  }
+  std::atomic<int> missing{0};
+  std::atomic<bool> done{false};
+  std::thread saver([&] {
+    while (!done) {
+      core::post_logic([] { _定时存档_周期事件(); });
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  for (int round = 1; round <= kRounds; ++round) {
+    core::post_logic([&, round] {
+      for (int p = 0; p < kPlayers; ++p) {
+        角色文档 d = 取角色(id(p));
+        if (!文档缓存().exists(key(id(p), "角色"))) ++missing;
+        d.set_int("计数", round);
+        置角色(d);
+
+        宠物仓库类 pets;
+        if (!pets.打开宠物(id(p))) ++missing;
+        宠物记录 pet;
+        pet.set_int("ID", 1);
+        pet.set_int("计数", round);
+        pets.置宠物(pet);
+        pets.保存();
+
+        好友类 friends;
+        if (!friends.打开好友(id(p))) ++missing;
+        好友记录 f;
+        f.名称 = "友";
+        f.id = 9;
+        f.友好度 = round;
+        friends.置键值表(9, f);
+        friends.保存好友();
+      }
+    });
+    if (round % 10 == 0) std::this_thread::sleep_for(1ms);
+  }
+  logic([] {});
+  done = true;
+  saver.join();
+  ASSERT_TRUE(等待存档完成(30s));
+  EXPECT_EQ(missing, 0);
+  ASSERT_TRUE(全部存档并下线(30s));
+
+  for (int p = 0; p < kPlayers; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(角色文档::from_text(stored(id(p))).integer("计数"), kRounds);
+    EXPECT_EQ(角色文档::from_text(column(id(p), "宠物json")).integer("//1.计数"), kRounds);
+    EXPECT_EQ(角色文档::from_text(column(id(p), "好友json")).integer("//9.HY_yhd"), kRounds);
+    EXPECT_EQ(keys_cached(id(p)), 0);
+  }
+}
+
+TEST_F(SaveCycleTest, ShutdownSavesEveryCharacterInTheGame) {
+  for (int p = 0; p < 3; ++p) {
+    character_row(id(p), document(id(p), 1));
+    ASSERT_TRUE(enter(501 + static_cast<net::ConnectionId>(p), id(p)));
+    ASSERT_TRUE(文档缓存().set(key(id(p), "角色"), document(id(p), 10 + p).dump()));
+    ASSERT_TRUE(文档缓存().set(key(id(p), "邮件"), R"({"m":{"标题":"到"}})"));
+  }
+  ASSERT_TRUE(全部存档并下线(10s));
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(角色文档::from_text(stored(id(p))).integer("等级"), 10 + p);
+    EXPECT_EQ(column(id(p), "邮件json"), R"({"m":{"标题":"到"}})");
+    EXPECT_EQ(keys_cached(id(p)), 0);
+  }
+  std::int32_t members = -1;
+  logic([&] { members = 客户表().取_成员(); });
+  EXPECT_EQ(members, 0);
+}
+
+}  // namespace
