@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/trace.h"
 #include "net/tips.h"
+#include "net/send.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {
     // TODO(items): append 快速_置空背包_单(缓冲, 格)
   }
   取组合提示(缓冲, "背包已清理!");
-  // TODO(net): send 缓冲 to 连接 with 服务_Send_快速
+  服务_Send_快速(连接, 缓冲);
   // TODO(quests): 遍历背包所需(连接, "", 0)
 }
 

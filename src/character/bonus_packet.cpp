@@ -7,6 +7,8 @@
 #include "core/trace.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
+#include "net/client_table.h"
+#include "net/send.h"
 
 namespace {
 
@@ -82,7 +84,5 @@ void 快速_角色增益(发送缓冲& 缓冲, const 角色文档& 文档, bool 
     写类型字段码(写入, 项.代码, static_cast<std::int32_t>(static_cast<std::uint32_t>(和)));
   }
   写入.追加封包到(缓冲);
-  if (发送) {
-    // TODO(net): send the buffer's whole content to the owner (客户类.ID取客户 of "ID") with 服务_Send_快速
-  }
+  if (发送) 服务_Send_快速(客户表().ID取客户(文档.integer("ID")), 缓冲);
 }

@@ -14,6 +14,8 @@
 #include "console/console_model.h"
 #include "core/config.h"
 #include "core/trace.h"
+#include "net/client_table.h"
+#include "net/send.h"
 
 namespace {
 
@@ -164,7 +166,7 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   发送缓冲 缓冲;
   快速_角色增益(缓冲, 文档, false);
   快速_角色面板(缓冲, 文档, 0);
-  // TODO(net): send to the owner's connection (客户类.ID取客户 of the document's ID) with 服务_Send_快速
+  服务_Send_快速(客户表().ID取客户(文档.integer("ID")), 缓冲);
   return 缓冲;
 }
 

@@ -13,6 +13,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/tcp_server.h"
 
 namespace {
 
@@ -148,10 +149,9 @@ void 客户类::取接入时间(net::ConnectionId 连接, std::int32_t& 角色ID
   接入时间 = 槽->接入时间;
 }
 
-std::int32_t 客户类::取在线时长([[maybe_unused]] net::ConnectionId 连接) const {
-  // TODO(net): the milliseconds since the TCP server accepted 连接 (nullopt when it does
-  // not know the connection).
+std::int32_t 客户类::取在线时长(net::ConnectionId 连接) const {
   std::optional<std::int64_t> 毫秒;
+  if (auto 时长 = net::tcp_server().connect_period(连接)) 毫秒 = 时长->count();
   return 在线分钟(毫秒);
 }
 

@@ -8,6 +8,8 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/index_tables.h"
+#include "net/send.h"
+#include "net/session_gate.h"
 
 namespace {
 
@@ -40,6 +42,14 @@ void 客户类::创建() {
   GM表_.clear();
   空闲槽队列_.clear();
   for (std::int32_t 槽号 = 1; 槽号 <= 容量; ++槽号) 空闲槽队列_.push_back(槽号);
+  // From now on the dispatch asks this table what each connection may send.
+  net::set_session_provider(
+      [](net::ConnectionId 连接) {
+        if (在游戏中(连接)) return 会话阶段::游戏中;
+        return 已登录(连接) ? 会话阶段::已登录 : 会话阶段::未登录;
+      },
+      [](net::ConnectionId 连接) { return 是GM(连接); },
+      [](net::ConnectionId 连接) { return 取账号文本(连接); });
 }
 
 std::int32_t 客户类::取_成员() const {
@@ -125,7 +135,7 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   // to the map.
   MySQL存档(std::to_string(角色ID), 槽->坐标, true);
   if (完整) {
-    // TODO(net): disconnect 连接 with 服务_断开
+    服务_断开(连接);
   }
 
   索引表().删客户索引(连接);

@@ -56,7 +56,7 @@ void register_commands() {
   for (std::uint16_t 命令 : {0xA0A5, 0xC006, 0x10D4, 0x8326, 0xA021, 0xA024, 0xD0A8}) 表.注册(命令, 不处理);
 
   命令表类& 二级 = 二级封包命令表();
-  // TODO(net): 16 -> read a text, 客户类.置后台 (连接, its decimal value) once the client table exists
+  二级.注册(16, 置后台);
   二级.注册(20008, 驱魔香_开启);
   二级.注册(20009, 驱魔香_关闭);
   二级.注册(40015, 集市_打开集市);

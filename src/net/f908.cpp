@@ -1,6 +1,8 @@
 #include "net/f908.h"
 
+#include "core/text_helpers.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/send.h"
 
@@ -29,7 +31,7 @@ void 置驱魔香(net::ConnectionId 连接, bool 开启) {
       "4D 5A 00 00 00 00 00 00 00 2E 1F E5 00 28 B3 C9 B9 A6 B9 D8 B1 D5 C7 FD C4 A7 CF E3 A3 AC D4 DA C1 B7 B9 A6 "
       "C7 F8 D7 DF B6 AF CA B1 BD AB BB E1 D3 F6 B9 D6 A1 A3 00 00 "
       "4D 5A 00 00 00 00 00 00 00 06 23 A9 4E 2A 01 30");
-  // TODO(net): 客户类.置驱魔 (连接, 开启 ? 1 : 0) once the client table exists
+  客户表().置驱魔(连接, 开启 ? 1 : 0);
   服务_Send(连接, 开启 ? 开启回复 : 关闭回复);
 }
 
@@ -53,4 +55,9 @@ void 集市_打开集市(net::ConnectionId 连接, [[maybe_unused]] 封包读取
       "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
   服务_Send(连接, 空页);
   // TODO(economy): 初始化集市 (连接)
+}
+
+void 置后台(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("置后台");
+  客户表().置后台(连接, core::text_to_int32(读取.读文本()));
 }

@@ -2,6 +2,7 @@
 
 #include "core/executor.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/commands.h"
 #include "net/tcp_server.h"
 
@@ -51,7 +52,7 @@ bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲) {
 
 void 数据事件_断开(net::ConnectionId 连接) {
   TRACE_ROUTINE("数据事件_断开");
-  // TODO(net): 客户下线 once the client table exists
+  客户表().客户下线(连接);
   // The id may be handed out again only now that nothing of the session refers to it.
   net::tcp_server().release_id(连接);
 }
