@@ -22,6 +22,7 @@ constexpr StatementText kGame[] = {
     {"update_guardian_store", "UPDATE `数据` SET `守护json` = ? WHERE `id` = ?"},
     {"update_task_store", "UPDATE `数据` SET `任务json` = ? WHERE `id` = ?"},
     {"update_friend_store", "UPDATE `数据` SET `好友json` = ? WHERE `id` = ?"},
+    {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -41,6 +41,9 @@ enum class GameSql {
   update_guardian_store,
   update_task_store,
   update_friend_store,
+  // The id of the character of that name, when the account of that sid owns it:
+  // (name, sid).
+  select_owned_character_id,
   count_
 };
 
