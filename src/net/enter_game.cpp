@@ -18,6 +18,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/daily_reset.h"
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
 #include "net/index_tables.h"
@@ -71,11 +72,8 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
-  for (std::string_view 键 : {"//新人上线物品称谓.道具1", "//新人上线物品称谓.道具2", "//新人上线物品称谓.道具3",
-                              "//新人上线物品称谓.道具4"}) {
-    // TODO(items): 获得道具 (连接, 新人->text(键), 1)
-    (void)键;
-  }
+  // TODO(items): 获得道具 (连接, 新人->text(key), 1) for the keys "//新人上线物品称谓.道具1" to
+  // "//新人上线物品称谓.道具4", in this order.
   // A level of 0 is what an unreadable document reads as, so a missing or broken table
   // must not give it: the character could never enter again.
   if (const std::int32_t 等级 = 新人->integer("//新人上线等级道行.默认等级"); 等级 > 0) 文档.set_int("等级", 等级);
@@ -160,7 +158,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   坐标记录 寻路目标;
   客户表().置坐标(连接, 坐标, 寻路目标, false);
 
-  // TODO(net): 验证时间戳 (文档, false)
+  验证时间戳(文档, false);
   const bool 首次进入 = 文档.integer("新手") == 0;
   if (首次进入) 新人上线(连接, 文档);
   计算角色(文档, true);
@@ -235,7 +233,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   if (文档.integer("地府历练完成") == 1) 追加(缓冲, 进入游戏包::地府历练完成);
   服务_Send_快速(连接, 缓冲);
 
-  // TODO(net): 角色_更新当前 (连接)
+  // TODO(character): 角色_更新当前 (连接)
 
   // The client expects the mail list twice.
   for (int 次 = 0; 次 < 2; ++次) {

@@ -153,6 +153,11 @@ class EnterGame : public testing::Test {
     d.set_int("y", 20);
     d.set_int("z", 3);
     d.set_int("统计登录时间", now_ - 60);
+    // Renewed today already, so the daily reset leaves the fixture's counters alone.
+    const std::chrono::year_month_day today{
+        std::chrono::floor<std::chrono::days>(core::local_datetime_of(core::clock::now()))};
+    d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
+                              static_cast<int>(unsigned(today.day())));
     if (extra) extra(d);
     ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id(n)) + ", '" +
                            name(n) + "', '" + sid(account) + "')"))
@@ -278,6 +283,7 @@ TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
 TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   character(0, 1, [](角色文档& d) {
     d.remove("新手");
+    d.remove("刷新时间");
     d.set_int("等级", 1);
     d.set_text("称谓", "旧");
   });
@@ -290,6 +296,8 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   EXPECT_EQ(d.integer("道行"), 120);
   EXPECT_TRUE(d.has("//所有称谓.无显示"));
   EXPECT_EQ(d.integer("统计登录时间"), now_);
+  // The daily counters were renewed on the way in.
+  EXPECT_EQ(d.integer("竞技场剩余次数"), 5);
 
   // The same character entered again keeps what it has since become.
   d.set_int("等级", 7);
