@@ -1,5 +1,6 @@
 #include "core/scheduled_jobs.h"
 
+#include <array>
 #include <mutex>
 #include <utility>
 
@@ -16,8 +17,6 @@ std::string 累充轮播文本;
 
 namespace core {
 namespace {
-
-constexpr std::int32_t k存档计时ID = 10000003;
 
 // Bounds of the shutdown: a pool task that is still running after this is left to the
 // process's own stop limit.
@@ -56,22 +55,24 @@ void _在线检查任务() {
 }
 
 struct 任务项 {
-  定时任务记录 记录;
+  std::int32_t 计时ID;
+  std::int32_t 间隔毫秒;
+  std::string_view 名称;
   // Null for the save job, which the save cycle arms itself.
   void (*任务)();
 };
 
 constexpr std::array<任务项, 10> k任务表{{
-    {{20001, 180000, "系统公告"}, 系统公告},
-    {{20002, 960000, "开始刷星"}, 开始刷星},
-    {{20055, 1200000, "刷新文曲星"}, 刷新文曲星},
-    {{10000000, 3000, "_刷新BOSS_周期事件"}, _刷新BOSS_周期事件},
-    {{10000001, 5000, "_自动组队_周期事件"}, _自动组队_周期事件},
-    {{10000002, 1000, "_时钟3_周期事件"}, _时钟3_周期事件},
-    {{k存档计时ID, 60000, "_定时存档_周期事件"}, nullptr},
-    {{10000005, 4000, "_系统状态_周期事件"}, _系统状态_周期事件},
-    {{10000006, 3600000, "刷新排行榜"}, 刷新排行榜任务},
-    {{10000007, 6000, "_在线检查_周期事件"}, _在线检查任务},
+    {20001, 180000, "系统公告", 系统公告},
+    {20002, 960000, "开始刷星", 开始刷星},
+    {20055, 1200000, "刷新文曲星", 刷新文曲星},
+    {10000000, 3000, "_刷新BOSS_周期事件", _刷新BOSS_周期事件},
+    {10000001, 5000, "_自动组队_周期事件", _自动组队_周期事件},
+    {10000002, 1000, "_时钟3_周期事件", _时钟3_周期事件},
+    {10000003, 60000, "_定时存档_周期事件", nullptr},
+    {10000005, 4000, "_系统状态_周期事件", _系统状态_周期事件},
+    {10000006, 3600000, "刷新排行榜", 刷新排行榜任务},
+    {10000007, 6000, "_在线检查_周期事件", _在线检查任务},
 }};
 
 // The clock job's memory of the previous check and of the days each event fired.
@@ -96,15 +97,6 @@ std::function<void(std::int32_t, std::string_view)> g_shout_observer;
 
 }  // namespace
 
-const std::array<定时任务记录, 10>& 定时任务表() {
-  static const std::array<定时任务记录, 10> 表 = [] {
-    std::array<定时任务记录, 10> t{};
-    for (std::size_t i = 0; i < k任务表.size(); ++i) t[i] = k任务表[i].记录;
-    return t;
-  }();
-  return 表;
-}
-
 周期线程类& 服务状态线程() {
   // Never destroyed: the thread is stopped by the shutdown, not by the process's exit.
   static auto* 线程 = new 周期线程类;
@@ -122,13 +114,12 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
   auto& model = console::ConsoleModel::instance();
   model.clear_jobs();
   for (const 任务项& 项 : k任务表) {
-    const 定时任务记录& 记录 = 项.记录;
     if (项.任务 == nullptr) {
       注册存档任务(池);
     } else {
-      池.加入计时(记录.间隔毫秒, 计时键{计时类别::定时任务, 记录.计时ID}, [任务 = 项.任务](std::int32_t) { 任务(); });
+      池.加入计时(项.间隔毫秒, 计时键{计时类别::定时任务, 项.计时ID}, [任务 = 项.任务](std::int32_t) { 任务(); });
     }
-    model.add_job(记录.计时ID, 记录.间隔毫秒, 记录.名称);
+    model.add_job(项.计时ID, 项.间隔毫秒, 项.名称);
   }
 
   // TODO(battle): 刷怪_启动计时 (the seven spawn-kind threads of 怪物自动刷新时间.json)

@@ -5,7 +5,6 @@
 // runs on the logic executor.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,15 +17,6 @@
 #include "core/time_helpers.h"
 
 namespace core {
-
-struct 定时任务记录 {
-  std::int32_t 计时ID;
-  std::int32_t 间隔毫秒;
-  std::string_view 名称;
-};
-
-// The pool's jobs in the order 初始化计时 registers them.
-const std::array<定时任务记录, 10>& 定时任务表();
 
 // The thread that runs 刷新服务状态.
 周期线程类& 服务状态线程();
