@@ -101,8 +101,8 @@ void 土豪上线播报(const 配置表& 文档) {
 
 bool 账号名字取ID(std::string_view sid, std::string_view 名字, std::int32_t& 角色ID) {
   TRACE_ROUTINE("账号名字取ID");
-  // An account that came without a sid owns nothing (rows of unfinished creations hold
-  // the empty sid).
+  // The sid column defaults to the empty text: a session without a sid must not match
+  // the rows that belong to nobody.
   if (sid.empty()) return false;
   const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_owned_character_id, {名字, sid});
   if (!结果.has_row()) return false;
@@ -164,7 +164,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   计算角色(文档, true);
 
   const std::int32_t 现在 = 取时间戳();
-  const std::int32_t 离开秒数 = 现在 - 文档.integer("统计登录时间");
+  const std::int64_t 离开秒数 = std::int64_t{现在} - 文档.integer("统计登录时间");
   if (离开秒数 >= kOfflineSeconds && 文档.integer("离线领取") != 1) {
     文档.set_int("离线领取", 1);
     文档.set_int("下线时间", 离开秒数);
