@@ -93,6 +93,27 @@ TEST_F(Heartbeat, PaceOfTheHeartbeats) {
   }
 }
 
+TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
+  ProtocolClient caught(server_.port());
+  login_ok(caught, 72, "acc72");
+  ProtocolClient other(server_.port());
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(caught.send_packet(beat_of('E')));
+    ASSERT_TRUE(caught.read_packet().has_value());
+  }
+  ASSERT_TRUE(caught.send_packet(beat_of('E')));
+  auto notice = caught.read_packet();
+  ASSERT_TRUE(notice.has_value());
+  ASSERT_EQ(notice_text(*notice), kCaughtNotice);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(other.send_packet(beat_of('S')));
+  auto reply = other.read_packet(300ms);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(hex(*reply), reply_hex());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_TRUE(caught.closed_within(3s));
+}
+
 TEST_F(Heartbeat, ConnectionWithoutSessionIsAnsweredAndNeverCaught) {
   ProtocolClient client(server_.port());
   expect_pace(client, "EEEEEEEEEE", -1);

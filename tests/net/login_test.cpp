@@ -102,8 +102,7 @@ TEST_F(Login, EntryIsConsumedAndTheSidsCharactersAreListed) {
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(hex(*refused), "4D 5A 00 00 00 00 00 00 00 1A B0 54 00 00 00 00 13 "
                            "C1 AC BD D3 CA A7 B0 DC 2C D4 AD D2 F2 3A 31 30 30 31 20");
-  EXPECT_TRUE(replay.send_packet_hex("00 DE"));
-  EXPECT_EQ(command_of(replay.read_packet().value_or(字节集{})), "F0 DF");
+  EXPECT_TRUE(still_served(replay));
 }
 
 TEST_F(Login, AccountWithoutCharactersGetsAnEmptyList) {
@@ -132,10 +131,8 @@ TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
       {"table full",
        [] {
          put_entry(29, "acc29", 0, "");
+         reset_sessions(1);
          core::run_on_logic([] {
-           最大玩家数 = 1;
-           客户表() = 客户类{};
-           客户表().创建();
            账号记录 other{.sid = "1", .账号 = "someone", .权限 = 0, .代理 = ""};
            客户表().客户上线(999999, other);
          });
@@ -145,12 +142,7 @@ TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     维护开关 = false;
-    core::run_on_logic([] {
-      最大玩家数 = 2000;
-      索引表() = 索引类{};
-      客户表() = 客户类{};
-      客户表().创建();
-    });
+    reset_sessions();
     c.arrange();
     const std::int64_t online_before = online_count();
     ProtocolClient client(server_.port());
@@ -162,8 +154,7 @@ TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
     EXPECT_EQ(online_on("acc29"), 0u);
     EXPECT_TRUE(client.no_reply_within(100ms));
     维护开关 = false;
-    EXPECT_TRUE(client.send_packet_hex("00 DE"));
-    EXPECT_EQ(command_of(client.read_packet().value_or(字节集{})), "F0 DF");
+    EXPECT_TRUE(still_served(client));
   }
 }
 

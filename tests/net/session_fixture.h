@@ -54,18 +54,23 @@ class SessionTest : public testing::Test {
     core::初始化敏感();
     core::replace_main_config(配置表::from_text(kConfig));
     维护开关 = false;
-    core::run_on_logic([] {
-      最大玩家数 = 2000;
-      索引表() = 索引类{};
-      客户表() = 客户类{};
-      客户表().创建();
-    });
+    reset_sessions();
   }
 
   void TearDown() override {
     维护开关 = false;
     core::clock::release();
     if (!old_run_dir_.empty()) core::set_run_directory(old_run_dir_);
+  }
+
+  // An empty client table of that capacity, with empty indexes.
+  static void reset_sessions(std::int32_t capacity = 2000) {
+    core::run_on_logic([capacity] {
+      最大玩家数 = capacity;
+      索引表() = 索引类{};
+      客户表() = 客户类{};
+      客户表().创建();
+    });
   }
 
   // ---- fixtures in the cache and the databases
@@ -117,6 +122,13 @@ class SessionTest : public testing::Test {
     ASSERT_TRUE(reply.has_value());
     ASSERT_GE(reply->size(), 12u);
     ASSERT_EQ(hex(std::span(*reply).subspan(10, 2)), "F0 61");
+  }
+
+  // The connection is still served: a line-list request is answered.
+  static bool still_served(test_support::ProtocolClient& client) {
+    if (!client.send_packet_hex("00 DE")) return false;
+    auto reply = client.read_packet();
+    return reply && command_of(*reply) == "F0 DF";
   }
 
   // The command of a packet, as "F0 61".
