@@ -22,6 +22,7 @@
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
 #include "net/index_tables.h"
+#include "net/login.h"
 #include "net/send.h"
 
 namespace {
@@ -41,13 +42,12 @@ void 追加(发送缓冲& 缓冲, std::string_view 十六进制) { 缓冲.追加
 // The refusals that keep the connection: a document that could not be read (its 等级
 // reads 0) and a character a GM has locked.
 bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
-  (void)连接;
   if (文档.integer("等级") == 0) {
-    // TODO(net): 登陆提示 (连接, "数据库繁忙")
+    登陆提示(连接, "数据库繁忙");
     return false;
   }
   if (文档.integer("封闭角色") == 1) {
-    // TODO(net): 登陆提示 (连接, "#n角色已被GM封闭!")
+    登陆提示(连接, "#n角色已被GM封闭!");
     return false;
   }
   return true;

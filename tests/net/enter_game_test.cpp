@@ -1,11 +1,10 @@
-// Entering the game over the real socket: a logged-in session sends 1060 with a
+// Entering the game over the real socket: a session logged in with 3002 sends 1060 with a
 // character's name, against the test MariaDB and Memcached.
 #include "net/enter_game.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -20,20 +19,15 @@
 #include "character/save_cycle.h"
 #include "core/clock.h"
 #include "core/config.h"
-#include "core/db_pool.h"
 #include "core/executor.h"
-#include "core/startup.h"
-#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "net/client_table.h"
 #include "net/enter_game_packets.h"
-#include "net/index_tables.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
+#include "session_fixture.h"
 #include "support/concurrency.h"
-#include "support/local_server.h"
 #include "support/protocol_client.h"
-#include "support/services.h"
 
 namespace {
 
@@ -78,51 +72,36 @@ struct Player {
   net::ConnectionId id = 0;
 };
 
-class EnterGame : public testing::Test {
+class EnterGame : public net_test::SessionTest {
  protected:
   static constexpr int kCount = 16;
 
   void SetUp() override {
-    auto s = test_support::services();
-    if (!s) GTEST_SKIP() << "MariaDB and Memcached not configured";
-    settings_ = *s;
+    SessionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     first_ = -1'400'000'000 + static_cast<int>(getpid() % 100000) * kCount;
-    sql_ = std::make_unique<test_support::SqlFixture>(settings_, settings_.game_database);
-    ASSERT_TRUE(sql_->ok()) << sql_->error();
-    ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
-    ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
     clear();
     core::clock::fix(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
     now_ = 取时间戳();
-    core::replace_main_config(core::JsonTable::from_text(R"({"aaa":{"name":"N"}})"));
     character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐"},
         "新人上线等级道行":{"默认等级":5,"默认道行":120}})");
-
-    最大玩家数 = 2000;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    server_ = std::make_unique<test_support::LocalServer>();
-    ASSERT_TRUE(server_->ok());
-    ASSERT_TRUE(core::线程池().创建());
-    logic([] { 客户表().创建(); });
+    ready_ = true;
   }
 
   void TearDown() override {
-    if (!sql_) return;
-    for (auto& p : players_) p.client->close();
-    // The logouts save and drop the characters; wait for them before removing the rows.
-    EXPECT_TRUE(test_support::eventually([] {
-      std::int32_t members = -1;
-      core::run_on_logic([&] { members = 客户表().取_成员(); });
-      return members == 0;
-    }));
-    EXPECT_TRUE(等待存档完成(10s));
-    server_.reset();
-    core::线程池().停止();
-    core::clock::release();
-    core::replace_main_config(core::JsonTable());
-    character_test::set_table("新人上线道具称谓", "{}");
-    clear();
+    if (ready_) {
+      for (auto& p : players_) p.client->close();
+      // The logouts save and drop the characters; wait for them before removing the rows.
+      EXPECT_TRUE(test_support::eventually([] {
+        std::int32_t members = -1;
+        core::run_on_logic([&] { members = 客户表().取_成员(); });
+        return members == 0;
+      }));
+      EXPECT_TRUE(等待存档完成(10s));
+      character_test::set_table("新人上线道具称谓", "{}");
+      clear();
+    }
+    SessionTest::TearDown();
   }
 
   void clear() {
@@ -130,15 +109,15 @@ class EnterGame : public testing::Test {
       for (const char* suffix : kSuffixes) 文档缓存().remove(std::to_string(id(i)) + suffix);
     }
     const std::string range = "id BETWEEN " + std::to_string(first_) + " AND " + std::to_string(first_ + kCount - 1);
-    sql_->exec("DELETE FROM `角色` WHERE " + range);
-    sql_->exec("DELETE FROM `数据` WHERE " + range);
+    game_sql_->exec("DELETE FROM `角色` WHERE " + range);
+    game_sql_->exec("DELETE FROM `数据` WHERE " + range);
   }
 
   static void logic(const std::function<void()>& task) { ASSERT_TRUE(core::run_on_logic(task)); }
 
   int id(int n) const { return first_ + n; }
   std::string name(int n) const { return "进" + std::to_string(id(n)); }
-  std::string sid(int account) const { return std::to_string(900000 + account); }
+  static int sid(int account) { return 900000 + account; }
 
   // A character of an account with a minimal document; extra sets the rest.
   void character(int n, int account, const std::function<void(角色文档&)>& extra = {}) {
@@ -159,14 +138,14 @@ class EnterGame : public testing::Test {
     d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
                               static_cast<int>(unsigned(today.day())));
     if (extra) extra(d);
-    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id(n)) + ", '" +
-                           name(n) + "', '" + sid(account) + "')"))
-        << sql_->error();
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id(n)) + ", '" +
+                                name(n) + "', '" + std::to_string(sid(account)) + "')"))
+        << game_sql_->error();
     ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id(n)}).ok);
   }
 
   Player& connect() {
-    players_.push_back(Player{std::make_unique<ProtocolClient>(server_->port()), 0});
+    players_.push_back(Player{std::make_unique<ProtocolClient>(server_.port()), 0});
     Player& p = players_.back();
     EXPECT_TRUE(test_support::eventually([&] {
       for (net::ConnectionId c : net::tcp_server().connection_ids()) {
@@ -177,13 +156,10 @@ class EnterGame : public testing::Test {
     return p;
   }
 
-  // A connection whose session the login has accepted for the account.
-  Player& logged_in(int account) {
+  // A connection logged in for the account with the login (3002), its role list read.
+  Player& login_player(int account) {
     Player& p = connect();
-    logic([&] {
-      账号记录 a{.sid = sid(account), .账号 = "acc" + sid(account), .权限 = 0, .代理 = ""};
-      ASSERT_TRUE(客户表().客户上线(p.id, a));
-    });
+    login_ok(*p.client, sid(account), "acc" + std::to_string(sid(account)));
     return p;
   }
 
@@ -210,9 +186,7 @@ class EnterGame : public testing::Test {
   }
   角色文档 cached(int n) { return 角色文档::from_text(文档缓存().get_text(std::to_string(id(n)) + "角色")); }
 
-  test_support::ServiceSettings settings_;
-  std::unique_ptr<test_support::SqlFixture> sql_;
-  std::unique_ptr<test_support::LocalServer> server_;
+  bool ready_ = false;
   std::deque<Player> players_;  // references stay valid as players join
   std::set<net::ConnectionId> known_;
   int first_ = 0;
@@ -247,7 +221,7 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
       d.set_int("帮派ID", c.gang);
       d.set_int("地府历练完成", c.underworld);
     });
-    Player& p = logged_in(1);
+    Player& p = login_player(1);
     const auto packets = enter(p, name(n));
     EXPECT_EQ(commands_of(packets), c.commands) << c.what;
     ASSERT_GE(packets.size(), 5u);
@@ -271,7 +245,7 @@ TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
   int n = 0;
   for (const auto& c : cases) {
     character(n, 1, [&](角色文档& d) { d.set_int("map", c.map); });
-    Player& p = logged_in(1);
+    Player& p = login_player(1);
     enter(p, name(n));
     坐标记录 where;
     logic([&] { where = 客户表().取坐标(p.id); });
@@ -287,7 +261,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
     d.set_int("等级", 1);
     d.set_text("称谓", "旧");
   });
-  Player& p = logged_in(1);
+  Player& p = login_player(1);
   enter(p, name(0));
   角色文档 d = cached(0);
   EXPECT_EQ(d.integer("新手"), 1);
@@ -317,7 +291,7 @@ TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
     d.remove("新手");
     d.set_int("等级", 1);
   });
-  Player& p = logged_in(1);
+  Player& p = login_player(1);
   enter(p, name(0));
   // Level 0 would read as an unreadable document at every later entry.
   EXPECT_EQ(cached(0).integer("等级"), 1);
@@ -337,7 +311,7 @@ TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
       d.set_int("下线时间", 42);
       d.set_int("离线开关", 1);
     });
-    Player& p = logged_in(1);
+    Player& p = login_player(1);
     enter(p, name(n));
     const 角色文档 d = cached(n);
     EXPECT_EQ(d.integer("离线领取"), c.opens ? 1 : c.claimed) << c.away;
@@ -350,7 +324,7 @@ TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
 
 TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   character(0, 2);
-  Player& p = logged_in(1);
+  Player& p = login_player(1);
   ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
   EXPECT_TRUE(p.client->closed_within(3s));
   EXPECT_EQ(playing(0), 0);
@@ -359,7 +333,7 @@ TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
 
 TEST_F(EnterGame, UnknownNameAndNoSessionDisconnect) {
   character(0, 1);
-  Player& stranger = logged_in(1);
+  Player& stranger = login_player(1);
   ASSERT_TRUE(stranger.client->send_packet(request_1060("无此人" + std::to_string(getpid()))));
   EXPECT_TRUE(stranger.client->closed_within(3s));
 
@@ -380,9 +354,10 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
   const struct {
     const char* what;
     std::function<void(角色文档&)> set;
+    const char* notice;
   } cases[] = {
-      {"locked", [](角色文档& d) { d.set_int("封闭角色", 1); }},
-      {"unreadable", [](角色文档& d) { d.set_int("等级", 0); }},
+      {"locked", [](角色文档& d) { d.set_int("封闭角色", 1); }, "#n角色已被GM封闭! "},
+      {"unreadable", [](角色文档& d) { d.set_int("等级", 0); }, "数据库繁忙 "},
   };
   Player& watcher = connect();
   int n = 0;
@@ -393,11 +368,10 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
     });
     core::replace_main_config(core::JsonTable::from_text(
         R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
-    Player& p = logged_in(1);
+    Player& p = login_player(1);
     const auto packets = enter(p, name(n));
-    // TODO(net): the B054 notice ("#n角色已被GM封闭! ", "数据库繁忙 ") once the login
-    // notice is in.
-    EXPECT_EQ(commands_of(packets), "") << c.what;
+    ASSERT_EQ(packets.size(), 1u) << c.what;
+    EXPECT_EQ(notice_text(packets[0]), c.notice);
     EXPECT_FALSE(p.client->closed_within(100ms)) << c.what;
     EXPECT_EQ(bound(p.id), 0) << c.what;
     EXPECT_EQ(playing(n), 0) << c.what;
@@ -410,7 +384,7 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
 TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   character(0, 1);
   character(1, 1);
-  Player& p = logged_in(1);
+  Player& p = login_player(1);
   enter(p, name(0));
   ASSERT_EQ(bound(p.id), id(0));
   EXPECT_TRUE(enter(p, name(1)).empty());
@@ -431,7 +405,7 @@ TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
     d.set_int("会员类型", 2);
     d.set_int("会员福利", 1);
   });
-  Player& member = logged_in(1);
+  Player& member = login_player(1);
   auto d009 = first_with(enter(member, name(0)), 0xD009);
   ASSERT_TRUE(d009.has_value());
   const auto t = static_cast<std::uint32_t>(later);
@@ -439,7 +413,7 @@ TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
                                  static_cast<std::uint8_t>(t >> 8), static_cast<std::uint8_t>(t)};
   EXPECT_EQ(hex(std::span(*d009).subspan(10)), "D0 09 02 " + hex(expiry) + " 00 00 00 00 01 00");
 
-  Player& lapsed = logged_in(1);
+  Player& lapsed = login_player(1);
   d009 = first_with(enter(lapsed, name(1)), 0xD009);
   ASSERT_TRUE(d009.has_value());
   EXPECT_EQ(hex(*d009), 进入游戏包::非会员);
@@ -456,7 +430,7 @@ TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
   int n = 0;
   for (const auto& c : cases) {
     character(n, 1, [&](角色文档& d) { d.set_int("累计", c.total); });
-    Player& p = logged_in(1);
+    Player& p = login_player(1);
     const auto packets = enter(p, name(n));
     const auto seen = quiet(watcher, 200ms);
     if (c.welcomed) {
