@@ -184,7 +184,8 @@ class 客户类 {
   // After the player left its team: its looks and a clear state to the map and to itself.
   // The second argument is not used.
   void 离队更新外观(net::ConnectionId 连接, std::int32_t 角色ID);
-  // Whether a player whose client runs in the background may rejoin its team's fight.
+  // Whether a player whose client runs in the background (后台 1) may go back to its
+  // team: only while the leader is out of battle.
   bool 是否可回归队伍(net::ConnectionId 连接, std::int32_t 标志);
   // Out of the fight and back onto its map, seen by the player alone.
   void 回归战斗sss(net::ConnectionId 连接);
@@ -197,8 +198,6 @@ class 客户类 {
   const 客户槽记录* 取槽(net::ConnectionId 连接) const;
   客户槽记录* 槽号取槽(std::int32_t 槽号);
   void 下线(net::ConnectionId 连接, bool 完整);
-  void 队伍_队伍切图A(net::ConnectionId 连接, 封包读取类& 读取);
-  void 结束个人战斗(net::ConnectionId 连接);
   template <class 发送>
   void 遍历地图(std::int32_t 地图, const 坐标记录& 坐标, bool 附近, 发送 send);
 

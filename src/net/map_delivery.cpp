@@ -37,6 +37,42 @@ net::ConnectionId 取队长连接(net::ConnectionId 连接) {
   return 0;
 }
 
+// Stores the session's new state and shows it, behind what the buffer already holds, to
+// everyone on the map of the position, the player among them. The buffer stays for the
+// player's own copy.
+void 换状态告知地图(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标, const 状态记录& 状态,
+                发送缓冲& 缓冲) {
+  客户表().置状态(连接, 状态);
+  取加载状态(缓冲, 角色ID, 状态);
+  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+}
+
+// The player leaves its fight; the rest of its side fights on.
+void 结束个人战斗(net::ConnectionId 连接) {
+  坐标记录 坐标;
+  状态记录 状态;
+  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
+  状态.在战斗 = 0;
+  发送缓冲 缓冲;
+  换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
+  // TODO(battle): append 结束战斗 (缓冲): the player gets its state and the end of its fight.
+  服务_Send_快速(连接, 缓冲);
+}
+
+// Puts a member of the caller's team, named by the packet, beside the caller.
+void 队伍_队伍切图A(net::ConnectionId 连接, 封包读取类& 读取) {
+  const std::int32_t 角色ID = 读取.读整数();
+  std::int32_t 队伍索引 = 0;
+  // The id comes from the client: only a present member of the caller's own team moves.
+  if (!索引表().取队伍索引(连接, 队伍索引) || !是在场队员(队伍索引, 角色ID)) return;
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+  const net::ConnectionId 队员连接 = 客户表().ID取客户(角色ID);
+  [[maybe_unused]] const 坐标记录 旧坐标 = 客户表().取坐标(队员连接);
+  坐标记录 目标;
+  客户表().置坐标(队员连接, 坐标, 目标, false);
+  // TODO(world): 加载地图玩家 (队员连接, 旧坐标.地图, 坐标, 0, 0).
+}
+
 }  // namespace
 
 template <class 发送>
@@ -109,32 +145,6 @@ void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) 
   }
 }
 
-void 客户类::结束个人战斗(net::ConnectionId 连接) {
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 取坐标_ID_状态(连接, 坐标, 状态);
-  状态.在战斗 = 0;
-  置状态(连接, 状态);
-  发送缓冲 缓冲;
-  取加载状态(缓冲, 角色ID, 状态);
-  地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
-  // TODO(battle): append 结束战斗 (缓冲): the player gets its state and the end of its fight.
-  服务_Send_快速(连接, 缓冲);
-}
-
-void 客户类::队伍_队伍切图A(net::ConnectionId 连接, 封包读取类& 读取) {
-  const std::int32_t 角色ID = 读取.读整数();
-  std::int32_t 队伍索引 = 0;
-  // The id comes from the client: only a present member of the caller's own team moves.
-  if (!索引表().取队伍索引(连接, 队伍索引) || !是在场队员(队伍索引, 角色ID)) return;
-  const 坐标记录 坐标 = 取坐标(连接);
-  const net::ConnectionId 队员连接 = ID取客户(角色ID);
-  [[maybe_unused]] const 坐标记录 旧坐标 = 取坐标(队员连接);
-  坐标记录 目标;
-  置坐标(队员连接, 坐标, 目标, false);
-  // TODO(world): 加载地图玩家 (队员连接, 旧坐标.地图, 坐标, 0, 0).
-}
-
 void 客户类::清除队伍战斗状态(net::ConnectionId 连接) {
   TRACE_ROUTINE("客户类.清除队伍战斗状态");
   坐标记录 坐标;
@@ -144,23 +154,18 @@ void 客户类::清除队伍战斗状态(net::ConnectionId 连接) {
   状态.在战斗 = 0;
   状态.在队伍 = 0;
   状态.是队员 = 0;
-  置状态(连接, 状态);
   发送缓冲 缓冲;
-  取加载状态(缓冲, 角色ID, 状态);
-  地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+  换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
   服务_Send_快速(连接, 缓冲);
 }
 
-void 客户类::离队更新外观(net::ConnectionId 连接, [[maybe_unused]] std::int32_t 角色ID) {
+void 客户类::离队更新外观(net::ConnectionId 连接, std::int32_t /*队长ID*/) {
   TRACE_ROUTINE("客户类.离队更新外观");
   if (取槽(连接) == nullptr) return;
-  const 角色文档 文档 = 取角色(取ID(连接));
+  const std::int32_t 角色ID = 取ID(连接);
   发送缓冲 缓冲;
-  // TODO(world): append 取更新外观 (缓冲, 文档).
-  const 状态记录 空状态{};
-  置状态(连接, 空状态);
-  取加载状态(缓冲, 取ID(连接), 空状态);
-  地图_send(取坐标(连接).地图, 缓冲, 坐标记录{}, false);
+  // TODO(world): append 取更新外观 (缓冲, 取角色 (角色ID)): the looks without the team.
+  换状态告知地图(连接, 角色ID, 取坐标(连接), 状态记录{}, 缓冲);
   服务_Send_快速(连接, 缓冲);
 }
 

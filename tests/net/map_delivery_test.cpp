@@ -1,7 +1,6 @@
 // Map, tower and level-band deliveries and the redraw of a character, seen from several
 // clients on one local server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "bytes_text.h"
+#include "client_fixture.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -56,7 +56,9 @@ void fresh_table() {
   客户表().创建();
 }
 
-class MapDelivery : public testing::Test {
+// The client table belongs to the server's logic executor here: it is reset and read
+// there, not on the test thread.
+class MapDelivery : public net_test::ClientTableTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.ok());
@@ -69,15 +71,7 @@ class MapDelivery : public testing::Test {
       EXPECT_TRUE(等待存档完成(10s));
       for (std::int32_t id : characters_) 文档缓存().remove(std::to_string(id) + "角色");
     }
-  }
-
-  // Opens the document cache and the game database; false when they are not configured.
-  bool need_services() {
-    services_ = test_support::services();
-    if (!services_) return false;
-    EXPECT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
-    EXPECT_TRUE(游戏库连接池().open(test_support::game_db_settings(*services_)));
-    return true;
+    ClientTableTest::TearDown();
   }
 
   // A new client; answers the index of the client and stores its connection id.
@@ -102,12 +96,12 @@ class MapDelivery : public testing::Test {
     }));
     return n;
   }
-  // A client in the game with character(n) at the position; with a level, the
-  // character's document is cached.
+  // A client in the game with character(n) at the position; a document given is cached
+  // as that character's.
   std::size_t in_game(const 坐标记录& at, const 角色文档& document = {}) {
     const std::size_t n = logged_in();
     const net::ConnectionId c = ids_[n];
-    const std::int32_t id = character(n);
+    const std::int32_t id = character(static_cast<int>(n));
     if (!document.empty()) {
       角色文档 d = document;
       d.set_int("ID", id);
@@ -123,11 +117,6 @@ class MapDelivery : public testing::Test {
     return n;
   }
 
-  // Character ids apart per process, so two runs on one cache do not meet.
-  static std::int32_t character(std::size_t n) {
-    return -1'400'000'000 + static_cast<std::int32_t>(getpid() % 100000) * 16 + static_cast<std::int32_t>(n);
-  }
-
   // Every packet that arrives until the line goes quiet, as hex.
   std::vector<std::string> received(std::size_t n) {
     std::vector<std::string> packets;
@@ -141,7 +130,6 @@ class MapDelivery : public testing::Test {
   test_support::LocalServer server_;
   std::vector<std::unique_ptr<ProtocolClient>> clients_;
   std::vector<net::ConnectionId> ids_;
-  std::optional<test_support::ServiceSettings> services_;
   std::vector<std::int32_t> characters_;
 };
 
@@ -241,7 +229,7 @@ TEST_F(MapDelivery, RedrawGoesToEveryoneOnTheMap) {
 
   on_logic([c] { 角色_更新当前(c); });
 
-  const std::string who = be32(character(owner));
+  const std::string who = be32(character(static_cast<int>(owner)));
   const std::string state = "4D 5A 00 00 00 00 00 00 00 09 F0 E7 " + who + " 02 02 05";
   const std::string button = "4D 5A 00 00 00 00 00 00 00 06 10 65 00 00 02 58";
 
@@ -278,7 +266,7 @@ TEST_F(MapDelivery, LogoutMakesTheCharacterVanishFromItsMap) {
 
   on_logic([c] { 客户表().客户下线(c); });
 
-  const std::string vanish = "4D 5A 00 00 00 00 00 00 00 08 2F FD " + be32(character(leaving)) + " 00 40";
+  const std::string vanish = "4D 5A 00 00 00 00 00 00 00 08 2F FD " + be32(character(static_cast<int>(leaving))) + " 00 40";
   EXPECT_EQ(received(near), std::vector<std::string>{vanish});
   EXPECT_TRUE(nothing_for(other));
 }
@@ -289,7 +277,7 @@ TEST_F(MapDelivery, StateChangesReachTheMapAndThePlayer) {
   const std::size_t player = in_game({10, 10, 0, 5000});
   const std::size_t near = in_game({20, 20, 0, 5000});
   const net::ConnectionId c = ids_[player];
-  const std::string who = be32(character(player));
+  const std::string who = be32(character(static_cast<int>(player)));
   auto state_packet = [&](const char* length, const char* codes) {
     return std::string("4D 5A 00 00 00 00 00 00 00 ") + length + " F0 E7 " + who + " " + codes;
   };
@@ -345,7 +333,7 @@ TEST_F(MapDelivery, BackgroundFlagIsStoredAndMovesNobodyTheTeamDoesNotConfirm) {
   // "3" with no fight, then "1": a member outside a fight would be put beside the
   // character the packet names.
   for (const Case& k : {Case{"01 33", 3}, Case{"01 31", 1}}) {
-    const std::string payload = std::string(k.payload) + " " + be32(character(named));
+    const std::string payload = std::string(k.payload) + " " + be32(character(static_cast<int>(named)));
     std::int32_t stored = 0;
     坐标记录 where;
     on_logic([&] {
