@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/login.h"
 #include "net/send.h"
 
 namespace {
@@ -331,7 +332,8 @@ void 完成存档(存档快照 快照) {
     }
   }
   if (!快照.请求.下线 && 快照.需重载 && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
-    // TODO(net): 登陆提示 (连接, "数据读取失败，请重新连接"), then 服务_断开 (连接).
+    登陆提示(连接, "数据读取失败，请重新连接");
+    服务_断开(连接);
   }
 
   auto& 表 = 存档表();
