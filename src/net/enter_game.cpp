@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
 #include "character/document.h"
@@ -233,7 +234,8 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   if (文档.integer("地府历练完成") == 1) 追加(缓冲, 进入游戏包::地府历练完成);
   服务_Send_快速(连接, 缓冲);
 
-  // TODO(character): 角色_更新当前 (连接)
+  // The others on the map see the character now.
+  角色_更新当前(连接);
 
   // The client expects the mail list twice.
   for (int 次 = 0; 次 < 2; ++次) {

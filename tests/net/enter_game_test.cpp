@@ -207,13 +207,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 "
-       "A031"},
+       "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
        "1FC3 D111 FFF7 FFE7 23A9 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
-       "A031 FFF7"},
+       "FFF9 F0E7 A031 FFF7"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -359,7 +359,10 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
       {"locked", [](角色文档& d) { d.set_int("封闭角色", 1); }, "#n角色已被GM封闭! "},
       {"unreadable", [](角色文档& d) { d.set_int("等级", 0); }, "数据库繁忙 "},
   };
-  Player& watcher = connect();
+  // In the game on the same map, so it would see both the welcome and the arrival.
+  character(kCount - 1, 2);
+  Player& watcher = login_player(2);
+  enter(watcher, name(kCount - 1));
   int n = 0;
   for (const auto& c : cases) {
     character(n, 1, [&](角色文档& d) {
@@ -379,6 +382,21 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
     EXPECT_TRUE(watcher.client->no_reply_within(100ms)) << c.what;
     ++n;
   }
+}
+
+TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
+  character(0, 2);
+  character(1, 1);
+  Player& watcher = login_player(2);
+  enter(watcher, name(0));
+  Player& p = login_player(1);
+  enter(p, name(1));
+  const auto seen = quiet(watcher, 200ms);
+  EXPECT_EQ(commands_of(seen), "FFF9 F0E7");
+  ASSERT_FALSE(seen.empty());
+  封包读取类 r(seen[0]);
+  r.跳过(12);
+  EXPECT_EQ(r.读整数(), id(1));
 }
 
 TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
