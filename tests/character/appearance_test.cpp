@@ -14,6 +14,7 @@
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "service_fixture.h"
+#include "support/client_table_reset.h"
 #include "support/local_time.h"
 
 namespace {
@@ -80,10 +81,7 @@ class AppearancePacket : public testing::Test {
  protected:
   void SetUp() override {
     core::clock::fix(test_support::local_time(2000, 1, 1, 8, 0, 0));
-    最大玩家数 = 2000;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    客户表().创建();
+    test_support::fresh_client_table();
   }
   void TearDown() override { core::clock::release(); }
 };
@@ -332,10 +330,7 @@ class EscortCostume : public CharacterServiceTest {
   void SetUp() override {
     CharacterServiceTest::SetUp();
     if (IsSkipped()) return;
-    最大玩家数 = 2000;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    客户表().创建();
+    test_support::fresh_client_table();
   }
   void clear() override {
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(std::to_string(id(i)) + "任务");

@@ -15,6 +15,7 @@
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "service_fixture.h"
+#include "support/client_table_reset.h"
 #include "support/concurrency.h"
 
 namespace {
@@ -34,10 +35,7 @@ class SaveCycleTest : public CharacterServiceTest {
   void SetUp() override {
     CharacterServiceTest::SetUp();
     if (IsSkipped()) return;
-    最大玩家数 = 2000;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    客户表().创建();
+    test_support::fresh_client_table();
     ASSERT_TRUE(core::start_executor(2));
     ASSERT_TRUE(core::线程池().创建());
   }

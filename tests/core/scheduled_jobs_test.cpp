@@ -19,6 +19,7 @@
 #include "core/timer_clock.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "support/client_table_reset.h"
 #include "support/local_time.h"
 #include "support/services.h"
 
@@ -79,10 +80,7 @@ class ScheduledJobs : public testing::Test {
   void SetUp() override {
     console::ConsoleModel::instance().reset();
     console::ConsoleModel::instance().set_echo(false);
-    最大玩家数 = 2000;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    客户表().创建();
+    test_support::fresh_client_table();
     ASSERT_TRUE(core::start_executor(2));
     core::set_shout_observer([this](std::int32_t channel, std::string_view text) {
       std::lock_guard lock(mutex_);

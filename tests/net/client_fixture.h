@@ -15,6 +15,7 @@
 #include "core/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "support/client_table_reset.h"
 #include "support/services.h"
 
 namespace net_test {
@@ -27,12 +28,7 @@ class ClientTableTest : public testing::Test {
     最大玩家数 = 2000;
   }
 
-  void reset(std::int32_t capacity) {
-    最大玩家数 = capacity;
-    索引表() = 索引类{};
-    客户表() = 客户类{};
-    客户表().创建();
-  }
+  void reset(std::int32_t capacity) { test_support::fresh_client_table(capacity); }
 
   // Opens the document cache and the game database; false (the test should return after
   // GTEST_SKIP) when the services are not configured.

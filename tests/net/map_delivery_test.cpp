@@ -23,6 +23,7 @@
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
+#include "support/client_table_reset.h"
 #include "support/concurrency.h"
 #include "support/local_server.h"
 #include "support/protocol_client.h"
@@ -49,24 +50,17 @@ std::string be32(std::int32_t v) {
                                        static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)});
 }
 
-void fresh_table() {
-  最大玩家数 = 2000;
-  索引表() = 索引类{};
-  客户表() = 客户类{};
-  客户表().创建();
-}
-
 // The client table belongs to the server's logic executor here: it is reset and read
 // there, not on the test thread.
 class MapDelivery : public net_test::ClientTableTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.ok());
-    ASSERT_TRUE(core::run_on_logic(fresh_table));
+    ASSERT_TRUE(core::run_on_logic([] { test_support::fresh_client_table(); }));
   }
   void TearDown() override {
     // The sessions go without a logout: the close events of the clients find no slot.
-    core::run_on_logic(fresh_table);
+    core::run_on_logic([] { test_support::fresh_client_table(); });
     if (services_) {
       EXPECT_TRUE(等待存档完成(10s));
       for (std::int32_t id : characters_) 文档缓存().remove(std::to_string(id) + "角色");

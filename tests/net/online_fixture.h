@@ -20,6 +20,7 @@
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "net/tcp_server.h"
+#include "support/client_table_reset.h"
 #include "support/concurrency.h"
 #include "support/local_server.h"
 #include "support/local_time.h"
@@ -38,11 +39,7 @@ class OnlineTest : public CharacterServiceTest {
     CharacterServiceTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(server_.ok());
-    logic([] {
-      索引表() = 索引类{};
-      客户表() = 客户类{};
-      客户表().创建();
-    });
+    logic([] { test_support::fresh_client_table(); });
     set_daily_challenges(R"({"战神":{"次数":3}})");
   }
   void TearDown() override {

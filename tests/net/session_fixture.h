@@ -24,6 +24,7 @@
 #include "net/index_tables.h"
 #include "net/login.h"
 #include "net/packet_reader.h"
+#include "support/client_table_reset.h"
 #include "support/local_server.h"
 #include "support/paths.h"
 #include "support/protocol_client.h"
@@ -65,12 +66,7 @@ class SessionTest : public testing::Test {
 
   // An empty client table of that capacity, with empty indexes.
   static void reset_sessions(std::int32_t capacity = 2000) {
-    core::run_on_logic([capacity] {
-      最大玩家数 = capacity;
-      索引表() = 索引类{};
-      客户表() = 客户类{};
-      客户表().创建();
-    });
+    core::run_on_logic([capacity] { test_support::fresh_client_table(capacity); });
   }
 
   // ---- fixtures in the cache and the databases

@@ -1,0 +1,16 @@
+#include "support/client_table_reset.h"
+
+#include "core/startup.h"
+#include "net/client_table.h"
+#include "net/index_tables.h"
+
+namespace test_support {
+
+void fresh_client_table(std::int32_t capacity) {
+  最大玩家数 = capacity;
+  索引表() = 索引类{};
+  客户表() = 客户类{};
+  客户表().创建();
+}
+
+}  // namespace test_support
