@@ -393,7 +393,6 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
         answered(command, first_byte,
                  runner_.phase() == Phase::entering ? Kind::heartbeat_entering : Kind::heartbeat);
       } else if (command == packets::time_reply) {
-        last_server_time_ = packets::server_time_of(frame);
         answered(command, first_byte);
       }
       break;
@@ -423,17 +422,21 @@ void Bot::on_role_list(std::span<const std::uint8_t> frame) {
 }
 
 // In the game: heartbeats at the client's period and an occasional time request, each
-// player on its own random phase so the load is spread evenly over the period.
+// player on its own random phase so the load is spread evenly over the period. A
+// heartbeat carries the server time of the previous heartbeat's reply (the entry's A031
+// for the first) and leaves a whole period after it: the server counts one that comes
+// sooner as early, and six early ones in a row as a speed-up cheat.
 void Bot::begin_rest(std::span<const std::uint8_t> a031) {
   stage_ = Stage::in_game;
   last_server_time_ = packets::server_time_of(a031);
   const auto now = clock::now();
   auto phase_in = [&](std::chrono::seconds period) {
     std::uniform_int_distribution<long> spread(0, std::chrono::duration_cast<milliseconds>(period).count() - 1);
-    return now + milliseconds(spread(runner_.random()));
+    return milliseconds(spread(runner_.random()));
   };
-  schedule_heartbeat(phase_in(runner_.options().heartbeat_period));
-  if (runner_.options().time_period.count() > 0) schedule_time_request(phase_in(runner_.options().time_period));
+  const auto heartbeat = runner_.options().heartbeat_period;
+  schedule_heartbeat(now + heartbeat + phase_in(heartbeat));
+  if (runner_.options().time_period.count() > 0) schedule_time_request(now + phase_in(runner_.options().time_period));
   runner_.entered();
 }
 
