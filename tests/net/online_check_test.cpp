@@ -1,0 +1,228 @@
+// The 6-second per-client job, with the clock fixed, over characters in the game on a
+// local server: what it stores and what each player's client receives.
+#include "net/online_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/thread_pool.h"
+#include "core/time_helpers.h"
+#include "core/timer_clock.h"
+#include "net/packet_reader.h"
+#include "online_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The fields of a single-mail packet (A0 01), read back from the wire.
+struct MailOnWire {
+  std::int32_t command = 0;
+  std::int32_t count = 0;
+  std::string id, sender, title, msg, attachment;
+  std::int32_t created = 0, expires = 0, status = 0;
+};
+
+MailOnWire read_mail(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(10);
+  MailOnWire m;
+  m.command = r.读短整数();
+  m.count = r.读短整数();
+  m.id = r.读文本();
+  r.读短整数();
+  m.sender = r.读文本();
+  m.title = r.读文本();
+  m.msg = r.读文本_短长度();
+  m.attachment = r.读文本_短长度();
+  m.created = r.读整数();
+  m.expires = r.读整数();
+  m.status = r.读短整数();
+  EXPECT_EQ(r.取剩余长度(), 0) << "bytes after the mail";
+  return m;
+}
+
+const char* const kNotice = "#R你的账号已解除禁言，请爱惜您的游戏账号，请勿挑战GM的耐性";
+
+class OnlineCheck : public net_test::OnlineTest {
+ protected:
+  void run_job() {
+    logic([] { _在线检查_周期事件(); });
+  }
+  // A muted character, renewed today, with one mail in its mailbox.
+  void muted(int who, std::int32_t until, int flag = 1) {
+    character(who, R"("刷新时间":)" + std::to_string(today()) + R"(,"禁言":)" + std::to_string(flag) +
+                                   R"(,"禁言时间":)" + std::to_string(until));
+    cache(who, "邮件", R"({"7":{"id":7,"title":"旧信","expired_time":2000000000}})");
+  }
+  static int today() { return 20240305; }
+  void SetUp() override {
+    OnlineTest::SetUp();
+    if (IsSkipped()) return;
+    at(2024, 3, 5, 15, 0, 0);
+    now_ = 取时间戳();
+  }
+  std::int32_t now_ = 0;
+};
+
+struct MuteCase {
+  const char* name;
+  int flag;
+  int until_from_now;  // seconds; the sentinel kZero stores 0
+  bool lifted;
+};
+constexpr int kZero = -999999;
+
+class OnlineCheckMutes : public OnlineCheck, public testing::WithParamInterface<MuteCase> {};
+
+TEST_P(OnlineCheckMutes, AMuteEndsOnTheFirstRunAtOrAfterItsTime) {
+  const MuteCase& c = GetParam();
+  std::int32_t until = c.until_from_now == kZero ? 0 : now_ + c.until_from_now;
+  muted(id(0), until, c.flag);
+  test_support::ProtocolClient& client = online(id(0));
+  run_job();
+
+  角色文档 d = cached(id(0), "角色");
+  配置表 mailbox = cached(id(0), "邮件");
+  if (!c.lifted) {
+    EXPECT_EQ(d.integer("禁言"), c.flag);
+    EXPECT_EQ(d.integer("禁言时间"), until);
+    EXPECT_EQ(mailbox.size(), 1u);
+    EXPECT_TRUE(client.no_reply_within(300ms));
+    return;
+  }
+  EXPECT_EQ(d.integer("禁言"), 0);
+  EXPECT_EQ(d.integer("禁言时间"), 0);
+  EXPECT_EQ(mailbox.size(), 2u);
+  auto packet = client.read_packet();
+  ASSERT_TRUE(packet.has_value());
+  EXPECT_EQ(read_mail(*packet).title, "解禁公告");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnlineCheckMutes,
+                         testing::Values(MuteCase{"EndsNow", 1, 0, true}, MuteCase{"EndedEarlier", 1, -60, true},
+                                         MuteCase{"NoEndStored", 1, kZero, true},
+                                         MuteCase{"EndsInASecond", 1, 1, false},
+                                         MuteCase{"NotMuted", 0, -60, false}),
+                         [](const testing::TestParamInfo<MuteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OnlineCheck, TheUnmuteMailLastsOneDayAndItsPacketHoldsOnlyIt) {
+  muted(id(0), now_ - 1);
+  test_support::ProtocolClient& client = online(id(0));
+  run_job();
+
+  配置表 mailbox = cached(id(0), "邮件");
+  ASSERT_EQ(mailbox.size(), 2u);
+  EXPECT_EQ(mailbox.text("//7.title"), "旧信");
+  const std::string new_id = mailbox.member_names().back();
+  配置表 mail = mailbox.object(new_id);
+  EXPECT_EQ(mail.text("sender"), "GM");
+  EXPECT_EQ(mail.text("title"), "解禁公告");
+  EXPECT_EQ(mail.text("msg"), kNotice);
+  EXPECT_EQ(mail.text("attachment"), "");
+  EXPECT_EQ(mail.integer("create_time"), now_);
+  EXPECT_EQ(mail.integer("expired_time"), now_ + 86400);
+  EXPECT_EQ(mail.integer("status"), 0);
+
+  auto packet = client.read_packet();
+  ASSERT_TRUE(packet.has_value());
+  MailOnWire m = read_mail(*packet);
+  EXPECT_EQ(m.command, 0xA001);
+  EXPECT_EQ(m.count, 1);
+  EXPECT_EQ(m.id, new_id);
+  EXPECT_EQ(m.sender, "GM");
+  EXPECT_EQ(m.title, "解禁公告");
+  EXPECT_EQ(m.msg, kNotice);
+  EXPECT_EQ(m.attachment, "");
+  EXPECT_EQ(m.created, now_);
+  EXPECT_EQ(m.expires, now_ + 86400);
+  EXPECT_EQ(m.status, 0);
+  EXPECT_TRUE(client.no_reply_within(300ms));
+
+  // Lifted once: the next run finds nothing to do.
+  run_job();
+  EXPECT_EQ(cached(id(0), "邮件").size(), 2u);
+  EXPECT_TRUE(client.no_reply_within(300ms));
+}
+
+TEST_F(OnlineCheck, TwoMutesEndingInOneRunEachBringTheirOwnMail) {
+  muted(id(0), now_);
+  muted(id(1), now_ - 5);
+  test_support::ProtocolClient& first = online(id(0));
+  test_support::ProtocolClient& second = online(id(1));
+  run_job();
+
+  for (auto [who, client] : {std::pair{id(0), &first}, std::pair{id(1), &second}}) {
+    const std::string own = cached(who, "邮件").member_names().back();
+    auto packet = client->read_packet();
+    ASSERT_TRUE(packet.has_value()) << who;
+    EXPECT_EQ(read_mail(*packet).id, own) << who;
+    EXPECT_TRUE(client->no_reply_within(200ms)) << who;
+  }
+}
+
+TEST_F(OnlineCheck, AMailboxMissingFromTheCacheIsNotWrittenOver) {
+  muted(id(0), now_);
+  文档缓存().remove(key(id(0), "邮件"));
+  test_support::ProtocolClient& client = online(id(0));
+  run_job();
+
+  EXPECT_EQ(cached(id(0), "角色").integer("禁言"), 0);
+  EXPECT_FALSE(文档缓存().exists(key(id(0), "邮件")));
+  EXPECT_TRUE(client.no_reply_within(300ms));
+}
+
+TEST_F(OnlineCheck, TheUnmuteKeepsTheRenewalOfTheSameRun) {
+  character(id(0), R"("刷新时间":20240304,"今日签到":0,"禁言":1,"禁言时间":1)");
+  cache(id(0), "邮件", "{}");
+  online(id(0));
+  run_job();
+
+  角色文档 d = cached(id(0), "角色");
+  EXPECT_EQ(d.integer("禁言"), 0);
+  EXPECT_EQ(d.integer("刷新时间"), today());
+  EXPECT_EQ(d.integer("今日签到"), 1);
+}
+
+TEST_F(OnlineCheck, ACharacterOnlineAcrossMidnightIsRenewedWithinSixSeconds) {
+  character(id(0), R"("刷新时间":20240305,"竞技场剩余次数":0)");
+  online(id(0));
+  at(2024, 3, 5, 23, 59, 58);
+
+  core::ManualTimerClock timer_clock;
+  core::线程池类 timers(timer_clock);
+  ASSERT_TRUE(timers.启动计时线程());
+  // Expiries reach the logic executor only while the pool runs.
+  ASSERT_TRUE(timers.创建(1, 1));
+  ASSERT_TRUE(注册在线检查任务(timers));
+  timer_clock.advance(6000ms);
+  EXPECT_EQ(cached(id(0), "角色").integer("竞技场剩余次数"), 0);
+
+  core::clock::advance(6s);  // 00:00:04
+  timer_clock.advance(5999ms);
+  EXPECT_EQ(cached(id(0), "角色").integer("竞技场剩余次数"), 0);
+  timer_clock.advance(1ms);
+  EXPECT_EQ(cached(id(0), "角色").integer("竞技场剩余次数"), 5);
+  EXPECT_EQ(cached(id(0), "角色").integer("刷新时间"), 20240306);
+  timers.停止计时线程();
+  timers.停止();
+}
+
+TEST_F(OnlineCheck, ACharacterWhoseDocumentIsGoneGetsNothingWritten) {
+  // The empty document reads as not muted, and its renewal has no id to be saved under.
+  muted(id(0), now_);
+  test_support::ProtocolClient& client = online(id(0));
+  文档缓存().remove(key(id(0), "角色"));
+  run_job();
+  EXPECT_FALSE(文档缓存().exists(key(id(0), "角色")));
+  EXPECT_TRUE(client.no_reply_within(300ms));
+}
+
+TEST(OnlineCheckTimer, RegistrationNeedsTheTimerThread) {
+  core::ManualTimerClock timer_clock;
+  core::线程池类 timers(timer_clock);
+  EXPECT_FALSE(注册在线检查任务(timers));
+}
+
+}  // namespace
