@@ -6,6 +6,7 @@
 // time request now and then) for the given time, and prints what it measured. It talks
 // only to loopback addresses, its player count and times are capped, and it stops by
 // itself. The exit status is 0 only when every player entered and nothing failed.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -56,6 +57,30 @@ struct Parsed {
   std::string host = "127.0.0.1";
 };
 
+// The numeric options: name, range, and where the value goes.
+struct NumberOption {
+  std::string_view name;
+  long low, high;
+  void (*set)(loadbot::Options&, long);
+};
+
+using std::chrono::seconds;
+constexpr NumberOption number_options[] = {
+    {"--port", 1, 65535, [](loadbot::Options& o, long n) { o.port = static_cast<std::uint16_t>(n); }},
+    {"--cache-port", 1, 65535, [](loadbot::Options& o, long n) { o.cache_port = static_cast<std::uint16_t>(n); }},
+    {"--players", 1, max_players, [](loadbot::Options& o, long n) { o.players = static_cast<int>(n); }},
+    {"--duration", 1, max_duration_s, [](loadbot::Options& o, long n) { o.duration = seconds(n); }},
+    {"--ramp", 0, max_ramp_s, [](loadbot::Options& o, long n) { o.ramp = seconds(n); }},
+    {"--sid-base", 1, max_sid_base, [](loadbot::Options& o, long n) { o.sid_base = static_cast<std::uint32_t>(n); }},
+    // Below 10 s a heartbeat can reach the server 8 s after the previous reply's time
+    // and count as early: the server would take the tool for a speed-up cheat.
+    {"--heartbeat", 10, 60, [](loadbot::Options& o, long n) { o.heartbeat_period = seconds(n); }},
+    {"--time-request", 0, 600, [](loadbot::Options& o, long n) { o.time_period = seconds(n); }},
+    {"--timeout", 1, 120, [](loadbot::Options& o, long n) { o.reply_timeout = seconds(n); }},
+    {"--enter-limit", 1, 600, [](loadbot::Options& o, long n) { o.enter_limit = seconds(n); }},
+    {"--server-pid", 1, 1L << 22, [](loadbot::Options& o, long n) { o.server_pid = static_cast<int>(n); }},
+};
+
 bool parse(int argc, char** argv, Parsed& p) {
   auto& o = p.options;
   for (int i = 1; i < argc; ++i) {
@@ -69,53 +94,23 @@ bool parse(int argc, char** argv, Parsed& p) {
       return false;
     }
     std::string_view value = argv[++i];
-    long n = 0;
-    auto number = [&](long low, long high) {
-      if (parse_int(value, low, high, n)) return true;
-      std::cerr << "loadbot: " << name << " takes a number from " << low << " to " << high << ", not " << value << "\n";
-      return false;
-    };
     if (name == "--host") {
       p.host = value;
-    } else if (name == "--port") {
-      if (!number(1, 65535)) return false;
-      o.port = static_cast<std::uint16_t>(n);
-    } else if (name == "--cache-port") {
-      if (!number(1, 65535)) return false;
-      o.cache_port = static_cast<std::uint16_t>(n);
-    } else if (name == "--players") {
-      if (!number(1, max_players)) return false;
-      o.players = static_cast<int>(n);
-    } else if (name == "--duration") {
-      if (!number(1, max_duration_s)) return false;
-      o.duration = std::chrono::seconds(n);
-    } else if (name == "--ramp") {
-      if (!number(0, max_ramp_s)) return false;
-      o.ramp = std::chrono::seconds(n);
-    } else if (name == "--sid-base") {
-      if (!number(1, max_sid_base)) return false;
-      o.sid_base = static_cast<std::uint32_t>(n);
-    } else if (name == "--heartbeat") {
-      // Below 10 s a heartbeat can reach the server 8 s after the previous reply's
-      // time and count as early: the server would take the tool for a speed-up cheat.
-      if (!number(10, 60)) return false;
-      o.heartbeat_period = std::chrono::seconds(n);
-    } else if (name == "--time-request") {
-      if (!number(0, 600)) return false;
-      o.time_period = std::chrono::seconds(n);
-    } else if (name == "--timeout") {
-      if (!number(1, 120)) return false;
-      o.reply_timeout = std::chrono::seconds(n);
-    } else if (name == "--enter-limit") {
-      if (!number(1, 600)) return false;
-      o.enter_limit = std::chrono::seconds(n);
-    } else if (name == "--server-pid") {
-      if (!number(1, 1L << 22)) return false;
-      o.server_pid = static_cast<int>(n);
-    } else {
+      continue;
+    }
+    auto option = std::find_if(std::begin(number_options), std::end(number_options),
+                               [&](const NumberOption& n) { return n.name == name; });
+    if (option == std::end(number_options)) {
       std::cerr << "loadbot: unknown option " << name << "\n";
       return false;
     }
+    long n = 0;
+    if (!parse_int(value, option->low, option->high, n)) {
+      std::cerr << "loadbot: " << name << " takes a number from " << option->low << " to " << option->high
+                << ", not " << value << "\n";
+      return false;
+    }
+    option->set(o, n);
   }
   if (o.stop_server && o.server_pid == 0) {
     std::cerr << "loadbot: --stop-server needs --server-pid\n";

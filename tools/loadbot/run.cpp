@@ -80,8 +80,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   bool answered(std::uint16_t reply, clock::time_point first_byte, std::optional<Kind> as = std::nullopt);
   void on_role_list(std::span<const std::uint8_t> frame);
   void begin_rest(std::span<const std::uint8_t> a031);
-  void schedule_heartbeat(clock::time_point at);
-  void schedule_time_request(clock::time_point at);
+  void repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
+              std::uint16_t reply, 字节集 (*build)(const Bot&));
 
   Runner& runner_;
   std::uint32_t sid_;
@@ -435,26 +435,25 @@ void Bot::begin_rest(std::span<const std::uint8_t> a031) {
     return milliseconds(spread(runner_.random()));
   };
   const auto heartbeat = runner_.options().heartbeat_period;
-  schedule_heartbeat(now + heartbeat + phase_in(heartbeat));
-  if (runner_.options().time_period.count() > 0) schedule_time_request(now + phase_in(runner_.options().time_period));
+  repeat(heartbeat_timer_, now + heartbeat + phase_in(heartbeat), heartbeat, Kind::heartbeat, packets::heartbeat_reply,
+         [](const Bot& bot) { return packets::heartbeat(bot.last_server_time_); });
+  const auto time = runner_.options().time_period;
+  if (time.count() > 0) {
+    repeat(time_timer_, now + phase_in(time), time, Kind::time, packets::time_reply,
+           [](const Bot&) { return packets::time_request(); });
+  }
   runner_.entered();
 }
 
-void Bot::schedule_heartbeat(clock::time_point at) {
-  heartbeat_timer_.expires_at(at);
-  heartbeat_timer_.async_wait([self = shared_from_this(), at](const boost::system::error_code& ec) {
+// Sends the request at `at` and then every period, while the player is in the game and
+// the server is not being stopped.
+void Bot::repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
+                 std::uint16_t reply, 字节集 (*build)(const Bot&)) {
+  timer.expires_at(at);
+  timer.async_wait([self = shared_from_this(), &timer, at, period, kind, reply, build](const boost::system::error_code& ec) {
     if (ec || self->stage_ != Stage::in_game || self->runner_.phase() == Phase::stopping) return;
-    self->send(Kind::heartbeat, packets::heartbeat_reply, packets::heartbeat(self->last_server_time_));
-    self->schedule_heartbeat(at + self->runner_.options().heartbeat_period);
-  });
-}
-
-void Bot::schedule_time_request(clock::time_point at) {
-  time_timer_.expires_at(at);
-  time_timer_.async_wait([self = shared_from_this(), at](const boost::system::error_code& ec) {
-    if (ec || self->stage_ != Stage::in_game || self->runner_.phase() == Phase::stopping) return;
-    self->send(Kind::time, packets::time_reply, packets::time_request());
-    self->schedule_time_request(at + self->runner_.options().time_period);
+    self->send(kind, reply, build(*self));
+    self->repeat(timer, at + period, period, kind, reply, build);
   });
 }
 
