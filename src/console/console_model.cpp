@@ -22,6 +22,7 @@ struct ConsoleModel::State {
   std::map<std::string, std::vector<std::string>, std::less<>> status_bars;
   std::string caption;
   std::map<std::string, double, std::less<>> settings;
+  std::vector<JobRow> jobs;
 };
 
 ConsoleModel& ConsoleModel::instance() {
@@ -141,6 +142,21 @@ std::string ConsoleModel::caption() const {
   return state_->caption;
 }
 
+void ConsoleModel::add_job(std::int32_t id, std::int32_t interval_ms, std::string_view name) {
+  std::lock_guard lock(state_->mutex);
+  state_->jobs.push_back(JobRow{id, interval_ms, std::string(name)});
+}
+
+void ConsoleModel::clear_jobs() {
+  std::lock_guard lock(state_->mutex);
+  state_->jobs.clear();
+}
+
+std::vector<JobRow> ConsoleModel::jobs() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->jobs;
+}
+
 void ConsoleModel::set_setting(std::string_view name, double value) {
   std::lock_guard lock(state_->mutex);
   state_->settings[std::string(name)] = value;
@@ -161,6 +177,7 @@ void ConsoleModel::reset() {
   state_->status_bars.clear();
   state_->caption.clear();
   state_->settings.clear();
+  state_->jobs.clear();
 }
 
 }  // namespace console

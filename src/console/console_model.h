@@ -17,6 +17,13 @@ struct ComboItem {
   std::int32_t value = 0;
 };
 
+// One scheduled job as the status page lists it.
+struct JobRow {
+  std::int32_t id = 0;
+  std::int32_t interval_ms = 0;
+  std::string name;
+};
+
 class ConsoleModel {
  public:
   static ConsoleModel& instance();
@@ -45,6 +52,11 @@ class ConsoleModel {
 
   void set_caption(std::string_view text);
   std::string caption() const;
+
+  // The scheduled jobs, in the order they were registered.
+  void add_job(std::int32_t id, std::int32_t interval_ms, std::string_view name);
+  void clear_jobs();
+  std::vector<JobRow> jobs() const;
 
   // Live numeric settings an operator can change while the server runs.
   void set_setting(std::string_view name, double value);

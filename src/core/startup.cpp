@@ -1,13 +1,21 @@
 #include "core/startup.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "console/console_model.h"
 #include "console/damage_settings.h"
 #include "core/config.h"
@@ -15,7 +23,11 @@
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/log.h"
+#include "core/memory.h"
+#include "core/periodic_thread.h"
+#include "core/scheduled_jobs.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/network_events.h"
@@ -25,6 +37,58 @@ std::atomic<std::int32_t> 最大玩家数{0};
 
 namespace core {
 namespace {
+
+constexpr std::int32_t k内存整理毫秒 = 21600000;
+constexpr std::int32_t k内存优化毫秒 = 3600000;
+
+// Shutdown: how long the players' saves may take, and how long the whole stop may take
+// before the process ends without finishing it (within a service manager's usual
+// patience).
+constexpr std::chrono::seconds k存档限时{60};
+constexpr std::chrono::seconds k停止限时{85};
+
+// The two memory timers of the monitor. Never destroyed: the shutdown stops them.
+周期线程类& 内存整理计时() {
+  static auto* 线程 = new 周期线程类;
+  return *线程;
+}
+周期线程类& 内存优化计时() {
+  static auto* 线程 = new 周期线程类;
+  return *线程;
+}
+
+// Binds every thread of the process to the first processor it may run on (processor 0
+// unless the process was confined elsewhere). A mask set on one thread binds only that
+// thread, and a thread inherits its creator's mask, so each running thread is bound;
+// one started meanwhile by a thread not yet bound shows on the next pass.
+bool bind_to_first_processor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed)) ++first;
+  if (first == CPU_SETSIZE) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+
+  std::set<pid_t> bound;
+  bool ok = true;
+  for (int pass = 0; pass < 10; ++pass) {
+    bool found_new = false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+      const pid_t tid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+      if (tid <= 0 || !bound.insert(tid).second) continue;
+      found_new = true;
+      // A thread that ended in between cannot be bound and needs no binding.
+      if (sched_setaffinity(tid, sizeof one, &one) != 0 && errno != ESRCH) ok = false;
+    }
+    if (ec) return false;
+    if (!found_new) break;
+  }
+  return ok;
+}
 
 std::string executable_folder() {
   char buf[PATH_MAX];
@@ -99,10 +163,22 @@ void 启动服务() {
   if (listening) 文档缓存().remove("在线");
 }
 
+void 线程初始() {
+  TRACE_ROUTINE("线程初始");
+  // TODO(economy): 商城_初始化
+  // TODO(economy): 抽奖_初始化
+  // TODO(battle): 怪物类.创建
+  // TODO(world): 地图缓存类.创建
+  客户表().创建();
+  // TODO(social): 队伍类.创建
+  // TODO(battle): 战斗类.创建
+}
+
 void 启动序列() {
   TRACE_ROUTINE("启动序列");
   // Packet handlers, timers and jobs all run on the logic executor.
   start_executor();
+  // TODO(console): the uptime clock "运行时间时钟", every 1000 ms (_运行时间时钟_周期事件)
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;
@@ -113,20 +189,36 @@ void 启动序列() {
   初始化存取();
   console::load_character_attack_coefficients();
   初始化敏感();
-  // TODO(core): 初始化计时 — the worker pool and the scheduled jobs.
-  超级按钮状态();
-  // TODO(core): post the start-up job 线程初始.
+  // Every job and every packet handler uses the managers that 线程初始 sizes, and all
+  // of them run on the logic executor. Registering the jobs and running the start-up
+  // job in one logic task puts the first run of every job behind it; packets come only
+  // once 启动服务 listens, later still.
+  run_on_logic([] {
+    初始化计时();
+    超级按钮状态();
+    线程初始();
+  });
   fill_monitor();
-  // TODO(arena): reset the tournament state.
-  // TODO(rankings): 刷新排行榜.
-  // TODO(core): process affinity, memory timers.
+  // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
+  // TODO(rankings): 刷新排行榜
+  bind_to_first_processor();
+  内存整理计时().启动([](std::int32_t) { 内存_整理(); }, k内存整理毫秒, k内存整理毫秒);
+  内存优化计时().启动([](std::int32_t) { 内存_优化(); }, k内存优化毫秒, k内存优化毫秒);
   启动服务();
+  内存_整理();
+  内存_优化();
 }
 
 void 停止服务() {
   TRACE_ROUTINE("停止服务");
-  // Sockets run on the executor's threads, so they close before it stops.
+  // Closing the connections logs their players out, which saves them; what is still in
+  // the game goes the same way. The saves need the worker pool and the executor, so
+  // both stop only once the saves are in the database (or their time ran out).
   net::tcp_server().stop();
+  全部存档并下线(k存档限时);
+  内存整理计时().停止();
+  内存优化计时().停止();
+  停止计时();
   stop_executor();
   输出系统日志("服务器停止");
 }
@@ -148,6 +240,12 @@ int server_main(int argc, char** argv) {
 
   int sig = 0;
   sigwait(&stop_signals, &sig);
+  // A stop that hangs (a task that never returns) must not keep the process alive.
+  std::thread([] {
+    std::this_thread::sleep_for(k停止限时);
+    输出系统日志("停止超时");
+    std::_Exit(1);
+  }).detach();
   停止服务();
   return 0;
 }

@@ -23,7 +23,14 @@ void 初始化通讯();
 // Starts listening on "//gs.port" and logs the result. Also the operator's "线路启动".
 void 启动服务();
 
-// Stops what the start-up sequence started; the process can then exit.
+// The start-up job: builds the mall and lottery caches and sizes the managers (monster
+// registry, map cache, client table, team table, battle manager, in that order). Runs on
+// the logic executor before any job or packet.
+void 线程初始();
+
+// Shutdown: stops listening and closes the connections, saves every player, stops the
+// jobs, the timer thread, the periodic threads, the pool and the executor. Every wait is
+// bounded. Not on the logic executor.
 void 停止服务();
 
 // Process entry: takes the run directory as argument (default: the executable's folder),

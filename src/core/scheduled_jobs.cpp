@@ -1,0 +1,230 @@
+#include "core/scheduled_jobs.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "character/document.h"
+#include "character/save_cycle.h"
+#include "console/console_model.h"
+#include "core/clock.h"
+#include "core/memory.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/tcp_server.h"
+
+std::string 累充轮播文本;
+
+namespace core {
+namespace {
+
+// Bounds of the shutdown: a pool task that is still running after this is left to the
+// process's own stop limit.
+constexpr std::int32_t k池停止限时毫秒 = 10000;
+
+constexpr std::int32_t k服务状态间隔毫秒 = 30000;
+constexpr std::int32_t k服务状态首次毫秒 = 10000;
+
+constexpr double k内存整理阈值千字节 = 800000;
+
+constexpr std::string_view k双倍活动公告 =
+    "全局双倍活动已经开启，活动时间内刷道，道行奖励加成#R百分之30#n,支持#R超级仙风散#n双倍叠加";
+
+void 开始刷星() {
+  // TODO(battle): 开始刷星 (spawns the 天星 and 地星 star lords and announces them)
+}
+
+void 刷新文曲星() {
+  // TODO(battle): 刷新文曲星 (怪物类.增加文曲星)
+}
+
+void _刷新BOSS_周期事件() {
+  // TODO(battle): _刷新BOSS_周期事件 (refreshes the world bosses and sends their notices)
+}
+
+void _自动组队_周期事件() {
+  // TODO(quests): _自动组队_周期事件 (任务_效验时间 and automatic team matching)
+}
+
+void 刷新排行榜任务() {
+  // TODO(rankings): 刷新排行榜
+}
+
+void _在线检查任务() {
+  // TODO(net): _在线检查_周期事件 (per-client checks)
+}
+
+struct 任务项 {
+  std::int32_t 计时ID;
+  std::int32_t 间隔毫秒;
+  std::string_view 名称;
+  // Null for the save job, which the save cycle arms itself.
+  void (*任务)();
+};
+
+constexpr std::array<任务项, 10> k任务表{{
+    {20001, 180000, "系统公告", 系统公告},
+    {20002, 960000, "开始刷星", 开始刷星},
+    {20055, 1200000, "刷新文曲星", 刷新文曲星},
+    {10000000, 3000, "_刷新BOSS_周期事件", _刷新BOSS_周期事件},
+    {10000001, 5000, "_自动组队_周期事件", _自动组队_周期事件},
+    {10000002, 1000, "_时钟3_周期事件", _时钟3_周期事件},
+    {10000003, 60000, "_定时存档_周期事件", nullptr},
+    {10000005, 4000, "_系统状态_周期事件", _系统状态_周期事件},
+    {10000006, 3600000, "刷新排行榜", 刷新排行榜任务},
+    {10000007, 6000, "_在线检查_周期事件", _在线检查任务},
+}};
+
+// The clock job's memory of the previous check and of the days each event fired.
+// Logic executor only.
+struct 时钟状态类 {
+  local_datetime 上次;
+  每日时刻类 称号清理{0, 0, 0};
+  每日时刻类 称号发送{0, 1, 0};
+  每日时刻类 双倍活动{18, 30, 0};
+  std::array<每日时刻类, 3> 天降宝箱{{{12, 0, 0}, {18, 0, 0}, {20, 0, 0}}};
+};
+
+时钟状态类& 时钟状态() {
+  static 时钟状态类 状态;
+  return 状态;
+}
+
+local_datetime 现在() { return local_datetime_of(clock::now()); }
+
+std::mutex g_shout_mutex;
+std::function<void(std::int32_t, std::string_view)> g_shout_observer;
+
+}  // namespace
+
+周期线程类& 服务状态线程() {
+  // Never destroyed: the thread is stopped by the shutdown, not by the process's exit.
+  static auto* 线程 = new 周期线程类;
+  return *线程;
+}
+
+void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
+  TRACE_ROUTINE("初始化计时");
+  池.启动计时线程();
+  池.创建(5, 500, 3700000, true);
+
+  // Only time that passes from here on counts for the daily events.
+  时钟状态() = 时钟状态类{.上次 = 现在()};
+
+  auto& model = console::ConsoleModel::instance();
+  model.clear_jobs();
+  for (const 任务项& 项 : k任务表) {
+    if (项.任务 == nullptr) {
+      注册存档任务(池);
+    } else {
+      池.加入计时(项.间隔毫秒, 计时键{计时类别::定时任务, 项.计时ID}, [任务 = 项.任务](std::int32_t) { 任务(); });
+    }
+    model.add_job(项.计时ID, 项.间隔毫秒, 项.名称);
+  }
+
+  // TODO(battle): 刷怪_启动计时 (the seven spawn-kind threads of 怪物自动刷新时间.json)
+  状态线程.启动([](std::int32_t) { 刷新服务状态(); }, k服务状态间隔毫秒, k服务状态首次毫秒);
+  model.set_edit("json配置窗口.编辑框10", "未开启");
+}
+
+void 停止计时(线程池类& 池, 周期线程类& 状态线程) {
+  TRACE_ROUTINE("停止计时");
+  // TODO(battle): stop the seven spawn-kind threads
+  状态线程.停止();
+  池.清空计时();
+  池.停止计时线程();
+  池.停止(0, k池停止限时毫秒);
+  console::ConsoleModel::instance().clear_jobs();
+}
+
+每日时刻类::每日时刻类(int 时, int 分, int 秒) : 时刻_(时 * 3600 + 分 * 60 + 秒) {}
+
+bool 每日时刻类::到达(local_datetime 上次, local_datetime 本次) {
+  const auto 今天 = std::chrono::floor<std::chrono::days>(本次);
+  const local_datetime 时刻 = 今天 + 时刻_;
+  if (时刻 <= 上次 || 时刻 > 本次 || 已触发日_ == 今天) return false;
+  已触发日_ = 今天;
+  return true;
+}
+
+void 定时喊话(std::int32_t 频道, std::string_view 文本) {
+  // TODO(social): 系统_喊话(频道, 文本)
+  std::lock_guard lock(g_shout_mutex);
+  if (g_shout_observer) g_shout_observer(频道, 文本);
+}
+
+void set_shout_observer(std::function<void(std::int32_t, std::string_view)> observer) {
+  std::lock_guard lock(g_shout_mutex);
+  g_shout_observer = std::move(observer);
+}
+
+}  // namespace core
+
+void 系统公告() {
+  TRACE_ROUTINE("系统公告");
+  auto& model = console::ConsoleModel::instance();
+  // The operator may edit both lines while the server runs: read them at every run.
+  for (const char* 框 : {"编辑框2", "编辑框1"}) {
+    const std::string 文本 = model.edit(框);
+    if (!文本.empty()) core::定时喊话(19, 文本);
+  }
+  if (model.check("选择框1")) 组合累充轮播();
+}
+
+void 组合累充轮播() {
+  TRACE_ROUTINE("组合累充轮播");
+  // Sent even while empty: the ranking rebuild may not have composed it yet.
+  core::定时喊话(19, 累充轮播文本);
+}
+
+void _时钟3_周期事件() {
+  TRACE_ROUTINE("_时钟3_周期事件");
+  auto& 状态 = core::时钟状态();
+  const core::local_datetime 本次 = core::现在();
+  const core::local_datetime 上次 = std::exchange(状态.上次, 本次);
+
+  if (状态.称号清理.到达(上次, 本次)) {
+    // TODO(rankings): 称号清理_排行第一
+  }
+  if (状态.称号发送.到达(上次, 本次)) {
+    // TODO(rankings): 称号发送_排行第一
+  }
+  if (状态.双倍活动.到达(上次, 本次)) {
+    for (std::int32_t 频道 : {7, 19, 30}) core::定时喊话(频道, core::k双倍活动公告);
+  }
+  for (core::每日时刻类& 时刻 : 状态.天降宝箱) {
+    if (时刻.到达(上次, 本次)) {
+      // TODO(battle): 怪物类.增加天降宝箱(50)
+    }
+  }
+
+  if (取进程内存(取自身进程ID()) >= core::k内存整理阈值千字节) {
+    内存_整理();
+    内存_优化();
+  }
+}
+
+void 刷新服务状态() {
+  TRACE_ROUTINE("刷新服务状态");
+  auto& model = console::ConsoleModel::instance();
+  const std::size_t 怪物数 = 配置表::from_text(怪物缓存().get_text("怪物")).size();
+  model.set_edit("json配置窗口.编辑框8", std::to_string(怪物数));
+  // TODO(battle): "json配置窗口.编辑框9" := 怪物类.取队列数
+  model.set_edit("json配置窗口.编辑框11", std::to_string(客户表().取ID表().size()));
+  model.set_edit("json配置窗口.编辑框12", std::to_string(客户表().取队列数()));
+}
+
+void _系统状态_周期事件() {
+  TRACE_ROUTINE("_系统状态_周期事件");
+  auto& model = console::ConsoleModel::instance();
+  net::TcpServer& server = net::tcp_server();
+  model.set_status("状态条1", 0, "握手连接数：" + std::to_string(server.connection_count()));
+  model.set_status("状态条1", 1, "客户连接数：" + std::to_string(客户表().取_成员()));
+  // Parts 2 and 3 ("缓存池大小：", "线程最大数：") showed the TCP layer's pool of free
+  // buffer objects and its own worker threads; this TCP layer has neither.
+  // TODO(social): 状态条1 part 4 := "队伍剩余数：" + 队伍类.取_数量
+  // The state numbers the operators know: 1 listening, 3 stopped.
+  const bool 已启动 = server.started();
+  model.set_status("状态条2", 4,
+                   std::string("效验通讯组件：") + (已启动 ? "真" : "假") + "/状态:" + (已启动 ? "1" : "3"));
+}

@@ -1,0 +1,196 @@
+// The whole start-up sequence and the shutdown: the log lines in their order, the
+// start-up job done before the server listens, every thread on one processor, and a
+// stop that saves the players still online.
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "character/document.h"
+#include "character/save_cycle.h"
+#include "console/console_model.h"
+#include "core/config.h"
+#include "core/db_pool.h"
+#include "core/executor.h"
+#include "core/thread_pool.h"
+#include "net/client_table.h"
+#include "support/paths.h"
+#include "support/server_process.h"
+#include "support/services.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The lines the sequence logs, in the order it must log them.
+const std::vector<std::string> kStartLines = {
+    "禁用DEP保护：假", "欢迎使用墨川1.8", "初始化配置:真", "连接_adb:", "连接_ddb:", "启动服务器:0:真",
+};
+
+// Position of each line in the text; npos for a line that is missing.
+std::vector<std::size_t> positions(const std::string& text) {
+  std::vector<std::size_t> at;
+  for (const std::string& line : kStartLines) at.push_back(text.find(line));
+  return at;
+}
+
+void expect_in_order(const std::string& text) {
+  std::vector<std::size_t> at = positions(text);
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    ASSERT_NE(at[i], std::string::npos) << kStartLines[i] << "\n" << text;
+    if (i > 0) {
+      EXPECT_LT(at[i - 1], at[i]) << kStartLines[i] << "\n" << text;
+    }
+  }
+}
+
+// "Cpus_allowed_list" of every thread of a process.
+std::vector<std::string> thread_processors(pid_t pid) {
+  std::vector<std::string> lists;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("Cpus_allowed_list:", 0) == 0) lists.push_back(line.substr(line.find_first_not_of(" \t", 18)));
+    }
+  }
+  return lists;
+}
+
+std::string first_processor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (CPU_ISSET(c, &allowed)) return std::to_string(c);
+  }
+  return "";
+}
+
+TEST(ServerStart, LogsItsStepsInOrderBindsOneProcessorAndStopsOnSigterm) {
+  const std::string processor = first_processor();
+  test_support::TempDir dir;
+  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0}})");
+  dir.write("/data/敏感.txt", "x\r\n");
+  test_support::ServerProcess server(dir.path());
+  ASSERT_TRUE(server.wait_for_output("启动服务器:")) << server.output();
+  expect_in_order(server.output());
+  for (const std::string& list : thread_processors(server.pid())) EXPECT_EQ(list, processor);
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+  EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+}
+
+// The real sequence in this process, against the test services; players are put in the
+// game through the client table, as the login would.
+class StartAndStop : public testing::Test {
+ protected:
+  static constexpr int kPlayers = 3;
+
+  void SetUp() override {
+    auto s = test_support::services();
+    if (!s) GTEST_SKIP() << "MariaDB and Memcached not configured";
+    s_ = *s;
+    first_ = -1'700'000'000 + static_cast<int>(getpid() % 100000) * kPlayers;
+    sql_ = std::make_unique<test_support::SqlFixture>(s_, s_.game_database);
+    ASSERT_TRUE(sql_->ok()) << sql_->error();
+    dir_.write("/配置.json", test_support::config_json(s_, s_.db_port));
+    dir_.write("/data/敏感.txt", "x\r\n");
+    core::set_run_directory(dir_.path());
+    console::ConsoleModel::instance().reset();
+    console::ConsoleModel::instance().set_echo(false);
+  }
+  void TearDown() override {
+    if (!sql_) return;
+    if (core::executor_running()) core::停止服务();
+    clear();
+    console::ConsoleModel::instance().set_echo(true);
+  }
+
+  std::string range_sql() const {
+    return "id BETWEEN " + std::to_string(first_) + " AND " + std::to_string(first_ + kPlayers - 1);
+  }
+  void clear() {
+    for (int p = 0; p < kPlayers; ++p) {
+      for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) {
+        文档缓存().remove(std::to_string(first_ + p) + suffix);
+      }
+    }
+    sql_->exec("DELETE FROM `角色` WHERE " + range_sql());
+    sql_->exec("DELETE FROM `数据` WHERE " + range_sql());
+  }
+
+  static 角色文档 document(int id, int level) {
+    角色文档 d;
+    d.set_int("ID", id);
+    d.set_text("名字", "停" + std::to_string(id));
+    d.set_int("等级", level);
+    return d;
+  }
+  void character_row(int id) {
+    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", 's" +
+                           std::to_string(id) + "', '1')"))
+        << sql_->error();
+    ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {document(id, 1).dump(), id}).ok);
+  }
+  int stored_level(int id) {
+    auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
+    return rows.empty() ? -1 : 角色文档::from_text(rows[0][0]).integer("等级");
+  }
+
+  test_support::ServiceSettings s_;
+  std::unique_ptr<test_support::SqlFixture> sql_;
+  test_support::TempDir dir_;
+  int first_ = 0;
+};
+
+TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
+  core::启动序列();
+  std::string log;
+  for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
+  expect_in_order(log);
+  EXPECT_EQ(console::ConsoleModel::instance().jobs().size(), 10u);
+  for (const std::string& list : thread_processors(getpid())) EXPECT_EQ(list, first_processor());
+
+  // The start-up job sized the client table before the server listened.
+  std::int64_t free_slots = 0;
+  ASSERT_TRUE(core::run_on_logic([&] { free_slots = 客户表().取队列数(); }));
+  EXPECT_EQ(free_slots, 2000);
+
+  clear();
+  for (int p = 0; p < kPlayers; ++p) {
+    const int id = first_ + p;
+    character_row(id);
+    bool loaded = false;
+    ASSERT_TRUE(core::run_on_logic([&] {
+      const net::ConnectionId c = 901 + static_cast<net::ConnectionId>(p);
+      账号记录 account{.sid = "s", .账号 = "停服" + std::to_string(p), .权限 = 0, .代理 = ""};
+      客户表().客户上线(c, account);
+      客户表().置ID(c, id);
+      loaded = ID创建缓存(std::to_string(id));
+    }));
+    ASSERT_TRUE(loaded);
+    // Played since the last save.
+    ASSERT_TRUE(文档缓存().set(std::to_string(id) + "角色", document(id, 20 + p).dump()));
+  }
+
+  core::停止服务();
+
+  for (int p = 0; p < kPlayers; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(stored_level(first_ + p), 20 + p);
+    EXPECT_FALSE(文档缓存().exists(std::to_string(first_ + p) + "角色"));
+  }
+  EXPECT_FALSE(core::executor_running());
+  EXPECT_EQ(core::线程池().取状态(), core::线程池类::已停止);
+  EXPECT_TRUE(console::ConsoleModel::instance().jobs().empty());
+  const std::vector<std::string> lines = console::ConsoleModel::instance().log_lines("系统日志");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("服务器停止"), std::string::npos);
+}
+
+}  // namespace
