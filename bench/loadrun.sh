@@ -8,18 +8,20 @@
 #   bench/loadrun.sh --players 2000 --ramp 10 --duration 60
 #
 # Ports (environment): LOAD_DB_PORT 13308, LOAD_CACHE_PORT 11313,
-# LOAD_MONSTER_CACHE_PORT 11314, LOAD_GAME_PORT 8102; LOAD_SID_BASE 910000.
+# LOAD_MONSTER_CACHE_PORT 11314, LOAD_GAME_PORT 8102; the first sid is 910000 unless
+# --sid-base says otherwise.
 source "$(dirname "$0")/../scripts/lib.sh"
 
 DB_PORT="${LOAD_DB_PORT:-13308}"
 CACHE_PORT="${LOAD_CACHE_PORT:-11313}"
 MONSTER_CACHE_PORT="${LOAD_MONSTER_CACHE_PORT:-11314}"
 GAME_PORT="${LOAD_GAME_PORT:-8102}"
-SID_BASE="${LOAD_SID_BASE:-910000}"
+SID_BASE=910000
 PLAYERS=100
 prev=""
 for a in "$@"; do
   [ "$prev" = "--players" ] && PLAYERS="$a"
+  [ "$prev" = "--sid-base" ] && SID_BASE="$a"
   prev="$a"
 done
 GDB=mc_game_load ADB=mc_account_load DB_USER=game DB_PASSWORD=game-local

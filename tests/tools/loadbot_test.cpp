@@ -97,6 +97,18 @@ TEST(LoadbotToken, ReadsBackAsTheSidTheServerWillUse) {
   EXPECT_EQ(loadbot::sid_of_token("110001XYZ"), std::nullopt);
 }
 
+TEST(LoadbotRoleName, PassesTheCreationRulesForEverySid) {
+  EXPECT_EQ(loadbot::role_name_of(1), "botaaaab");
+  EXPECT_EQ(loadbot::role_name_of(0x1A), "botaaabn");
+  for (std::uint32_t sid : {1u, 910000u, 1000000u, 1234567u, 900000000u}) {
+    const std::string name = loadbot::role_name_of(sid);
+    EXPECT_GE(name.size(), 6u) << name;
+    EXPECT_LE(name.size(), 12u) << name;
+    EXPECT_EQ(name.find_first_of("0123456789jqw"), std::string::npos) << name;
+  }
+  EXPECT_NE(loadbot::role_name_of(1000000), loadbot::role_name_of(1000001));
+}
+
 struct Seen {
   std::string bytes;
   int at;  // which read brought the packet's first byte

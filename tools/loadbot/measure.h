@@ -99,6 +99,17 @@ inline std::optional<std::uint32_t> sid_of_token(std::string_view token) {
   return sid;
 }
 
+// The name of the character the tool creates for a sid: "bot" and the sid's hex digits
+// written as letters, at least five of them. Role creation takes 6 to 12 bytes and
+// refuses a run of seven digits as a contact number, and words such as "jun", "qun" or
+// "jia": no digits, and none of the letters j, q and w.
+inline std::string role_name_of(std::uint32_t sid) {
+  static constexpr char letters[] = "abcdefghkmnprstv";
+  std::string digits;
+  for (std::uint32_t rest = sid; rest != 0 || digits.size() < 5; rest >>= 4) digits.insert(digits.begin(), letters[rest & 0xF]);
+  return "bot" + digits;
+}
+
 // Cuts the server's stream into packets (length in header bytes 8-9, as the client
 // reads it) and dates each packet by the read that brought its first byte: a reply's
 // latency runs from the request's send to that moment, not to the read that completed

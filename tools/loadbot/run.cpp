@@ -32,7 +32,6 @@ using clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 std::string account_of(std::uint32_t sid) { return "loadbot" + std::to_string(sid); }
-std::string role_name_of(std::uint32_t sid) { return "bot" + std::to_string(sid); }
 
 namespace {
 

@@ -30,9 +30,8 @@ struct Options {
   std::chrono::seconds stop_limit{60};
 };
 
-// The account name and character name of the tool's player with this sid.
+// The account name of the tool's player with this sid.
 std::string account_of(std::uint32_t sid);
-std::string role_name_of(std::uint32_t sid);
 
 Stats run(const Options& options);
 
