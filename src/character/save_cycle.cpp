@@ -13,12 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "character/appearance.h"
 #include "character/document.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/login.h"
+#include "net/send.h"
 
 namespace {
 
@@ -329,7 +332,8 @@ void 完成存档(存档快照 快照) {
     }
   }
   if (!快照.请求.下线 && 快照.需重载 && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
-    // TODO(net): 登陆提示 (连接, "数据读取失败，请重新连接"), then 服务_断开 (连接).
+    登陆提示(连接, "数据读取失败，请重新连接");
+    服务_断开(连接);
   }
 
   auto& 表 = 存档表();
@@ -405,8 +409,9 @@ void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bo
   if (!角色ID || *角色ID == 0) return;
   if (下线) {
     // TODO(social): 上下线更新所有好友 (角色ID, 0): the friends see the character go offline.
-    // TODO(net): disappear packet to the map: 取角色消失 (缓冲, 角色ID) sent with 群发_地图 to
-    // 坐标.地图.
+    发送缓冲 缓冲;
+    取角色消失(缓冲, *角色ID);
+    群发_地图(坐标.地图, 缓冲);
   }
   请求存档(*角色ID, 存档请求{.坐标 = 坐标, .下线 = 下线});
 }

@@ -22,12 +22,17 @@ constexpr StatementText kGame[] = {
     {"update_guardian_store", "UPDATE `数据` SET `守护json` = ? WHERE `id` = ?"},
     {"update_task_store", "UPDATE `数据` SET `任务json` = ? WHERE `id` = ?"},
     {"update_friend_store", "UPDATE `数据` SET `好友json` = ? WHERE `id` = ?"},
+    {"select_role_list", "SELECT `id`, `角色` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
+    {"count_roles_of_sid", "SELECT COUNT(*) FROM `角色` WHERE `sid` = ?"},
+    {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},
+    {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 
-// Empty until a feature of the account database needs a statement.
-constexpr std::span<const StatementText> kAccount{};
-static_assert(kAccount.size() == static_cast<std::size_t>(AccountSql::count_));
+constexpr StatementText kAccount[] = {
+    {"select_account_mac", "SELECT `mac` FROM `accounts` WHERE `account` = ?"},
+};
+static_assert(std::size(kAccount) == static_cast<std::size_t>(AccountSql::count_));
 
 }  // namespace
 

@@ -41,11 +41,22 @@ enum class GameSql {
   update_guardian_store,
   update_task_store,
   update_friend_store,
+  // (sid) The id and document of each character of an account, in creation order.
+  select_role_list,
+  // (sid) How many characters an account has.
+  count_roles_of_sid,
+  // (name) The id of the character of that name; the comparison is the unique index's.
+  select_character_id_by_name,
+  // (document, name, sid, 新手) A new character; the unique index on name refuses a
+  // name that is taken.
+  insert_character,
   count_
 };
 
 // The account database ("//sql.adb").
 enum class AccountSql {
+  // (account) The machine address the login front end recorded for the account.
+  select_account_mac,
   count_
 };
 

@@ -1,6 +1,13 @@
 #include "core/position.h"
 
 #include <atomic>
+#include <cmath>
+
+float 外部_取坐标距离(const 坐标记录& a, const 坐标记录& b) {
+  const float dx = static_cast<float>(a.x) - static_cast<float>(b.x);
+  const float dy = static_cast<float>(a.y) - static_cast<float>(b.y);
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 namespace core {
 namespace {

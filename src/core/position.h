@@ -17,6 +17,10 @@ struct 坐标记录 {
 };
 static_assert(sizeof(坐标记录) == 16);
 
+// Straight-line distance over x and y (facing and map ignored), in single precision: the
+// game compares it against its ranges (3 for an auto-path target, 80 for "nearby").
+float 外部_取坐标距离(const 坐标记录& a, const 坐标记录& b);
+
 namespace core {
 
 // Map id <-> map name, answered by the map cache once it has loaded its tables.

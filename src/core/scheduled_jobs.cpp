@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/online_check.h"
 #include "net/tcp_server.h"
 
 std::string 累充轮播文本;
@@ -50,16 +51,13 @@ void 刷新排行榜任务() {
   // TODO(rankings): 刷新排行榜
 }
 
-void _在线检查任务() {
-  // TODO(net): _在线检查_周期事件 (per-client checks)
-}
-
 struct 任务项 {
   std::int32_t 计时ID;
   std::int32_t 间隔毫秒;
   std::string_view 名称;
-  // Null for the save job, which the save cycle arms itself.
   void (*任务)();
+  // Set for the jobs whose owners arm them (the save cycle, the per-client checks).
+  bool (*注册)(线程池类&) = nullptr;
 };
 
 constexpr std::array<任务项, 10> k任务表{{
@@ -69,10 +67,10 @@ constexpr std::array<任务项, 10> k任务表{{
     {10000000, 3000, "_刷新BOSS_周期事件", _刷新BOSS_周期事件},
     {10000001, 5000, "_自动组队_周期事件", _自动组队_周期事件},
     {10000002, 1000, "_时钟3_周期事件", _时钟3_周期事件},
-    {10000003, 60000, "_定时存档_周期事件", nullptr},
+    {10000003, 60000, "_定时存档_周期事件", nullptr, 注册存档任务},
     {10000005, 4000, "_系统状态_周期事件", _系统状态_周期事件},
     {10000006, 3600000, "刷新排行榜", 刷新排行榜任务},
-    {10000007, 6000, "_在线检查_周期事件", _在线检查任务},
+    {10000007, 6000, "_在线检查_周期事件", nullptr, 注册在线检查任务},
 }};
 
 // The clock job's memory of the previous check and of the days each event fired.
@@ -114,8 +112,8 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
   auto& model = console::ConsoleModel::instance();
   model.clear_jobs();
   for (const 任务项& 项 : k任务表) {
-    if (项.任务 == nullptr) {
-      注册存档任务(池);
+    if (项.注册 != nullptr) {
+      项.注册(池);
     } else {
       池.加入计时(项.间隔毫秒, 计时键{计时类别::定时任务, 项.计时ID}, [任务 = 项.任务](std::int32_t) { 任务(); });
     }

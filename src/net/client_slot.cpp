@@ -2,7 +2,6 @@
 // the methods below them carry the rules: walking steps, auto-path targets, the pending
 // confirmation, the chat stamp and the scripted dialog.
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,6 @@
 #include "net/tcp_server.h"
 
 namespace {
-
-// Straight-line distance over x and y, in single precision as the path check compares it.
-float 取坐标距离(const 坐标记录& a, const 坐标记录& b) {
-  const float dx = static_cast<float>(a.x) - static_cast<float>(b.x);
-  const float dy = static_cast<float>(a.y) - static_cast<float>(b.y);
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 std::string 对话键(std::int32_t 角色ID) { return std::to_string(角色ID) + "对话"; }
 
@@ -68,7 +60,7 @@ bool 客户类::置坐标(net::ConnectionId 连接, const 坐标记录& 坐标, 
   // lay their targets out in the order the player is to reach them.
   auto 项 = std::find_if(槽->寻路.begin(), 槽->寻路.end(),
                          [&](const 坐标记录& t) { return t.地图 == 坐标.地图; });
-  if (项 == 槽->寻路.end() || 取坐标距离(*项, 坐标) >= 3.0f) return false;
+  if (项 == 槽->寻路.end() || 外部_取坐标距离(*项, 坐标) >= 3.0f) return false;
   目标 = *项;
   return true;
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "core/position.h"
 #include "net/client_slot.h"
 #include "net/connection_id.h"
+#include "net/send_buffer.h"
+
+class 封包读取类;
 
 class 客户类 {
  public:
@@ -159,11 +163,43 @@ class 客户类 {
   // number of the connection (0 without one).
   配置表 取对话(net::ConnectionId 连接, std::int32_t& 槽号) const;
 
+  // ---- map, team and battle-return delivery (map_delivery.cpp)
+
+  // To every session on the map, walking the slots in order; with 附近 only to those
+  // closer than 80 to 坐标. Map 0 holds the sessions that have not entered the game yet.
+  void 地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, const 坐标记录& 坐标, bool 附近);
+  // The same for finished packets held as bytes (the fashion shop, fake players).
+  void 地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
+  void 地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
+  // To the sessions on the map whose character climbs the same tower ("当前妖塔").
+  void 妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔);
+  // Only on map 38004: to the characters whose level lies in the same ten as 等级.
+  void 世道地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::int32_t 等级);
+
+  // Stores the background flag the client reports and, for a team member, ends its fight,
+  // lets the server act for it, or puts it back beside the member the packet names.
+  void 置后台改(net::ConnectionId 连接, 封包读取类& 读取);
+  // Drops the team and battle marks and shows the plain state to the map.
+  void 清除队伍战斗状态(net::ConnectionId 连接);
+  // After the player left its team: its looks and a clear state to the map and to itself.
+  // The second argument is not used.
+  void 离队更新外观(net::ConnectionId 连接, std::int32_t 角色ID);
+  // Whether a player whose client runs in the background (后台 1) may go back to its
+  // team: only while the leader is out of battle.
+  bool 是否可回归队伍(net::ConnectionId 连接, std::int32_t 标志);
+  // Out of the fight and back onto its map, seen by the player alone.
+  void 回归战斗sss(net::ConnectionId 连接);
+  // To the exit of its map that leads to the destination the packet names, to wait there
+  // for its team.
+  void 无战斗回归队伍(net::ConnectionId 连接, 封包读取类& 读取);
+
  private:
   客户槽记录* 取槽(net::ConnectionId 连接);
   const 客户槽记录* 取槽(net::ConnectionId 连接) const;
   客户槽记录* 槽号取槽(std::int32_t 槽号);
   void 下线(net::ConnectionId 连接, bool 完整);
+  template <class 发送>
+  void 遍历地图(std::int32_t 地图, const 坐标记录& 坐标, bool 附近, 发送 send);
 
   template <class T>
   void 置字段(net::ConnectionId 连接, T 客户槽记录::*字段, T 值) {

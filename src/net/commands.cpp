@@ -2,7 +2,10 @@
 
 #include "core/trace.h"
 #include "net/f908.h"
+#include "net/heartbeat.h"
 #include "net/hex_bytes.h"
+#include "net/login.h"
+#include "net/role_creation.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tips.h"
@@ -41,6 +44,14 @@ void 不处理(ConnectionId, 封包读取类&) {}
 void register_commands() {
   命令表类& 表 = 封包命令表();
   表.注册(0xF908, 数据_二次包头);
+
+  表.注册(0x3002, 角色_二次验证);
+  // The line list; the gang's hot-spring time that follows it on this command sends
+  // nothing.
+  表.注册(0x00DE, [](ConnectionId 连接, 封包读取类&) { 返回线路封包(连接); });
+  表.注册(0x205C, 角色_创建角色);
+  表.注册(0xB011, [](ConnectionId 连接, 封包读取类&) { 角色_随机名字(连接); });
+  表.注册(0x10B2, 角色_心跳处理);
 
   表.注册(0x530B, 组合提示回复("暂未开放第二套魂窍装备"));
   表.注册(0xD386, 组合提示回复("暂时未开放！"));

@@ -1,6 +1,7 @@
 #include "net/send.h"
 
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/tcp_server.h"
 
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲) {
@@ -19,9 +20,9 @@ void 服务_群发_HP(const 发送缓冲& 缓冲) {
   for (net::ConnectionId 连接 : net::tcp_server().connection_ids()) 服务_Send_快速(连接, 缓冲);
 }
 
-void 群发_地图([[maybe_unused]] std::int32_t 地图, [[maybe_unused]] const 发送缓冲& 缓冲) {
+void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲) {
   TRACE_ROUTINE("群发_地图");
-  // TODO(net): 客户类.地图_send (地图, 缓冲, an all-zero 坐标记录, near flag 0) once the client table exists
+  客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
 }
 
 void 服务_断开(net::ConnectionId 连接) {

@@ -17,7 +17,7 @@ void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节)
 // The buffer to every open connection, logged in or not.
 void 服务_群发_HP(const 发送缓冲& 缓冲);
 // The buffer to every session on the map; map 0 holds the sessions that have logged in
-// but not entered the game yet.
+// but not entered the game yet. It reads the client table: logic executor only.
 void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲);
 // Closes the connection; its close event then logs the session out.
 void 服务_断开(net::ConnectionId 连接);

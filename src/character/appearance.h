@@ -1,0 +1,65 @@
+// How a character looks to the others on its map: the appearance packet (FF F9), the
+// state packet (F0 E7, the team and battle marks over its head), the packets of its two
+// kinds of follow pet, and the vanish packet (2F FD) that takes an object out of view.
+// Every client on the map redraws a character from these, its own client included.
+//
+// The builders append one framed packet each to the caller's buffer and never fail: a
+// missing document key gives 0 or the empty text, and a character that is not online has
+// an all-zero state (no leader mark, no team).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "character/document.h"
+#include "net/client_slot.h"
+#include "net/connection_id.h"
+#include "net/send_buffer.h"
+
+// Redraws the connection's character for everyone on its map, itself included: its
+// appearance at the session's position, its state and its follow pets. The owner alone
+// also gets the button of its following pet. A session without a character sends nothing.
+void 角色_更新当前(net::ConnectionId 连接);
+
+// The character's team as its flight block shows it: the leader's flying state and
+// vehicle, and every member in member order, the leader among them.
+struct 飞行队伍 {
+  struct 成员 {
+    std::int32_t 角色ID = 0;
+    bool 暂离 = false;  // temporarily away: not drawn in the formation
+  };
+  std::int32_t 队长ID = 0;
+  std::int32_t 队长起飞 = 0;
+  std::int32_t 队长载具 = 0;
+  std::vector<成员> 队员;
+};
+
+// The appearance packet of the character the document describes (its "x", "y", "z" are
+// the position drawn). The team of its flight block is looked up from its session.
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档);
+// The same with the team already at hand (nullptr: in no team).
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍);
+
+// The state packet: the marks of the leader (full team or not), of a fight, of a member
+// and of a spectator, in that order.
+void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态记录& 状态);
+
+// The follow pet walking behind the character ("跟宠…" keys), and the pet it has chosen to
+// follow it ("跟随宠物…" keys); both drawn at the owner's position.
+void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档);
+void 取宠物跟随外观(发送缓冲& 缓冲, const 角色文档& 文档);
+// Sends the owner the button of its following pet at once.
+void 跟宠按钮(net::ConnectionId 连接, std::int32_t 宠物ID);
+
+// Clients remove the object (character, follow pet or monster) with this id from view.
+void 取角色消失(发送缓冲& 缓冲, std::int32_t 对象ID);
+
+// The home of a school, shown under the name; an unknown school shows the first.
+std::string 取门派名(std::int32_t 门派);
+// The model of a rider sitting on a mount (the document's "坐骑" less 1000); 0 when the
+// mount has no riding posture.
+std::int32_t 取坐姿(std::int32_t 坐骑, std::int32_t 门派, std::int32_t 性别, std::int32_t 元婴状态);
+// The rider model of a school and sex for "站姿", "侧坐" or "坐姿"; 0 for anything else.
+std::int32_t 取正常姿势(std::int32_t 门派, std::int32_t 性别, std::string_view 姿势);

@@ -1,0 +1,166 @@
+#include "net/login.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "character/document.h"
+#include "core/config.h"
+#include "core/db_pool.h"
+#include "core/json_table.h"
+#include "core/text_helpers.h"
+#include "core/time_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/field_code.h"
+#include "net/index_tables.h"
+#include "net/packet_reader.h"
+#include "net/packet_writer.h"
+#include "net/send.h"
+
+std::atomic<bool> 维护开关{false};
+
+namespace {
+
+// One field of a role-list entry. Fields without a key carry 0 or the empty text; the
+// client expects all seventeen, in this order.
+struct 角色项字段 {
+  std::string_view 代码;  // field id and value type
+  std::string_view 键;    // key of the character document; "id" is the row's id
+};
+
+constexpr 角色项字段 kRoleEntry[] = {
+    {"010703", {}},   {"01B303", {}},     {"01AC04", {}},   {"005603", "头像"}, {"01AD03", {}}, {"01B504", {}},
+    {"01AE03", {}},   {"001F03", "等级"}, {"002C03", "门派"}, {"002803", "头像"}, {"01B003", {}}, {"000104", "名字"},
+    {"013104", "id"}, {"01B603", {}},     {"01B203", {}},   {"01AF03", {}},     {"01B403", {}},
+};
+
+void 写角色项(封包写入类& 写入, const std::string& 行ID, const 角色文档& 文档) {
+  写入.写短整数(static_cast<std::int32_t>(std::size(kRoleEntry)), true);
+  for (const 角色项字段& 字段 : kRoleEntry) {
+    if (字段.代码.ends_with("04")) {
+      写入.写十六进制(字段.代码);
+      写入.写文本(字段.键 == "id" ? 行ID : 文档.text(字段.键));
+    } else {
+      写类型字段码(写入, 字段.代码, 字段.键.empty() ? 0 : 文档.integer(字段.键));
+    }
+  }
+  写入.写整数(1, true);
+  写入.写字节(0);
+}
+
+}  // namespace
+
+std::string 令牌取SID(std::string_view 令牌) {
+  // One pass from the left, as the login front end builds the token: a "110001" that
+  // only appears once an earlier one is taken out stays.
+  constexpr std::string_view 标记 = "110001";
+  std::string 余下;
+  for (std::size_t i = 0; i < 令牌.size();) {
+    if (令牌.substr(i, 标记.size()) == 标记) {
+      i += 标记.size();
+    } else {
+      余下 += 令牌[i++];
+    }
+  }
+  return std::to_string(十六进制到整数(余下));
+}
+
+void 登陆提示(net::ConnectionId 连接, std::string_view 文本) {
+  TRACE_ROUTINE("登陆提示");
+  封包写入类 写入;
+  写入.写短整数(0xB054, true);
+  写入.写整数(0, true);
+  写入.写文本(std::string(文本) + " ");
+  服务_Send(连接, 写入.取封包());
+}
+
+void 顶号提示(net::ConnectionId 连接) {
+  TRACE_ROUTINE("顶号提示");
+  封包写入类 写入;
+  写入.写短整数(0xB054, true);
+  写入.写整数(0, true);
+  写入.写文本("该账号在别的设备登陆你已被迫下线");
+  服务_Send(连接, 写入.取封包());
+}
+
+void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_二次验证");
+  if (维护开关.load()) {
+    登陆提示(连接, "服务器维护中!");
+    return;
+  }
+  // A connection plays one session. A second token on it would be used up for nothing
+  // (the slot is taken) and, for the same account, would throw its own session out.
+  if (已登录(连接)) return;
+
+  const std::string sid = 令牌取SID(读取.读文本());
+  const std::string 键 = sid + "账号";
+  // The entry is good for one login: only the request whose delete succeeds goes on,
+  // so two connections presenting one token (here or on another server sharing the
+  // cache) cannot both get in.
+  std::optional<std::string> 值 = 文档缓存().get(键);
+  if (!值 || !文档缓存().remove(键)) {
+    登陆提示(连接, "连接失败,原因:1001");
+    return;
+  }
+  const 配置表 令牌 = 配置表::from_text(*值);
+  账号记录 账号{.sid = sid, .账号 = 令牌.text("account"), .权限 = 令牌.integer("quanxian"), .代理 = 令牌.text("yaoqingma")};
+  if (账号.账号.empty()) {
+    登陆提示(连接, "连接失败,原因:1002");
+    return;
+  }
+
+  // One account, one live session: the older one is told and logged out (which closes
+  // it once the notice has left) before this one takes a slot.
+  net::ConnectionId 旧连接 = 0;
+  if (索引表().取账号在线(账号.账号, 旧连接) && 旧连接 != 连接) {
+    顶号提示(旧连接);
+    客户表().客户下线(旧连接);
+  }
+  // The client table records the account online on this connection once the slot is
+  // taken, so a refused login leaves the entry to whoever holds it.
+  if (!客户表().客户上线(连接, 账号)) {
+    登陆提示(连接, "服务器爆满,请稍后再试!");
+    return;
+  }
+  加载角色源(连接, sid);
+}
+
+void 加载角色源(net::ConnectionId 连接, const std::string& sid) {
+  TRACE_ROUTINE("加载角色源");
+  // A failed query lists no characters: the count never claims entries that are not
+  // there.
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_role_list, {sid});
+  const std::size_t 行数 = 结果.ok ? 结果.rows.size() : 0;
+  封包写入类 写入;
+  写入.写短整数(0xF061, true);
+  写入.写短整数(1, true);
+  写入.写短整数(static_cast<std::int32_t>(行数), true);
+  for (std::size_t 行 = 0; 行 < 行数; ++行) {
+    写角色项(写入, 结果.text(行, "id"), 角色文档::from_text(结果.text(行, "角色")));
+  }
+  写入.写整数(取时间戳(), true);
+  写入.写字节(0);
+  服务_Send(连接, 写入.取封包());
+}
+
+void 返回线路封包(net::ConnectionId 连接) {
+  TRACE_ROUTINE("返回线路封包");
+  // Read at every request, so a line added in the configuration shows at once.
+  const core::TableSnapshot 配置 = core::主配置();
+  const std::vector<std::string> 线路 = 配置->member_names("//线路");
+  const std::string 服名 = 配置->text("//aaa.name");
+  const std::string 地址 = 配置->text("//aaa.host");
+  封包写入类 写入;
+  写入.写短整数(0xF0DF, true);
+  写入.写短整数(static_cast<std::int32_t>(线路.size()), true);
+  std::int32_t 序号 = 0;
+  for (const std::string& 名 : 线路) {
+    写入.写短整数(++序号, true);
+    写入.写文本(服名 + 名);
+    写入.写文本(地址);
+    写入.写短整数(2, true);
+  }
+  服务_Send(连接, 写入.取封包());
+}

@@ -1,0 +1,33 @@
+// Login and the role list. A client proves who it is with the one-time login entry that
+// the login front end left in the document cache under the account's decimal sid
+// followed by "账号" (a JSON object: "account", "quanxian" = 权限, "yaoqingma" = invite
+// code); the login consumes that entry, takes a slot of the client table and answers
+// with the account's characters. The line list tells the client which lines it may pick.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "net/connection_id.h"
+
+class 封包读取类;
+
+// Set and cleared by the operator's maintenance button; while set, every login is
+// refused.
+extern std::atomic<bool> 维护开关;
+
+// The sid a login token names: the token text with every "110001" taken out, read as
+// hexadecimal, written in decimal ("1100011A" names sid 26).
+std::string 令牌取SID(std::string_view 令牌);
+
+// 3002: the login. A refusal is a B054 notice; the connection stays open.
+void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取);
+// B054 with the text and one space behind it.
+void 登陆提示(net::ConnectionId 连接, std::string_view 文本);
+// B054 to a session whose account has just logged in elsewhere.
+void 顶号提示(net::ConnectionId 连接);
+// F061: the characters of the sid, in creation order.
+void 加载角色源(net::ConnectionId 连接, const std::string& sid);
+// 00DE -> F0DF: one entry per member of "线路" in 配置.json, in file order.
+void 返回线路封包(net::ConnectionId 连接);

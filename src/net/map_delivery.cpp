@@ -1,0 +1,201 @@
+// The deliveries that walk the client table: everything that concerns a map (a character
+// appearing, moving, changing its looks or its state) goes to each session standing on
+// it. Beside them, the methods that take a player out of its team's fight or back to
+// the team and show the map the new state.
+#include <string>
+
+#include "character/appearance.h"
+#include "character/document.h"
+#include "core/number_helpers.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/index_tables.h"
+#include "net/packet_reader.h"
+#include "net/send.h"
+#include "net/tips.h"
+
+namespace {
+
+// Sessions on the map closer than this to a given position count as nearby.
+constexpr float k附近距离 = 80.0f;
+// The map whose crowd is split by level tens.
+constexpr std::int32_t k世道地图 = 38004;
+
+// Whether the character is in the team and not temporarily away from it.
+bool 是在场队员([[maybe_unused]] std::int32_t 队伍索引, [[maybe_unused]] std::int32_t 角色ID) {
+  // TODO(social): 队伍类.是否暂离 (队伍索引, 角色ID) == 0 (it answers 1 for a character
+  // outside the team). Until the team table answers, nobody counts as present.
+  return false;
+}
+
+// The connection of the leader of the connection's team; 0 when it is in none.
+net::ConnectionId 取队长连接(net::ConnectionId 连接) {
+  std::int32_t 队伍索引 = 0;
+  if (!索引表().取队伍索引(连接, 队伍索引)) return 0;
+  // TODO(social): 队伍类.取队长客户 (队伍索引).
+  return 0;
+}
+
+// Stores the session's new state and shows it, behind what the buffer already holds, to
+// everyone on the map of the position, the player among them. The buffer stays for the
+// player's own copy.
+void 换状态告知地图(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标, const 状态记录& 状态,
+                发送缓冲& 缓冲) {
+  客户表().置状态(连接, 状态);
+  取加载状态(缓冲, 角色ID, 状态);
+  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+}
+
+// The player leaves its fight; the rest of its side fights on.
+void 结束个人战斗(net::ConnectionId 连接) {
+  坐标记录 坐标;
+  状态记录 状态;
+  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
+  状态.在战斗 = 0;
+  发送缓冲 缓冲;
+  换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
+  // TODO(battle): append 结束战斗 (缓冲): the player gets its state and the end of its fight.
+  服务_Send_快速(连接, 缓冲);
+}
+
+// Puts a member of the caller's team, named by the packet, beside the caller.
+void 队伍_队伍切图A(net::ConnectionId 连接, 封包读取类& 读取) {
+  const std::int32_t 角色ID = 读取.读整数();
+  std::int32_t 队伍索引 = 0;
+  // The id comes from the client: only a present member of the caller's own team moves.
+  if (!索引表().取队伍索引(连接, 队伍索引) || !是在场队员(队伍索引, 角色ID)) return;
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+  const net::ConnectionId 队员连接 = 客户表().ID取客户(角色ID);
+  [[maybe_unused]] const 坐标记录 旧坐标 = 客户表().取坐标(队员连接);
+  坐标记录 目标;
+  客户表().置坐标(队员连接, 坐标, 目标, false);
+  // TODO(world): 加载地图玩家 (队员连接, 旧坐标.地图, 坐标, 0, 0).
+}
+
+}  // namespace
+
+template <class 发送>
+void 客户类::遍历地图(std::int32_t 地图, const 坐标记录& 坐标, bool 附近, 发送 send) {
+  for (const 客户槽记录& 槽 : 槽_) {
+    if (槽.连接 == 0 || 槽.坐标.地图 != 地图) continue;
+    if (附近 && !(外部_取坐标距离(坐标, 槽.坐标) < k附近距离)) continue;
+    send(槽);
+  }
+}
+
+void 客户类::地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, const 坐标记录& 坐标, bool 附近) {
+  TRACE_ROUTINE("客户类.地图_send");
+  if (缓冲.取长度() == 0) return;
+  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 服务_Send_快速(槽.连接, 缓冲); });
+}
+
+void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近) {
+  TRACE_ROUTINE("客户类.地图_send2");
+  if (字节.empty()) return;
+  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 服务_Send(槽.连接, 字节); });
+}
+
+void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标,
+                        bool 附近) {
+  TRACE_ROUTINE("客户类.地图_send假人");
+  地图_send2(地图, 字节, 坐标, 附近);
+}
+
+void 客户类::妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔) {
+  TRACE_ROUTINE("客户类.妖塔_send");
+  if (缓冲.取长度() == 0) return;
+  // The map is tested first: a document read costs a cache round trip.
+  遍历地图(地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
+    if (取角色(槽.角色ID).text("当前妖塔") == 妖塔) 服务_Send_快速(槽.连接, 缓冲);
+  });
+}
+
+void 客户类::世道地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::int32_t 等级) {
+  TRACE_ROUTINE("客户类.世道地图_send");
+  if (地图 != k世道地图 || 缓冲.取长度() == 0) return;
+  const std::int32_t 等级段 = 外部_取绝对整(等级);
+  遍历地图(k世道地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
+    if (外部_取绝对整(取角色(槽.角色ID).integer("等级")) == 等级段) 服务_Send_快速(槽.连接, 缓冲);
+  });
+}
+
+void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("客户类.置后台改");
+  客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr) return;
+  const 状态记录 状态 = 槽->状态;
+  [[maybe_unused]] const net::ConnectionId 角色连接 = ID取客户(槽->角色ID);
+  const std::int32_t 值 = core::text_to_int32(读取.读文本());
+  槽->后台 = 值;
+  if (状态.在队伍 == 0) return;
+
+  // TODO(battle): 战斗类.取索引 (连接): the battle the session fights in.
+  const std::int32_t 战斗索引 = 0;
+  const bool 在战斗中 = 战斗索引 != 0;
+  if (值 == 1 && 在战斗中) {
+    // Leader or member alike: the player leaves the fight; the others fight on.
+    结束个人战斗(连接);
+    文本提示(连接, "#Y玩家终止战斗成功。延迟5-30秒退出战斗");
+  } else if (值 == 1 && 状态.是队长 == 0) {
+    队伍_队伍切图A(连接, 读取);
+    角色_更新当前(连接);
+  } else if (值 == 3 && 在战斗中 && 状态.是队长 == 0) {
+    // TODO(battle): 个人自动出手 (角色连接).
+  }
+}
+
+void 客户类::清除队伍战斗状态(net::ConnectionId 连接) {
+  TRACE_ROUTINE("客户类.清除队伍战斗状态");
+  坐标记录 坐标;
+  状态记录 状态;
+  if (取槽(连接) == nullptr) return;
+  const std::int32_t 角色ID = 取坐标_ID_状态(连接, 坐标, 状态);
+  状态.在战斗 = 0;
+  状态.在队伍 = 0;
+  状态.是队员 = 0;
+  发送缓冲 缓冲;
+  换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 客户类::离队更新外观(net::ConnectionId 连接, std::int32_t /*队长ID*/) {
+  TRACE_ROUTINE("客户类.离队更新外观");
+  if (取槽(连接) == nullptr) return;
+  const std::int32_t 角色ID = 取ID(连接);
+  发送缓冲 缓冲;
+  // TODO(world): append 取更新外观 (缓冲, 取角色 (角色ID)): the looks without the team.
+  换状态告知地图(连接, 角色ID, 取坐标(连接), 状态记录{}, 缓冲);
+  服务_Send_快速(连接, 缓冲);
+}
+
+bool 客户类::是否可回归队伍(net::ConnectionId 连接, std::int32_t 标志) {
+  TRACE_ROUTINE("客户类.是否可回归队伍");
+  if (取后台(连接) != 1 || 标志 == 0 || 取状态(连接).在队伍 == 0) return false;
+  const net::ConnectionId 队长连接 = 取队长连接(连接);
+  return 队长连接 != 0 && 取状态(队长连接).在战斗 == 0;
+}
+
+void 客户类::回归战斗sss(net::ConnectionId 连接) {
+  TRACE_ROUTINE("客户类.回归战斗sss");
+  if (取槽(连接) == nullptr) return;
+  坐标记录 坐标;
+  状态记录 状态;
+  const std::int32_t 角色ID = 取坐标_ID_状态(连接, 坐标, 状态);
+  状态.在战斗 = 0;
+  发送缓冲 缓冲;
+  取加载状态(缓冲, 角色ID, 状态);
+  置状态(连接, 状态);
+  // TODO(world): append 取角色过图 (缓冲, 坐标, 0, 0): the map switch back onto its position.
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 客户类::无战斗回归队伍(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("客户类.无战斗回归队伍");
+  if (取槽(连接) == nullptr) return;
+  [[maybe_unused]] const std::string 目的地 = 读取.读文本();
+  [[maybe_unused]] const 坐标记录 坐标 = 取坐标(连接);
+  // TODO(world): 出口 = 地图缓存类.取传送坐标 (坐标.地图, 目的地); when it names a map (not 0),
+  // 加载地图玩家源 (连接, 坐标.地图, 出口). An all-zero exit would put the player on map 0.
+  文本提示(连接, "等待回归队伍");
+}

@@ -1,0 +1,141 @@
+#include "net/role_creation.h"
+
+#include <algorithm>
+
+#include "battle/portrait.h"
+#include "core/config.h"
+#include "core/db_pool.h"
+#include "core/random.h"
+#include "core/text.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/login.h"
+#include "net/packet_reader.h"
+#include "net/packet_writer.h"
+#include "net/send.h"
+#include "net/tips.h"
+
+namespace {
+
+// A name is 3 to 6 Chinese characters or 6 to 12 single-byte ones: the client's name
+// plate and the 角色 table's column hold no more.
+constexpr std::size_t kShortestName = 6;
+constexpr std::size_t kLongestName = 12;
+constexpr std::int32_t kMostRoles = 4;
+
+bool 名字敏感(const std::string& 名字) {
+  // TODO(social): 是否敏感 also refuses a name whose pinyin holds "qun", "jia", "jun" or
+  // "wuxian", and tests its second word matcher.
+  return core::含敏感数字(名字) || core::含敏感词(名字);
+}
+
+// The new character's document: these keys, in this order; every other key is written
+// when the character first enters the game or a feature first needs it.
+core::JsonTable 新角色文档(const std::string& 名字, std::int32_t 门派, std::int32_t 性别) {
+  const core::TableSnapshot 配置 = core::主配置();
+  core::JsonTable 文档;
+  文档.set_int("造化次数", 2);
+  文档.set_int("无限挑战层数", 1);
+  文档.set_number("竞技场排名", 1.0);
+  文档.set_int("x", 22);
+  文档.set_int("y", 108);
+  文档.set_int("z", 6);
+  文档.set_int("map", 1000);
+  文档.set_text("名字", 名字);
+  文档.set_int("门派", 门派);
+  文档.set_int("性别", 性别);
+  文档.set_int("头像", 取头像(门派, 性别));
+  文档.set_int("等级", 1);
+  for (const char* 货币 : {"金元宝", "银元宝", "游戏币", "抽奖", "积分"}) {
+    文档.set_int(货币, 配置->integer(std::string("//cs.") + 货币));
+  }
+  return 文档;
+}
+
+}  // namespace
+
+建角结果 插入角色(const std::string& sid, const std::string& 名字, const core::JsonTable& 文档,
+                 const core::JsonTable& 新手) {
+  const core::DbResult 插入 =
+      游戏库连接池().run(core::GameSql::insert_character, {文档.dump(), 名字, sid, 新手.dump()});
+  if (插入.ok) return 建角结果::成功;
+  // The failure is the unique index exactly when the name is there now.
+  const core::DbResult 查名 = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字});
+  return 查名.has_row() ? 建角结果::名字已用 : 建角结果::失败;
+}
+
+void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_创建角色");
+  std::string 名字 = 读取.读文本();
+  const std::int32_t 性别 = 读取.读短整数();
+  const std::int32_t 门派 = 读取.读短整数();
+  std::erase(名字, ' ');
+
+  if (名字.find('#') != std::string::npos) {
+    文本提示(连接, "角色中包含非法字符");
+    return;
+  }
+  const std::size_t 长度 = core::gbk_length(名字);
+  if (长度 > kLongestName || 长度 < kShortestName) {
+    文本提示(连接, "名字长度不符");
+    return;
+  }
+  if (名字敏感(名字)) {
+    文本提示(连接, "角色中包含非法字符");
+    return;
+  }
+  if ((性别 != 1 && 性别 != 2) || 门派 < 1 || 门派 > 5) return;
+  // Without a session there is no account to create for.
+  if (!已登录(连接)) return;
+  std::string sid;
+  客户表().取SID(连接, sid);
+
+  // A failed count counts as fewer: the creation goes on.
+  const core::DbResult 数量 = 游戏库连接池().run(core::GameSql::count_roles_of_sid, {sid});
+  if (数量.has_row() && core::text_to_int32(数量.text(0, std::size_t{0})) >= kMostRoles) {
+    文本提示(连接, "#R角色数量上限");
+    return;
+  }
+  if (游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字}).row_count() != 0) {
+    文本提示(连接, "角色名已被使用");
+    return;
+  }
+
+  core::JsonTable 新手;
+  新手.set_int("门派", 门派);
+  新手.set_int("性别", 性别);
+  switch (插入角色(sid, 名字, 新角色文档(名字, 门派, 性别), 新手)) {
+    case 建角结果::成功:
+      加载角色源(连接, sid);
+      return;
+    case 建角结果::名字已用:
+      文本提示(连接, "角色名已被使用");
+      return;
+    case 建角结果::失败:
+      文本提示(连接, "数据库繁忙");
+      return;
+  }
+}
+
+std::string 文本_取随机汉字串(std::int32_t 数量, bool 同字) {
+  置基本随机种子();
+  std::string 字节;
+  for (std::int32_t i = 0; i < 数量; ++i) {
+    if (同字 && i > 0) {
+      字节.append(字节, 0, 2);
+      continue;
+    }
+    字节 += static_cast<char>(256 - 取基本随机数(38, 80));
+    字节 += static_cast<char>(256 - 取基本随机数(38, 80));
+  }
+  return core::gbk_to_utf8(字节);
+}
+
+void 角色_随机名字(net::ConnectionId 连接) {
+  TRACE_ROUTINE("角色_随机名字");
+  封包写入类 写入;
+  写入.写短整数(0xB010, true);
+  写入.写文本(文本_取随机汉字串(外部_取随机数(3, 6)));
+  服务_Send(连接, 写入.取封包());
+}

@@ -1,0 +1,265 @@
+// Login, the role list and the line list, end to end over TCP against the real cache
+// and game database.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "session_fixture.h"
+#include "support/concurrency.h"
+#include "support/local_time.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using net_test::hex;
+using net_test::SessionTest;
+using test_support::ProtocolClient;
+
+class Login : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Timestamp 946684800: 38 6D 43 80.
+    core::clock::fix(test_support::local_time(2000, 1, 1, 8, 0, 0));
+  }
+
+  // The connection an account is logged in on, 0 for none.
+  static net::ConnectionId online_on(const std::string& account) {
+    net::ConnectionId c = 0;
+    core::run_on_logic([&] { 索引表().取账号在线(account, c); });
+    return c;
+  }
+
+  static 账号记录 account_of(net::ConnectionId c) {
+    账号记录 a;
+    core::run_on_logic([&] { 客户表().取账号(c, a); });
+    return a;
+  }
+};
+
+TEST(LoginToken, NamesItsSidInHexBehindTheMarks) {
+  struct Case {
+    const char* token;
+    const char* sid;
+  };
+  const Case cases[] = {
+      {"1100011A", "26"},
+      {"1100011a", "26"},
+      {"1A", "26"},
+      {"AB110001CD", "43981"},     // the run is taken out wherever it stands: ABCD
+      {"110001110001FF", "255"},   // every run
+      {"111000101", "257"},        // one pass from the left: "1" "110001" "01"
+      {"110001", "0"},
+      {"", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(令牌取SID(c.token), c.sid) << c.token;
+}
+
+TEST_F(Login, EntryIsConsumedAndTheSidsCharactersAreListed) {
+  clear_characters(26);
+  clear_characters(27);
+  ASSERT_TRUE(game_sql_->exec("DELETE FROM 角色 WHERE id IN (1900000261, 1900000262, 1900000271)"));
+  ASSERT_TRUE(game_sql_->exec(
+      "INSERT INTO 角色 (id, sid, name, 角色) VALUES "
+      "(1900000261, '26', '甲乙丙', '{\"名字\":\"甲乙丙\",\"等级\":5,\"门派\":2,\"头像\":7002}'),"
+      "(1900000262, '26', 'ab', '{\"名字\":\"ab\",\"等级\":\"7\"}'),"
+      "(1900000271, '27', 'other', '{\"名字\":\"other\"}')"));
+  put_entry(26, "acc26", 1000, "inv");
+  const std::int64_t online_before = online_count();
+
+  ProtocolClient client(server_.port());
+  auto reply = login(client, "1100011A");
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(hex(std::span(*reply).first(10)), "4D 5A 00 00 00 00 00 00 01 0B");
+  EXPECT_EQ(hex(std::span(*reply).subspan(10)),
+            "F0 61 00 01 00 02 "
+            // 甲乙丙, level 5, school 2, portrait 7002
+            "00 11 01 07 03 00 00 00 00 01 B3 03 00 00 00 00 01 AC 04 00 00 56 03 00 00 1B 5A "
+            "01 AD 03 00 00 00 00 01 B5 04 00 01 AE 03 00 00 00 00 00 1F 03 00 00 00 05 "
+            "00 2C 03 00 00 00 02 00 28 03 00 00 1B 5A 01 B0 03 00 00 00 00 00 01 04 06 BC D7 D2 D2 B1 FB "
+            "01 31 04 0A 31 39 30 30 30 30 30 32 36 31 "
+            "01 B6 03 00 00 00 00 01 B2 03 00 00 00 00 01 AF 03 00 00 00 00 01 B4 03 00 00 00 00 00 00 00 01 00 "
+            // ab: level stored as text, no school, no portrait
+            "00 11 01 07 03 00 00 00 00 01 B3 03 00 00 00 00 01 AC 04 00 00 56 03 00 00 00 00 "
+            "01 AD 03 00 00 00 00 01 B5 04 00 01 AE 03 00 00 00 00 00 1F 03 00 00 00 07 "
+            "00 2C 03 00 00 00 00 00 28 03 00 00 00 00 01 B0 03 00 00 00 00 00 01 04 02 61 62 "
+            "01 31 04 0A 31 39 30 30 30 30 30 32 36 32 "
+            "01 B6 03 00 00 00 00 01 B2 03 00 00 00 00 01 AF 03 00 00 00 00 01 B4 03 00 00 00 00 00 00 00 01 00 "
+            "38 6D 43 80 00");
+
+  EXPECT_FALSE(entry_exists(26));
+  EXPECT_EQ(online_count(), online_before + 1);
+  const net::ConnectionId c = online_on("acc26");
+  ASSERT_NE(c, 0u);
+  EXPECT_EQ(account_of(c), (账号记录{.sid = "26", .账号 = "acc26", .权限 = 1000, .代理 = "inv"}));
+
+  // The entry is gone: presenting it again is refused, and the connection stays.
+  ProtocolClient replay(server_.port());
+  auto refused = login(replay, "1100011A");
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(hex(*refused), "4D 5A 00 00 00 00 00 00 00 1A B0 54 00 00 00 00 13 "
+                           "C1 AC BD D3 CA A7 B0 DC 2C D4 AD D2 F2 3A 31 30 30 31 20");
+  EXPECT_TRUE(still_served(replay));
+}
+
+TEST_F(Login, AccountWithoutCharactersGetsAnEmptyList) {
+  clear_characters(28);
+  put_entry(28, "acc28", 0, "");
+  ProtocolClient client(server_.port());
+  auto reply = login(client, token_of(28));
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(hex(*reply), "4D 5A 00 00 00 00 00 00 00 0B F0 61 00 01 00 00 38 6D 43 80 00");
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void()> arrange;  // run before the login of sid 29
+  const char* notice;
+  bool entry_left;  // the entry is still in the cache afterwards
+};
+
+TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
+  const Refusal cases[] = {
+      {"maintenance", [] { put_entry(29, "acc29", 0, ""); 维护开关 = true; }, "服务器维护中! ", true},
+      {"no entry", [] { 文档缓存().remove("29账号"); }, "连接失败,原因:1001 ", false},
+      {"empty account", [] { put_entry(29, "", 0, ""); }, "连接失败,原因:1002 ", false},
+      {"no account member", [] { put_entry(29, R"({"quanxian":1000})"); }, "连接失败,原因:1002 ", false},
+      {"entry is no JSON", [] { put_entry(29, "not json"); }, "连接失败,原因:1002 ", false},
+      {"table full",
+       [] {
+         put_entry(29, "acc29", 0, "");
+         reset_sessions(1);
+         core::run_on_logic([] {
+           账号记录 other{.sid = "1", .账号 = "someone", .权限 = 0, .代理 = ""};
+           客户表().客户上线(999999, other);
+         });
+       },
+       "服务器爆满,请稍后再试! ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    维护开关 = false;
+    reset_sessions();
+    c.arrange();
+    const std::int64_t online_before = online_count();
+    ProtocolClient client(server_.port());
+    auto reply = login(client, token_of(29));
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(notice_text(*reply), c.notice);
+    EXPECT_EQ(entry_exists(29), c.entry_left);
+    EXPECT_EQ(online_count(), online_before);
+    EXPECT_EQ(online_on("acc29"), 0u);
+    EXPECT_TRUE(client.no_reply_within(100ms));
+    维护开关 = false;
+    EXPECT_TRUE(still_served(client));
+  }
+}
+
+TEST_F(Login, TwoConnectionsPresentingOneEntryGetInOnce) {
+  clear_characters(30);
+  put_entry(30, "acc30", 0, "");
+  ProtocolClient first(server_.port());
+  ProtocolClient second(server_.port());
+  ASSERT_TRUE(first.send_packet(login_payload(token_of(30))));
+  ASSERT_TRUE(second.send_packet(login_payload(token_of(30))));
+  auto a = first.read_packet();
+  auto b = second.read_packet();
+  ASSERT_TRUE(a && b);
+  const std::string commands = command_of(*a) + "|" + command_of(*b);
+  EXPECT_TRUE(commands == "F0 61|B0 54" || commands == "B0 54|F0 61") << commands;
+  const 字节集& refused = command_of(*a) == "B0 54" ? *a : *b;
+  EXPECT_EQ(notice_text(refused), "连接失败,原因:1001 ");
+}
+
+TEST_F(Login, SecondLoginOfAnOnlineAccountTellsAndClosesTheFirst) {
+  clear_characters(31);
+  clear_characters(32);
+  const std::int64_t online_before = online_count();
+  ProtocolClient first(server_.port());
+  login_ok(first, 31, "shared");
+  const net::ConnectionId first_id = online_on("shared");
+
+  ProtocolClient second(server_.port());
+  login_ok(second, 32, "shared");
+
+  auto notice = first.read_packet();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(hex(*notice), "4D 5A 00 00 00 00 00 00 00 27 B0 54 00 00 00 00 20 "
+                          "B8 C3 D5 CB BA C5 D4 DA B1 F0 B5 C4 C9 E8 B1 B8 B5 C7 C2 BD C4 E3 D2 D1 B1 BB C6 C8 CF C2 CF DF");
+  EXPECT_TRUE(first.closed_within(3s));
+  // The older session is logged out as at any close; the newer one holds the account.
+  EXPECT_FALSE(logged_in(first_id));
+  const net::ConnectionId second_id = online_on("shared");
+  EXPECT_NE(second_id, first_id);
+  EXPECT_TRUE(logged_in(second_id));
+  EXPECT_EQ(account_of(second_id).sid, "32");
+  EXPECT_EQ(online_count(), online_before + 1);
+  EXPECT_TRUE(second.no_reply_within(100ms));
+}
+
+TEST_F(Login, FurtherEntryOnALoggedInConnectionIsLeftAlone) {
+  clear_characters(33);
+  clear_characters(34);
+  ProtocolClient client(server_.port());
+  login_ok(client, 33, "acc33");
+  put_entry(34, "acc34", 0, "");
+  ASSERT_TRUE(client.send_packet(login_payload(token_of(34))));
+  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(entry_exists(34));
+  EXPECT_NE(online_on("acc33"), 0u);
+  EXPECT_EQ(online_on("acc34"), 0u);
+}
+
+TEST_F(Login, LineListHasOneEntryPerLineInFileOrder) {
+  struct Case {
+    const char* config;
+    const char* payload;
+  };
+  const Case cases[] = {
+      {R"({"aaa":{"name":"N","host":"H"},"线路":{"A":9,"B":"x"}})",
+       "F0 DF 00 02 00 01 02 4E 41 01 48 00 02 00 02 02 4E 42 01 48 00 02"},
+      {R"({"aaa":{"name":"服","host":"10.0.0.1"},"线路":{"二线":1,"一线":1}})",
+       "F0 DF 00 02 "
+       "00 01 06 B7 FE B6 FE CF DF 08 31 30 2E 30 2E 30 2E 31 00 02 "
+       "00 02 06 B7 FE D2 BB CF DF 08 31 30 2E 30 2E 30 2E 31 00 02"},
+      {R"({"aaa":{"name":"N","host":"H"}})", "F0 DF 00 00"},
+  };
+  ProtocolClient client(server_.port());
+  for (const auto& c : cases) {
+    core::replace_main_config(配置表::from_text(c.config));
+    ASSERT_TRUE(client.send_packet_hex("00 DE"));
+    auto reply = client.read_packet();
+    ASSERT_TRUE(reply.has_value()) << c.config;
+    EXPECT_EQ(hex(std::span(*reply).subspan(10)), c.payload) << c.config;
+  }
+}
+
+TEST_F(Login, ToolWritesAnEntryTheServerAccepts) {
+  clear_characters(26);
+  const std::string tool = test_support::binary_dir() + "/tools/login-token";
+  const std::string command = tool + " --port " + services_->cache_port +
+                              " --sid 26 --account 'tool acc' --permission 1000 --invite code7";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, out) != nullptr;
+  ASSERT_EQ(pclose(out), 0);
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(line, "1100011A\n");
+
+  ProtocolClient client(server_.port());
+  auto reply = login(client, "1100011A");
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(command_of(*reply), "F0 61");
+  EXPECT_EQ(account_of(online_on("tool acc")), (账号记录{.sid = "26", .账号 = "tool acc", .权限 = 1000, .代理 = "code7"}));
+
+  // A sid whose hex holds the mark cannot be written as a token: 1114113 is 110001.
+  EXPECT_NE(std::system((tool + " --port " + services_->cache_port + " --sid 1114113 --account x 2>/dev/null").c_str()),
+            0);
+  EXPECT_FALSE(entry_exists(1114113));
+}
+
+}  // namespace
