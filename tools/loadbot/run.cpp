@@ -346,7 +346,7 @@ void Bot::write_next() {
 bool Bot::answered(std::uint16_t reply, clock::time_point first_byte, std::optional<Kind> as) {
   auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.reply == reply; });
   if (it == waiting_.end()) return false;
-  runner_.stats().record(as.value_or(it->kind), first_byte - it->sent);
+  runner_.stats().record(as.value_or(it->kind), it->sent, first_byte);
   waiting_.erase(it);
   return true;
 }
@@ -378,7 +378,7 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
     case Stage::entering:
       if (!enter_answered_) {
         enter_answered_ = true;
-        if (!waiting_.empty()) stats.record(Kind::enter_first_byte, first_byte - waiting_.front().sent);
+        if (!waiting_.empty()) stats.record(Kind::enter_first_byte, waiting_.front().sent, first_byte);
       }
       if (command == packets::time_reply && answered(packets::time_reply, first_byte)) {
         ++stats.entered;

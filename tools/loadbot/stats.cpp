@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,16 @@ void print_report(std::ostream& out, const Stats& s) {
     if (sum.count == 0) continue;
     out << "  " << pad(kind_names[k], 36) << lpad(std::to_string(sum.count), 8) << lpad(ms(sum.p50_us), 10)
         << lpad(ms(sum.p99_us), 10) << lpad(ms(sum.max_us), 10) << "\n";
+  }
+
+  if (!s.at_rest.empty()) {
+    auto slowest = s.at_rest;
+    const std::size_t shown = std::min<std::size_t>(slowest.size(), 10);
+    std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
+                      [](const Stats::Slow& a, const Stats::Slow& b) { return a.us > b.us; });
+    out << "  slowest at rest (ms, asked at seconds into the rest):";
+    for (std::size_t i = 0; i < shown; ++i) out << " " << ms(slowest[i].us) << "@" << fixed(slowest[i].at_s, 1);
+    out << "\n";
   }
 
   out << "\ntraffic          sent bytes/s   packets/s   recv bytes/s   packets/s\n";

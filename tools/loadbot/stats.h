@@ -71,9 +71,20 @@ struct Stats {
   std::optional<ServerSample> server_at_rest_end;
   std::optional<double> server_stop_seconds;  // SIGTERM to exit, when the tool stopped it
 
-  void record(Kind kind, clock::duration latency) {
-    latency_us[static_cast<std::size_t>(kind)].push_back(
-        std::chrono::duration_cast<std::chrono::microseconds>(latency).count());
+  // The slowest replies at rest with the moment they were asked, to line the stalls up
+  // with the server's timers (the 60-second save, the per-client checks).
+  struct Slow {
+    Kind kind;
+    double at_s;  // since the rest began
+    std::int64_t us;
+  };
+  std::vector<Slow> at_rest;
+
+  void record(Kind kind, clock::time_point sent, clock::time_point first_byte) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(first_byte - sent).count();
+    latency_us[static_cast<std::size_t>(kind)].push_back(us);
+    if (rested && sent >= rest_start)
+      at_rest.push_back({kind, std::chrono::duration<double>(sent - rest_start).count(), us});
   }
   void error(const std::string& text) { ++errors[text]; }
 
