@@ -26,6 +26,7 @@ constexpr StatementText kGame[] = {
     {"count_roles_of_sid", "SELECT COUNT(*) FROM `角色` WHERE `sid` = ?"},
     {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},
     {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
+    {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -50,6 +50,9 @@ enum class GameSql {
   // (document, name, sid, 新手) A new character; the unique index on name refuses a
   // name that is taken.
   insert_character,
+  // The id of the character of that name, when the account of that sid owns it:
+  // (name, sid).
+  select_owned_character_id,
   count_
 };
 

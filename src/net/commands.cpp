@@ -1,6 +1,8 @@
 #include "net/commands.h"
 
 #include "core/trace.h"
+#include "net/enter_game.h"
+#include "net/enter_game_packets.h"
 #include "net/f908.h"
 #include "net/heartbeat.h"
 #include "net/hex_bytes.h"
@@ -44,6 +46,8 @@ void 不处理(ConnectionId, 封包读取类&) {}
 void register_commands() {
   命令表类& 表 = 封包命令表();
   表.注册(0xF908, 数据_二次包头);
+  表.注册(0x1060, 角色_进入游戏);
+  表.注册(0xA030, [](ConnectionId 连接, 封包读取类&) { 角色_启动时间(连接); });
 
   表.注册(0x3002, 角色_二次验证);
   // The line list; the gang's hot-spring time that follows it on this command sends
@@ -58,8 +62,7 @@ void register_commands() {
   表.注册(0x7078, 组合提示回复("暂时未开放！"));
   // The horn dialog: 23A9, 00 61, "HornDlg=喇叭".
   表.注册(0xB17D, 固定回复("4D 5A 00 00 00 00 00 00 00 11 23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8"));
-  // A03F: "拜师任务", 01.
-  表.注册(0xA03E, 固定回复("4D 5A 00 00 00 00 00 00 00 0C A0 3F 08 B0 DD CA A6 C8 CE CE F1 01"));
+  表.注册(0xA03E, 固定回复(进入游戏包::拜师任务));
   表.注册(0xB102, 固定回复("4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00"));
   表.注册(0xA214, 固定回复("4D 5A 00 00 00 00 00 00 00 03 A2 15 00"));
   // Requests the client sends that have nothing to answer. D0A8 only reads the

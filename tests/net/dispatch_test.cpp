@@ -162,7 +162,9 @@ TEST_F(Dispatch, SessionStageGatesCommands) {
       {会话阶段::已登录, 0xB102, false}, {会话阶段::已登录, 0xF908, false}, {会话阶段::游戏中, 0x10B2, true},
       {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},
   };
-  for (std::uint16_t c : {0x3002, 0x00DE, 0x10B2, 0xA030, 0x205C, 0xB011, 0x1060}) register_marker(c);
+  // Markers in place of the real handlers, which would answer differently per stage.
+  core::run_on_logic([] { 封包命令表().清空(); });
+  for (std::uint16_t c : {0x3002, 0x00DE, 0x10B2, 0xA030, 0x205C, 0xB011, 0x1060, 0xB102, 0xF908}) register_marker(c);
   ProtocolClient client(server_.port());
   for (const auto& c : cases) {
     set_sessions(c.stage);

@@ -1,0 +1,274 @@
+#include "net/enter_game.h"
+
+#include <array>
+#include <string>
+
+#include "character/appearance.h"
+#include "character/bonus_packet.h"
+#include "character/computation.h"
+#include "character/document.h"
+#include "character/mail_store.h"
+#include "character/panel_packet.h"
+#include "character/save_cycle.h"
+#include "character/title_packet.h"
+#include "console/console_model.h"
+#include "core/config.h"
+#include "core/db_pool.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "core/time_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/daily_reset.h"
+#include "net/enter_game_packets.h"
+#include "net/hex_bytes.h"
+#include "net/index_tables.h"
+#include "net/login.h"
+#include "net/send.h"
+
+namespace {
+
+// Seconds away after which the next entry opens the offline reward.
+constexpr std::int32_t kOfflineSeconds = 600;
+
+// Maps a character may not enter on (instances and event maps it was saved in): it
+// starts in the capital instead.
+constexpr std::array<std::int32_t, 4> kNoEntryMaps{38004, 29002, 37000, 40000};
+constexpr 坐标记录 kCapitalGate{95, 64, 6, 5000};
+// Where a character without a saved map starts.
+constexpr 坐标记录 kStart{96, 64, 5, 5000};
+
+void 追加(发送缓冲& 缓冲, std::string_view 十六进制) { 缓冲.追加(十六进制到字节集(十六进制)); }
+
+// The refusals that keep the connection: a document that could not be read (its 等级
+// reads 0) and a character a GM has locked.
+bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
+  if (文档.integer("等级") == 0) {
+    登陆提示(连接, "数据库繁忙");
+    return false;
+  }
+  if (文档.integer("封闭角色") == 1) {
+    登陆提示(连接, "#n角色已被GM封闭!");
+    return false;
+  }
+  return true;
+}
+
+坐标记录 进入坐标(const 配置表& 文档) {
+  坐标记录 坐标 = kStart;
+  if (const std::int32_t 地图 = 文档.integer("map"); 地图 != 0) {
+    坐标 = {文档.integer("x"), 文档.integer("y"), 文档.integer("z"), 地图};
+  }
+  for (std::int32_t 地图 : kNoEntryMaps) {
+    if (坐标.地图 == 地图) return kCapitalGate;
+  }
+  return 坐标;
+}
+
+// The starting goods of a brand-new character.
+void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
+  TRACE_ROUTINE("新人上线");
+  文档.set_int("新手", 1);
+  // TODO(quests): 增加_主线任务 (连接, 角色ID, 1)
+  角色_初始化称谓(文档);
+  const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
+  文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
+  // TODO(items): 获得道具 (连接, 新人->text(key), 1) for the keys "//新人上线物品称谓.道具1" to
+  // "//新人上线物品称谓.道具4", in this order.
+  // A level of 0 is what an unreadable document reads as, so a missing or broken table
+  // must not give it: the character could never enter again.
+  if (const std::int32_t 等级 = 新人->integer("//新人上线等级道行.默认等级"); 等级 > 0) 文档.set_int("等级", 等级);
+  文档.set_int("道行", 新人->integer("//新人上线等级道行.默认道行"));
+  if (!core::主配置()->text("//cs.新手宠物").empty()) {
+    // TODO(pets): 获得宠物 (连接, "//cs.新手宠物")
+  }
+  (void)连接;
+}
+
+// A welcome for a big spender, to everyone online, as the operator has switched it on.
+void 土豪上线播报(const 配置表& 文档) {
+  const core::TableSnapshot 配置 = core::主配置();
+  if (配置->text("//xs.土豪上线播报") != "真") return;
+  const std::int32_t 累计 = 文档.integer("累计");
+  if (累计 < 配置->integer("//xs.土豪上线播报起步金额")) return;
+  发送缓冲 缓冲;
+  if (配置->text("//xs.横幅播报") == "真") 横幅包(土豪上线文本(累计, 文档.text("名字")), 8, 缓冲);
+  if (配置->text("//xs.撒花播报") == "真") 玫瑰花撒花包(0, 缓冲);
+  if (配置->text("//xs.音乐播报") == "真") 玫瑰花边框包(true, 缓冲);
+  服务_群发_HP(缓冲);
+}
+
+}  // namespace
+
+bool 账号名字取ID(std::string_view sid, std::string_view 名字, std::int32_t& 角色ID) {
+  TRACE_ROUTINE("账号名字取ID");
+  // The sid column defaults to the empty text: a session without a sid must not match
+  // the rows that belong to nobody.
+  if (sid.empty()) return false;
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_owned_character_id, {名字, sid});
+  if (!结果.has_row()) return false;
+  角色ID = core::text_to_int32(结果.text(0, 0));
+  return 角色ID != 0;
+}
+
+void 角色_初始化称谓(配置表& 文档) {
+  配置表 称谓 = 文档.object("所有称谓");
+  称谓.set_text("无显示", "");
+  文档.set_object("所有称谓", 称谓);
+}
+
+void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_进入游戏");
+  const std::string 名字 = 读取.读文本();
+  std::int32_t 槽号 = 0;
+  if (!索引表().取客户索引(连接, 槽号)) {
+    记录日志(名字 + std::to_string(连接));
+    服务_断开(连接);
+    return;
+  }
+
+  // Only a character of the session's own account can be entered.
+  账号记录 账号;
+  客户表().取账号(连接, 账号);
+  std::int32_t 角色ID = 0;
+  if (!账号名字取ID(账号.sid, 名字, 角色ID)) {
+    服务_断开(连接);
+    return;
+  }
+  // A session plays one character. Entering its own again (the sex change does) is fine;
+  // another would leave the first bound to this connection with nobody playing it.
+  if (const std::int32_t 在玩 = 客户表().取ID(连接); 在玩 != 0 && 在玩 != 角色ID) return;
+
+  // A refused character must leave nothing behind: checked before its documents are
+  // cached (a locked one would otherwise stay cached, and locked, after the lock is lifted
+  // in its row) and before it is bound, saved or announced.
+  if (!可以进入(连接, 取角色(角色ID))) return;
+  const std::string 角色ID文本 = std::to_string(角色ID);
+  if (!ID创建缓存(角色ID文本)) {
+    服务_断开(连接);
+    return;
+  }
+  角色文档 文档 = 取角色(角色ID);
+  if (!可以进入(连接, 文档)) return;
+  if (!客户表().置ID(连接, 角色ID)) {
+    服务_断开(连接);
+    return;
+  }
+
+  const 坐标记录 坐标 = 进入坐标(文档);
+  坐标记录 寻路目标;
+  客户表().置坐标(连接, 坐标, 寻路目标, false);
+
+  验证时间戳(文档, false);
+  const bool 首次进入 = 文档.integer("新手") == 0;
+  if (首次进入) 新人上线(连接, 文档);
+  计算角色(文档, true);
+
+  const std::int32_t 现在 = 取时间戳();
+  const std::int64_t 离开秒数 = std::int64_t{现在} - 文档.integer("统计登录时间");
+  if (离开秒数 >= kOfflineSeconds && 文档.integer("离线领取") != 1) {
+    文档.set_int("离线领取", 1);
+    文档.set_int("下线时间", 离开秒数);
+    文档.set_int("离线开关", 0);
+  }
+  文档.set_int("统计登录时间", 现在);
+  置角色(文档);
+
+  // The panels first: the client draws the rest on top of them.
+  发送缓冲 缓冲;
+  追加(缓冲, 进入游戏包::服务器校验);
+  追加(缓冲, 进入游戏包::D111);
+  快速_角色面板(缓冲, 文档, 0);
+  快速_角色增益(缓冲, 文档, false);
+  追加(缓冲, 进入游戏包::窗口39);
+  服务_Send_快速(连接, 缓冲);
+  缓冲.清空();
+
+  取门派包一(缓冲, 文档);
+  取门派包二(缓冲, 文档);
+  // TODO(world): 加载地图玩家源 (连接, 0, 坐标)
+  // TODO(items): 初始化背包 (连接, 角色ID)
+  // TODO(pets): 宠物_初始化宠物 (连接, 文档)
+  更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
+  // TODO(character): 初始化技能 (连接, 角色ID)
+  // TODO(pets): 初始化守护 (连接, 角色ID)
+  // TODO(quests): 初始化任务 (连接, 角色ID)
+  // TODO(items): 初始化变身卡包 (连接)
+  // TODO(rankings): 排行显示个人排行 (连接)
+  取门派包二(缓冲, 文档);
+  取服务包(缓冲);
+  取福利包(缓冲, 连接, 0);
+  取实名包(缓冲, 连接);
+  // Sends what is collected so far and keeps it: the buffer goes out once more below,
+  // which the client expects.
+  取5201包并发送(连接, 缓冲);
+  节日活动(连接);
+
+  const std::int32_t 帮派ID = 文档.integer("帮派ID");
+  // TODO(social): 初始化帮派信息 (缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID + 20000000)
+  取服务包(缓冲);
+  取福利包(缓冲, 连接, 0);
+  // TODO(character): 系统设置 (连接, 读取, name, 1) for "refuse_fight", "award_supply_pet" and
+  // "refuse_shock", in this order; each sends its switch packet at once.
+  取界面包(缓冲, 文档.integer("等级"));
+  取会员包(缓冲, 文档.integer("会员"), 文档.integer("会员类型"), 文档.integer("会员福利"));
+  角色_取珍宝包(缓冲);
+  // TODO(character): 取杂项提示 (缓冲, "你在#R1线#n上线了")
+  // Saves the document and sends the refreshed bonus and panel packets on its own.
+  角色_取称号包(缓冲, 文档);
+
+  发送缓冲 好友缓冲;
+  // TODO(social): 初始化好友 (好友缓冲, 角色ID)
+  服务_Send_快速(连接, 好友缓冲);
+  // TODO(social): 上下线更新所有好友 (角色ID, 1)
+
+  发送缓冲 元婴缓冲;
+  取元婴状态包(元婴缓冲, 文档.integer("元婴状态"), 文档.integer("元婴类型"));
+  服务_Send(连接, 元婴缓冲.取内容());
+
+  追加(缓冲, 进入游戏包::增益头);
+  追加(缓冲, 进入游戏包::窗口20010);
+  追加(缓冲, 进入游戏包::拜师任务);
+  追加(缓冲, 进入游戏包::掩码实名);
+  取网页包(缓冲);
+  if (文档.integer("地府历练完成") == 1) 追加(缓冲, 进入游戏包::地府历练完成);
+  服务_Send_快速(连接, 缓冲);
+
+  // The others on the map see the character now.
+  角色_更新当前(连接);
+
+  // The client expects the mail list twice.
+  for (int 次 = 0; 次 < 2; ++次) {
+    缓冲.清空();
+    邮件类 邮箱;
+    if (邮箱.打开(角色ID)) {
+      邮件文档 邮件;
+      邮箱.取所有邮件(邮件);
+      // TODO(social): 初始化邮件_快速_Vey (缓冲, 邮件)
+      服务_Send_快速(连接, 缓冲);
+    }
+  }
+
+  if (帮派ID != 0) {
+    缓冲.清空();
+    // TODO(social): ID取帮派 (帮派ID), then TODO(world): 帮派图标包 (角色ID, 缓冲, the gang's 帮派图标)
+    群发_地图(坐标.地图, 缓冲);
+    服务_Send_快速(连接, 缓冲);
+  }
+
+  角色_启动时间(连接);
+
+  // Gang members get the panel once more, from the document as saved by now.
+  if (const 角色文档 已存 = 取角色(角色ID); 已存.integer("帮派ID") != 0) {
+    发送缓冲 面板缓冲;
+    快速_角色面板(面板缓冲, 已存, 连接);
+  }
+
+  if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
+    // TODO(character): 获得金元宝 (连接, 30 × the integer of "编辑框31", "角色_进入游戏"), then
+    // 获得抽奖 (连接, 30 × the integer of "编辑框30", "充值"), then 文本提示 (连接, "恭喜你充值了#R30元").
+  }
+
+  土豪上线播报(文档);
+  客户表().置开关宝箱(连接, 0, 0);
+}
