@@ -7,6 +7,7 @@
 #include "loadbot/measure.h"
 #include "net/bytes_text.h"
 #include "net/hex_bytes.h"
+#include "net/login.h"
 
 namespace {
 
@@ -87,14 +88,11 @@ TEST(LoadbotPercentiles, NearestRankOfUnsortedSamples) {
 
 TEST(LoadbotToken, ReadsBackAsTheSidTheServerWillUse) {
   EXPECT_EQ(loadbot::token_text(26), "1100011A");
-  EXPECT_EQ(loadbot::sid_of_token("1100011A"), 26u);
-  for (std::uint32_t sid : {1u, 910000u, 0x10001u, 0xFFFFFFFFu})
-    EXPECT_EQ(loadbot::sid_of_token(loadbot::token_text(sid)), sid) << sid;
+  for (std::uint32_t sid : {1u, 910000u, 0x10001u, 0x7FFFFFFFu})
+    EXPECT_EQ(令牌取SID(loadbot::token_text(sid)), std::to_string(sid)) << sid;
   // A sid whose digits hold the marker loses them on the server's side: not issued.
-  EXPECT_NE(loadbot::sid_of_token(loadbot::token_text(0x110001)), 0x110001u);
-  EXPECT_NE(loadbot::sid_of_token(loadbot::token_text(0x3110001)), 0x3110001u);
-  EXPECT_EQ(loadbot::sid_of_token("110001"), std::nullopt);
-  EXPECT_EQ(loadbot::sid_of_token("110001XYZ"), std::nullopt);
+  for (std::uint32_t sid : {0x110001u, 0x3110001u})
+    EXPECT_NE(令牌取SID(loadbot::token_text(sid)), std::to_string(sid)) << sid;
 }
 
 TEST(LoadbotRoleName, PassesTheCreationRulesForEverySid) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "core/cache_client.h"
+#include "net/login.h"
 #include "measure.h"
 #include "run.h"
 #include "stats.h"
@@ -132,7 +133,7 @@ bool issue_login_entries(const loadbot::Options& o) {
   if (!cache.open(o.host.to_string(), std::to_string(o.cache_port))) return false;
   for (int i = 0; i < o.players; ++i) {
     const std::uint32_t sid = o.sid_base + static_cast<std::uint32_t>(i);
-    if (loadbot::sid_of_token(loadbot::token_text(sid)) != sid) {
+    if (令牌取SID(loadbot::token_text(sid)) != std::to_string(sid)) {
       std::cerr << "loadbot: the sid " << sid << " cannot be written as a token; choose another --sid-base\n";
       return false;
     }

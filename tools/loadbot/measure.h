@@ -68,9 +68,9 @@ inline LatencySummary summarize(std::vector<std::int64_t> samples) {
   return s;
 }
 
-// The token text a client presents in its login request: the server drops every
-// "110001" from it and reads the rest as the sid in hexadecimal, so the tool puts that
-// marker in front of the digits, as issued tokens carry it.
+// The token text a client presents in its login request: the sid in hexadecimal behind
+// the marker "110001", which the server drops again (令牌取SID). A sid whose digits hold
+// the marker does not read back as itself, and the tool does not issue it.
 inline constexpr std::string_view token_marker = "110001";
 
 inline std::string token_text(std::uint32_t sid) {
@@ -79,24 +79,6 @@ inline std::string token_text(std::uint32_t sid) {
   std::string text(token_marker);
   for (char* c = digits; c != end; ++c) text += static_cast<char>(*c >= 'a' ? *c - 'a' + 'A' : *c);
   return text;
-}
-
-// The sid the server reads from a token text; nullopt when the rest is not a hex number
-// that fits. The tool issues only sids whose token reads back to themselves: a sid whose
-// digits hold the marker would log in as another account.
-inline std::optional<std::uint32_t> sid_of_token(std::string_view token) {
-  std::string rest;
-  for (std::size_t i = 0; i < token.size();) {
-    if (token.substr(i, token_marker.size()) == token_marker) {
-      i += token_marker.size();
-    } else {
-      rest += token[i++];
-    }
-  }
-  std::uint32_t sid = 0;
-  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), sid, 16);
-  if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
-  return sid;
 }
 
 // The name of the character the tool creates for a sid: "bot" and the sid's hex digits
