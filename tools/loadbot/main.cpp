@@ -86,6 +86,10 @@ bool parse(int argc, char** argv, Parsed& p) {
   auto& o = p.options;
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") {
+      std::cout << usage;
+      std::exit(0);
+    }
     if (name == "--stop-server") {
       o.stop_server = true;
       continue;

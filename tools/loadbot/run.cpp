@@ -76,7 +76,7 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte);
   void send(Kind kind, std::uint16_t reply, 字节集 bytes);
   void write_next();
-  bool answered(std::uint16_t reply, clock::time_point first_byte, std::optional<Kind> as = std::nullopt);
+  bool answered(std::uint16_t reply, clock::time_point first_byte);
   void on_role_list(std::span<const std::uint8_t> frame);
   void begin_rest(std::span<const std::uint8_t> a031);
   void repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
@@ -342,11 +342,11 @@ void Bot::write_next() {
 }
 
 // Takes the oldest request that this reply answers off the waiting list and records its
-// latency (under `as` when given). False when no request waits for it.
-bool Bot::answered(std::uint16_t reply, clock::time_point first_byte, std::optional<Kind> as) {
+// latency. False when no request waits for it.
+bool Bot::answered(std::uint16_t reply, clock::time_point first_byte) {
   auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.reply == reply; });
   if (it == waiting_.end()) return false;
-  runner_.stats().record(as.value_or(it->kind), it->sent, first_byte);
+  runner_.stats().record(it->kind, it->sent, first_byte);
   waiting_.erase(it);
   return true;
 }
@@ -389,8 +389,7 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
     case Stage::in_game:
       if (command == packets::heartbeat_reply) {
         last_server_time_ = packets::server_time_of(frame);
-        answered(command, first_byte,
-                 runner_.phase() == Phase::entering ? Kind::heartbeat_entering : Kind::heartbeat);
+        answered(command, first_byte);
       } else if (command == packets::time_reply) {
         answered(command, first_byte);
       }
@@ -451,7 +450,9 @@ void Bot::repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::s
   timer.expires_at(at);
   timer.async_wait([self = shared_from_this(), &timer, at, period, kind, reply, build](const boost::system::error_code& ec) {
     if (ec || self->stage_ != Stage::in_game || self->runner_.phase() == Phase::stopping) return;
-    self->send(kind, reply, build(*self));
+    // A heartbeat sent while others still enter is counted apart from those at rest.
+    const bool entering = kind == Kind::heartbeat && self->runner_.phase() == Phase::entering;
+    self->send(entering ? Kind::heartbeat_entering : kind, reply, build(*self));
     self->repeat(timer, at + period, period, kind, reply, build);
   });
 }
