@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# One load run on this machine, from nothing to the figures: private MariaDB and
+# Memcached on loopback, the server on a copy of sample/ in var/load-run/, then
+# `loadbot --stop-server` (the server is stopped with everyone online), then a look into
+# MySQL: did the stop save every player? Everything this script started is stopped at
+# the end. Arguments go to loadbot (--players, --duration, --ramp, ...).
+#
+#   bench/loadrun.sh --players 2000 --ramp 10 --duration 60
+#
+# Ports (environment): LOAD_DB_PORT 13308, LOAD_CACHE_PORT 11313,
+# LOAD_MONSTER_CACHE_PORT 11314, LOAD_GAME_PORT 8102; the first sid is 910000 unless
+# --sid-base says otherwise.
+source "$(dirname "$0")/../scripts/lib.sh"
+
+DB_PORT="${LOAD_DB_PORT:-13308}"
+CACHE_PORT="${LOAD_CACHE_PORT:-11313}"
+MONSTER_CACHE_PORT="${LOAD_MONSTER_CACHE_PORT:-11314}"
+GAME_PORT="${LOAD_GAME_PORT:-8102}"
+SID_BASE=910000
+PLAYERS=100
+prev=""
+for a in "$@"; do
+  [ "$prev" = "--players" ] && PLAYERS="$a"
+  [ "$prev" = "--sid-base" ] && SID_BASE="$a"
+  prev="$a"
+done
+GDB=mc_game_load ADB=mc_account_load DB_USER=game DB_PASSWORD=game-local
+RUN_DIR="$VAR/load-run"
+
+say "building the server and loadbot in $BUILD"
+export CCACHE_DIR="${CCACHE_DIR:-$ROOT/var/ccache}"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${GAME_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$BUILD" --target gameserver loadbot -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
+
+SERVER=""
+cleanup() {
+  if [ -n "$SERVER" ] && kill -0 "$SERVER" 2>/dev/null; then kill -TERM "$SERVER"; wait "$SERVER" || true; fi
+  stop_started
+}
+trap cleanup EXIT
+start_mariadb load-mysql "$DB_PORT"
+setup_databases load-mysql "$GDB" "$ADB" "$DB_USER" "$DB_PASSWORD"
+start_memcached load-cache "$CACHE_PORT"
+start_memcached load-monster-cache "$MONSTER_CACHE_PORT"
+
+mkdir -p "$RUN_DIR"
+cp -r "$ROOT/sample/." "$RUN_DIR/"
+sed -i -e "s/\"port\": 8101/\"port\": $GAME_PORT/" \
+       -e "s/\"缓存端口\": \"11311\"/\"缓存端口\": \"$CACHE_PORT\"/" \
+       -e "s/\"怪物缓存\": \"11312\"/\"怪物缓存\": \"$MONSTER_CACHE_PORT\"/" \
+       -e "s/\"port\": \"13306\"/\"port\": \"$DB_PORT\"/" \
+       -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
+       -e "s/\"ddb\": \"mc_game\"/\"ddb\": \"$GDB\"/" "$RUN_DIR/配置.json"
+for want in "\"port\": $GAME_PORT" "\"缓存端口\": \"$CACHE_PORT\"" "\"port\": \"$DB_PORT\"" "\"ddb\": \"$GDB\""; do
+  grep -qF "$want" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks $want" >&2; exit 1; }
+done
+
+START_TIME="$(date +%s)"
+say "starting the server on 127.0.0.1:$GAME_PORT"
+"$BUILD/src/gameserver" "$RUN_DIR" >"$VAR/load-run.log" 2>&1 &
+SERVER=$!
+for _ in $(seq 1 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$GAME_PORT") 2>/dev/null && break
+  kill -0 "$SERVER" 2>/dev/null || { echo "the server ended at start-up; see $VAR/load-run.log" >&2; exit 1; }
+  sleep 0.2
+done
+
+status=0
+"$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
+  --server-pid "$SERVER" --stop-server "$@" || status=$?
+wait "$SERVER" 2>/dev/null || true
+SERVER=""
+
+# Saved by the stop: each player's row carries the entry's time (written at the entry
+# and again at the logout), so a row older than this run was not saved.
+LAST_SID=$((SID_BASE + PLAYERS - 1))
+mariadb_sql load-mysql "$GDB" -N -e "
+  SELECT CONCAT('mysql: ', COUNT(*), ' of $PLAYERS characters, ',
+                COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"统计登录时间\"') AS SIGNED) >= $START_TIME), 0),
+                ' saved by this run')
+  FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
+exit "$status"

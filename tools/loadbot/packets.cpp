@@ -1,0 +1,105 @@
+#include "packets.h"
+
+#include "net/packet_reader.h"
+#include "net/packet_writer.h"
+
+namespace loadbot::packets {
+
+namespace {
+
+封包读取类 reader_behind_command(std::span<const std::uint8_t> frame) {
+  封包读取类 reader(frame);
+  reader.跳过(12);
+  return reader;
+}
+
+}  // namespace
+
+字节集 login(std::string_view token) {
+  封包写入类 w;
+  w.写短整数(login_request, true);
+  w.写文本(token);
+  return w.取封包();
+}
+
+字节集 create_role(std::string_view name, int sex, int school) {
+  封包写入类 w;
+  w.写短整数(create_request, true);
+  w.写文本(name);
+  w.写短整数(sex, true);
+  w.写短整数(school, true);
+  return w.取封包();
+}
+
+字节集 enter(std::string_view name) {
+  封包写入类 w;
+  w.写短整数(enter_request, true);
+  w.写文本(name);
+  return w.取封包();
+}
+
+字节集 heartbeat(std::int32_t last_server_time) {
+  封包写入类 w;
+  w.写短整数(heartbeat_request, true);
+  w.写整数(0, true);
+  w.写整数(last_server_time, true);
+  return w.取封包();
+}
+
+字节集 time_request() {
+  封包写入类 w;
+  w.写短整数(time_request_command, true);
+  return w.取封包();
+}
+
+std::uint16_t command_of(std::span<const std::uint8_t> frame) {
+  if (frame.size() < 12) return 0;
+  return static_cast<std::uint16_t>(frame[10] << 8 | frame[11]);
+}
+
+std::optional<std::vector<std::string>> role_names(std::span<const std::uint8_t> frame) {
+  auto r = reader_behind_command(frame);
+  r.读短整数();  // 00 01
+  const std::int32_t count = r.读短整数();
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < count && r.取剩余长度() > 0; ++i) {
+    const std::int32_t fields = r.读短整数();
+    std::string name;
+    for (std::int32_t f = 0; f < fields && r.取剩余长度() > 0; ++f) {
+      const std::int32_t id = r.读短整数();
+      switch (r.读字节()) {
+        case 0x01:
+        case 0x06: r.读字节(); break;
+        case 0x02:
+        case 0x07: r.读短整数(); break;
+        case 0x03: r.读整数(); break;
+        case 0x04: {
+          auto text = r.读文本();
+          if (id == 0x0001) name = std::move(text);
+          break;
+        }
+        default: return std::nullopt;  // a value whose width is unknown ends the reading
+      }
+    }
+    r.读整数();
+    r.读字节();
+    names.push_back(std::move(name));
+  }
+  // The list ends with the time and one byte.
+  r.读整数();
+  r.读字节();
+  if (r.取剩余长度() < 0 || static_cast<std::int32_t>(names.size()) != count) return std::nullopt;
+  return names;
+}
+
+std::int32_t server_time_of(std::span<const std::uint8_t> frame) { return reader_behind_command(frame).读整数(); }
+
+std::string notice_text(std::span<const std::uint8_t> frame) {
+  auto r = reader_behind_command(frame);
+  r.读整数();
+  return r.读文本();
+}
+
+std::string tip_text(std::span<const std::uint8_t> frame) { return reader_behind_command(frame).读文本_短长度(); }
+
+}  // namespace loadbot::packets

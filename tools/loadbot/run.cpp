@@ -1,0 +1,465 @@
+#include "run.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include "measure.h"
+#include "packets.h"
+
+namespace loadbot {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string account_of(std::uint32_t sid) { return "loadbot" + std::to_string(sid); }
+
+namespace {
+
+enum class Stage { connecting, logging_in, creating, entering, in_game, closed };
+
+const char* stage_name(Stage stage) {
+  switch (stage) {
+    case Stage::connecting: return "connecting";
+    case Stage::logging_in: return "logging in";
+    case Stage::creating: return "creating a role";
+    case Stage::entering: return "entering the game";
+    case Stage::in_game: return "in the game";
+    case Stage::closed: return "closed";
+  }
+  return "?";
+}
+
+enum class Phase { entering, resting, stopping, done };
+
+class Runner;
+
+// One player's connection. Its requests wait for their replies in order of sending;
+// a reply is matched to the oldest request of the kind it answers.
+class Bot : public std::enable_shared_from_this<Bot> {
+ public:
+  Bot(Runner& runner, std::uint32_t sid);
+  void start();
+  void close();
+  Stage stage() const { return stage_; }
+  // The oldest request still without its reply, when it is older than the limit.
+  std::optional<Kind> overdue(clock::time_point now, clock::duration limit) const;
+  void fail(const std::string& text);
+
+ private:
+  struct Waiting {
+    Kind kind;
+    std::uint16_t reply;
+    clock::time_point sent;
+  };
+
+  void read();
+  void on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte);
+  void send(Kind kind, std::uint16_t reply, 字节集 bytes);
+  void write_next();
+  bool answered(std::uint16_t reply, clock::time_point first_byte);
+  void on_role_list(std::span<const std::uint8_t> frame);
+  void begin_rest(std::span<const std::uint8_t> a031);
+  void repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
+              std::uint16_t reply, 字节集 (*build)(const Bot&));
+
+  Runner& runner_;
+  std::uint32_t sid_;
+  tcp::socket socket_;
+  asio::steady_timer heartbeat_timer_;
+  asio::steady_timer time_timer_;
+  Stage stage_ = Stage::connecting;
+  std::array<std::uint8_t, 16384> chunk_{};
+  FrameCutter cutter_;
+  std::deque<字节集> outgoing_;
+  std::vector<Waiting> waiting_;
+  std::string role_;
+  bool enter_answered_ = false;
+  std::int32_t last_server_time_ = 0;
+};
+
+class Runner {
+ public:
+  explicit Runner(const Options& options) : options_(options), signals_(io_, SIGINT, SIGTERM), tick_(io_), rest_timer_(io_), hard_stop_(io_) {
+    stats_.players = options.players;
+    stats_.server_pid = options.server_pid;
+  }
+
+  Stats run() {
+    signals_.async_wait([this](const boost::system::error_code& ec, int) {
+      if (!ec) {
+        std::cerr << "loadbot: interrupted, finishing\n";
+        finish();
+      }
+    });
+    // Whatever happens, the run ends by itself.
+    auto limit = options_.ramp + options_.enter_limit + options_.duration + std::chrono::seconds(10);
+    if (options_.stop_server) limit += options_.stop_limit;
+    hard_stop_.expires_after(limit);
+    hard_stop_.async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) {
+        stats_.error("the run passed its time limit");
+        end();
+      }
+    });
+    started_ = clock::now();
+    stats_.first_connect = started_;
+    if (options_.server_pid > 0) stats_.server_at_first_connect = sample_process(options_.server_pid);
+    for (int i = 0; i < options_.players; ++i)
+      bots_.push_back(std::make_shared<Bot>(*this, options_.sid_base + static_cast<std::uint32_t>(i)));
+    on_tick();
+    io_.run();
+    return std::move(stats_);
+  }
+
+  asio::io_context& io() { return io_; }
+  Stats& stats() { return stats_; }
+  const Options& options() const { return options_; }
+  Phase phase() const { return phase_; }
+  tcp::endpoint endpoint() const { return {options_.host, options_.port}; }
+  std::mt19937& random() { return random_; }
+
+  void entered() { check_all_entered(); }
+  void bot_closed() { check_all_entered(); }
+
+ private:
+  // Every 10 ms: start the players due by the ramp, and give up on requests without a
+  // reply for longer than the limit.
+  void on_tick() {
+    if (phase_ == Phase::done) return;
+    const auto now = clock::now();
+    const auto n = static_cast<std::size_t>(options_.players);
+    std::size_t due = n;
+    if (options_.ramp.count() > 0) {
+      const double share = std::chrono::duration<double>(now - started_) / options_.ramp;
+      due = std::min(n, static_cast<std::size_t>(share * static_cast<double>(n)) + 1);
+    }
+    while (launched_ < due) bots_[launched_++]->start();
+
+    for (auto& bot : bots_) {
+      if (auto kind = bot->overdue(now, options_.reply_timeout)) {
+        bot->fail("no reply within " + std::to_string(options_.reply_timeout.count()) + " s: " + kind_name(*kind));
+      }
+    }
+    if (phase_ == Phase::entering && now - started_ > options_.ramp + options_.enter_limit) {
+      stats_.error("entry limit passed before every player was in the game");
+      begin_rest();
+    }
+    if (phase_ == Phase::stopping) check_server_gone();
+    tick_.expires_after(milliseconds(10));
+    tick_.async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) on_tick();
+    });
+  }
+
+  void check_all_entered() {
+    if (phase_ != Phase::entering || launched_ < bots_.size()) return;
+    for (const auto& bot : bots_) {
+      if (bot->stage() != Stage::in_game && bot->stage() != Stage::closed) return;
+    }
+    begin_rest();
+  }
+
+  void begin_rest() {
+    phase_ = Phase::resting;
+    stats_.rested = true;
+    stats_.rest_start = clock::now();
+    stats_.traffic_at_rest_start = stats_.traffic;
+    if (options_.server_pid > 0) stats_.server_at_rest_start = sample_process(options_.server_pid);
+    std::cerr << "loadbot: " << stats_.entered << " in the game; resting for " << options_.duration.count() << " s\n";
+    rest_timer_.expires_after(options_.duration);
+    rest_timer_.async_wait([this](const boost::system::error_code& ec) {
+      if (!ec) finish();
+    });
+  }
+
+  // The end of the rest: figures are taken, then either the server is stopped under
+  // load (its stop must save everyone) or the players leave.
+  void finish() {
+    if (phase_ == Phase::stopping || phase_ == Phase::done) return;
+    if (phase_ == Phase::entering) begin_rest();
+    rest_timer_.cancel();
+    stats_.rest_end = clock::now();
+    stats_.traffic_at_rest_end = stats_.traffic;
+    if (options_.server_pid > 0) stats_.server_at_rest_end = sample_process(options_.server_pid);
+    if (options_.stop_server && options_.server_pid > 0) {
+      phase_ = Phase::stopping;
+      stop_sent_ = clock::now();
+      std::cerr << "loadbot: stopping the server (pid " << options_.server_pid << ")\n";
+      if (::kill(options_.server_pid, SIGTERM) != 0) {
+        stats_.error("the server could not be signalled");
+        end();
+      }
+      return;
+    }
+    end();
+  }
+
+  void check_server_gone() {
+    const bool gone = ::kill(options_.server_pid, 0) != 0 && errno == ESRCH;
+    if (gone) {
+      stats_.server_stop_seconds = std::chrono::duration<double>(clock::now() - stop_sent_).count();
+      end();
+    } else if (clock::now() - stop_sent_ > options_.stop_limit) {
+      stats_.error("the server did not exit within the stop limit");
+      end();
+    }
+  }
+
+  void end() {
+    if (phase_ == Phase::done) return;
+    phase_ = Phase::done;
+    for (auto& bot : bots_) bot->close();
+    signals_.cancel();
+    tick_.cancel();
+    rest_timer_.cancel();
+    hard_stop_.cancel();
+    io_.stop();
+  }
+
+  Options options_;
+  asio::io_context io_;
+  asio::signal_set signals_;
+  asio::steady_timer tick_;
+  asio::steady_timer rest_timer_;
+  asio::steady_timer hard_stop_;
+  Stats stats_;
+  std::vector<std::shared_ptr<Bot>> bots_;
+  std::size_t launched_ = 0;
+  Phase phase_ = Phase::entering;
+  clock::time_point started_{};
+  clock::time_point stop_sent_{};
+  std::mt19937 random_{std::random_device{}()};
+};
+
+Bot::Bot(Runner& runner, std::uint32_t sid)
+    : runner_(runner), sid_(sid), socket_(runner.io()), heartbeat_timer_(runner.io()), time_timer_(runner.io()) {}
+
+void Bot::start() {
+  socket_.async_connect(runner_.endpoint(), [self = shared_from_this()](const boost::system::error_code& ec) {
+    if (self->stage_ == Stage::closed) return;
+    if (ec) {
+      self->fail("connect: " + ec.message());
+      return;
+    }
+    ++self->runner_.stats().connected;
+    self->socket_.set_option(tcp::no_delay(true));
+    self->stage_ = Stage::logging_in;
+    self->read();
+    self->send(Kind::login, packets::role_list, packets::login(token_text(self->sid_)));
+  });
+}
+
+void Bot::close() {
+  if (stage_ == Stage::closed) return;
+  stage_ = Stage::closed;
+  heartbeat_timer_.cancel();
+  time_timer_.cancel();
+  boost::system::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+  waiting_.clear();
+  runner_.bot_closed();
+}
+
+void Bot::fail(const std::string& text) {
+  runner_.stats().error(text);
+  close();
+}
+
+std::optional<Kind> Bot::overdue(clock::time_point now, clock::duration limit) const {
+  if (stage_ == Stage::closed || waiting_.empty()) return std::nullopt;
+  if (now - waiting_.front().sent > limit) return waiting_.front().kind;
+  return std::nullopt;
+}
+
+void Bot::read() {
+  socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+    if (self->stage_ == Stage::closed) return;
+    auto& stats = self->runner_.stats();
+    if (ec) {
+      if (self->runner_.phase() == Phase::stopping) {
+        ++stats.closed_by_server_stop;
+      } else {
+        ++stats.disconnects[stage_name(self->stage_)];
+      }
+      self->close();
+      return;
+    }
+    const auto at = clock::now();
+    stats.traffic.bytes_in += n;
+    const bool good = self->cutter_.feed(std::span<const std::uint8_t>(self->chunk_.data(), n), at,
+                                         [&](std::span<const std::uint8_t> frame, clock::time_point first_byte) {
+                                           ++stats.traffic.packets_in;
+                                           if (self->stage_ != Stage::closed) self->on_packet(frame, first_byte);
+                                         });
+    if (!good) {
+      self->fail("a packet without the 4D 5A frame start");
+      return;
+    }
+    if (self->stage_ != Stage::closed) self->read();
+  });
+}
+
+void Bot::send(Kind kind, std::uint16_t reply, 字节集 bytes) {
+  waiting_.push_back({kind, reply, clock::now()});
+  auto& traffic = runner_.stats().traffic;
+  traffic.bytes_out += bytes.size();
+  ++traffic.packets_out;
+  outgoing_.push_back(std::move(bytes));
+  if (outgoing_.size() == 1) write_next();
+}
+
+void Bot::write_next() {
+  asio::async_write(socket_, asio::buffer(outgoing_.front()), [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+    if (self->stage_ == Stage::closed) return;
+    if (ec) {
+      // The read side sees the same end and counts it.
+      return;
+    }
+    self->outgoing_.pop_front();
+    if (!self->outgoing_.empty()) self->write_next();
+  });
+}
+
+// Takes the oldest request that this reply answers off the waiting list and records its
+// latency. False when no request waits for it.
+bool Bot::answered(std::uint16_t reply, clock::time_point first_byte) {
+  auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.reply == reply; });
+  if (it == waiting_.end()) return false;
+  runner_.stats().record(it->kind, it->sent, first_byte);
+  waiting_.erase(it);
+  return true;
+}
+
+void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte) {
+  const auto command = packets::command_of(frame);
+  auto& stats = runner_.stats();
+  if (command == packets::notice) {
+    // Refusals of the login and the entry, the speed-up verdict, a second login.
+    fail(std::string("notice while ") + stage_name(stage_) + ": " + packets::notice_text(frame));
+    return;
+  }
+  switch (stage_) {
+    case Stage::logging_in:
+      if (command == packets::role_list && answered(packets::role_list, first_byte)) {
+        ++stats.logged_in;
+        stats.last_login = first_byte;
+        on_role_list(frame);
+      }
+      break;
+    case Stage::creating:
+      if (command == packets::role_list && answered(packets::role_list, first_byte)) {
+        ++stats.created;
+        on_role_list(frame);
+      } else if (command == packets::text_tip) {
+        fail("role creation refused: " + packets::tip_text(frame));
+      }
+      break;
+    case Stage::entering:
+      if (!enter_answered_) {
+        enter_answered_ = true;
+        if (!waiting_.empty()) stats.record(Kind::enter_first_byte, waiting_.front().sent, first_byte);
+      }
+      if (command == packets::time_reply && answered(packets::time_reply, first_byte)) {
+        ++stats.entered;
+        stats.last_enter = first_byte;
+        begin_rest(frame);
+      }
+      break;
+    case Stage::in_game:
+      if (command == packets::heartbeat_reply) {
+        last_server_time_ = packets::server_time_of(frame);
+        answered(command, first_byte);
+      } else if (command == packets::time_reply) {
+        answered(command, first_byte);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Bot::on_role_list(std::span<const std::uint8_t> frame) {
+  auto names = packets::role_names(frame);
+  if (!names) {
+    fail("a role list that cannot be read");
+    return;
+  }
+  if (names->empty()) {
+    if (stage_ == Stage::creating) {
+      fail("the role list after a creation is still empty");
+      return;
+    }
+    stage_ = Stage::creating;
+    send(Kind::create, packets::role_list, packets::create_role(role_name_of(sid_), 1, 1));
+    return;
+  }
+  role_ = names->front();
+  stage_ = Stage::entering;
+  send(Kind::enter_complete, packets::time_reply, packets::enter(role_));
+}
+
+// In the game: heartbeats at the client's period and an occasional time request, each
+// player on its own random phase so the load is spread evenly over the period. A
+// heartbeat carries the server time of the previous heartbeat's reply (the entry's A031
+// for the first) and leaves a whole period after it: the server counts one that comes
+// sooner as early, and six early ones in a row as a speed-up cheat.
+void Bot::begin_rest(std::span<const std::uint8_t> a031) {
+  stage_ = Stage::in_game;
+  last_server_time_ = packets::server_time_of(a031);
+  const auto now = clock::now();
+  auto phase_in = [&](std::chrono::seconds period) {
+    std::uniform_int_distribution<long> spread(0, std::chrono::duration_cast<milliseconds>(period).count() - 1);
+    return milliseconds(spread(runner_.random()));
+  };
+  const auto heartbeat = runner_.options().heartbeat_period;
+  repeat(heartbeat_timer_, now + heartbeat + phase_in(heartbeat), heartbeat, Kind::heartbeat, packets::heartbeat_reply,
+         [](const Bot& bot) { return packets::heartbeat(bot.last_server_time_); });
+  const auto time = runner_.options().time_period;
+  if (time.count() > 0) {
+    repeat(time_timer_, now + phase_in(time), time, Kind::time, packets::time_reply,
+           [](const Bot&) { return packets::time_request(); });
+  }
+  runner_.entered();
+}
+
+// Sends the request at `at` and then every period, while the player is in the game and
+// the server is not being stopped.
+void Bot::repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
+                 std::uint16_t reply, 字节集 (*build)(const Bot&)) {
+  timer.expires_at(at);
+  timer.async_wait([self = shared_from_this(), &timer, at, period, kind, reply, build](const boost::system::error_code& ec) {
+    if (ec || self->stage_ != Stage::in_game || self->runner_.phase() == Phase::stopping) return;
+    // A heartbeat sent while others still enter is counted apart from those at rest.
+    const bool entering = kind == Kind::heartbeat && self->runner_.phase() == Phase::entering;
+    self->send(entering ? Kind::heartbeat_entering : kind, reply, build(*self));
+    self->repeat(timer, at + period, period, kind, reply, build);
+  });
+}
+
+}  // namespace
+
+Stats run(const Options& options) {
+  Runner runner(options);
+  return runner.run();
+}
+
+}  // namespace loadbot

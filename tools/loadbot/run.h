@@ -1,0 +1,38 @@
+// One load run: N players connect over the ramp, log in, create a character when their
+// account has none, enter the game, rest for the given time, and leave. Everything runs
+// on one thread; the run ends by itself at the latest at ramp + entry limit + duration
+// (+ the stop wait when it stops the server).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "stats.h"
+
+namespace loadbot {
+
+struct Options {
+  boost::asio::ip::address host;  // loopback only, checked by the caller
+  std::uint16_t port = 8101;
+  std::uint16_t cache_port = 11311;
+  int players = 100;
+  std::chrono::seconds duration{60};
+  std::chrono::seconds ramp{10};
+  std::uint32_t sid_base = 910000;
+  std::chrono::seconds heartbeat_period{10};
+  std::chrono::seconds time_period{60};  // 0: no time requests
+  std::chrono::seconds reply_timeout{15};
+  std::chrono::seconds enter_limit{60};  // after the ramp, for the last entries
+  int server_pid = 0;
+  bool stop_server = false;
+  std::chrono::seconds stop_limit{60};
+};
+
+// The account name of the tool's player with this sid.
+std::string account_of(std::uint32_t sid);
+
+Stats run(const Options& options);
+
+}  // namespace loadbot
