@@ -117,7 +117,16 @@ start_memcached() {
 
 stop_memcached() {
   local pidf="$VAR/$1.pid"
-  [ -f "$pidf" ] && kill "$(cat "$pidf")" 2>/dev/null || true
+  if [ -f "$pidf" ]; then
+    local pid; pid="$(cat "$pidf")"
+    kill "$pid" 2>/dev/null || true
+    # Wait for the port to be free, so a start right after this one does not fail.
+    # (A zombie left for a parent that does not reap it counts as gone.)
+    for _ in $(seq 1 40); do
+      case "$(ps -o stat= -p "$pid" 2>/dev/null)" in ""|Z*) break ;; esac
+      sleep 0.25
+    done
+  fi
   rm -f "$pidf"
 }
 
