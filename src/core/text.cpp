@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -89,26 +90,28 @@ class GbkPairs {
   // Appends the text's UTF-8 form; false (out then unspecified) when it holds a byte
   // sequence that is not such a pair.
   bool decode(std::string_view gbk, std::string& out) const {
-    out.clear();
-    out.reserve(gbk.size() + gbk.size() / 2);
-    std::size_t i = 0;
-    while (i < gbk.size()) {
-      const auto lead = static_cast<unsigned char>(gbk[i]);
+    // A pair takes at most three bytes in UTF-8, everything else one.
+    out.resize(gbk.size() + gbk.size() / 2);
+    char* dst = out.data();
+    const auto* src = reinterpret_cast<const unsigned char*>(gbk.data());
+    const unsigned char* const end = src + gbk.size();
+    while (src < end) {
+      const unsigned char lead = *src;
       if (lead < 0x80) {
-        std::size_t run = i + 1;
-        while (run < gbk.size() && static_cast<unsigned char>(gbk[run]) < 0x80) ++run;
-        out.append(gbk.data() + i, run - i);
-        i = run;
+        *dst++ = static_cast<char>(lead);
+        ++src;
         continue;
       }
-      if (i + 1 >= gbk.size()) return false;
-      const auto trail = static_cast<unsigned char>(gbk[i + 1]);
+      if (end - src < 2) return false;
+      const unsigned char trail = src[1];
       if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return false;
       const Entry& e = entries_[index(lead, trail)];
       if (e.length == 0) return false;
-      out.append(e.bytes, e.length);
-      i += 2;
+      std::memcpy(dst, e.bytes, 3);  // the spare bytes are overwritten next
+      dst += e.length;
+      src += 2;
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return true;
   }
 
