@@ -66,6 +66,16 @@ void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档&
   if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
 }
 
+// True when the check would change nothing on this document text: it parses, its
+// renewal is done for today and no mute is due. The document is then not built at all.
+bool 无事可做(std::string_view 文本) {
+  static constexpr std::string_view k键[] = {"刷新时间", "禁言", "禁言时间"};
+  boost::json::value 值[3];
+  if (!core::JsonTable::scalar_members(文本, k键, 值)) return false;
+  if (core::JsonTable::value_integer(值[0]) != 今日刷新值()) return false;
+  return !(core::JsonTable::value_integer(值[1]) == 1 && 取时间戳() >= core::JsonTable::value_integer(值[2]));
+}
+
 void 检查一批(std::span<const 待查项> 批) {
   std::vector<std::string> 键;
   键.reserve(批.size());
@@ -89,6 +99,7 @@ void 检查一批(std::span<const 待查项> 批) {
     // The text read ahead stands for 取角色 only while the session still plays the
     // character it was read for.
     const bool 可用 = 文本[i].has_value() && 角色ID == 批[i].角色ID;
+    if (可用 && 无事可做(*文本[i])) continue;
     角色文档 文档;
     if (可用) {
       文档.parse(*文本[i]);
