@@ -31,7 +31,7 @@ class JsonTable {
   // A few top-level members of an object text, read without building the table: for
   // each name the value parse would keep (the last of duplicates; null when absent, and
   // null also for an object or list, which no scalar read tells from null). False, with
-  // the values unspecified, when parse would fail on the text.
+  // the values meaningless, when parse would fail on the text.
   static bool scalar_members(std::string_view utf8, std::span<const std::string_view> names,
                              std::span<boost::json::value> values);
 

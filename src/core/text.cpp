@@ -87,7 +87,7 @@ class GbkPairs {
       }
     }
   }
-  // Appends the text's UTF-8 form; false (out then unspecified) when it holds a byte
+  // Writes the text's UTF-8 form into out; false (out then meaningless) when it holds a byte
   // sequence that is not such a pair.
   bool decode(std::string_view gbk, std::string& out) const {
     // A pair takes at most three bytes in UTF-8, everything else one.
