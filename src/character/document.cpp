@@ -22,13 +22,14 @@ core::CacheClient& 怪物缓存() {
   return *cache;
 }
 
+std::string 角色文档键(std::int32_t id) { return std::to_string(id) + std::string(kDocumentSuffix); }
+
 角色文档 取角色(std::int32_t id) {
   TRACE_ROUTINE("取角色");
-  std::string id_text = std::to_string(id);
   角色文档 document;
   // A cached text that does not parse gives an empty document; the row is not consulted
   // then, because the cached entry is the newer one.
-  if (std::optional<std::string> cached = 文档缓存().get(id_text + std::string(kDocumentSuffix))) {
+  if (std::optional<std::string> cached = 文档缓存().get(角色文档键(id))) {
     document.parse(*cached);
     return document;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/cache_client.h"
 #include "core/json_table.h"
@@ -15,6 +16,9 @@ using 角色文档 = core::JsonTable;
 core::CacheClient& 文档缓存();
 // The world monster registry.
 core::CacheClient& 怪物缓存();
+
+// The document cache's key of a character: its id followed by "角色".
+std::string 角色文档键(std::int32_t id);
 
 // The cached document, else the stored one, else an empty document (whose "ID" reads 0).
 // Never fails.

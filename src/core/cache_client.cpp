@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/text.h"
@@ -140,6 +142,57 @@ std::optional<std::string> CacheClient::get(std::string_view key) const {
 std::string CacheClient::get_text(std::string_view key) const { return get(key).value_or(std::string()); }
 
 bool CacheClient::exists(std::string_view key) const { return get(key).has_value(); }
+
+std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const std::string> keys) const {
+  std::vector<std::optional<std::string>> values(keys.size());
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Each GBK key is sent once; a key asked more than once answers at each of its places,
+  // chained from the first through next.
+  std::vector<std::string> gbk(keys.size());
+  std::unordered_map<std::string_view, std::size_t> first;
+  first.reserve(keys.size());
+  std::vector<std::size_t> next(keys.size(), kNone);
+  std::vector<const char*> key_data;
+  std::vector<std::size_t> key_sizes;
+  key_data.reserve(keys.size());
+  key_sizes.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    gbk[i] = utf8_to_gbk(keys[i]);
+    if (!usable_key(gbk[i])) continue;
+    auto [place, fresh] = first.try_emplace(gbk[i], i);
+    if (!fresh) {
+      std::size_t j = place->second;
+      while (next[j] != kNone) j = next[j];
+      next[j] = i;
+      continue;
+    }
+    key_data.push_back(gbk[i].data());
+    key_sizes.push_back(gbk[i].size());
+  }
+  if (key_data.empty()) return values;
+
+  Borrowed h(*impl_);
+  if (!h) return values;
+  memcached_return_t rc = memcached_mget(h.get(), key_data.data(), key_sizes.data(), key_data.size());
+  h.check(rc);
+  if (rc != MEMCACHED_SUCCESS) return values;
+  // Started from nullptr, the result lives in the handle, which reuses and clears it.
+  memcached_result_st* r = nullptr;
+  while ((r = memcached_fetch_result(h.get(), r, &rc)) != nullptr) {
+    std::string_view k(memcached_result_key_value(r), memcached_result_key_length(r));
+    auto place = first.find(k);
+    if (place == first.end()) continue;
+    std::size_t i = place->second;
+    values[i] = gbk_to_utf8(std::string_view(memcached_result_value(r), memcached_result_length(r)));
+    for (std::size_t j = next[i]; j != kNone; j = next[j]) values[j] = values[i];
+  }
+  const bool failed = rc != MEMCACHED_END && rc != MEMCACHED_SUCCESS && rc != MEMCACHED_NOTFOUND;
+  h.check(rc);
+  if (failed) {
+    for (auto& v : values) v.reset();
+  }
+  return values;
+}
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -29,6 +31,10 @@ class CacheClient {
   // The stored text; an absent key gives the empty text.
   std::string get_text(std::string_view key) const;
   bool exists(std::string_view key) const;
+  // Several entries in one request: the stored text of each key, in the keys' order;
+  // nullopt for a key that is absent or unusable. When the request itself fails (the
+  // server unreachable), every entry is nullopt, as get would answer.
+  std::vector<std::optional<std::string>> get_many(std::span<const std::string> keys) const;
 
   bool set(std::string_view key, std::string_view value) const;
   // Stores only when the key is absent / only when it is present, in one step.

@@ -1,5 +1,8 @@
 #include "core/json_table.h"
 
+#include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/parse_options.hpp>
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -107,6 +110,115 @@ bool JsonTable::parse(std::string_view utf8, bool want_list) {
   }
   root_ = std::move(v);
   return true;
+}
+
+namespace {
+
+// Follows the parse, keeping only the scalars of the wanted top-level members.
+struct MemberPicker {
+  static constexpr std::size_t max_object_size = boost::json::object::max_size();
+  static constexpr std::size_t max_array_size = boost::json::array::max_size();
+  static constexpr std::size_t max_key_size = boost::json::string::max_size();
+  static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+  std::span<const std::string_view> names;
+  std::span<boost::json::value> values;
+  int depth = 0;
+  bool root_is_object = false;
+  std::string key;     // the top-level key being read
+  std::string text;    // the string value being read for a wanted member
+  int wanted = -1;     // index of the member whose value comes next at depth 1, or -1
+
+  void take(boost::json::value v) {
+    if (depth == 1 && wanted >= 0) values[static_cast<std::size_t>(wanted)] = std::move(v);
+    if (depth == 1) wanted = -1;
+  }
+  bool on_document_begin(boost::json::error_code&) { return true; }
+  bool on_document_end(boost::json::error_code&) { return true; }
+  bool on_object_begin(boost::json::error_code&) {
+    if (depth == 0) root_is_object = true;
+    take(nullptr);
+    ++depth;
+    return true;
+  }
+  bool on_object_end(std::size_t, boost::json::error_code&) {
+    --depth;
+    return true;
+  }
+  bool on_array_begin(boost::json::error_code&) {
+    take(nullptr);
+    ++depth;
+    return true;
+  }
+  bool on_array_end(std::size_t, boost::json::error_code&) {
+    --depth;
+    return true;
+  }
+  bool on_key_part(boost::json::string_view s, std::size_t, boost::json::error_code&) {
+    if (depth == 1) key.append(s.data(), s.size());
+    return true;
+  }
+  bool on_key(boost::json::string_view s, std::size_t, boost::json::error_code&) {
+    if (depth != 1) return true;
+    key.append(s.data(), s.size());
+    wanted = -1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == key) wanted = static_cast<int>(i);
+    }
+    key.clear();
+    return true;
+  }
+  bool on_string_part(boost::json::string_view s, std::size_t, boost::json::error_code&) {
+    if (depth == 1 && wanted >= 0) text.append(s.data(), s.size());
+    return true;
+  }
+  bool on_string(boost::json::string_view s, std::size_t, boost::json::error_code&) {
+    if (depth == 1 && wanted >= 0) {
+      text.append(s.data(), s.size());
+      take(boost::json::string(text));
+      text.clear();
+    } else {
+      take(nullptr);
+    }
+    return true;
+  }
+  bool on_number_part(boost::json::string_view, boost::json::error_code&) { return true; }
+  bool on_int64(std::int64_t i, boost::json::string_view, boost::json::error_code&) {
+    take(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, boost::json::string_view, boost::json::error_code&) {
+    take(u);
+    return true;
+  }
+  bool on_double(double d, boost::json::string_view, boost::json::error_code&) {
+    take(d);
+    return true;
+  }
+  bool on_bool(bool b, boost::json::error_code&) {
+    take(b);
+    return true;
+  }
+  bool on_null(boost::json::error_code&) {
+    take(nullptr);
+    return true;
+  }
+  bool on_comment_part(boost::json::string_view, boost::json::error_code&) { return true; }
+  bool on_comment(boost::json::string_view, boost::json::error_code&) { return true; }
+};
+
+}  // namespace
+
+bool JsonTable::scalar_members(std::string_view utf8, std::span<const std::string_view> names,
+                               std::span<boost::json::value> values) {
+  if (values.size() < names.size()) return false;
+  for (auto& v : values) v = nullptr;
+  boost::json::basic_parser<MemberPicker> p(boost::json::parse_options{});
+  p.handler().names = names;
+  p.handler().values = values;
+  boost::json::error_code ec;
+  const std::size_t n = p.write_some(false, utf8.data(), utf8.size(), ec);
+  return !ec && n == utf8.size() && p.done() && p.handler().root_is_object;
 }
 
 JsonTable JsonTable::from_text(std::string_view utf8) {

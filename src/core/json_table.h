@@ -11,6 +11,7 @@
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ class JsonTable {
   // is returned.
   bool parse(std::string_view utf8, bool want_list = false);
   static JsonTable from_text(std::string_view utf8);  // empty object when unparsable
+  // A few top-level members of an object text, read without building the table: for
+  // each name the value parse would keep (the last of duplicates; null when absent, and
+  // null also for an object or list, which no scalar read tells from null). False, with
+  // the values meaningless, when parse would fail on the text.
+  static bool scalar_members(std::string_view utf8, std::span<const std::string_view> names,
+                             std::span<boost::json::value> values);
 
   std::string text(std::string_view key) const;
   std::int32_t integer(std::string_view key) const;  // saturated to int32

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -61,6 +62,68 @@ std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::stri
   return out;
 }
 
+// The UTF-8 form of every two-byte GBK character, read once from iconv itself, so that
+// the common case (a whole text of ASCII and valid pairs) needs no iconv call per text.
+class GbkPairs {
+ public:
+  GbkPairs() {
+    Converter from_gbk("UTF-8", "GBK");
+    if (from_gbk.cd == reinterpret_cast<iconv_t>(-1)) return;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        char out[8];
+        char* src = in;
+        std::size_t src_left = 2;
+        char* dst = out;
+        std::size_t dst_left = sizeof out;
+        iconv(from_gbk.cd, nullptr, nullptr, nullptr, nullptr);
+        std::size_t rc = iconv(from_gbk.cd, &src, &src_left, &dst, &dst_left);
+        const auto length = static_cast<std::size_t>(dst - out);
+        if (rc == static_cast<std::size_t>(-1) || src_left != 0 || length == 0 || length > 3) continue;
+        Entry& e = entries_[index(lead, trail)];
+        for (std::size_t k = 0; k < length; ++k) e.bytes[k] = out[k];
+        e.length = static_cast<unsigned char>(length);
+      }
+    }
+  }
+  // Writes the text's UTF-8 form into out; false (out then meaningless) when it holds a byte
+  // sequence that is not such a pair.
+  bool decode(std::string_view gbk, std::string& out) const {
+    // A pair takes at most three bytes in UTF-8, everything else one.
+    out.resize(gbk.size() + gbk.size() / 2);
+    char* dst = out.data();
+    const auto* src = reinterpret_cast<const unsigned char*>(gbk.data());
+    const unsigned char* const end = src + gbk.size();
+    while (src < end) {
+      const unsigned char lead = *src;
+      if (lead < 0x80) {
+        *dst++ = static_cast<char>(lead);
+        ++src;
+        continue;
+      }
+      if (end - src < 2) return false;
+      const unsigned char trail = src[1];
+      if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return false;
+      const Entry& e = entries_[index(lead, trail)];
+      if (e.length == 0) return false;
+      std::memcpy(dst, e.bytes, 3);  // the spare bytes are overwritten next
+      dst += e.length;
+      src += 2;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return true;
+  }
+
+ private:
+  struct Entry {
+    char bytes[3] = {};
+    unsigned char length = 0;
+  };
+  static std::size_t index(unsigned lead, unsigned trail) { return (lead - 0x81) * 0xBF + (trail - 0x40); }
+  Entry entries_[0x7E * 0xBF];
+};
+
 }  // namespace
 
 std::string utf8_to_gbk(std::string_view utf8) {
@@ -85,6 +148,10 @@ std::string gbk_to_utf8(std::string_view gbk) {
     }
   }
   if (ascii) return std::string(gbk);
+  static const GbkPairs* const pairs = new GbkPairs;
+  std::string out;
+  if (pairs->decode(gbk, out)) return out;
+  // Bytes that are no GBK pair: iconv marks each spot.
   thread_local Converter from_gbk("UTF-8", "GBK");
   return convert(from_gbk.cd, gbk, 1, "\xEF\xBF\xBD");
 }

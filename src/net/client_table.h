@@ -62,6 +62,9 @@ class 客户类 {
   // The connection a character plays on; 0 when it is not in the game.
   net::ConnectionId ID取客户(std::int32_t 角色ID) const;
   ID表类 取ID表() const;
+  // The table itself, without the copy: read it through before anything that may log a
+  // session in or out.
+  const ID表类& ID表() const { return ID表_; }
 
   GM表类 取GM表() const;
   std::int32_t 是否GM(net::ConnectionId 连接) const;

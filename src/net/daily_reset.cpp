@@ -105,6 +105,10 @@ void 重置宠物心经(std::int32_t 角色ID) {
 
 }  // namespace
 
+std::int32_t 今日刷新值() {
+  return 日期值(year_month_day{std::chrono::floor<days>(core::local_datetime_of(core::clock::now()))});
+}
+
 void 验证时间戳(角色文档& 文档, bool 保存) {
   TRACE_ROUTINE("验证时间戳");
   const local_days 今天 = std::chrono::floor<days>(core::local_datetime_of(core::clock::now()));

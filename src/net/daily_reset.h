@@ -19,3 +19,7 @@
 // saved by the renewal itself; the document only with 保存, otherwise the caller writes
 // it. Call on the logic executor.
 void 验证时间戳(角色文档& 文档, bool 保存);
+
+// Today's local date as 刷新时间 holds it: 验证时间戳 renews exactly the documents whose
+// 刷新时间 reads as another value.
+std::int32_t 今日刷新值();

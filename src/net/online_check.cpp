@@ -1,7 +1,13 @@
 #include "net/online_check.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "character/document.h"
 #include "character/mail_store.h"
@@ -41,24 +47,81 @@ void 解除禁言(net::ConnectionId 连接, std::int32_t 角色ID) {
   服务_Send_快速(连接, 缓冲);
 }
 
+// The documents of one chunk of the sweep are read from the cache in one request.
+constexpr std::size_t k每批人数 = 256;
+
+struct 待查项 {
+  net::ConnectionId 连接;
+  std::int32_t 角色ID;  // the session's character when the chunk was read
+};
+
+// The check of one player, on its document as read at its turn.
+void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档& 文档) {
+  验证时间戳(文档, true);
+  // TODO(quests): 任务_提供探寻地府 (连接)
+  // TODO(quests): 猎杀者_刷新任务 (连接)
+  // TODO(quests): 升级活动_刷新任务 (连接)
+  // TODO(quests): 任务_提供转生 (连接)
+
+  if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
+}
+
+// True when the check would change nothing on this document text: it parses, its
+// renewal is done for today and no mute is due. The document is then not built at all.
+bool 无事可做(std::string_view 文本) {
+  static constexpr std::string_view k键[] = {"刷新时间", "禁言", "禁言时间"};
+  boost::json::value 值[3];
+  if (!core::JsonTable::scalar_members(文本, k键, 值)) return false;
+  if (core::JsonTable::value_integer(值[0]) != 今日刷新值()) return false;
+  return !(core::JsonTable::value_integer(值[1]) == 1 && 取时间戳() >= core::JsonTable::value_integer(值[2]));
+}
+
+void 检查一批(std::span<const 待查项> 批) {
+  std::vector<std::string> 键;
+  键.reserve(批.size());
+  for (const 待查项& 项 : 批) 键.push_back(角色文档键(项.角色ID));
+  std::vector<std::optional<std::string>> 文本 = 文档缓存().get_many(键);
+
+  // A character met a second time in the chunk may have had its document saved by its
+  // first check; its later turns read it afresh.
+  std::vector<std::pair<std::int32_t, std::size_t>> 按ID(批.size());
+  for (std::size_t i = 0; i < 批.size(); ++i) 按ID[i] = {批[i].角色ID, i};
+  std::sort(按ID.begin(), 按ID.end());
+  for (std::size_t k = 1; k < 按ID.size(); ++k) {
+    if (按ID[k].first == 按ID[k - 1].first) 文本[按ID[k].second].reset();
+  }
+
+  for (std::size_t i = 0; i < 批.size(); ++i) {
+    const net::ConnectionId 连接 = 批[i].连接;
+    // The table's entry may be stale; the session says which character it plays now.
+    const std::int32_t 角色ID = 客户表().取ID(连接);
+    if (角色ID == 0) continue;
+    // The text read ahead stands for 取角色 only while the session still plays the
+    // character it was read for.
+    const bool 可用 = 文本[i].has_value() && 角色ID == 批[i].角色ID;
+    if (可用 && 无事可做(*文本[i])) continue;
+    角色文档 文档;
+    if (可用) {
+      文档.parse(*文本[i]);
+    } else {
+      文档 = 取角色(角色ID);
+    }
+    检查一人(连接, 角色ID, 文档);
+  }
+}
+
 }  // namespace
 
 void _在线检查_周期事件() {
   TRACE_ROUTINE("_在线检查_周期事件");
-  for (const auto& [表中ID, 连接] : 客户表().取ID表()) {
-    // The table's entry may be stale; the session says which character it plays now.
+  std::vector<待查项> 全部;
+  全部.reserve(客户表().ID表().size());
+  for (const auto& [表中ID, 连接] : 客户表().ID表()) {
     if (连接 == 0) continue;
-    const std::int32_t 角色ID = 客户表().取ID(连接);
-    if (角色ID == 0) continue;
-
-    角色文档 文档 = 取角色(角色ID);
-    验证时间戳(文档, true);
-    // TODO(quests): 任务_提供探寻地府 (连接)
-    // TODO(quests): 猎杀者_刷新任务 (连接)
-    // TODO(quests): 升级活动_刷新任务 (连接)
-    // TODO(quests): 任务_提供转生 (连接)
-
-    if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
+    全部.push_back({连接, 客户表().取ID(连接)});
+  }
+  for (std::size_t 起 = 0; 起 < 全部.size(); 起 += k每批人数) {
+    检查一批(std::span<const 待查项>(全部).subspan(起, std::min(k每批人数, 全部.size() - 起)));
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,60 @@ TEST_F(CacheClientTest, CountersStartFromAnAbsentKey) {
   cache_.remove(k);
 }
 
+TEST_F(CacheClientTest, GetManyAnswersEachKeyInItsPlace) {
+  std::string a = key("多a"), b = key("多b"), absent = key("多absent"), peer = key("多peer");
+  ASSERT_TRUE(cache_.set(a, "甲"));
+  ASSERT_TRUE(cache_.set(b, ""));
+  cache_.remove(absent);
+  ASSERT_TRUE(test_support::raw_cache_set(port_, core::utf8_to_gbk(peer), "\xC3\xFB\xD7\xD6\x81\x5C"));  // 名字乗
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::optional<std::string>> values;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"hits and a miss, in the order asked", {b, absent, peer, a}, {"", std::nullopt, "名字乗", "甲"}},
+      {"a key asked twice", {a, b, a}, {"甲", "", "甲"}},
+      {"only misses", {absent, absent}, {std::nullopt, std::nullopt}},
+      {"unusable keys among usable ones", {"", a, "a b", b + "\r\ndelete " + core::utf8_to_gbk(a), b},
+       {std::nullopt, "甲", std::nullopt, std::nullopt, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cache_.get_many(c.keys), c.values);
+  }
+  EXPECT_EQ(cache_.get_text(a), "甲");  // the smuggled delete never reached the server
+  for (const std::string& k : {a, b, peer}) cache_.remove(k);
+}
+
+TEST_F(CacheClientTest, GetManyReadsMoreThanOneBufferAndLeavesTheClientUsable) {
+  // Character documents are tens of kilobytes; a few hundred of them fill many reads.
+  constexpr int kKeys = 300;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) {
+    keys.push_back(key("大" + std::to_string(i)));
+    if (i % 7 == 3) {
+      cache_.remove(keys.back());
+    } else {
+      ASSERT_TRUE(cache_.set(keys.back(), std::to_string(i) + std::string(20000, 'x') + "尾"));
+    }
+  }
+  std::vector<std::optional<std::string>> values = cache_.get_many(keys);
+  ASSERT_EQ(values.size(), keys.size());
+  for (int i = 0; i < kKeys; ++i) {
+    if (i % 7 == 3) {
+      EXPECT_FALSE(values[i].has_value()) << i;
+    } else {
+      EXPECT_EQ(values[i], std::to_string(i) + std::string(20000, 'x') + "尾") << i;
+    }
+  }
+  // The handles go back to the pool with nothing left unread on them.
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(cache_.get_text(keys[0]), values[0]);
+  for (const std::string& k : keys) cache_.remove(k);
+}
+
 struct KeyCase {
   const char* name;
   std::string key;
@@ -160,6 +216,8 @@ TEST(CacheClientDown, EveryOperationFailsQuietly) {
   EXPECT_FALSE(cache.exists("k"));
   EXPECT_FALSE(cache.remove("k"));
   EXPECT_FALSE(cache.increment("k").has_value());
+  const std::vector<std::string> keys = {"k", "l"};
+  EXPECT_EQ(cache.get_many(keys), (std::vector<std::optional<std::string>>(2)));
 }
 
 TEST(CacheClientOpen, RefusesAnAddressWithoutAPort) {

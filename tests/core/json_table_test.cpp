@@ -91,3 +91,51 @@ TEST(JsonTable, GbkDocumentWithChineseKeysRoundTripsToTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each text is read both ways; the members picked from the text must read exactly as
+// the parsed table reads them, and the text must fail exactly when parse fails.
+TEST(JsonTable, ScalarMembersReadAsTheParsedTableReadsThem) {
+  const std::string deep = R"({"a":)" + std::string(40, '[') + std::string(40, ']') + "}";
+  const std::string shallow = R"({"a":1,"b":)" + std::string(20, '[') + std::string(20, ']') + "}";
+  const std::string texts[] = {
+      R"({"a":1,"b":"20240305","c":2.5})",
+      R"({"刷新时间":20240305,"禁言":1,"禁言时间":"5"})",
+      R"({"a":1,"a":2,"b":"x","b":7})",                  // the last of duplicates
+      R"({"x":{"a":5,"b":6},"a":[1],"b":{"c":3},"c":4})",  // nested names are not top-level
+      R"({"\u0061":7,"b":"1\u0032","\u5237\u65b0\u65f6\u95f4":3})",
+      R"({"a":99999999999,"b":18446744073709551615,"c":-1e300})",
+      R"({"a":true,"b":null,"c":false})",
+      R"({"a":"  42abc","b":"-7","c":""})",
+      "{\"a\":1}  \n",
+      "{}",
+      shallow,
+      deep,  // deeper than parse allows
+      "",
+      "[1]",
+      "5",
+      R"("a")",
+      R"({"a":1} x)",
+      R"({"a":1)",
+      R"({"a":1,})",
+      R"({"a":1}{"b":2})",
+  };
+  const std::string_view names[] = {"a", "b", "c", "刷新时间"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    core::JsonTable parsed;
+    const bool ok = parsed.parse(text);
+    boost::json::value values[4];
+    ASSERT_EQ(core::JsonTable::scalar_members(text, names, values), ok);
+    if (!ok) continue;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(core::JsonTable::value_integer(values[i]), parsed.integer(names[i]));
+      EXPECT_EQ(core::JsonTable::value_integer64(values[i]), parsed.integer64(names[i]));
+      EXPECT_EQ(core::JsonTable::value_text(values[i]), parsed.text(names[i]));
+    }
+  }
+}
+
+}  // namespace

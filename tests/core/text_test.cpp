@@ -1,6 +1,10 @@
 #include "core/text.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -12,6 +16,56 @@ TEST(Text, GbkConversionRoundTrips) {
   // "\x95\x5C" is): the character must survive, not be cut at the backslash.
   std::string with_5c = "\x95\x5C";
   EXPECT_EQ(core::utf8_to_gbk(core::gbk_to_utf8(with_5c)), with_5c);
+}
+
+// What iconv itself makes of one two-byte sequence, or nothing when it is no character.
+std::optional<std::string> iconv_pair(iconv_t cd, unsigned char lead, unsigned char trail) {
+  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  char out[8];
+  char* src = in;
+  std::size_t src_left = 2;
+  char* dst = out;
+  std::size_t dst_left = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(out, static_cast<std::size_t>(dst - out));
+}
+
+TEST(Text, EveryGbkPairReadsAsIconvReadsIt) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int valid = 0;
+  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFF; ++trail) {
+      std::optional<std::string> expected = iconv_pair(cd, lead, trail);
+      if (!expected) continue;
+      ++valid;
+      std::string gbk = {'a', static_cast<char>(lead), static_cast<char>(trail), 'b'};
+      ASSERT_EQ(core::gbk_to_utf8(gbk), "a" + *expected + "b") << std::hex << lead << " " << trail;
+    }
+  }
+  iconv_close(cd);
+  EXPECT_GT(valid, 20000);
+}
+
+struct BadGbkCase {
+  const char* name;
+  std::string gbk;
+  std::string utf8;
+};
+
+TEST(Text, BytesThatAreNoGbkPairReadAsIconvReadsThem) {
+  const BadGbkCase cases[] = {
+      {"0x80, the one single high byte iconv reads (the euro sign)", "a\x80", "a€"},
+      {"0xFF between characters", "\xD6\xD0\xFF\xCE\xC4", "中\uFFFD文"},
+      {"a lead byte at the end", "\xD6\xD0\xD6", "中\uFFFD"},
+      {"a lead byte before ASCII", "\x81" "0a", "\uFFFD" "0a"},
+      {"a lead byte before 0x7F", std::string("\xD6\x7F", 2), std::string("\uFFFD\x7F")},
+  };
+  for (const BadGbkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(core::gbk_to_utf8(c.gbk), c.utf8);
+  }
 }
 
 TEST(Text, UnmappableCharactersBecomeQuestionMarks) {

@@ -219,6 +219,45 @@ TEST_F(OnlineCheck, ACharacterWhoseDocumentIsGoneGetsNothingWritten) {
   EXPECT_TRUE(client.no_reply_within(300ms));
 }
 
+TEST_F(OnlineCheck, EveryPlayerIsCheckedOnItsOwnDocumentWhereverItIsKept) {
+  // Eight players in one run: renewed today or not, muted or not, and one whose document
+  // is only in its row (read and saved there).
+  const int stored = id(6);
+  const std::string row = "id = " + std::to_string(stored);
+  ASSERT_TRUE(sql_->exec("DELETE FROM `角色` WHERE " + row));
+  角色文档 kept = character(stored, R"("刷新时间":20240304,"竞技场剩余次数":0)");
+  文档缓存().remove(key(stored, "角色"));
+  ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid, 角色) VALUES (" + std::to_string(stored) +
+                         ", '" + kept.text("名字") + "', '1', '" + kept.dump() + "')"))
+      << sql_->error();
+  for (int n = 0; n < kCount; ++n) {
+    if (n == 6) continue;
+    const int day = n % 2 == 0 ? 20240304 : today();
+    const std::string mute = n == 5 ? R"(,"禁言":1,"禁言时间":1)" : "";
+    character(id(n), R"("刷新时间":)" + std::to_string(day) + R"(,"竞技场剩余次数":0)" + mute);
+    cache(id(n), "邮件", "{}");
+  }
+  for (int n = 0; n < kCount; ++n) online(id(n));
+  run_job();
+
+  for (int n = 0; n < kCount; ++n) {
+    SCOPED_TRACE(n);
+    if (n == 6) continue;
+    角色文档 d = cached(id(n), "角色");
+    EXPECT_EQ(d.integer("刷新时间"), today());
+    EXPECT_EQ(d.integer("竞技场剩余次数"), n % 2 == 0 ? 5 : 0);
+    EXPECT_EQ(d.integer("禁言"), 0);
+    EXPECT_EQ(cached(id(n), "邮件").size(), n == 5 ? 1u : 0u);
+  }
+  EXPECT_FALSE(文档缓存().exists(key(stored, "角色")));
+  auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE " + row);
+  ASSERT_EQ(rows.size(), 1u);
+  角色文档 saved = 角色文档::from_text(rows[0][0]);
+  EXPECT_EQ(saved.integer("刷新时间"), today());
+  EXPECT_EQ(saved.integer("竞技场剩余次数"), 5);
+  EXPECT_TRUE(sql_->exec("DELETE FROM `角色` WHERE " + row));
+}
+
 TEST(OnlineCheckTimer, RegistrationNeedsTheTimerThread) {
   core::ManualTimerClock timer_clock;
   core::线程池类 timers(timer_clock);
