@@ -55,14 +55,19 @@ struct 待查项 {
   std::int32_t 角色ID;  // the session's character when the chunk was read
 };
 
-// The check of one player, on its document as read at its turn.
-void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档& 文档) {
-  验证时间戳(文档, true);
+// The quests a player's level and flags call for. They run for every player on every
+// sweep, also for those whose document the sweep does not build.
+void 提供任务([[maybe_unused]] net::ConnectionId 连接) {
   // TODO(quests): 任务_提供探寻地府 (连接)
   // TODO(quests): 猎杀者_刷新任务 (连接)
   // TODO(quests): 升级活动_刷新任务 (连接)
   // TODO(quests): 任务_提供转生 (连接)
+}
 
+// The check of one player, on its document as read at its turn.
+void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档& 文档) {
+  验证时间戳(文档, true);
+  提供任务(连接);
   if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
 }
 
@@ -99,7 +104,10 @@ void 检查一批(std::span<const 待查项> 批) {
     // The text read ahead stands for 取角色 only while the session still plays the
     // character it was read for.
     const bool 可用 = 文本[i].has_value() && 角色ID == 批[i].角色ID;
-    if (可用 && 无事可做(*文本[i])) continue;
+    if (可用 && 无事可做(*文本[i])) {
+      提供任务(连接);
+      continue;
+    }
     角色文档 文档;
     if (可用) {
       文档.parse(*文本[i]);
