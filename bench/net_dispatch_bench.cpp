@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/executor.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/commands.h"
 #include "net/network_events.h"
 #include "net/session_gate.h"
@@ -46,7 +46,7 @@ void in_game_sessions() {
 
 void BM_FramingAndDispatch(benchmark::State& state) {
   最大玩家数 = 2000;
-  core::初始化通讯();
+  server::初始化通讯();
   in_game_sessions();
   const 字节集 stream = mixed_stream(100);
   std::int64_t packets = 0;
@@ -87,7 +87,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
     state.SkipWithError("executor");
     return;
   }
-  core::初始化通讯();
+  server::初始化通讯();
   core::run_on_logic(in_game_sessions);
   net::tcp_server().start("127.0.0.1", 0);
   int fd = connect_to(net::tcp_server().local_port());

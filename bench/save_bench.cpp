@@ -20,7 +20,7 @@
 #include "character/save_cycle.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/thread_pool.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"

@@ -1,3 +1,3 @@
-#include "core/startup.h"
+#include "server/startup.h"
 
-int main(int argc, char** argv) { return core::server_main(argc, argv); }
+int main(int argc, char** argv) { return server::server_main(argc, argv); }

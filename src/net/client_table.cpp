@@ -4,7 +4,7 @@
 
 #include "character/document.h"
 #include "character/save_cycle.h"
-#include "core/startup.h"
+#include "core/capacity.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/index_tables.h"

@@ -1,7 +1,7 @@
 #include "net/index_tables.h"
 
 #include "core/log.h"
-#include "core/startup.h"
+#include "core/capacity.h"
 #include "core/trace.h"
 
 namespace {

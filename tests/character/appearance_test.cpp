@@ -9,7 +9,7 @@
 
 #include "character/task_store.h"
 #include "core/clock.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"

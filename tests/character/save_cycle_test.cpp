@@ -9,7 +9,7 @@
 #include "character/friend_store.h"
 #include "character/pet_store.h"
 #include "core/executor.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/thread_pool.h"
 #include "core/timer_clock.h"
 #include "net/client_table.h"

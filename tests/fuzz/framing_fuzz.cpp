@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/network_events.h"

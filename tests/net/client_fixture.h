@@ -12,7 +12,7 @@
 #include "character/document.h"
 #include "core/clock.h"
 #include "core/db_pool.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "support/client_table_reset.h"

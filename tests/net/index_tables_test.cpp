@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console_model.h"
-#include "core/startup.h"
+#include "server/startup.h"
 
 namespace {
 

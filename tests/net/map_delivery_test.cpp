@@ -17,7 +17,7 @@
 #include "character/save_cycle.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "net/packet_reader.h"

@@ -16,7 +16,7 @@
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/json_table.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/time_helpers.h"
 #include "core/text.h"
 #include "net/client_table.h"

@@ -1,6 +1,6 @@
 #include "support/client_table_reset.h"
 
-#include "core/startup.h"
+#include "server/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
 

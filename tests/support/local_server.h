@@ -1,5 +1,5 @@
 // The game's network layer running inside the test process: the logic executor, the
-// TCP server with the game's events and command tables (core::初始化通讯), listening on
+// TCP server with the game's events and command tables (server::初始化通讯), listening on
 // a free loopback port. For end-to-end tests that talk to it with ProtocolClient and
 // still reach into the process (fixed clock, session provider, extra handlers).
 #pragma once

@@ -1,13 +1,9 @@
 // The server's start-up sequence and its stop.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "core/capacity.h"
 
-// The client capacity. Everything sized by it reads it after start-up sets it.
-extern std::atomic<std::int32_t> 最大玩家数;
-
-namespace core {
+namespace server {
 
 // Runs the start-up sequence in the given run directory. Returns once the server is up.
 void 启动序列();
@@ -37,4 +33,4 @@ void 停止服务();
 // starts, waits for SIGINT or SIGTERM, stops. Returns the exit code.
 int server_main(int argc, char** argv);
 
-}  // namespace core
+}  // namespace server

@@ -1,7 +1,7 @@
 // The scheduled jobs on a pool and a status thread that run on a test clock: the job
 // table as registered, the notices every 180 s, the daily clock events and the status
 // boxes of the console.
-#include "core/scheduled_jobs.h"
+#include "server/scheduled_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "console/console_model.h"
 #include "core/clock.h"
 #include "core/executor.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/timer_clock.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
@@ -54,19 +54,19 @@ const CrossingCase kCrossings18_30[] = {
 TEST(DailyTime, FiresWhenTheCheckWalksOverItsTime) {
   for (const CrossingCase& c : kCrossings18_30) {
     SCOPED_TRACE(c.name);
-    core::每日时刻类 time(18, 30, 0);
+    server::每日时刻类 time(18, 30, 0);
     EXPECT_EQ(time.到达(c.last, c.now), c.fires);
   }
 }
 
 TEST(DailyTime, MidnightIsReachedFromTheDayBefore) {
-  core::每日时刻类 midnight(0, 0, 0);
+  server::每日时刻类 midnight(0, 0, 0);
   EXPECT_FALSE(midnight.到达(at(23, 59, 58, 9), at(23, 59, 59, 9)));
   EXPECT_TRUE(midnight.到达(at(23, 59, 59, 9), at(0, 0, 1, 10)));
 }
 
 TEST(DailyTime, NeverTwiceInOneDayButAgainTheNextDay) {
-  core::每日时刻类 time(12, 0, 0);
+  server::每日时刻类 time(12, 0, 0);
   EXPECT_TRUE(time.到达(at(11, 59, 59), at(12, 0, 0)));
   // The wall clock is set back over noon and walks over it again.
   EXPECT_FALSE(time.到达(at(11, 0, 0), at(12, 0, 5)));
@@ -82,21 +82,21 @@ class ScheduledJobs : public testing::Test {
     console::ConsoleModel::instance().set_echo(false);
     test_support::fresh_client_table();
     ASSERT_TRUE(core::start_executor(2));
-    core::set_shout_observer([this](std::int32_t channel, std::string_view text) {
+    server::set_shout_observer([this](std::int32_t channel, std::string_view text) {
       std::lock_guard lock(mutex_);
       shouts_.emplace_back(channel, std::string(text));
     });
   }
   void TearDown() override {
-    core::停止计时(pool_, status_);
+    server::停止计时(pool_, status_);
     core::stop_executor();
-    core::set_shout_observer({});
+    server::set_shout_observer({});
     core::clock::release();
     console::ConsoleModel::instance().reset();
     console::ConsoleModel::instance().set_echo(true);
   }
 
-  void start() { core::初始化计时(pool_, status_); }
+  void start() { server::初始化计时(pool_, status_); }
 
   std::vector<Shout> shouts() {
     std::lock_guard lock(mutex_);
@@ -134,7 +134,7 @@ TEST_F(ScheduledJobs, RegistersTheTenJobsInOrderAndListsThem) {
   EXPECT_EQ(pool_.取空闲超时(), 3700000);
   EXPECT_EQ(console::ConsoleModel::instance().edit("json配置窗口.编辑框10"), "未开启");
 
-  core::停止计时(pool_, status_);
+  server::停止计时(pool_, status_);
   EXPECT_TRUE(console::ConsoleModel::instance().jobs().empty());
   EXPECT_EQ(pool_.取状态(), core::线程池类::已停止);
   EXPECT_FALSE(status_.是否运行());
@@ -174,7 +174,7 @@ TEST_F(ScheduledJobs, NoticesGoOutEvery180Seconds) {
     std::vector<Shout> twice = c.each_run;
     twice.insert(twice.end(), c.each_run.begin(), c.each_run.end());
     EXPECT_EQ(shouts(), twice);
-    core::停止计时(pool_, status_);
+    server::停止计时(pool_, status_);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "server/startup.h"
 
 #include <sched.h>
 #include <signal.h>
@@ -25,7 +25,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/periodic_thread.h"
-#include "core/scheduled_jobs.h"
+#include "server/scheduled_jobs.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/commands.h"
@@ -33,9 +33,9 @@
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 
-std::atomic<std::int32_t> 最大玩家数{0};
+namespace server {
 
-namespace core {
+using namespace core;
 namespace {
 
 constexpr std::int32_t k内存整理毫秒 = 21600000;
@@ -250,4 +250,4 @@ int server_main(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace core
+}  // namespace server

@@ -1,7 +1,7 @@
 // The whole start-up sequence and the shutdown: the log lines in their order, the
 // start-up job done before the server listens, every thread on one processor, and a
 // stop that saves the players still online.
-#include "core/startup.h"
+#include "server/startup.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,7 +106,7 @@ class StartAndStop : public testing::Test {
   }
   void TearDown() override {
     if (!sql_) return;
-    if (core::executor_running()) core::停止服务();
+    if (core::executor_running()) server::停止服务();
     clear();
     console::ConsoleModel::instance().set_echo(true);
   }
@@ -149,7 +149,7 @@ class StartAndStop : public testing::Test {
 };
 
 TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
-  core::启动序列();
+  server::启动序列();
   std::string log;
   for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
   expect_in_order(log);
@@ -178,7 +178,7 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
     ASSERT_TRUE(文档缓存().set(std::to_string(id) + "角色", document(id, 20 + p).dump()));
   }
 
-  core::停止服务();
+  server::停止服务();
 
   for (int p = 0; p < kPlayers; ++p) {
     SCOPED_TRACE(p);

@@ -1,4 +1,4 @@
-#include "core/scheduled_jobs.h"
+#include "server/scheduled_jobs.h"
 
 #include <array>
 #include <mutex>
@@ -16,7 +16,10 @@
 
 std::string 累充轮播文本;
 
-namespace core {
+namespace server {
+
+using namespace core;
+
 namespace {
 
 // Bounds of the shutdown: a pool task that is still running after this is left to the
@@ -156,7 +159,7 @@ void set_shout_observer(std::function<void(std::int32_t, std::string_view)> obse
   g_shout_observer = std::move(observer);
 }
 
-}  // namespace core
+}  // namespace server
 
 void 系统公告() {
   TRACE_ROUTINE("系统公告");
@@ -164,7 +167,7 @@ void 系统公告() {
   // The operator may edit both lines while the server runs: read them at every run.
   for (const char* 框 : {"编辑框2", "编辑框1"}) {
     const std::string 文本 = model.edit(框);
-    if (!文本.empty()) core::定时喊话(19, 文本);
+    if (!文本.empty()) server::定时喊话(19, 文本);
   }
   if (model.check("选择框1")) 组合累充轮播();
 }
@@ -172,13 +175,13 @@ void 系统公告() {
 void 组合累充轮播() {
   TRACE_ROUTINE("组合累充轮播");
   // Sent even while empty: the ranking rebuild may not have composed it yet.
-  core::定时喊话(19, 累充轮播文本);
+  server::定时喊话(19, 累充轮播文本);
 }
 
 void _时钟3_周期事件() {
   TRACE_ROUTINE("_时钟3_周期事件");
-  auto& 状态 = core::时钟状态();
-  const core::local_datetime 本次 = core::现在();
+  auto& 状态 = server::时钟状态();
+  const core::local_datetime 本次 = server::现在();
   const core::local_datetime 上次 = std::exchange(状态.上次, 本次);
 
   if (状态.称号清理.到达(上次, 本次)) {
@@ -188,15 +191,15 @@ void _时钟3_周期事件() {
     // TODO(rankings): 称号发送_排行第一
   }
   if (状态.双倍活动.到达(上次, 本次)) {
-    for (std::int32_t 频道 : {7, 19, 30}) core::定时喊话(频道, core::k双倍活动公告);
+    for (std::int32_t 频道 : {7, 19, 30}) server::定时喊话(频道, server::k双倍活动公告);
   }
-  for (core::每日时刻类& 时刻 : 状态.天降宝箱) {
+  for (server::每日时刻类& 时刻 : 状态.天降宝箱) {
     if (时刻.到达(上次, 本次)) {
       // TODO(battle): 怪物类.增加天降宝箱(50)
     }
   }
 
-  if (取进程内存(取自身进程ID()) >= core::k内存整理阈值千字节) {
+  if (取进程内存(取自身进程ID()) >= server::k内存整理阈值千字节) {
     内存_整理();
     内存_优化();
   }

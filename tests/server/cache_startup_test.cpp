@@ -6,7 +6,7 @@
 #include "character/document.h"
 #include "console/console_model.h"
 #include "core/config.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "support/paths.h"
 #include "support/server_process.h"
 #include "support/services.h"
@@ -41,7 +41,7 @@ TEST(OpenCachesAndPools, ShowsBothPoolResultsSideBySide) {
     model.reset();
     std::string port = c.database_up ? s->db_port : test_support::closed_port();
     core::replace_main_config(core::JsonTable::from_text(test_support::config_json(*s, port)));
-    core::初始化缓存();
+    server::初始化缓存();
     EXPECT_EQ(model.status("状态条2", 0), c.adb);
     EXPECT_EQ(model.status("状态条2", 1), c.ddb);
     EXPECT_TRUE(log_has(c.adb));

@@ -16,20 +16,22 @@
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
 
-namespace core {
+namespace server {
 
 // The thread that runs 刷新服务状态.
-周期线程类& 服务状态线程();
+core::周期线程类& 服务状态线程();
 
 // Starts the pool's timer thread, creates the worker pool (5 to 500 threads, idle timeout
 // 3,700,000 ms), registers the ten jobs and lists them in the console, and starts the
 // service-status refresh (every 30 s, the first after 10 s).
-void 初始化计时(线程池类& 池 = 线程池(), 周期线程类& 状态线程 = 服务状态线程());
+void 初始化计时(core::线程池类& 池 = core::线程池(),
+                core::周期线程类& 状态线程 = 服务状态线程());
 
 // Shutdown: stops the status refresh, removes every job, stops the timer thread and
 // the pool (dropping what is still queued). Every wait is bounded. Not on the logic
 // executor or a pool worker.
-void 停止计时(线程池类& 池 = 线程池(), 周期线程类& 状态线程 = 服务状态线程());
+void 停止计时(core::线程池类& 池 = core::线程池(),
+              core::周期线程类& 状态线程 = 服务状态线程());
 
 // A time of day that a repeating check walks over. Fires once for each day whose time
 // lies after the previous check and not after this one, so a check that skips the very
@@ -37,7 +39,7 @@ void 停止计时(线程池类& 池 = 线程池(), 周期线程类& 状态线程
 class 每日时刻类 {
  public:
   每日时刻类(int 时, int 分, int 秒);
-  bool 到达(local_datetime 上次, local_datetime 本次);
+  bool 到达(core::local_datetime 上次, core::local_datetime 本次);
 
  private:
   std::chrono::seconds 时刻_;
@@ -48,7 +50,7 @@ class 每日时刻类 {
 void 定时喊话(std::int32_t 频道, std::string_view 文本);
 void set_shout_observer(std::function<void(std::int32_t 频道, std::string_view 文本)> observer);
 
-}  // namespace core
+}  // namespace server
 
 // The recharge-ranking carousel notice; the ranking rebuild composes it. Logic executor.
 extern std::string 累充轮播文本;
