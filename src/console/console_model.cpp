@@ -1,6 +1,5 @@
 #include "console/console_model.h"
 
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -10,7 +9,6 @@ namespace console {
 struct ConsoleModel::State {
   mutable std::mutex mutex;
   std::size_t log_capacity = 5000;
-  bool echo = true;
   std::map<std::string, std::deque<std::string>, std::less<>> logs;
   std::map<std::string, std::string, std::less<>> edits;
   std::map<std::string, bool, std::less<>> checks;
@@ -38,16 +36,6 @@ void ConsoleModel::append_log(std::string_view channel, std::string_view line) {
   if (it == state_->logs.end()) it = state_->logs.emplace(std::string(channel), std::deque<std::string>{}).first;
   it->second.emplace_back(line);
   while (it->second.size() > state_->log_capacity) it->second.pop_front();
-  if (state_->echo) {
-    // The system log is the server's main output; other channels are tagged.
-    if (channel == "系统日志") {
-      std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
-    } else {
-      std::fprintf(stdout, "[%.*s] %.*s\n", static_cast<int>(channel.size()), channel.data(),
-                   static_cast<int>(line.size()), line.data());
-    }
-    std::fflush(stdout);
-  }
 }
 
 std::vector<std::string> ConsoleModel::log_lines(std::string_view channel) const {
@@ -60,11 +48,6 @@ std::vector<std::string> ConsoleModel::log_lines(std::string_view channel) const
 void ConsoleModel::set_log_capacity(std::size_t lines) {
   std::lock_guard lock(state_->mutex);
   state_->log_capacity = lines == 0 ? 1 : lines;
-}
-
-void ConsoleModel::set_echo(bool on) {
-  std::lock_guard lock(state_->mutex);
-  state_->echo = on;
 }
 
 void ConsoleModel::set_edit(std::string_view name, std::string_view text) {

@@ -28,12 +28,11 @@ class ConsoleModel {
  public:
   static ConsoleModel& instance();
 
-  // Appends one finished line to a log box and echoes it to standard output.
+  // Appends one finished line to a log box.
   void append_log(std::string_view channel, std::string_view line);
   std::vector<std::string> log_lines(std::string_view channel) const;
   // How many lines a log box keeps; older lines are dropped from the model only.
   void set_log_capacity(std::size_t lines);
-  void set_echo(bool on);
 
   void set_edit(std::string_view name, std::string_view text);
   std::string edit(std::string_view name) const;

@@ -2,26 +2,43 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "support/paths.h"
 
 namespace test_support {
 
-ServerProcess::ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env) {
+ServerProcess::ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env)
+    : ServerProcess(run_dir, ServerProcessOptions{.env = extra_env}) {}
+
+ServerProcess::ServerProcess(const std::string& run_dir, const ServerProcessOptions& options) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (options.output_pipe_bytes > 0 &&
+      fcntl(fds[0], F_SETPIPE_SZ, static_cast<int>(options.output_pipe_bytes)) < 0) {
+    throw std::runtime_error("pipe size refused");
+  }
+  if (options.output_pipe_full) {
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    const char filler[512] = {};
+    while (write(fds[1], filler, sizeof filler) > 0) {
+    }
+    fcntl(fds[1], F_SETFL, 0);
+  }
   std::string binary = gameserver_binary();
   pid_ = fork();
   if (pid_ == 0) {
     dup2(fds[1], STDOUT_FILENO);
     dup2(fds[1], STDERR_FILENO);
-    for (const auto& kv : extra_env) putenv(const_cast<char*>(kv.c_str()));
+    for (const auto& kv : options.env) putenv(const_cast<char*>(kv.c_str()));
+    if (options.hangup_ignored) signal(SIGHUP, SIG_IGN);
     execl(binary.c_str(), binary.c_str(), run_dir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -37,12 +54,13 @@ ServerProcess::~ServerProcess() {
   if (out_fd_ >= 0) close(out_fd_);
 }
 
-void ServerProcess::drain(int timeout_ms) {
+bool ServerProcess::drain(int timeout_ms) {
   pollfd p{out_fd_, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return;
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
   char buf[4096];
   ssize_t n = read(out_fd_, buf, sizeof buf);
   if (n > 0) output_.append(buf, static_cast<std::size_t>(n));
+  return n > 0;
 }
 
 bool ServerProcess::wait_for_output(const std::string& text, std::chrono::milliseconds timeout) {
@@ -51,7 +69,8 @@ bool ServerProcess::wait_for_output(const std::string& text, std::chrono::millis
     if (std::chrono::steady_clock::now() >= deadline) return false;
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;
-      drain(0);
+      while (drain(0)) {
+      }
       return output_.find(text) != std::string::npos;
     }
     drain(50);
@@ -59,7 +78,7 @@ bool ServerProcess::wait_for_output(const std::string& text, std::chrono::millis
   return true;
 }
 
-int ServerProcess::stop(int sig, std::chrono::milliseconds timeout) {
+int ServerProcess::stop(int sig, std::chrono::milliseconds timeout, bool read_output) {
   if (pid_ <= 0) return -1;
   kill(pid_, sig);
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -71,12 +90,29 @@ int ServerProcess::stop(int sig, std::chrono::milliseconds timeout) {
       pid_ = -1;
       return -1;
     }
-    drain(20);
+    if (read_output) {
+      drain(20);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
-  drain(0);
+  // What the process wrote last is all in the pipe now.
+  while (drain(0)) {
+  }
   pid_ = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
+}
+
+std::size_t ServerProcess::unread_output() const {
+  int bytes = 0;
+  if (ioctl(out_fd_, FIONREAD, &bytes) != 0) return 0;
+  return static_cast<std::size_t>(bytes);
+}
+
+bool ServerProcess::running() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+  return pid_ > 0;
 }
 
 }  // namespace test_support
