@@ -126,7 +126,7 @@ start_mariadb() {
   local dir="$VAR/$name" pidf="$VAR/$name.pid" sock; sock="$(mariadb_socket "$name")"
   mkdir -p "$VAR"
   if [ -f "$pidf" ] && running "$(cat "$pidf")" mariadbd; then
-    if [ "$(mariadb_sql "$name" -N -e 'SELECT @@port' 2>/dev/null)" != "$port" ]; then
+    if ! mariadb_admin_access "$name" || [ "$(mariadb_sql "$name" -N -e 'SELECT @@port')" != "$port" ]; then
       echo "mariadb $name already runs (pid $(cat "$pidf")), but not on port $port: stop it first" >&2
       return 1
     fi

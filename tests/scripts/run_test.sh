@@ -152,16 +152,21 @@ ENTERED="$(date +%s)"
 enter_players $((BASE + 3)) || exit 1
 game_sql -e "LOCK TABLES \`角色\` WRITE, \`数据\` WRITE; SELECT SLEEP(5); UNLOCK TABLES;" >/dev/null &
 LOCK=$!
-sleep 0.5
+for _ in $(seq 1 40); do
+  [ "$(game_sql -e "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(5)'")" = 1 ] && break
+  sleep 0.25
+done
 SERVER="$(server_pid)"
 printf '\003' >&7
 sleep 1
 printf '\003' >&7
+sleep 1
+kill -0 "$SERVER" 2>/dev/null || fail "the server ended before the saves could be written: this run shows nothing"
 while kill -0 "$SERVER" 2>/dev/null; do
   services_up || { fail "a service stopped while the server was still saving"; break; }
   sleep 0.2
 done
-kill -0 "$LOCK" 2>/dev/null && fail "the server ended before the saves could be written: this run shows nothing"
+wait "$LOCK"
 wait "$TERMINAL"; status=$?; TERMINAL=""
 end_players
 [ "$status" -eq 0 ] || fail "scripts/run exited $status"
