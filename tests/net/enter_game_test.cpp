@@ -170,6 +170,17 @@ class EnterGame : public net_test::SessionTest {
     EXPECT_TRUE(p.client->send_packet(request_1060(character_name)));
     return quiet(p);
   }
+  // Runs the entry again for the session's own character, as the sex change does: by
+  // calling the handler, not through the dispatch.
+  static std::vector<字节集> reenter(Player& p, const std::string& character_name) {
+    logic([&] {
+      封包写入类 name_only;
+      name_only.写文本(character_name);
+      封包读取类 r(name_only.取字节集());
+      角色_进入游戏(p.id, r);
+    });
+    return quiet(p);
+  }
   static std::vector<字节集> quiet(Player& p, std::chrono::milliseconds gap = 400ms) {
     std::vector<字节集> packets;
     while (auto packet = p.client->read_packet(gap)) packets.push_back(*packet);
@@ -280,7 +291,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   d.set_text("称谓", "后来");
   ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "角色", d.dump()));
   core::clock::advance(30s);
-  enter(p, name(0));
+  reenter(p, name(0));
   d = cached(0);
   EXPECT_EQ(d.integer("等级"), 7);
   EXPECT_EQ(d.text("称谓"), "后来");
@@ -411,6 +422,42 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   EXPECT_EQ(bound(p.id), id(0));
   EXPECT_EQ(playing(0), p.id);
   EXPECT_EQ(playing(1), 0);
+}
+
+// 1060 once more from a player in the game would put the character back at its saved
+// place, count the time online as time away and welcome it to everyone again.
+TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
+  core::replace_main_config(core::JsonTable::from_text(
+      R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
+  character(0, 1, [](角色文档& d) { d.set_int("累计", 5000); });
+  Player& watcher = connect();
+  Player& p = login_player(1);
+  ASSERT_FALSE(enter(p, name(0)).empty());
+  ASSERT_EQ(quiet(watcher, 200ms).size(), 1u);
+  const 坐标记录 walked{30, 40, 2, 38004};
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.id, walked, target, false);
+  });
+  const 角色文档 before = cached(0);
+  core::clock::advance(700s);
+
+  ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
+  EXPECT_TRUE(p.client->no_reply_within(300ms));
+  EXPECT_TRUE(watcher.client->no_reply_within(10ms));
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, walked);
+  const 角色文档 after = cached(0);
+  for (const char* key : {"统计登录时间", "离线领取", "下线时间", "离线开关"}) {
+    EXPECT_EQ(after.integer(key), before.integer(key)) << key;
+  }
+
+  EXPECT_FALSE(reenter(p, name(0)).empty());
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, (坐标记录{10, 20, 3, 1000}));
+  EXPECT_EQ(cached(0).integer("统计登录时间"), now_ + 700);
+  EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
 }
 
 TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
