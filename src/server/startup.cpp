@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/console_model.h"
@@ -153,6 +154,7 @@ void 初始化通讯() {
   封包命令表().清空();
   二级封包命令表().清空();
   net::register_commands();
+  character::register_commands();
 }
 
 void 启动服务() {
