@@ -100,8 +100,10 @@ give_to() {
 mariadb_socket() { echo "$VAR/$1/mysqld.sock"; }
 
 # mariadb_sql NAME [ARGS]: runs SQL from stdin as the administrator the socket
-# recognises: the user running the script.
-mariadb_sql() { mariadb --no-defaults -S "$(mariadb_socket "$1")" -u "$(id -un)" "${@:2}"; }
+# recognises: the user running the script. The SQL is UTF-8 whatever the locale says.
+mariadb_sql() {
+  mariadb --no-defaults --default-character-set=utf8mb4 -S "$(mariadb_socket "$1")" -u "$(id -un)" "${@:2}"
+}
 
 # Makes sure the user running the script administers mariadb NAME: data made by a run as
 # another user knows only that user and root, so an account for this user, recognised
