@@ -20,6 +20,17 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config git tzdata procps
 
 say() { printf '== %s\n' "$*"; }
 
+# A run as root leaves var/ and the build to root; a user's run after it could write
+# neither.
+if [ "$(id -u)" -ne 0 ]; then
+  for owned in "$VAR" "$BUILD"; do
+    if [ -e "$owned" ] && [ -n "$(find "$owned" -maxdepth 1 ! -user "$(id -un)" -print -quit 2>&1)" ]; then
+      echo "$owned holds files of another user (a run as root?); take them back first: sudo chown -R $(id -un): $owned" >&2
+      exit 1
+    fi
+  done
+fi
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
