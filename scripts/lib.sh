@@ -163,6 +163,7 @@ start_mariadb() {
   fi
   local mariadbd
   mariadbd="$(command -v mariadbd || echo /usr/sbin/mariadbd)"
+  : >"$pidf"  # before the start: an instance must never run without its pid file
   setsid "$mariadbd" --no-defaults --datadir="$dir" --socket="$sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" --user="$user" \
     --character-set-server=gbk --collation-server=gbk_chinese_ci \
@@ -222,6 +223,7 @@ start_memcached() {
     return 0
   fi
   local user; user="$(service_user memcache)"
+  : >"$pidf"
   setsid memcached -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$user" \
     </dev/null >"$VAR/$name.log" 2>&1 &
   echo $! >"$pidf"
