@@ -12,6 +12,7 @@
 #include <string>
 
 #include "character/document.h"
+#include "core/capacity.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
 #include "net/client_table.h"
@@ -67,12 +68,15 @@ bool prepare(benchmark::State& state) {
     state.SkipWithError("sample/data/道具 does not load");
     return false;
   }
+  最大玩家数 = 2000;
   索引表() = 索引类{};
   客户表() = 客户类{};
   客户表().创建();
   账号记录 account{.sid = "b", .账号 = "bench", .权限 = 0, .代理 = ""};
-  客户表().客户上线(kConnection, account);
-  客户表().置ID(kConnection, character_id());
+  if (!客户表().客户上线(kConnection, account) || !客户表().置ID(kConnection, character_id())) {
+    state.SkipWithError("no session for the character");
+    return false;
+  }
   return true;
 }
 

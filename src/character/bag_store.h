@@ -35,6 +35,8 @@ class 背包类 : public character::CachedStore {
   // Not saved: the caller saves.
   void 清空(net::ConnectionId 连接);
   背包文档 取背包() const;
+  // The document itself, for code that only reads it while the store lives.
+  const 背包文档& 背包内容() const { return document_; }
 
   std::int32_t 取卡包空位() const;
   // The first empty slot of the bag, then of the second range; 0 when both are full.

@@ -158,9 +158,18 @@ void 写物品体值(封包写入类& 写入, const json::value& 物品) {
     return;
   }
   写入.写短整数(static_cast<std::int32_t>(组们.size()), true);
-  std::vector<const json::key_value_pair*> 顺序;
-  顺序.reserve(组们.size());
-  for (const auto& 成员 : 组们) 顺序.push_back(&成员);
+  // An item has a handful of groups: they are ordered on the stack unless there are many.
+  std::array<const json::key_value_pair*, 32> 常见;
+  std::vector<const json::key_value_pair*> 很多;
+  std::span<const json::key_value_pair*> 顺序;
+  if (组们.size() <= 常见.size()) {
+    顺序 = std::span(常见.data(), 组们.size());
+  } else {
+    很多.resize(组们.size());
+    顺序 = 很多;
+  }
+  std::size_t 第 = 0;
+  for (const auto& 成员 : 组们) 顺序[第++] = &成员;
   std::sort(顺序.begin(), 顺序.end(), [](const json::key_value_pair* a, const json::key_value_pair* b) {
     return a->key() < b->key();
   });
@@ -241,10 +250,9 @@ void 初始化背包(net::ConnectionId 连接, std::int32_t 角色ID) {
   TRACE_ROUTINE("初始化背包");
   背包类 背包;
   if (!背包.打开背包(角色ID)) return;
-  const 背包文档 文档 = 背包.取背包();
   封包写入类 条目;
   std::int32_t 数量 = 0;
-  for (const auto& 成员 : 作对象(文档.root())) {
+  for (const auto& 成员 : 作对象(背包.背包内容().root())) {
     // Slot keys only: a stray key would make a header the client reads as a slot.
     std::optional<std::int32_t> 格 = 十进制键(成员.key());
     if (!格 || *格 < 1 || *格 > 166) continue;
