@@ -43,13 +43,6 @@ bool 可叠加(std::string_view 名字) {
   return 表 && 表->contains(名字);
 }
 
-// The time number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.
-std::int32_t 新物品编号() {
-  const std::uint32_t 和 =
-      static_cast<std::uint32_t>(外部_取时间戳ID()) + static_cast<std::uint32_t>(外部_取随机数(1, 999));
-  return static_cast<std::int32_t>(和);
-}
-
 // What the name alone decides.
 void 按名字设定(物品文档& 物品, std::string_view 名字, std::int32_t 等级, std::int32_t 值) {
   if (名字 == "彩凤之魂") {
@@ -84,6 +77,12 @@ void 放入(背包类& 背包, 发送缓冲& 缓冲, std::int32_t 格, const 物
 }
 
 }  // namespace
+
+std::int32_t 新物品编号() {
+  const std::uint32_t 和 =
+      static_cast<std::uint32_t>(外部_取时间戳ID()) + static_cast<std::uint32_t>(外部_取随机数(1, 999));
+  return static_cast<std::int32_t>(和);
+}
 
 std::int32_t 等级取道法(std::int32_t 等级) {
   if (等级 < 1 || 等级 > static_cast<std::int32_t>(k道法.size())) return 0;

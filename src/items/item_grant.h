@@ -30,5 +30,9 @@
 bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0,
           std::int32_t 等级 = 1, bool 静默 = false, std::int32_t 值 = 0, std::int32_t 相性 = 0);
 
+// The identity number (field 306, copied to 84) of the units one grant creates: the time
+// number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.
+std::int32_t 新物品编号();
+
 // The 道法 a 法宝 needs to pass the level (1 to 24); 0 for any other level.
 std::int32_t 等级取道法(std::int32_t 等级);
