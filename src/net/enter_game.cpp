@@ -11,8 +11,8 @@
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
 #include "character/title_packet.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -264,7 +264,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
     快速_角色面板(面板缓冲, 已存, 连接);
   }
 
-  if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
+  if (首次进入 && core::ConsoleModel::instance().check("选择框2")) {
     // TODO(character): 获得金元宝 (连接, 30 × the integer of "编辑框31", "角色_进入游戏"), then
     // 获得抽奖 (连接, 30 × the integer of "编辑框30", "充值"), then 文本提示 (连接, "恭喜你充值了#R30元").
   }
