@@ -152,9 +152,14 @@ std::string make_token() {
   return token;
 }
 
-// Where a request goes once its token is checked: the rest of the path after
-// /c/<token>/; nullopt when the path holds no right token.
-std::optional<std::string> route_of(std::string_view target, const std::string& token) {
+// Where a request goes once its token is checked.
+struct Route {
+  std::string rest{};      // the path after /c/<token>/
+  bool add_slash = false;  // "/c/<token>" alone: the page's relative addresses need the slash
+};
+
+// nullopt when the path holds no right token.
+std::optional<Route> route_of(std::string_view target, const std::string& token) {
   const std::size_t query = target.find('?');
   std::string_view path = target.substr(0, query);
   if (!path.starts_with("/c/")) return std::nullopt;
@@ -162,9 +167,8 @@ std::optional<std::string> route_of(std::string_view target, const std::string& 
   const std::size_t slash = path.find('/');
   const std::optional<std::string> given = percent_decode(path.substr(0, slash));
   if (!given || !same_secret(*given, token)) return std::nullopt;
-  // "/c/<token>" without the slash: the page's relative addresses need it.
-  if (slash == std::string_view::npos) return std::string("\x01");
-  return std::string(path.substr(slash + 1));
+  if (slash == std::string_view::npos) return Route{.add_slash = true};
+  return Route{.rest = std::string(path.substr(slash + 1))};
 }
 
 std::string_view content_type_of(std::string_view name) {
@@ -249,7 +253,7 @@ struct WebServer::Impl {
   asio::awaitable<void> accept_loop();
   asio::awaitable<void> serve(tcp::socket socket);
   asio::awaitable<void> refuse(beast::tcp_stream& stream, beast::flat_buffer& buffer, Response res);
-  asio::awaitable<Response> answer(const Request& req, const std::string& route);
+  asio::awaitable<Response> answer(const Request& req, const Route& route);
   asio::awaitable<std::optional<Outcome>> on_logic(std::function<Outcome()> work);
   asio::awaitable<void> serve_page(beast::tcp_stream stream, Request req);
   asio::awaitable<void> read_page(std::shared_ptr<Page> page);
@@ -352,7 +356,7 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
       co_return;
     }
     const Request& head = parser.get();
-    const std::optional<std::string> route = route_of(head.target(), options.token);
+    const std::optional<Route> route = route_of(head.target(), options.token);
     const bool post = head.method() == http::verb::post;
     if (!route || (post && !same_secret(head[kTokenHeader], options.token))) {
       co_await refuse(stream, buffer, error_response(head.version(), http::status::unauthorized, "需要令牌"));
@@ -362,7 +366,7 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
       co_await refuse(stream, buffer, error_response(head.version(), http::status::bad_request, "请求过大"));
       co_return;
     }
-    const bool upgrade = *route == "ws" && head.method() == http::verb::get && websocket::is_upgrade(head);
+    const bool upgrade = route->rest == "ws" && head.method() == http::verb::get && websocket::is_upgrade(head);
     auto [body_ec, body_n] = co_await http::async_read(stream, buffer, parser, use_tuple);
     if (body_ec) {
       if (body_ec.category() == http::make_error_code(http::error::body_limit).category()) {
@@ -404,11 +408,12 @@ asio::awaitable<std::optional<Outcome>> WebServer::Impl::on_logic(std::function<
   co_return std::move(waiter->result);
 }
 
-asio::awaitable<Response> WebServer::Impl::answer(const Request& req, const std::string& route) {
+asio::awaitable<Response> WebServer::Impl::answer(const Request& req, const Route& to) {
+  const std::string& route = to.rest;
   const bool get = req.method() == http::verb::get;
   const bool post = req.method() == http::verb::post;
   const unsigned version = req.version();
-  if (route == "\x01") {
+  if (to.add_slash) {
     Response res = make_response(version, req.keep_alive(), http::status::found, {}, "text/plain; charset=utf-8");
     res.set(http::field::location, console_url(port, options.token));
     co_return res;

@@ -1,5 +1,6 @@
 #include "console/windows.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,13 +37,16 @@ struct Registry {
   bool counting_down = false;
   std::map<std::string, std::int32_t, std::less<>> timer_ids;
   std::int32_t next_timer_id = kQuestionTimerId + 1;
-  core::线程池类* pool = nullptr;
+  std::atomic<core::线程池类*> pool{nullptr};
 
   // Held shared while the sink runs, exclusively while it is replaced.
   std::shared_mutex sink_mutex;
   std::function<void(std::vector<Effect>)> sink;
 
-  core::线程池类& timer_pool() { return pool != nullptr ? *pool : core::线程池(); }
+  core::线程池类& timer_pool() {
+    core::线程池类* chosen = pool.load();
+    return chosen != nullptr ? *chosen : core::线程池();
+  }
 };
 
 Registry& registry() {
@@ -398,11 +402,7 @@ bool set_timer(std::string_view window, std::string_view timer, std::int32_t per
                                 [w = std::string(window), t = std::string(timer)](std::int32_t) { tick(w, t); });
 }
 
-void use_timer_pool(core::线程池类* pool) {
-  Registry& r = registry();
-  std::lock_guard lock(r.mutex);
-  r.pool = pool;
-}
+void use_timer_pool(core::线程池类* pool) { registry().pool = pool; }
 
 Outcome run_event(const PageEvent& in) {
   auto& model = core::ConsoleModel::instance();
