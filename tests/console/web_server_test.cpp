@@ -172,7 +172,7 @@ TEST_F(WebConsole, ABadRequestGets400AndChangesNothing) {
   }
   EXPECT_EQ(clicks.load(), 0);
   EXPECT_EQ(model.version(), version);
-  // The same click in one piece is served.
+  // The same click, sent as it should be, is served.
   EXPECT_EQ(post_event(click).status, 200);
   EXPECT_EQ(clicks.load(), 1);
 }
