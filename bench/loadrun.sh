@@ -45,7 +45,8 @@ start_memcached load-monster-cache "$MONSTER_CACHE_PORT"
 
 mkdir -p "$RUN_DIR"
 cp -r "$ROOT/sample/." "$RUN_DIR/"
-point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONSTER_CACHE_PORT"
+# Its own ports; the web console takes any free one, so the run can go beside scripts/run.
+point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONSTER_CACHE_PORT" 0
 sed -i -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
        -e "s/\"ddb\": \"mc_game\"/\"ddb\": \"$GDB\"/" "$RUN_DIR/配置.json"
 grep -qF "\"ddb\": \"$GDB\"" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"ddb\": \"$GDB\"" >&2; exit 1; }

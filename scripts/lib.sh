@@ -250,15 +250,21 @@ stop_started() {
   done
 }
 
-# point_config FILE GAME_PORT DB_PORT CACHE_PORT MONSTER_CACHE_PORT: points a copy of
-# sample/配置.json at these ports.
+# point_config FILE GAME_PORT DB_PORT CACHE_PORT MONSTER_CACHE_PORT CONSOLE_PORT: points a
+# copy of sample/配置.json at these ports (a console port of 0 takes any free one). Each
+# port is changed in its own section: "gs" and "console" both have a "port".
 point_config() {
   local f="$1"
-  sed -i -E -e "s/(\"port\": )[0-9]+/\1$2/" -e "s/(\"port\": )\"[0-9]+\"/\1\"$3\"/" \
-            -e "s/(\"缓存端口\": )\"[0-9]+\"/\1\"$4\"/" -e "s/(\"怪物缓存\": )\"[0-9]+\"/\1\"$5\"/" "$f"
+  sed -i -E -e '/^  "gs": \{/,/^  \}/ {' \
+              -e "s/(\"port\": )[0-9]+/\1$2/; s/(\"缓存端口\": )\"[0-9]+\"/\1\"$4\"/; s/(\"怪物缓存\": )\"[0-9]+\"/\1\"$5\"/" \
+              -e '}' \
+            -e "/^  \"sql\": \{/,/^  \}/ s/(\"port\": )\"[0-9]+\"/\1\"$3\"/" \
+            -e "/^  \"console\": \{/,/^  \}/ s/(\"port\": )[0-9]+/\1$6/" "$f"
   local want
-  for want in "\"port\": $2" "\"port\": \"$3\"" "\"缓存端口\": \"$4\"" "\"怪物缓存\": \"$5\""; do
-    grep -qF "$want" "$f" || { echo "$f lacks $want" >&2; return 1; }
+  for want in "gs:\"port\": $2," "gs:\"缓存端口\": \"$4\"" "gs:\"怪物缓存\": \"$5\"" "sql:\"port\": \"$3\"" \
+              "console:\"port\": $6"; do
+    sed -n "/^  \"${want%%:*}\": {/,/^  }/p" "$f" | grep -qF "${want#*:}" ||
+      { echo "$f lacks ${want#*:} in \"${want%%:*}\"" >&2; return 1; }
   done
 }
 
@@ -276,7 +282,8 @@ point_config() {
 run_server() {
   RUN_LOG="$2"
   if [ -s "$RUN_LOG" ]; then mv -f "$RUN_LOG" "$RUN_LOG.1"; fi
-  : >"$RUN_LOG"
+  # The log holds the web console's address with its token: for this user's eyes only.
+  (umask 077 && : >"$RUN_LOG")
   SERVER_STATUS=""
   trap '' PIPE
   "$BUILD/src/gameserver" "$1" >>"$RUN_LOG" 2>&1 &

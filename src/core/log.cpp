@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 
 namespace core {
 namespace {
@@ -233,7 +233,7 @@ std::string long_date_time_text(clock::time_point t) {
 void log_line(std::string_view channel, std::string_view text) {
   std::string line = 取日期时间文本(clock::now(), "yyyy/M/d ", "hh:mm:ss ", true);
   line.append(text);
-  console::ConsoleModel::instance().append_log(channel, line);
+  core::ConsoleModel::instance().append_log(channel, line);
   // The system log is the server's main output; other channels are tagged.
   std::string out;
   if (channel != "系统日志") {

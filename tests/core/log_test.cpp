@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "support/local_time.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(Log, LongDateTimeDropsTrailingZeroUnits) {
 }
 
 TEST(Log, LinesCarryTheTimestampInTwentyFourHourForm) {
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   model.reset();
   core::clock::fix(local_time(2021, 3, 1, 9, 5, 3));
   输出系统日志("早");
@@ -61,7 +61,7 @@ TEST(Log, ShortPicturesContributeNothing) {
 // drains): logging goes on at once, the console keeps every line, and standard output
 // gets the lines that fit, in order, then how many it lost.
 TEST(Log, StandardOutputThatStallsLosesLinesButHoldsUpNobody) {
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   model.reset();
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);

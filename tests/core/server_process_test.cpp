@@ -21,7 +21,7 @@ class ServerProcessTest : public testing::TestWithParam<StopCase> {};
 
 TEST_P(ServerProcessTest, StartsLogsAndStopsCleanly) {
   test_support::TempDir dir;
-  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0}})");
+  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})");
   dir.write("/data/敏感.txt", "x\r\n");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("初始化配置:真")) << server.output();
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServerProcessTest,
 
 TEST(ServerProcess, StartedWithTheHangupIgnoredKeepsRunningThroughIt) {
   test_support::TempDir dir;
-  dir.write("/配置.json", R"({"gs":{"port":0}})");
+  dir.write("/配置.json", R"({"gs":{"port":0},"console":{"port":0}})");
   test_support::ServerProcessOptions options;
   options.hangup_ignored = true;
   test_support::ServerProcess server(dir.path(), options);
@@ -65,7 +65,7 @@ TEST(ServerProcess, MissingConfigStillRuns) {
 TEST(ServerProcess, OutputNobodyReadsHoldsUpNeitherClientsNorTheStop) {
   const std::string port = test_support::closed_port();
   test_support::TempDir dir;
-  dir.write("/配置.json", R"({"gs":{"port":)" + port + "}}");
+  dir.write("/配置.json", R"({"gs":{"port":)" + port + R"(},"console":{"port":0}})");
   constexpr std::size_t kPipe = 4096;
   test_support::ServerProcessOptions options;
   options.output_pipe_bytes = kPipe;

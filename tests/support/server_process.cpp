@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +15,19 @@
 
 namespace test_support {
 
-ServerProcess::ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env)
-    : ServerProcess(run_dir, ServerProcessOptions{.env = extra_env}) {}
+ServerProcess::ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env) {
+  start({gameserver_binary(), run_dir}, ServerProcessOptions{.env = extra_env});
+}
 
 ServerProcess::ServerProcess(const std::string& run_dir, const ServerProcessOptions& options) {
+  start({gameserver_binary(), run_dir}, options);
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& command, const std::vector<std::string>& extra_env) {
+  start(command, ServerProcessOptions{.env = extra_env});
+}
+
+void ServerProcess::start(const std::vector<std::string>& command, const ServerProcessOptions& options) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (options.output_pipe_bytes > 0 &&
@@ -32,14 +41,16 @@ ServerProcess::ServerProcess(const std::string& run_dir, const ServerProcessOpti
     }
     fcntl(fds[1], F_SETFL, 0);
   }
-  std::string binary = gameserver_binary();
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(fds[1], STDOUT_FILENO);
     dup2(fds[1], STDERR_FILENO);
     for (const auto& kv : options.env) putenv(const_cast<char*>(kv.c_str()));
     if (options.hangup_ignored) signal(SIGHUP, SIG_IGN);
-    execl(binary.c_str(), binary.c_str(), run_dir.c_str(), static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -54,13 +65,16 @@ ServerProcess::~ServerProcess() {
   if (out_fd_ >= 0) close(out_fd_);
 }
 
-bool ServerProcess::drain(int timeout_ms) {
-  pollfd p{out_fd_, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return false;
-  char buf[4096];
-  ssize_t n = read(out_fd_, buf, sizeof buf);
-  if (n > 0) output_.append(buf, static_cast<std::size_t>(n));
-  return n > 0;
+void ServerProcess::drain(int timeout_ms) {
+  // Waits up to the timeout for output, then takes all there is.
+  for (int wait_ms = timeout_ms;; wait_ms = 0) {
+    pollfd p{out_fd_, POLLIN, 0};
+    if (poll(&p, 1, wait_ms) <= 0) return;
+    char buf[4096];
+    ssize_t n = read(out_fd_, buf, sizeof buf);
+    if (n <= 0) return;
+    output_.append(buf, static_cast<std::size_t>(n));
+  }
 }
 
 bool ServerProcess::wait_for_output(const std::string& text, std::chrono::milliseconds timeout) {
@@ -69,8 +83,7 @@ bool ServerProcess::wait_for_output(const std::string& text, std::chrono::millis
     if (std::chrono::steady_clock::now() >= deadline) return false;
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;
-      while (drain(0)) {
-      }
+      drain(0);
       return output_.find(text) != std::string::npos;
     }
     drain(50);
@@ -81,6 +94,11 @@ bool ServerProcess::wait_for_output(const std::string& text, std::chrono::millis
 int ServerProcess::stop(int sig, std::chrono::milliseconds timeout, bool read_output) {
   if (pid_ <= 0) return -1;
   kill(pid_, sig);
+  return wait(timeout, read_output);
+}
+
+int ServerProcess::wait(std::chrono::milliseconds timeout, bool read_output) {
+  if (pid_ <= 0) return -1;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -96,9 +114,7 @@ int ServerProcess::stop(int sig, std::chrono::milliseconds timeout, bool read_ou
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  // What the process wrote last is all in the pipe now.
-  while (drain(0)) {
-  }
+  drain(0);
   pid_ = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);

@@ -1,5 +1,6 @@
 // Runs the real gameserver binary in a child process on a given run directory, with its
-// standard output captured, for tests of the whole process.
+// standard output captured, for tests of the whole process. Also runs other programs the
+// same way (a test's browser driver).
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +23,8 @@ class ServerProcess {
  public:
   ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env = {});
   ServerProcess(const std::string& run_dir, const ServerProcessOptions& options);
+  // Runs command[0] (found on PATH) with the other elements as its arguments.
+  ServerProcess(const std::vector<std::string>& command, const std::vector<std::string>& extra_env);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -33,6 +36,8 @@ class ServerProcess {
   // when the process had to be killed after the timeout. Without read_output, nothing
   // is read from the output pipe until the process has ended.
   int stop(int sig, std::chrono::milliseconds timeout = std::chrono::seconds(30), bool read_output = true);
+  // Waits for the exit without a signal; killed after the timeout. Returns as stop does.
+  int wait(std::chrono::milliseconds timeout, bool read_output = true);
   // Bytes the process wrote that nobody has read yet.
   std::size_t unread_output() const;
   // True while the process has not ended.
@@ -40,8 +45,8 @@ class ServerProcess {
   pid_t pid() const { return pid_; }
 
  private:
-  // Reads what arrived within the time; false when nothing did.
-  bool drain(int timeout_ms);
+  void start(const std::vector<std::string>& command, const ServerProcessOptions& options);
+  void drain(int timeout_ms);
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string output_;
