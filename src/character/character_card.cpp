@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -98,11 +99,15 @@ void 角色_查看属性(net::ConnectionId 连接, 封包读取类& 读取) {
   写入.写字节(0);
   写入.写短整数(0, true);
   std::int32_t 数量 = 0;
+  封包写入类 条目;
   for (std::int32_t 格 = k首装备格; 格 <= k末装备格; ++格) {
-    if (背包.取物品(格).is_object("0")) ++数量;
+    const 物品文档 物品 = 背包.取物品(格);
+    if (!物品.is_object("0")) continue;
+    ++数量;
+    条目.写字节(0);
+    快速_道具包(条目, 格, 物品);
   }
-  // TODO(items): write 数量 and, for each of those slots in order, 00 and 快速_道具包 (条目, 格, 物品); until
-  // the item record exists the card goes out without equipment (count 0).
-  写入.写字节(0);
+  写入.写字节(数量);
+  写入.写字节集(条目.取字节集());
   服务_Send(连接, 写入.取封包());
 }

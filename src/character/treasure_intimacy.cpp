@@ -7,6 +7,7 @@
 #include "character/document.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
+#include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -44,7 +45,7 @@ void 法宝_喂养亲密(net::ConnectionId 连接, 封包读取类& 读取) {
   文档.set_number("出法宝", static_cast<float>(法宝.integer("//0.31") + 加成));
   置角色(文档);
 
-  // TODO(items): append 快速_道具包_单 (缓冲, 9, 法宝), the slot's new intimacy
+  快速_道具包_单(缓冲, k法宝格, 法宝);
   背包.置物品(k法宝格, 法宝);
   背包.保存();
   取组合提示(缓冲, "你的#R" + 名字 + "#n增加了#R" + std::to_string(增加) + "#n点亲密!");

@@ -9,6 +9,8 @@
 
 #include "core/text_helpers.h"
 #include "grant_fixture.h"
+#include "items/item_packet.h"
+#include "net/bytes_text.h"
 #include "net/packet_writer.h"
 
 namespace {
@@ -215,6 +217,99 @@ class ViewCharacter : public character_test::GrantTest {
     });
   }
 };
+
+// C0 01 up to the equipment count, and what follows it.
+struct EquipmentCard {
+  std::string name;
+  int level, portrait, zero1, weapon, outfit, zero2, zero3;
+  std::string gang, empty;
+  int zero4, zero5, zero6, zero7, count;
+  字节集 entries;
+};
+
+EquipmentCard read_equipment_card(const 字节集& p) {
+  封包读取类 r(p);
+  r.跳过(10);
+  EXPECT_EQ(r.读短整数(), 0xC001);
+  EquipmentCard c{};
+  c.name = r.读文本();
+  c.level = r.读短整数();
+  c.portrait = r.读整数();
+  c.zero1 = r.读整数();
+  c.weapon = r.读整数();
+  c.outfit = r.读整数();
+  c.zero2 = r.读整数();
+  c.zero3 = r.读整数();
+  c.gang = r.读文本();
+  c.empty = r.读文本();
+  c.zero4 = r.读短整数();
+  c.zero5 = r.读字节();
+  c.zero6 = r.读字节();
+  c.zero7 = r.读短整数();
+  c.count = r.读字节();
+  c.entries = r.读剩余();
+  return c;
+}
+
+std::string weapon_item() { return R"({"0":{"1":"青锋剑","31":5,"203":1,"207":500,"270":0}})"; }
+std::string treasure_item() { return R"({"0":{"1":"镇岳印","31":10,"63":3000,"203":1,"207":500,"270":0}})"; }
+
+TEST_F(ViewCharacter, TheCardShowsTheWornItemsOfSlotsOneToTenInOrder) {
+  character(id(1), R"("等级":88,"头像":6002,"武器":2101,"套装":3301,"帮派":"青云阁")");
+  // Slot 9 stands first in the document; slot 5 holds no item; 21 and 41 are not shown.
+  cache(id(1), "背包", R"({"9":)" + treasure_item() + R"(,"41":)" + weapon_item() + R"(,"1":)" + weapon_item() +
+                          R"(,"5":{"1":{"3":4}},"21":)" + weapon_item() + "}");
+  test_support::ProtocolClient& viewer = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  const auto packets = view(viewer, c, 整数到十六进制文本(id(1)));
+  ASSERT_EQ(described(packets), std::vector<std::string>{"C001"});
+  const EquipmentCard card = read_equipment_card(packets[0]);
+  EXPECT_EQ(card.name, "检" + std::to_string(id(1)));
+  EXPECT_EQ(std::vector<int>({card.level, card.portrait, card.weapon, card.outfit}),
+            std::vector<int>({88, 6002, 2101, 3301}));
+  EXPECT_EQ(card.gang, "青云阁");
+  EXPECT_EQ(card.empty, "");
+  EXPECT_EQ(std::vector<int>({card.zero1, card.zero2, card.zero3, card.zero4, card.zero5, card.zero6, card.zero7}),
+            std::vector<int>(7, 0));
+  EXPECT_EQ(card.count, 2);
+  封包写入类 expected;
+  expected.写字节(0);
+  快速_道具包(expected, 1, 物品文档::from_text(weapon_item()));
+  expected.写字节(0);
+  快速_道具包(expected, 9, 物品文档::from_text(treasure_item()));
+  EXPECT_EQ(net_test::hex(card.entries), net_test::hex(expected.取字节集()));
+  // Each record starts with its slot.
+  ASSERT_GE(card.entries.size(), 2u);
+  EXPECT_EQ(card.entries[1], 1);
+}
+
+TEST_F(ViewCharacter, WithoutABagTheCardHasNoItems) {
+  character(id(1), R"("等级":20)");
+  test_support::ProtocolClient& viewer = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  // Lower-case digits name the same character.
+  std::string lower = 整数到十六进制文本(id(1));
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const auto packets = view(viewer, c, lower);
+  ASSERT_EQ(packets.size(), 1u);
+  const EquipmentCard card = read_equipment_card(packets[0]);
+  EXPECT_EQ(card.level, 20);
+  EXPECT_EQ(card.count, 0);
+  EXPECT_TRUE(card.entries.empty());
+}
+
+TEST_F(ViewCharacter, ThroughTheSubCommand) {
+  character(id(1), R"("等级":20)");
+  test_support::ProtocolClient& viewer = online(id(0));
+  封包写入类 w;
+  w.写短整数(0xF908, true);
+  w.写短整数(40005, true);
+  w.写文本(整数到十六进制文本(id(1)));
+  ASSERT_TRUE(viewer.send_packet(w.取字节集()));
+  auto card = viewer.read_packet();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(read_equipment_card(*card).level, 20);
+}
 
 TEST_F(ViewCharacter, OnlyACachedCharacterCanBeViewed) {
   stored_row(id(2));

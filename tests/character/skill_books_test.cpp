@@ -37,9 +37,9 @@ TEST_F(SkillBooks, GateBookAndTargets) {
       {"skill at 199", 150, 199, "{\"41\":" + book("辅助技能秒10技能书", 0) + "}", {gate}, {"41"}, 5},
       {"an unbound book goes before a bound one", 150, 200,
        "{\"41\":" + book("辅助技能秒10技能书", 1) + ",\"42\":" + book("辅助技能秒10技能书", 0) + "}",
-       {"7FEB", "5001 恭喜道友#R清心诀#n技能目标数提升了为10个"}, {"41"}, 10},
+       {"FFF5", "7FEB", "5001 恭喜道友#R清心诀#n技能目标数提升了为10个"}, {"41"}, 10},
       {"a bound book when no other", 150, 200, "{\"41\":" + book("辅助技能秒10技能书", 1) + "}",
-       {"7FEB", "5001 恭喜道友#R清心诀#n技能目标数提升了为10个"}, {}, 10},
+       {"FFF5", "7FEB", "5001 恭喜道友#R清心诀#n技能目标数提升了为10个"}, {}, 10},
       {"another book does not count", 150, 200, "{\"41\":" + book("障碍技能秒10技能书", 0) + "}",
        {"1FE5 你没有技能书!"}, {"41"}, 5},
   };
@@ -51,12 +51,7 @@ TEST_F(SkillBooks, GateBookAndTargets) {
                             R"(,"耗蓝":3600,"目标":5,"材料":"pot"}})");
     cache(id(0), "背包", k.bag);
     const auto packets = packets_of(client, c, [&] { 辅助技能秒10(c); });
-    std::vector<std::string> seen;
-    // The bag's slot packets come first; their bytes belong to the item packets' tests.
-    for (const auto& d : described(packets)) {
-      if (d != "FFF5") seen.push_back(d);
-    }
-    EXPECT_EQ(seen, k.packets) << k.what;
+    EXPECT_EQ(described(packets), k.packets) << k.what;
     EXPECT_EQ(cached(id(0), "背包").member_names(), k.slots_left) << k.what;
     EXPECT_EQ(cached(id(0), "技能").integer("//35.目标"), k.targets) << k.what;
     const auto lists = only(packets, 0x7FEB);

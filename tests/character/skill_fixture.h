@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "character/game_data.h"
 #include "core/config.h"
-#include "core/text.h"
 #include "grant_fixture.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
-#include "support/paths.h"
+#include "support/sample_data.h"
 
 namespace character_test {
 
@@ -64,12 +62,10 @@ class SkillTest : public GrantTest {
   void SetUp() override {
     GrantTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    std::string table;
-    ASSERT_TRUE(core::read_text_file(test_support::source_dir() + "/sample/data/宠物/技能配置.json", table));
-    set_table("技能配置", table);
+    ASSERT_TRUE(test_support::load_sample_table("技能配置"));
   }
   void TearDown() override {
-    set_table("技能配置", "{}");
+    test_support::unload_table("技能配置");
     core::replace_main_config(core::JsonTable());
     GrantTest::TearDown();
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "grant_fixture.h"
+#include "items/item_packet.h"
+#include "net/bytes_text.h"
 #include "net/packet_writer.h"
 
 namespace {
@@ -29,14 +31,6 @@ class FeedTreasure : public character_test::GrantTest {
       封包读取类 r(w.取字节集());
       法宝_喂养亲密(c, r);
     });
-  }
-  // What the player is told, without the bag's slot packets.
-  static std::vector<std::string> tips(const std::vector<字节集>& packets) {
-    std::vector<std::string> out;
-    for (const auto& d : described(packets)) {
-      if (d != "FFF5") out.push_back(d);
-    }
-    return out;
   }
 };
 
@@ -62,8 +56,15 @@ TEST_F(FeedTreasure, PillsRaiseIntimacyToTheCapAndTheStrengthFollows) {
   for (const auto& k : cases) {
     character(id(0), R"("出法宝":10)");
     cache(id(0), "背包", R"({"9":)" + treasure(k.intimacy) + R"(,"41":)" + pills(k.pills, k.bound) + "}");
-    EXPECT_EQ(tips(feed(client, c, 9, k.fed)), std::vector<std::string>{k.tip}) << k.what;
+    const auto packets = feed(client, c, 9, k.fed);
+    // The pills' slot, the treasure's slot, the tip.
+    EXPECT_EQ(described(packets), (std::vector<std::string>{"FFF5", "FFF5", k.tip})) << k.what;
     const 配置表 bag = cached(id(0), "背包");
+    if (packets.size() == 3) {
+      发送缓冲 treasure_slot;
+      快速_道具包_单(treasure_slot, 9, bag.object("9"));
+      EXPECT_EQ(net_test::hex(packets[1]), net_test::hex(treasure_slot.取内容())) << k.what;
+    }
     EXPECT_EQ(bag.integer("//9.0.63"), k.intimacy_after) << k.what;
     EXPECT_EQ(bag.integer("//41.0.203"), k.pills_left) << k.what;
     EXPECT_DOUBLE_EQ(cached(id(0), "角色").number("出法宝"), k.strength) << k.what;
