@@ -102,6 +102,11 @@ std::shared_ptr<const 地图缓存类::地图条目> 加入(std::string_view 名
 
 地图缓存类::地图缓存类() : 快照_(std::make_shared<const 快照>()) {}
 
+std::shared_ptr<const 地图缓存类::快照> 地图缓存类::取快照() const {
+  std::lock_guard 锁(快照锁_);
+  return 快照_;
+}
+
 地图缓存类& 地图缓存() {
   // Never destroyed: lookups may come from any thread until the process ends.
   static auto* 实例 = new 地图缓存类;
@@ -128,7 +133,13 @@ void 地图缓存类::创建() {
     新->地图表.insert_or_assign(std::string(项.key()), 加入(项.key(), ID));
   }
 
-  快照_.store(std::move(新), std::memory_order_release);
+  std::shared_ptr<const 快照> 旧 = std::move(新);
+  {
+    std::lock_guard 换锁(快照锁_);
+    快照_.swap(旧);
+  }
+  // 旧 is freed here, outside the lock (unless a reader still holds it): freeing a whole
+  // snapshot takes longer than a lookup should wait.
   core::set_map_names(this);
 }
 

@@ -12,7 +12,6 @@
 // (core/position.h): 坐标到文本 and 文本到坐标 translate through the current snapshot.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,13 +85,17 @@ class 地图缓存类 final : public core::MapNameDirectory {
   bool 取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐标记录& 坐标) const;
 
   // The snapshot in force; a caller that reads several things keeps one.
-  std::shared_ptr<const 快照> 取快照() const { return 快照_.load(std::memory_order_acquire); }
+  std::shared_ptr<const 快照> 取快照() const;
 
   std::string name_of(std::int32_t map_id) const override { return ID取名(map_id); }
   std::int32_t id_of(std::string_view name) const override { return 名取ID(name); }
 
  private:
-  std::atomic<std::shared_ptr<const 快照>> 快照_;
+  // Held only to copy or swap the pointer. (std::atomic<std::shared_ptr> would do, but
+  // libstdc++ 12 releases its inner lock with relaxed order, which ThreadSanitizer
+  // reports as a race on every rebuild.)
+  mutable std::mutex 快照锁_;
+  std::shared_ptr<const 快照> 快照_;
   std::mutex 创建锁_;
 };
 
