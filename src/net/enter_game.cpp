@@ -1,13 +1,17 @@
 #include "net/enter_game.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
 #include "character/document.h"
+#include "character/grants.h"
 #include "character/mail_store.h"
+#include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
 #include "character/title_packet.h"
@@ -25,6 +29,7 @@
 #include "net/index_tables.h"
 #include "net/login.h"
 #include "net/send.h"
+#include "net/tips.h"
 
 namespace {
 
@@ -213,7 +218,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   取界面包(缓冲, 文档.integer("等级"));
   取会员包(缓冲, 文档.integer("会员"), 文档.integer("会员类型"), 文档.integer("会员福利"));
   角色_取珍宝包(缓冲);
-  // TODO(character): 取杂项提示 (缓冲, "你在#R1线#n上线了")
+  取杂项提示(缓冲, "你在#R1线#n上线了");
   // Saves the document and sends the refreshed bonus and panel packets on its own.
   角色_取称号包(缓冲, 文档);
 
@@ -264,9 +269,16 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
     快速_角色面板(面板缓冲, 已存, 连接);
   }
 
+  // The first-recharge gift of a new character: 30 recharge units at the ratios (balance
+  // per unit) the operator's boxes show now.
   if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
-    // TODO(character): 获得金元宝 (连接, 30 × the integer of "编辑框31", "角色_进入游戏"), then
-    // 获得抽奖 (连接, 30 × the integer of "编辑框30", "充值"), then 文本提示 (连接, "恭喜你充值了#R30元").
+    const auto 三十份 = [](std::string_view 比例框) {
+      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(console::ConsoleModel::instance().edit(比例框));
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, INT32_MIN, INT32_MAX));
+    };
+    获得金元宝(连接, 三十份("编辑框31"), "角色_进入游戏");
+    获得抽奖(连接, 三十份("编辑框30"), "充值");
+    文本提示(连接, "恭喜你充值了#R30元");
   }
 
   土豪上线播报(文档);

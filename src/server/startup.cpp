@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/console_model.h"
@@ -30,6 +31,7 @@
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
+#include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "world/commands.h"
@@ -154,6 +156,7 @@ void 初始化通讯() {
   封包命令表().清空();
   二级封包命令表().清空();
   net::register_commands();
+  character::register_commands();
   world::register_commands();
 }
 
@@ -207,6 +210,7 @@ void 启动序列() {
   bind_to_first_processor();
   内存整理计时().启动([](std::int32_t) { 内存_整理(); }, k内存整理毫秒, k内存整理毫秒);
   内存优化计时().启动([](std::int32_t) { 内存_优化(); }, k内存优化毫秒, k内存优化毫秒);
+  net::start_idle_login_sweep();
   启动服务();
   内存_整理();
   内存_优化();
@@ -219,6 +223,7 @@ void 停止服务() {
   // both stop only once the saves are in the database (or their time ran out).
   net::tcp_server().stop();
   全部存档并下线(k存档限时);
+  net::stop_idle_login_sweep();
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();

@@ -160,7 +160,7 @@ TEST_F(Dispatch, SessionStageGatesCommands) {
       {会话阶段::未登录, 0xB102, false}, {会话阶段::未登录, 0xF908, false}, {会话阶段::已登录, 0x3002, true},
       {会话阶段::已登录, 0x205C, true},  {会话阶段::已登录, 0xB011, true},  {会话阶段::已登录, 0x1060, true},
       {会话阶段::已登录, 0xB102, false}, {会话阶段::已登录, 0xF908, false}, {会话阶段::游戏中, 0x10B2, true},
-      {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},
+      {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},  {会话阶段::游戏中, 0x1060, false},
   };
   // Markers in place of the real handlers, which would answer differently per stage.
   core::run_on_logic([] { 封包命令表().清空(); });

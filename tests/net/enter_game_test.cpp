@@ -17,9 +17,11 @@
 #include "character/document.h"
 #include "character/game_data.h"
 #include "character/save_cycle.h"
+#include "console/console_model.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/executor.h"
+#include "core/text.h"
 #include "core/time_helpers.h"
 #include "net/client_table.h"
 #include "net/enter_game_packets.h"
@@ -148,6 +150,17 @@ class EnterGame : public net_test::SessionTest {
     EXPECT_TRUE(p.client->send_packet(request_1060(character_name)));
     return quiet(p);
   }
+  // Runs the entry again for the session's own character, as the sex change does: by
+  // calling the handler, not through the dispatch.
+  static std::vector<字节集> reenter(Player& p, const std::string& character_name) {
+    logic([&] {
+      封包写入类 name_only;
+      name_only.写文本(character_name);
+      封包读取类 r(name_only.取字节集());
+      角色_进入游戏(p.id, r);
+    });
+    return quiet(p);
+  }
   static std::vector<字节集> quiet(Player& p, std::chrono::milliseconds gap = 400ms) {
     std::vector<字节集> packets;
     while (auto packet = p.client->read_packet(gap)) packets.push_back(*packet);
@@ -186,13 +199,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
        "1FC3 D111 FFF7 FFE7 23A9 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
        "1FC3 D111 FFF7 FFE7 23A9 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
        "FFF9 F0E7 A031 FFF7"},
   };
   int n = 0;
@@ -258,7 +271,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   d.set_text("称谓", "后来");
   ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "角色", d.dump()));
   core::clock::advance(30s);
-  enter(p, name(0));
+  reenter(p, name(0));
   d = cached(0);
   EXPECT_EQ(d.integer("等级"), 7);
   EXPECT_EQ(d.text("称谓"), "后来");
@@ -391,6 +404,42 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   EXPECT_EQ(playing(1), 0);
 }
 
+// 1060 once more from a player in the game would put the character back at its saved
+// place, count the time online as time away and welcome it to everyone again.
+TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
+  core::replace_main_config(core::JsonTable::from_text(
+      R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
+  character(0, 1, [](角色文档& d) { d.set_int("累计", 5000); });
+  Player& watcher = connect();
+  Player& p = login_player(1);
+  ASSERT_FALSE(enter(p, name(0)).empty());
+  ASSERT_EQ(quiet(watcher, 200ms).size(), 1u);
+  const 坐标记录 walked{30, 40, 2, 38004};
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.id, walked, target, false);
+  });
+  const 角色文档 before = cached(0);
+  core::clock::advance(700s);
+
+  ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
+  EXPECT_TRUE(p.client->no_reply_within(300ms));
+  EXPECT_TRUE(watcher.client->no_reply_within(10ms));
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, walked);
+  const 角色文档 after = cached(0);
+  for (const char* key : {"统计登录时间", "离线领取", "下线时间", "离线开关"}) {
+    EXPECT_EQ(after.integer(key), before.integer(key)) << key;
+  }
+
+  EXPECT_FALSE(reenter(p, name(0)).empty());
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, (坐标记录{10, 20, 3, 1000}));
+  EXPECT_EQ(cached(0).integer("统计登录时间"), now_ + 700);
+  EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
+}
+
 TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
   const std::int32_t later = now_ + 3600;
   character(0, 1, [&](角色文档& d) {
@@ -445,6 +494,62 @@ TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
     }
     ++n;
   }
+}
+
+TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
+  character(0, 1);
+  Player& p = login_player(1);
+  const auto greeting = first_with(enter(p, name(0)), 0x5000);
+  ASSERT_TRUE(greeting.has_value());
+  const std::string text = core::utf8_to_gbk("你在#R1线#n上线了");
+  const std::uint8_t length[] = {0, static_cast<std::uint8_t>(text.size())};
+  EXPECT_EQ(hex(std::span(*greeting).subspan(10)),
+            "50 00 " + hex(length) + " " + hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) +
+                " " + time_hex());
+}
+
+TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
+  // What start-up fills from "//cs.送首冲" "真", "//cs.元宝比例" 100 and "//cs.抽奖比例" 2.
+  auto& console = console::ConsoleModel::instance();
+  console.set_check("选择框2", true);
+  console.set_edit("编辑框31", "100");
+  console.set_edit("编辑框30", "2");
+  struct Reset {
+    ~Reset() { console::ConsoleModel::instance().set_check("选择框2", false); }
+  } reset;
+  const auto tips_after_start_time = [](const std::vector<字节集>& packets) {
+    std::string seen;
+    bool after = false;
+    for (const auto& p : packets) {
+      if (command_of(p) == "A0 31") after = true;
+      if (!after || command_of(p) == "A0 31") continue;
+      封包读取类 r(p);
+      r.跳过(10);
+      const auto command = r.读短整数();
+      seen += command == 0xFFF7 ? std::string("[panel]") : r.读文本_短长度() + "|";
+    }
+    return seen;
+  };
+  character(0, 1, [](角色文档& d) {
+    d.remove("新手");
+    d.set_int("金元宝", 7);
+  });
+  Player& p = login_player(1);
+  EXPECT_EQ(tips_after_start_time(enter(p, name(0))),
+            "你获得了#R3000金元宝|[panel]你获得了#R60抽奖次数|[panel]恭喜你充值了#R30元|");
+  EXPECT_EQ(cached(0).integer("金元宝"), 3007);
+  EXPECT_EQ(cached(0).integer("抽奖"), 60);
+
+  core::clock::advance(30s);
+  EXPECT_EQ(tips_after_start_time(enter(p, name(0))), "");
+  EXPECT_EQ(cached(0).integer("金元宝"), 3007);
+
+  // Switched off, a first entry gets nothing.
+  console.set_check("选择框2", false);
+  character(1, 1, [](角色文档& d) { d.remove("新手"); });
+  Player& q = login_player(1);
+  EXPECT_EQ(tips_after_start_time(enter(q, name(1))), "");
+  EXPECT_EQ(cached(1).integer("金元宝"), 0);
 }
 
 TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
