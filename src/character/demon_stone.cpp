@@ -8,8 +8,9 @@
 #include "core/config.h"
 #include "core/live_table.h"
 #include "core/random.h"
-#include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/item_grant.h"
+#include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -39,12 +40,6 @@ core::LiveTable& 妖石属性表() {
   return 表;
 }
 
-// Shared by every unit an item grant creates; field "84" holds a copy.
-std::int32_t 新物品唯一ID() {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(外部_取时间戳ID()) +
-                                   static_cast<std::uint32_t>(外部_取随机数(1, 999)));
-}
-
 }  // namespace
 
 void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t 数量, std::int32_t 绑定, std::int32_t 等级) {
@@ -68,7 +63,7 @@ void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t �
   基础.remove("单位");
   基础.set_int("270", 绑定);
   基础.set_int("207", 500);
-  const std::int32_t 唯一ID = 新物品唯一ID();
+  const std::int32_t 唯一ID = 新物品编号();
   基础.set_int("306", 唯一ID);
   基础.set_int("84", 唯一ID);
   基础.set_int("203", 数量);
@@ -80,7 +75,7 @@ void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t �
 
   发送缓冲 缓冲;
   取组合提示(缓冲, "你获得了#R" + std::to_string(数量) + "#n" + 单位 + "#R" + 名字);
-  // TODO(items): 快速_物品特效 (缓冲, 名字, "0", 0)
+  快速_物品特效(缓冲, 名字, "0", 0);
 
   std::int32_t 剩余 = 数量;
   do {
@@ -104,7 +99,7 @@ void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t �
     物品.set_object("0", 基础);
     物品.set_object("2", 属性组);
     背包.置物品(格, 物品);
-    // TODO(items): 快速_道具包_单 (缓冲, 格, 物品)
+    快速_道具包_单(缓冲, 格, 物品);
   } while (剩余 > 0);
 
   服务_Send_快速(连接, 缓冲);

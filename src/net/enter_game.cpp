@@ -22,6 +22,8 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/item_grant.h"
+#include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/daily_reset.h"
 #include "net/enter_game_packets.h"
@@ -78,8 +80,11 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
-  // TODO(items): 获得道具 (连接, 新人->text(key), 1) for the keys "//新人上线物品称谓.道具1" to
-  // "//新人上线物品称谓.道具4", in this order.
+  // A key the operator left empty gives nothing (not a "没有道具配置:" tip).
+  for (const char* 键 : {"//新人上线物品称谓.道具1", "//新人上线物品称谓.道具2", "//新人上线物品称谓.道具3",
+                        "//新人上线物品称谓.道具4"}) {
+    if (const std::string 道具 = 新人->text(键); !道具.empty()) 获得道具(连接, 道具, 1);
+  }
   // A level of 0 is what an unreadable document reads as, so a missing or broken table
   // must not give it: the character could never enter again.
   if (const std::int32_t 等级 = 新人->integer("//新人上线等级道行.默认等级"); 等级 > 0) 文档.set_int("等级", 等级);
@@ -87,7 +92,6 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   if (!core::主配置()->text("//cs.新手宠物").empty()) {
     // TODO(pets): 获得宠物 (连接, "//cs.新手宠物")
   }
-  (void)连接;
 }
 
 // A welcome for a big spender, to everyone online, as the operator has switched it on.
@@ -192,7 +196,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   取门派包一(缓冲, 文档);
   取门派包二(缓冲, 文档);
   // TODO(world): 加载地图玩家源 (连接, 0, 坐标)
-  // TODO(items): 初始化背包 (连接, 角色ID)
+  初始化背包(连接, 角色ID);
   // TODO(pets): 宠物_初始化宠物 (连接, 文档)
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   // TODO(character): 初始化技能 (连接, 角色ID)

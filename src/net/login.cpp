@@ -54,10 +54,12 @@ void 写角色项(封包写入类& 写入, const std::string& 行ID, const 角�
 // old) ends the connection after the notice, so each guess costs a new connection, and
 // counts against the address it came from. A blocked address is refused without counting
 // again: the block runs its minute from its start.
+// The refusal is counted before the notice leaves: once the client sees the close, the
+// count (and a block it starts) is already in place.
 void 拒绝登录(net::ConnectionId 连接, std::string_view 文本, std::string_view 计数地址 = {}) {
+  net::count_refused_login(计数地址);
   登陆提示(连接, 文本);
   服务_断开(连接);
-  net::count_refused_login(计数地址);
 }
 
 }  // namespace

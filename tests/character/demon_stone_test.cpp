@@ -86,9 +86,11 @@ TEST_F(DemonStone, StonesFillStacksOfTheirKindLevelAndBindingThenFreeSlots) {
     const auto packets = grant(client, who, name, k.count, k.bound, k.level);
 
     const std::string unit = std::string(k.name) == "无名石" ? "" : "颗";
-    EXPECT_EQ(packets, std::vector<std::string>{"5001 你获得了#R" + std::to_string(k.count) + "#n" + unit + "#R" +
-                                                k.name})
-        << k.what;
+    // The gain tip, the effect, then each stack written.
+    std::vector<std::string> expected{"5001 你获得了#R" + std::to_string(k.count) + "#n" + unit + "#R" + k.name,
+                                      "A004"};
+    expected.insert(expected.end(), k.stacks.size(), "FFF5");
+    EXPECT_EQ(packets, expected) << k.what;
     const 配置表 bag = cached(who, "背包");
     std::int64_t unique = -1;
     for (const auto& [slot, amount] : k.stacks) {
@@ -121,7 +123,7 @@ TEST_F(DemonStone, AFullBagKeepsWhatWasPlacedAndSaysSoAfterTheGainTip) {
   test_support::ProtocolClient& client = with_bag(id(0), bag);
   std::string name = "风寂云清";
   EXPECT_EQ(grant(client, id(0), name, 1500, 0, 1),
-            (std::vector<std::string>{"5001 你获得了#R1500#n颗#R风寂云清", "1FE5 背包不足"}));
+            (std::vector<std::string>{"5001 你获得了#R1500#n颗#R风寂云清", "A004", "FFF5", "1FE5 背包不足"}));
   const 配置表 stored = cached(id(0), "背包");
   EXPECT_EQ(stored.size(), 125u);
   EXPECT_EQ(stored.integer("//165.0.203"), 1000);
