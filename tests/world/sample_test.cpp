@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "core/config.h"
 #include "frames.h"
 #include "support/paths.h"
@@ -32,7 +32,7 @@ class SampleWorld : public testing::Test {
 
 TEST_F(SampleWorld, MapTablesOfTheDataListLoad) {
   core::初始化存取();
-  for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+  for (const std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) {
     EXPECT_EQ(line.find("地图配置失败"), std::string::npos) << line;
   }
   EXPECT_FALSE(core::取数据表(83)->empty());
