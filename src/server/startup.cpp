@@ -20,6 +20,7 @@
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/commands.h"
 #include "console/damage_settings.h"
 #include "console/web_server.h"
 #include "core/config.h"
@@ -193,6 +194,7 @@ void 初始化通讯() {
   net::register_commands();
   character::register_commands();
   world::register_commands();
+  console::register_commands();
 }
 
 void 启动服务() {
