@@ -14,9 +14,10 @@
 #include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
+#include "character/skills.h"
 #include "character/title_packet.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -199,7 +200,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   初始化背包(连接, 角色ID);
   // TODO(pets): 宠物_初始化宠物 (连接, 文档)
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
-  // TODO(character): 初始化技能 (连接, 角色ID)
+  初始化技能(连接, 角色ID);
   // TODO(pets): 初始化守护 (连接, 角色ID)
   // TODO(quests): 初始化任务 (连接, 角色ID)
   // TODO(items): 初始化变身卡包 (连接)
@@ -275,9 +276,9 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
 
   // The first-recharge gift of a new character: 30 recharge units at the ratios (balance
   // per unit) the operator's boxes show now.
-  if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
+  if (首次进入 && core::ConsoleModel::instance().check("选择框2")) {
     const auto 三十份 = [](std::string_view 比例框) {
-      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(console::ConsoleModel::instance().edit(比例框));
+      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(core::ConsoleModel::instance().edit(比例框));
       return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, INT32_MIN, INT32_MAX));
     };
     获得金元宝(连接, 三十份("编辑框31"), "角色_进入游戏");
