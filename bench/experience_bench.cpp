@@ -26,7 +26,7 @@
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/growth.h"
-#include "core/console_model.h"
+#include "core/log.h"
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
@@ -121,7 +121,7 @@ void BM_获得经验_升级(benchmark::State& state) {
     state.SkipWithError("Memcached not configured (GAME_CACHE_PORT)");
     return;
   }
-  core::ConsoleModel::instance().set_echo(false);
+  core::set_standard_output_echo(false);
   test_support::fresh_client_table();
   账号记录 account{.sid = "b", .账号 = "bench", .权限 = 0, .代理 = ""};
   客户表().客户上线(kConnection, account);
