@@ -28,6 +28,7 @@
 #include "core/periodic_thread.h"
 #include "server/scheduled_jobs.h"
 #include "core/trace.h"
+#include "items/commands.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -155,6 +156,7 @@ void 初始化通讯() {
   二级封包命令表().清空();
   net::register_commands();
   character::register_commands();
+  items::register_commands();
 }
 
 void 启动服务() {
