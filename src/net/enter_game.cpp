@@ -15,8 +15,8 @@
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
 #include "character/title_packet.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -275,9 +275,9 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
 
   // The first-recharge gift of a new character: 30 recharge units at the ratios (balance
   // per unit) the operator's boxes show now.
-  if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
+  if (首次进入 && core::ConsoleModel::instance().check("选择框2")) {
     const auto 三十份 = [](std::string_view 比例框) {
-      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(console::ConsoleModel::instance().edit(比例框));
+      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(core::ConsoleModel::instance().edit(比例框));
       return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, INT32_MIN, INT32_MAX));
     };
     获得金元宝(连接, 三十份("编辑框31"), "角色_进入游戏");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "character/panel_reader.h"
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "core/private_file.h"
 #include "core/text.h"
 #include "core/time_helpers.h"
@@ -130,7 +130,7 @@ TEST(CoinText, ColourFollowsTheLengthOfTheDigitsAndSign) {
 }
 
 TEST_F(Grants, EveryPointsGrantIsLoggedWithTheAmountAsked) {
-  auto& console = console::ConsoleModel::instance();
+  auto& console = core::ConsoleModel::instance();
   console.reset();
   character(id(0), R"("积分":300)");
   test_support::ProtocolClient& client = online(id(0));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bytes_text.h"
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "core/executor.h"
 #include "net/commands.h"
 #include "net/send.h"
@@ -187,7 +187,7 @@ TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
   ProtocolClient client(server_.port());
   auto gm_lines = [] {
     int n = 0;
-    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
       if (line.find("GM命令 D07C 账号:gm01") != std::string::npos) ++n;
     }
     return n;

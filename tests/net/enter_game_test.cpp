@@ -18,9 +18,9 @@
 #include "character/document.h"
 #include "character/game_data.h"
 #include "character/save_cycle.h"
-#include "console/console_model.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/executor.h"
 #include "core/text.h"
 #include "core/time_helpers.h"
@@ -613,12 +613,12 @@ TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
 
 TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
   // What start-up fills from "//cs.送首冲" "真", "//cs.元宝比例" 100 and "//cs.抽奖比例" 2.
-  auto& console = console::ConsoleModel::instance();
+  auto& console = core::ConsoleModel::instance();
   console.set_check("选择框2", true);
   console.set_edit("编辑框31", "100");
   console.set_edit("编辑框30", "2");
   struct Reset {
-    ~Reset() { console::ConsoleModel::instance().set_check("选择框2", false); }
+    ~Reset() { core::ConsoleModel::instance().set_check("选择框2", false); }
   } reset;
   const auto tips_after_start_time = [](const std::vector<字节集>& packets) {
     std::string seen;

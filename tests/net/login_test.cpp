@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
 #include "support/local_time.h"
@@ -341,7 +341,7 @@ TEST_F(Login, RefusedLoginsShutTheirAddressOutForAMinute) {
   };
   auto blocks_logged = [] {
     int n = 0;
-    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
       n += line.find("登录失败过多") != std::string::npos && line.find("127.0.0.1") != std::string::npos;
     }
     return n;
