@@ -36,6 +36,8 @@
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "server/scheduled_jobs.h"
+#include "world/commands.h"
+#include "world/map_cache.h"
 
 namespace server {
 
@@ -157,6 +159,7 @@ void 初始化通讯() {
   二级封包命令表().清空();
   net::register_commands();
   character::register_commands();
+  world::register_commands();
   items::register_commands();
 }
 
@@ -174,7 +177,7 @@ void 线程初始() {
   // TODO(economy): 商城_初始化
   // TODO(economy): 抽奖_初始化
   // TODO(battle): 怪物类.创建
-  // TODO(world): 地图缓存类.创建
+  地图缓存().创建();
   客户表().创建();
   // TODO(social): 队伍类.创建
   // TODO(battle): 战斗类.创建
