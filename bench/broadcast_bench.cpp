@@ -1,8 +1,9 @@
 // A map broadcast to 2000 players, over real loopback connections: 2000 sessions stand
 // on one map, each logic task sends one 250-byte packet to the whole map (as an arrival
 // does), and one reader thread drains every client socket. Reports the packets delivered
-// per second and the write system calls the server made per packet delivered (send,
-// sendmsg, write and writev are counted in this process; the reader only receives).
+// per second, the write system calls the server made per packet delivered (send,
+// sendmsg, write and writev are counted in this process; the reader only receives), and
+// how long the logic task that broadcasts takes.
 //
 //   build/bench/bench_broadcast_bench --benchmark_min_time=3
 #include <arpa/inet.h>
@@ -161,9 +162,16 @@ void BM_MapBroadcast(benchmark::State& state) {
 
   std::int64_t packets = 0;
   const std::int64_t calls_before = g_write_calls.load();
+  std::atomic<std::int64_t> logic_ns{0};
   for (auto _ : state) {
     const std::int64_t target = map.received() + std::int64_t{kBroadcasts} * kPlayers * kPacketSize;
-    for (int b = 0; b < kBroadcasts; ++b) core::post_logic([&packet] { 群发_地图(kMap, packet); });
+    for (int b = 0; b < kBroadcasts; ++b) {
+      core::post_logic([&packet, &logic_ns] {
+        const auto start = std::chrono::steady_clock::now();
+        群发_地图(kMap, packet);
+        logic_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+      });
+    }
     while (map.received() < target) std::this_thread::yield();
     packets += std::int64_t{kBroadcasts} * kPlayers;
   }
@@ -171,6 +179,8 @@ void BM_MapBroadcast(benchmark::State& state) {
   state.SetItemsProcessed(packets);
   state.counters["packets/s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
   state.counters["writes/packet"] = packets > 0 ? static_cast<double>(calls) / static_cast<double>(packets) : 0;
+  const double broadcasts = static_cast<double>(packets) / kPlayers;
+  state.counters["logic_us/broadcast"] = broadcasts > 0 ? static_cast<double>(logic_ns.load()) / 1000 / broadcasts : 0;
   map.close_all();
 }
 BENCHMARK(BM_MapBroadcast)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -35,9 +35,9 @@
 bool ID创建缓存(std::string_view 角色ID);
 
 // The same load with its database reads on the worker pool: the cache is looked at here,
-// the rows are read on a worker, and 完成 gets the answer on the logic executor once the
-// absent keys are stored. 完成 runs before this returns when nothing needs reading, or
-// when the pool is not running (the reads then run here). Logic executor only.
+// the rows are read on a worker, and 完成 gets the answer in a later logic task, once the
+// absent keys are stored. When nothing needs reading 完成 runs before this returns.
+// Logic executor only.
 void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 完成);
 
 // Writes the character's cached documents to the database. With 下线 the departure is

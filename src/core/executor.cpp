@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -175,17 +176,56 @@ bool run_on_logic(std::function<void()> task) {
 
 bool post_worker(std::function<void()> task) { return 线程池().投递任务(std::move(task)); }
 
-void post_worker_then_logic(std::function<void()> work, std::function<void()> then) {
-  auto steps = std::make_shared<std::pair<std::function<void()>, std::function<void()>>>(std::move(work),
-                                                                                         std::move(then));
-  if (post_worker([steps] {
-        run_task(steps->first);
-        post_logic(std::move(steps->second));
-      })) {
-    return;
+namespace {
+
+// The database work of logic tasks runs in posting order, a few at once: a burst of
+// entries must take a few pooled connections, not a worker thread and a fresh database
+// connection each.
+constexpr int kWorkerLanes = 4;
+
+struct WorkerLanes {
+  std::mutex mutex;
+  std::deque<std::function<void()>> waiting;
+  int running = 0;
+};
+
+WorkerLanes& worker_lanes() {
+  static auto* lanes = new WorkerLanes;
+  return *lanes;
+}
+
+void run_lane() {
+  WorkerLanes& lanes = worker_lanes();
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(lanes.mutex);
+      if (lanes.waiting.empty()) {
+        --lanes.running;
+        return;
+      }
+      job = std::move(lanes.waiting.front());
+      lanes.waiting.pop_front();
+    }
+    run_task(job);
   }
-  run_task(steps->first);
-  steps->second();
+}
+
+}  // namespace
+
+void post_worker_then_logic(std::function<void()> work, std::function<void()> then) {
+  WorkerLanes& lanes = worker_lanes();
+  {
+    std::lock_guard lock(lanes.mutex);
+    lanes.waiting.push_back([work = std::move(work), then = std::move(then)]() mutable {
+      run_task(work);
+      post_logic(std::move(then));
+    });
+    if (lanes.running >= kWorkerLanes) return;
+    ++lanes.running;
+  }
+  // Without a running pool (start-up, tests, the end of a shutdown) the caller works.
+  if (!post_worker(run_lane)) run_lane();
 }
 
 boost::asio::io_context& io_context() {

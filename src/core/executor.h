@@ -40,10 +40,10 @@ bool run_on_logic(std::function<void()> task);
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);
 
-// Runs work on the worker pool, then `then` on the logic executor: database reads for a
-// logic task that goes on with their result. Without a running pool both run here, one
-// after the other (start-up, tests). `then` is dropped unrun when the logic executor
-// stops meanwhile.
+// Runs work on the worker pool, then posts `then` to the logic executor: database reads
+// for a logic task that goes on with their result. At most four such works run at once,
+// in posting order. Without a running pool the work runs here (start-up, tests); `then`
+// is still posted. It is dropped unrun when the logic executor has stopped.
 void post_worker_then_logic(std::function<void()> work, std::function<void()> then);
 
 // Runs a task on the calling thread. An exception that it lets out is a fault of that

@@ -247,19 +247,23 @@ std::vector<ConnectionPtr>& flush_list() {
   return *list;
 }
 
+// The batch's writes are started from a network thread: waking the connections' strands
+// costs a system call each, which the logic executor should not pay.
 void flush_logic_sends() {
-  std::vector<ConnectionPtr> due;
-  due.swap(flush_list());
-  for (const ConnectionPtr& c : due) {
-    {
-      std::lock_guard lock(c->out_mutex);
-      c->flush_due = false;
+  if (flush_list().empty()) return;
+  auto due = std::make_shared<std::vector<ConnectionPtr>>();
+  due->swap(flush_list());
+  flush_list().reserve(due->size());
+  auto& io = static_cast<asio::io_context&>(due->front()->socket.get_executor().context());
+  asio::post(io, [due] {
+    for (const ConnectionPtr& c : *due) {
+      {
+        std::lock_guard lock(c->out_mutex);
+        c->flush_due = false;
+      }
+      start_writing(c);
     }
-    start_writing(c);
-  }
-  // Keeps the list's room for the next batch.
-  due.clear();
-  if (flush_list().empty()) flush_list().swap(due);
+  });
 }
 
 // Runs on the strand after disconnect() has marked the connection closing: closes at once
