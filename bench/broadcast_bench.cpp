@@ -6,11 +6,8 @@
 // how long the logic task that broadcasts takes.
 //
 //   build/bench/bench_broadcast_bench --benchmark_min_time=3
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "core/executor.h"
+#include "loopback.h"
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
@@ -68,19 +66,6 @@ constexpr std::size_t kPacketSize = 250;
 // Broadcasts per round, each its own logic task.
 constexpr int kBroadcasts = 50;
 
-int connect_to(std::uint16_t port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(port);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // The server with 2000 sessions on one map and their clients, drained by one thread.
 class Map {
  public:
@@ -92,7 +77,7 @@ class Map {
     core::run_on_logic([] { 客户表().创建(); });
     poll_ = epoll_create1(0);
     for (int i = 0; i < kPlayers; ++i) {
-      int fd = connect_to(net::tcp_server().local_port());
+      int fd = connect_loopback(net::tcp_server().local_port());
       if (fd < 0) return false;
       epoll_event e{};
       e.events = EPOLLIN;
