@@ -211,6 +211,17 @@ void run_lane() {
   }
 }
 
+// A lane handed to the pool. A pool that stops drops its queued tasks unrun: the lane
+// then no longer counts, and the next call starts another for what waits.
+struct LaneStart {
+  bool ran = false;
+  ~LaneStart() {
+    if (ran) return;
+    std::lock_guard lock(worker_lanes().mutex);
+    --worker_lanes().running;
+  }
+};
+
 }  // namespace
 
 void post_worker_then_logic(std::function<void()> work, std::function<void()> then) {
@@ -224,8 +235,18 @@ void post_worker_then_logic(std::function<void()> work, std::function<void()> th
     if (lanes.running >= kWorkerLanes) return;
     ++lanes.running;
   }
+  if (post_worker([start = std::make_shared<LaneStart>()] {
+        start->ran = true;
+        run_lane();
+      })) {
+    return;
+  }
   // Without a running pool (start-up, tests, the end of a shutdown) the caller works.
-  if (!post_worker(run_lane)) run_lane();
+  {
+    std::lock_guard lock(lanes.mutex);
+    ++lanes.running;
+  }
+  run_lane();
 }
 
 boost::asio::io_context& io_context() {
