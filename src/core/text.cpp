@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace core {
@@ -62,13 +63,15 @@ std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::stri
   return out;
 }
 
-// The UTF-8 form of every two-byte GBK character, read once from iconv itself, so that
-// the common case (a whole text of ASCII and valid pairs) needs no iconv call per text.
+// The UTF-8 form of every two-byte GBK character and the GBK form of every character
+// such a pair reads as, both read once from iconv itself, so that the common case (a
+// whole text of ASCII and such characters) needs no iconv call per text.
 class GbkPairs {
  public:
   GbkPairs() {
     Converter from_gbk("UTF-8", "GBK");
-    if (from_gbk.cd == reinterpret_cast<iconv_t>(-1)) return;
+    Converter to_gbk("GBK", "UTF-8");
+    if (from_gbk.cd == reinterpret_cast<iconv_t>(-1) || to_gbk.cd == reinterpret_cast<iconv_t>(-1)) return;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
       for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
         char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -84,6 +87,7 @@ class GbkPairs {
         Entry& e = entries_[index(lead, trail)];
         for (std::size_t k = 0; k < length; ++k) e.bytes[k] = out[k];
         e.length = static_cast<unsigned char>(length);
+        learn_encoding(to_gbk.cd, std::string_view(out, length));
       }
     }
   }
@@ -115,14 +119,84 @@ class GbkPairs {
     return true;
   }
 
+  // Writes the text's GBK form into out; false (out then meaningless) when it holds a
+  // character this table has not learnt, or bytes that are no UTF-8.
+  bool encode(std::string_view utf8, std::string& out) const {
+    out.resize(utf8.size());  // GBK never takes more bytes than UTF-8
+    char* dst = out.data();
+    const auto* src = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = src + utf8.size();
+    while (src < end) {
+      const unsigned char lead = *src;
+      if (lead < 0x80) {
+        *dst++ = static_cast<char>(lead);
+        ++src;
+        continue;
+      }
+      const std::size_t length = utf8_sequence_length(lead);
+      if (length < 2 || length > 3 || static_cast<std::size_t>(end - src) < length) return false;
+      const std::optional<char32_t> code = decode_bmp(std::string_view(reinterpret_cast<const char*>(src), length));
+      if (!code) return false;
+      const Encoding& e = encodings_[*code];
+      if (e.length == 0) return false;
+      std::memcpy(dst, e.bytes, 2);  // a spare byte is overwritten next
+      dst += e.length;
+      src += length;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return true;
+  }
+
  private:
   struct Entry {
     char bytes[3] = {};
     unsigned char length = 0;
   };
+  struct Encoding {
+    char bytes[2] = {};
+    unsigned char length = 0;
+  };
+
+  // The code point of a two- or three-byte UTF-8 sequence; nothing for a malformed one.
+  static std::optional<char32_t> decode_bmp(std::string_view seq) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(seq[i]); };
+    for (std::size_t i = 1; i < seq.size(); ++i) {
+      if ((b(i) & 0xC0) != 0x80) return std::nullopt;
+    }
+    if (seq.size() == 2) return static_cast<char32_t>((b(0) & 0x1F) << 6 | (b(1) & 0x3F));
+    const char32_t code = static_cast<char32_t>((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F));
+    // Overlong forms and surrogates are no characters.
+    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return code;
+  }
+
+  // Stores what iconv makes of the character, when that is one or two bytes.
+  void learn_encoding(iconv_t cd, std::string_view utf8) {
+    const std::optional<char32_t> code = decode_bmp(utf8);
+    if (!code || encodings_[*code].length != 0) return;
+    char* src = const_cast<char*>(utf8.data());
+    std::size_t src_left = utf8.size();
+    char out[4];
+    char* dst = out;
+    std::size_t dst_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    const auto length = static_cast<std::size_t>(dst - out);
+    if (rc == static_cast<std::size_t>(-1) || src_left != 0 || length == 0 || length > 2) return;
+    Encoding& e = encodings_[*code];
+    for (std::size_t k = 0; k < length; ++k) e.bytes[k] = out[k];
+    e.length = static_cast<unsigned char>(length);
+  }
+
   static std::size_t index(unsigned lead, unsigned trail) { return (lead - 0x81) * 0xBF + (trail - 0x40); }
   Entry entries_[0x7E * 0xBF];
+  Encoding encodings_[0x10000];
 };
+
+const GbkPairs& gbk_pairs() {
+  static const GbkPairs* const pairs = new GbkPairs;
+  return *pairs;
+}
 
 }  // namespace
 
@@ -135,6 +209,9 @@ std::string utf8_to_gbk(std::string_view utf8) {
     }
   }
   if (ascii) return std::string(utf8);
+  std::string out;
+  if (gbk_pairs().encode(utf8, out)) return out;
+  // A character GBK has no pair for, or bytes that are no UTF-8: iconv marks each spot.
   thread_local Converter to_gbk("GBK", "UTF-8");
   return convert(to_gbk.cd, utf8, 0, "?");
 }
@@ -148,9 +225,8 @@ std::string gbk_to_utf8(std::string_view gbk) {
     }
   }
   if (ascii) return std::string(gbk);
-  static const GbkPairs* const pairs = new GbkPairs;
   std::string out;
-  if (pairs->decode(gbk, out)) return out;
+  if (gbk_pairs().decode(gbk, out)) return out;
   // Bytes that are no GBK pair: iconv marks each spot.
   thread_local Converter from_gbk("UTF-8", "GBK");
   return convert(from_gbk.cd, gbk, 1, "\xEF\xBF\xBD");

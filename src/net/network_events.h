@@ -53,7 +53,8 @@ bool session_closed(ConnectionId id);
 
 }  // namespace net
 
-// Every connection is accepted; it gets a place in the client table only at login.
+// Every connection is accepted; it gets a place in the client table only at login, which
+// it must reach within the login time (net/login_guard.h).
 void 数据事件_接受(net::ConnectionId 连接);
 // Frames what the connection has received and posts each packet to the logic executor,
 // at most 空位 of them. Answers how many it posted; nullopt when the connection must be

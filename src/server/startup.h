@@ -26,9 +26,9 @@ void 启动服务();
 // the logic executor before any job or packet.
 void 线程初始();
 
-// Shutdown: stops listening and closes the connections, saves every player, stops the
-// jobs, the timer thread, the periodic threads, the pool and the executor. Every wait is
-// bounded. Not on the logic executor.
+// Shutdown: stops listening and closes the connections and the web console, saves every
+// player, stops the jobs, the timer thread, the periodic threads, the pool and the
+// executor. Every wait is bounded. Not on the logic executor.
 void 停止服务();
 
 // Process entry: takes the run directory as argument (default: the executable's folder),

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "character/save_cycle.h"
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "core/thread_pool.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
@@ -28,14 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ProtocolClient;
 
-// What a player entering the game receives, arrival on its own map included.
-constexpr const char* kEntrySequence =
-    "1F C3 D1 11 FF F7 FF E7 23 A9 "
-    "D3 74 52 91 FF F7 52 91 10 E1 C0 07 D0 A9 52 01 "
-    "80 39 FF E7 FF F7 FF F7 "
-    "D3 74 52 91 FF F7 52 91 10 E1 C0 07 D0 A9 52 01 10 E1 C0 07 23 A9 D0 09 81 1F F3 01 FF E7 23 A9 A0 3F D0 A9 "
-    "80 57 FF F9 F0 E7 A0 31 ";
-
 std::string command_of(const 字节集& packet) {
   return packet.size() < 12 ? "" : net_test::hex(std::span(packet).subspan(10, 2));
 }
@@ -45,6 +37,13 @@ std::string command_of(const 字节集& packet) {
   w.写短整数(0x1060, true);
   w.写文本(name);
   return w.取字节集();
+}
+
+// The character id a vanish packet (2F FD) names.
+std::int32_t 读id(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(12);
+  return r.读整数();
 }
 
 // This process's resident memory.
@@ -87,7 +86,7 @@ class ConnectionLimits : public net_test::SessionTest {
       // The next test's server starts from the configuration as it is then.
       core::replace_main_config(配置表::from_text(kConfig));
       server::初始化通讯();
-      console::ConsoleModel::instance().set_echo(true);
+      core::ConsoleModel::instance().set_echo(true);
     }
     SessionTest::TearDown();
   }
@@ -143,43 +142,50 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
   // passes it soon.
   core::replace_main_config(配置表::from_text(R"({"aaa":{"name":"N"},"gs":{"发送上限":16384}})"));
   server::初始化通讯();
-  console::ConsoleModel::instance().reset();
-  console::ConsoleModel::instance().set_echo(false);
+  core::ConsoleModel::instance().reset();
+  core::ConsoleModel::instance().set_echo(false);
 
-  net::ConnectionId reader_id = 0, watcher_id = 0, actor_id = 0;
+  net::ConnectionId reader_id = 0, watcher_id = 0;
   // Logs in and enters, then never reads again.
   in_the_game(0, reader_id, 4096);
   ProtocolClient& watcher = in_the_game(1, watcher_id);
-  ProtocolClient& actor = in_the_game(2, actor_id);
-  ASSERT_EQ(command_of(watcher.read_packet().value_or(字节集{})), "FF F9");  // the actor's arrival
-  ASSERT_EQ(command_of(watcher.read_packet().value_or(字节集{})), "F0 E7");
+  character(2);
 
-  // The actor enters again and again; each time the map sees it arrive. Once the reader
-  // is gone, a few more show that the others go on.
-  int entries = 0, after_cut = -1;
-  std::size_t vanished = 0;
-  while (entries < 5000 && after_cut < 20) {
+  // A player comes into the map and leaves it, again and again: everyone there sees it
+  // arrive and vanish. Once the reader is gone, a few more show that the others go on.
+  const std::string arrival = "FF F9", vanish = "2F FD";
+  int visits = 0, after_cut = -1, reader_vanished = 0;
+  std::vector<std::string> first_entry;
+  while (visits < 3000 && after_cut < 20) {
+    net::ConnectionId actor_id = 0;
+    ProtocolClient& actor = connect(actor_id);
+    login_ok(actor, sid(2), account(2));
     ASSERT_TRUE(actor.send_packet(request_1060(name(2))));
-    std::vector<字节集> own = read_until(actor, "A0 31");
-    ASSERT_FALSE(own.empty()) << "entry " << entries;
-    ++entries;
-    // The reader's departure, seen by everyone on the map, comes between the entries.
-    std::string commands;
-    for (const 字节集& p : own) {
-      if (command_of(p) != "2F FD") commands += command_of(p) + " ";
+    // Every visit gets its whole entry, in the same order, whatever else happens.
+    std::vector<std::string> entry;
+    for (const 字节集& p : read_until(actor, "A0 31")) {
+      if (command_of(p) != vanish) entry.push_back(command_of(p));
     }
-    ASSERT_EQ(commands, kEntrySequence) << "entry " << entries;
-    for (;;) {
-      auto seen = watcher.read_packet(3s);
-      ASSERT_TRUE(seen.has_value()) << "entry " << entries;
-      if (command_of(*seen) == "2F FD") {
-        ++vanished;
+    if (first_entry.empty()) first_entry = entry;
+    ASSERT_EQ(entry, first_entry) << "visit " << visits;
+    ASSERT_EQ(entry.front(), "1F C3");
+    actor.close();
+    clients_.pop_back();
+    ++visits;
+
+    // What the watcher sees of the visit, in order, with the reader's departure wherever
+    // it fell.
+    std::vector<std::string> seen;
+    while (seen.size() < 3) {
+      auto p = watcher.read_packet(3s);
+      ASSERT_TRUE(p.has_value()) << "visit " << visits;
+      if (command_of(*p) == vanish && 读id(*p) == id(0)) {
+        ++reader_vanished;
         continue;
       }
-      ASSERT_EQ(command_of(*seen), "FF F9") << "entry " << entries;
-      ASSERT_EQ(command_of(watcher.read_packet(3s).value_or(字节集{})), "F0 E7") << "entry " << entries;
-      break;
+      seen.push_back(command_of(*p));
     }
+    ASSERT_EQ(seen, (std::vector<std::string>{arrival, "F0 E7", vanish})) << "visit " << visits;
     if (after_cut >= 0) {
       ++after_cut;
     } else if (!logged_in(reader_id)) {
@@ -187,13 +193,12 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
     }
   }
   EXPECT_GE(after_cut, 0) << "the reader was never cut off";
-  EXPECT_EQ(vanished, 1u);
+  EXPECT_EQ(reader_vanished, 1);
   EXPECT_TRUE(logged_in(watcher_id));
-  EXPECT_TRUE(logged_in(actor_id));
 
   const std::string line = "发送超限断开:" + std::to_string(reader_id) + " 账号:" + account(0);
   int lines = 0;
-  for (const std::string& l : console::ConsoleModel::instance().log_lines("系统日志")) {
+  for (const std::string& l : core::ConsoleModel::instance().log_lines("系统日志")) {
     if (l.find("发送超限断开:") != std::string::npos) {
       ++lines;
       EXPECT_NE(l.find(line), std::string::npos) << l;

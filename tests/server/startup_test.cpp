@@ -14,8 +14,8 @@
 
 #include "character/document.h"
 #include "character/save_cycle.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/thread_pool.h"
@@ -93,7 +93,7 @@ TEST(ServerStart, LogsItsStepsInOrderBindsOneProcessorOnlyWhenAskedAndStopsOnSig
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gs);
     test_support::TempDir dir;
-    dir.write("/配置.json", std::string(R"({"aaa":{"name":"t"},"gs":)") + c.gs + "}");
+    dir.write("/配置.json", std::string(R"({"aaa":{"name":"t"},"console":{"port":0},"gs":)") + c.gs + "}");
     dir.write("/data/敏感.txt", "x\r\n");
     test_support::ServerProcess server(dir.path());
     ASSERT_TRUE(server.wait_for_output("启动服务器:")) << server.output();
@@ -120,14 +120,14 @@ class StartAndStop : public testing::Test {
     dir_.write("/配置.json", test_support::config_json(s_, s_.db_port));
     dir_.write("/data/敏感.txt", "x\r\n");
     core::set_run_directory(dir_.path());
-    console::ConsoleModel::instance().reset();
-    console::ConsoleModel::instance().set_echo(false);
+    core::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().set_echo(false);
   }
   void TearDown() override {
     if (!sql_) return;
     if (core::executor_running()) server::停止服务();
     clear();
-    console::ConsoleModel::instance().set_echo(true);
+    core::ConsoleModel::instance().set_echo(true);
   }
 
   std::string range_sql() const {
@@ -170,9 +170,9 @@ class StartAndStop : public testing::Test {
 TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   server::启动序列();
   std::string log;
-  for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
+  for (const std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
   expect_in_order(log);
-  EXPECT_EQ(console::ConsoleModel::instance().jobs().size(), 10u);
+  EXPECT_EQ(core::ConsoleModel::instance().jobs().size(), 10u);
 
   // The start-up job sized the client table before the server listened.
   std::int64_t free_slots = 0;
@@ -205,8 +205,8 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   }
   EXPECT_FALSE(core::executor_running());
   EXPECT_EQ(core::线程池().取状态(), core::线程池类::已停止);
-  EXPECT_TRUE(console::ConsoleModel::instance().jobs().empty());
-  const std::vector<std::string> lines = console::ConsoleModel::instance().log_lines("系统日志");
+  EXPECT_TRUE(core::ConsoleModel::instance().jobs().empty());
+  const std::vector<std::string> lines = core::ConsoleModel::instance().log_lines("系统日志");
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("服务器停止"), std::string::npos);
 }
