@@ -51,8 +51,9 @@ void 解除禁言(net::ConnectionId 连接, std::int32_t 角色ID) {
 
 // The documents of one chunk of the sweep are read from the cache in one request, and
 // each chunk is a logic task of its own: the packets that arrive during a sweep wait for
-// one chunk at most, not for every player online.
-constexpr std::size_t k每批人数 = 256;
+// one chunk at most, not for every player online. A chunk of 256 took 5-20 ms on a busy
+// machine (2000 online), too long for a heartbeat to wait; 64 keep it to a few.
+constexpr std::size_t k每批人数 = 64;
 
 struct 待查项 {
   net::ConnectionId 连接;
