@@ -86,7 +86,6 @@ class ConnectionLimits : public net_test::SessionTest {
       // The next test's server starts from the configuration as it is then.
       core::replace_main_config(配置表::from_text(kConfig));
       server::初始化通讯();
-      core::ConsoleModel::instance().set_echo(true);
     }
     SessionTest::TearDown();
   }
@@ -143,7 +142,6 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
   core::replace_main_config(配置表::from_text(R"({"aaa":{"name":"N"},"gs":{"发送上限":16384}})"));
   server::初始化通讯();
   core::ConsoleModel::instance().reset();
-  core::ConsoleModel::instance().set_echo(false);
 
   net::ConnectionId reader_id = 0, watcher_id = 0;
   // Logs in and enters, then never reads again.
