@@ -28,7 +28,7 @@ pick_port() {
   done
 }
 for v in GAME_RUN_DB_PORT GAME_RUN_CACHE_PORT GAME_RUN_MONSTER_CACHE_PORT GAME_RUN_PORT; do
-  [ -n "${!v:-}" ] || { export "$v=$(pick_port)"; PICKED="$PICKED ${!v}"; }
+  [ -n "${!v:-}" ] || { export "$v=$(pick_port)"; PICKED="${PICKED:-} ${!v}"; }
 done
 # The web console takes any free port.
 export GAME_RUN_CONSOLE_PORT="${GAME_RUN_CONSOLE_PORT:-0}"
