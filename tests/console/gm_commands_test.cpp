@@ -136,7 +136,6 @@ struct Player {
 class GmCommands : public net_test::SessionTest {
  protected:
   static constexpr int kCount = 16;
-  static constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"};
 
   void SetUp() override {
     SessionTest::SetUp();
@@ -153,12 +152,7 @@ class GmCommands : public net_test::SessionTest {
   void TearDown() override {
     if (ready_) {
       for (auto& p : players_) p.client->close();
-      EXPECT_TRUE(test_support::eventually([] {
-        std::int32_t members = -1;
-        core::run_on_logic([&] { members = 客户表().取_成员(); });
-        return members == 0;
-      }));
-      EXPECT_TRUE(等待存档完成(10s));
+      wait_for_logouts();
       test_support::unload_table("道具配置");
       test_support::unload_table("叠加配置");
       clear();
@@ -167,12 +161,7 @@ class GmCommands : public net_test::SessionTest {
   }
 
   void clear() {
-    for (int i = 0; i < kCount; ++i) {
-      for (const char* suffix : kSuffixes) 文档缓存().remove(std::to_string(id(i)) + suffix);
-    }
-    const std::string range = "id BETWEEN " + std::to_string(first_) + " AND " + std::to_string(first_ + kCount - 1);
-    game_sql_->exec("DELETE FROM `角色` WHERE " + range);
-    game_sql_->exec("DELETE FROM `数据` WHERE " + range);
+    remove_characters(first_, kCount);
     account_sql_->exec("DELETE FROM accounts WHERE sid BETWEEN " + std::to_string(sid(0)) + " AND " +
                        std::to_string(sid(kCount - 1)));
   }
@@ -239,8 +228,13 @@ class GmCommands : public net_test::SessionTest {
     enter.写短整数(0x1060, true);
     enter.写文本(name);
     EXPECT_TRUE(p.client->send_packet(enter.取字节集()));
-    // The others on the map see the arrival; a test starts from quiet clients.
-    for (Player& other : players_) drain(other);
+    // The entry holds the entrant's later packets until it has ended, so once its marker
+    // is answered the others on the map have been sent the arrival too; a test starts
+    // from quiet clients.
+    drain(p);
+    for (Player& other : players_) {
+      if (&other != &p) drain(other);
+    }
     EXPECT_EQ(playing(n), p.connection);
     return p;
   }
@@ -427,7 +421,10 @@ TEST_F(GmCommands, AccountQueryListsTheAccountsCharactersOnlineOrNot) {
 
 TEST_F(GmCommands, KickSendsTheNoticeDisconnectsAndLogsOutOnce) {
   Player& gm = in_game(0, "监" + tag_ + "甲", true);
-  Player& p = in_game(1, "监" + tag_ + "乙");
+  // On a map of their own, so the GM sees nothing of the departure and the watcher
+  // sees each announcement of it: one logout, one save, one announcement.
+  Player& p = in_game(1, "监" + tag_ + "乙", false, 2000);
+  Player& watcher = in_game(2, "监" + tag_ + "丙", false, 2000);
   std::int32_t members = 0;
   std::int64_t free_slots = 0;
   core::run_on_logic([&] {
@@ -449,6 +446,7 @@ TEST_F(GmCommands, KickSendsTheNoticeDisconnectsAndLogsOutOnce) {
   });
   EXPECT_EQ(online_count(), online - 1);
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(1)) + "角色"));
+  EXPECT_EQ(net_test::commands_of(drain(watcher)), "2FFD");
 
   // A name nobody plays under kicks nobody.
   EXPECT_TRUE(send(gm, Request(0x1AEC).text("无人" + tag_).bytes()).empty());
@@ -590,7 +588,8 @@ TEST_F(GmCommands, BattleEndForAPlayerInNoBattleSendsNothing) {
 TEST_F(GmCommands, OnlyAGmRunsThemAndEveryUseIsAudited) {
   Player& gm = in_game(0, "监" + tag_ + "甲", true);
   Player& p = in_game(1, "监" + tag_ + "乙");
-  Player& target = in_game(2, "监" + tag_ + "丙");
+  // Elsewhere, so the player hears nothing of the target's departure after the kick.
+  Player& target = in_game(2, "监" + tag_ + "丙", false, 2000);
   const struct {
     字节集 payload;
     const char* audited;  // the line's text behind the account
