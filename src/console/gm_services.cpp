@@ -14,6 +14,7 @@
 #include "character/grants.h"
 #include "character/mail_store.h"
 #include "character/panel_packet.h"
+#include "character/save_cycle.h"
 #include "console/gm_request.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
@@ -65,8 +66,9 @@ std::optional<std::vector<std::int32_t>> 解析属性(std::string_view 文本) {
 // The warning mail into a character's mailbox. While its documents are cached (in the
 // game, or logged out with the save still on its way) the cache holds the mailbox and
 // the save writes it; only once the keys are gone is the stored mailbox the one to
-// change. Runs on the logic executor, where the entry loads the keys, so nothing loads
-// the stored mailbox between the reading and the writing here.
+// change. An entry whose load has read the rows already would cache the mailbox without
+// the mail, so the mail is refused while a load is under way. The stored mailbox is read
+// and written here, on the logic executor, so no load starts in between.
 enum class 邮件结果 { 成功, 没有角色, 失败 };
 
 邮件结果 投递警告邮件(std::int32_t 角色ID, std::string_view 标题, std::string_view 内容, std::int32_t 天数) {
@@ -87,6 +89,7 @@ enum class 邮件结果 { 成功, 没有角色, 失败 };
     服务_Send_快速(客户表().ID取客户(角色ID), 缓冲);
     return 邮件结果::成功;
   }
+  if (载入进行中(角色ID)) return 邮件结果::失败;
   // A character that has never entered the game has no row of stores yet.
   const core::DbResult 存储行 = 库.run(core::GameSql::select_store_row, {角色ID});
   if (!存储行.ok) return 邮件结果::失败;

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "character/save_cycle.h"
 #include "console/gm_queries.h"
 #include "console/gm_request.h"
+#include "console/gm_services.h"
 #include "core/console_model.h"
 #include "core/executor.h"
 #include "net/bytes_text.h"
@@ -490,6 +493,34 @@ TEST_F(GmCommands, WarningMailReachesTheMailboxWhereverItLives) {
   EXPECT_EQ(tip_text(only_reply(gm, mail(id(4), "警告四"))), "没有这个角色");
   EXPECT_TRUE(game_sql_->query("SELECT id FROM `数据` WHERE id = " + std::to_string(id(4))).empty());
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(4)) + "邮件"));
+}
+
+// An entry whose load has read the stored mailbox caches that copy: a mail written to the
+// row meanwhile would be reported sent and then lost. It is refused instead.
+TEST_F(GmCommands, WarningMailDuringAnEntrysLoadIsNeverReportedSentAndLost) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  character(1, "监" + tag_ + "乙");
+  const 字节集 payload = Request(0xD03C).text("").text(hex_id(id(1))).text("迟到").text("言行注意").byte(1).bytes();
+  std::atomic<bool> loaded = false;
+  core::run_on_logic([&] {
+    ID创建缓存(std::to_string(id(1)), [&](bool ok) { loaded = ok; });
+    // The worker reads the rows while the logic executor is still here.
+    std::this_thread::sleep_for(200ms);
+    封包读取类 r(payload);
+    r.跳过(2);
+    console::GM警告邮件(gm.connection, r);
+  });
+  const std::vector<字节集> replies = drain(gm);
+  ASSERT_EQ(replies.size(), 1u) << net_test::commands_of(replies);
+  const 字节集& tip = replies[0];
+  ASSERT_TRUE(test_support::eventually([&] { return loaded.load(); }));
+  const std::vector<std::string> cached_titles =
+      titles(配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "邮件")));
+  if (tip_text(tip) == "警告邮件发送成功！") {
+    EXPECT_EQ(cached_titles, std::vector<std::string>{"迟到"});
+  } else {
+    EXPECT_EQ(tip_text(tip), "#Y警告邮件发送失败,请稍后再试");
+  }
 }
 
 TEST_F(GmCommands, SetAttributesAddsAllEightOrNone) {
