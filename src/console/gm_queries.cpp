@@ -1,16 +1,21 @@
 #include "console/gm_queries.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "character/document.h"
 #include "console/gm_request.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
+#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/login_guard.h"
+#include "net/network_events.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -42,6 +47,19 @@ std::string 包含模式(std::string_view 文本) {
   const 角色文档 文档 = 取角色(角色ID);
   return FA07条目(k在线线路, 账号.账号, 文档.text("名字"), 角色ID, 文档.integer("等级"), 文档.integer("门派"),
                 net::source_address(目标));
+}
+
+// Reads the databases on a worker and answers on the logic executor. The sender's later
+// packets wait meanwhile, so the GM tool gets its replies in the order of its requests.
+void 读库后回复(net::ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
+  net::hold_session(连接);
+  core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复)] {
+    struct 续行 {
+      net::ConnectionId 连接;
+      ~续行() { net::resume_session(连接); }
+    } 之后{连接};
+    回复();
+  });
 }
 
 // D07A and D07C: the characters of the ID index that pass the filter.
@@ -76,34 +94,54 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("GM_名字查询");
   const std::string 文本 = 读取.读文本();
   GM审计(连接, 0x1A06, "GM_名字查询", {文本});
-  GM名单 名单(0xFA07, true);
   if (文本.empty()) {
-    服务_Send(连接, 名单.取封包());
+    服务_Send(连接, GM名单(0xFA07, true).取封包());
     return;
   }
-  const core::DbResult 角色们 = 游戏库连接池().run(core::GameSql::select_characters_by_name_pattern, {包含模式(文本)});
-  if (!角色们.ok) {
-    文本提示(连接, k查询失败);
-    return;
-  }
-  core::DbLease 账号库 = 账号库连接池().acquire();
-  std::map<std::string, std::string> 账号表;  // sid -> account, one query per account
-  for (std::size_t 行 = 0; 行 < 角色们.rows.size(); ++行) {
-    const std::string sid = 角色们.text(行, "sid");
-    auto 项 = 账号表.find(sid);
-    if (项 == 账号表.end()) {
-      const core::DbResult 账号 = 账号库.run(core::AccountSql::select_account_by_sid, {sid});
-      项 = 账号表.emplace(sid, 账号.text(0, std::size_t{0})).first;
-    }
-    const std::int32_t 角色ID = core::text_to_int32(角色们.text(行, "id"));
-    const 角色文档 文档 = 角色文档::from_text(角色们.text(行, "角色"));
-    const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
-    const bool 在线 = 目标 != 0;
-    字节集 条目 = FA07条目(在线 ? k在线线路 : "", 项->second, 文档.text("名字"), 角色ID, 文档.integer("等级"),
-                          文档.integer("门派"), 在线 ? net::source_address(目标) : std::string(k不在线));
-    if (!名单.加入(条目)) break;
-  }
-  服务_Send(连接, 名单.取封包());
+  // The search reads every name: it runs on a worker, and only the lookups of the
+  // sessions come back to the logic executor.
+  struct 查询 {
+    std::string 模式;
+    core::DbResult 角色们;
+    std::vector<std::string> 账号们;  // per row of 角色们
+  };
+  auto 状态 = std::make_shared<查询>();
+  状态->模式 = 包含模式(文本);
+  读库后回复(
+      连接,
+      [状态] {
+        状态->角色们 = 游戏库连接池().run(core::GameSql::select_characters_by_name_pattern, {状态->模式});
+        if (!状态->角色们.ok) return;
+        core::DbLease 账号库 = 账号库连接池().acquire();
+        std::map<std::string, std::string> 账号表;  // sid -> account, one query per account
+        for (std::size_t 行 = 0; 行 < 状态->角色们.rows.size(); ++行) {
+          const std::string sid = 状态->角色们.text(行, "sid");
+          auto 项 = 账号表.find(sid);
+          if (项 == 账号表.end()) {
+            const core::DbResult 账号 = 账号库.run(core::AccountSql::select_account_by_sid, {sid});
+            项 = 账号表.emplace(sid, 账号.text(0, std::size_t{0})).first;
+          }
+          状态->账号们.push_back(项->second);
+        }
+      },
+      [连接, 状态] {
+        const core::DbResult& 角色们 = 状态->角色们;
+        if (!角色们.ok) {
+          文本提示(连接, k查询失败);
+          return;
+        }
+        GM名单 名单(0xFA07, true);
+        for (std::size_t 行 = 0; 行 < 角色们.rows.size(); ++行) {
+          const std::int32_t 角色ID = core::text_to_int32(角色们.text(行, "id"));
+          const 角色文档 文档 = 角色文档::from_text(角色们.text(行, "角色"));
+          const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
+          const bool 在线 = 目标 != 0;
+          字节集 条目 = FA07条目(在线 ? k在线线路 : "", 状态->账号们[行], 文档.text("名字"), 角色ID, 文档.integer("等级"),
+                                文档.integer("门派"), 在线 ? net::source_address(目标) : std::string(k不在线));
+          if (!名单.加入(条目)) break;
+        }
+        服务_Send(连接, 名单.取封包());
+      });
 }
 
 void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -111,39 +149,51 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 账号 = 读取.读文本();
   读取.读文本();  // not used
   GM审计(连接, 0xD036, "GM_账号查询", {账号});
-  GM名单 名单(0xFA2B, false);
-  const core::DbResult 账号行 = 账号库连接池().run(core::AccountSql::select_sid_by_account, {账号});
-  if (!账号行.ok) {
-    文本提示(连接, k查询失败);
-    return;
-  }
-  // An unknown account has no characters; its empty sid must not list the characters
-  // stored without one.
-  if (!账号行.has_row()) {
-    服务_Send(连接, 名单.取封包());
-    return;
-  }
-  const core::DbResult 角色们 =
-      游戏库连接池().run(core::GameSql::select_character_names_of_sid, {账号行.text(0, std::size_t{0})});
-  if (!角色们.ok) {
-    文本提示(连接, k查询失败);
-    return;
-  }
-  for (std::size_t 行 = 0; 行 < 角色们.rows.size(); ++行) {
-    const std::int32_t 角色ID = core::text_to_int32(角色们.text(行, "id"));
-    const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
-    封包写入类 条目;
-    条目.写文本(账号);
-    if (目标 == 0) {
-      条目.写文本(角色们.text(行, "name"));
-      条目.写文本(k不在线);
-    } else {
-      条目.写文本(取角色(角色ID).text("名字"));
-      条目.写文本(net::source_address(目标));
-    }
-    if (!名单.加入(条目.取字节集())) break;
-  }
-  服务_Send(连接, 名单.取封包());
+  struct 查询 {
+    std::string 账号;
+    bool ok = false;
+    core::DbResult 角色们;
+  };
+  auto 状态 = std::make_shared<查询>();
+  状态->账号 = 账号;
+  读库后回复(
+      连接,
+      [状态] {
+        const core::DbResult 账号行 = 账号库连接池().run(core::AccountSql::select_sid_by_account, {状态->账号});
+        if (!账号行.ok) return;
+        // An unknown account has no characters; its empty sid must not list the
+        // characters stored without one.
+        if (!账号行.has_row()) {
+          状态->ok = true;
+          return;
+        }
+        状态->角色们 =
+            游戏库连接池().run(core::GameSql::select_character_names_of_sid, {账号行.text(0, std::size_t{0})});
+        状态->ok = 状态->角色们.ok;
+      },
+      [连接, 状态] {
+        if (!状态->ok) {
+          文本提示(连接, k查询失败);
+          return;
+        }
+        const core::DbResult& 角色们 = 状态->角色们;
+        GM名单 名单(0xFA2B, false);
+        for (std::size_t 行 = 0; 行 < 角色们.rows.size(); ++行) {
+          const std::int32_t 角色ID = core::text_to_int32(角色们.text(行, "id"));
+          const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
+          封包写入类 条目;
+          条目.写文本(状态->账号);
+          if (目标 == 0) {
+            条目.写文本(角色们.text(行, "name"));
+            条目.写文本(k不在线);
+          } else {
+            条目.写文本(取角色(角色ID).text("名字"));
+            条目.写文本(net::source_address(目标));
+          }
+          if (!名单.加入(条目.取字节集())) break;
+        }
+        服务_Send(连接, 名单.取封包());
+      });
 }
 
 }  // namespace console
