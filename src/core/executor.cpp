@@ -102,6 +102,11 @@ bool executor_running() {
   return g_state != nullptr;
 }
 
+int executor_thread_count() {
+  std::shared_lock lock(g_state_mutex);
+  return g_state ? static_cast<int>(g_state->threads.size()) : 0;
+}
+
 bool post_logic(std::function<void()> task) {
   if (!task) return false;
   std::shared_lock lock(g_state_mutex);
