@@ -77,7 +77,6 @@ class MonitorWindow : public testing::Test {
  protected:
   void SetUp() override {
     model.reset();
-    model.set_echo(false);
     console::clear_handlers();
     ASSERT_TRUE(server.ok());
     old_dir_ = core::run_directory();
@@ -95,7 +94,6 @@ class MonitorWindow : public testing::Test {
     core::replace_main_config(配置表{});
     core::set_run_directory(old_dir_);
     model.reset();
-    model.set_echo(true);
   }
 
   // Writes 配置.json and starts up from it as the server does.
@@ -206,11 +204,13 @@ TEST_F(MonitorWindow, EachLogBoxShowsTheLinesOfItsChannelAndStandardOutputGetsTh
       {"世界日志", [](std::string_view t) { core::log_line("世界日志", t); }},
   };
   core::clock::fix(test_support::local_time(2024, 5, 3, 8, 4, 5));
-  model.set_echo(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box);
     testing::internal::CaptureStdout();
+    core::set_standard_output_echo(true);
     c.write("一行");
+    EXPECT_TRUE(core::flush_standard_output(5s));
+    core::set_standard_output_echo(false);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(model.log_lines(c.box).back(), "2024/5/3 08:04:05 一行");
     EXPECT_NE(printed.find("2024/5/3 08:04:05 一行"), std::string::npos) << printed;
