@@ -144,7 +144,9 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   // in its row) and before it is bound, saved or announced.
   if (!可以进入(连接, 取角色(角色ID))) return;
   const std::string 角色ID文本 = std::to_string(角色ID);
+  // The load logged why; the player is told to come back rather than left guessing.
   if (!ID创建缓存(角色ID文本)) {
+    登陆提示(连接, "数据读取失败，请重新连接");
     服务_断开(连接);
     return;
   }

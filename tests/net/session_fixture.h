@@ -11,6 +11,7 @@
 
 #include "bytes_text.h"
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/db_pool.h"
@@ -55,6 +56,7 @@ class SessionTest : public testing::Test {
     core::初始化敏感();
     core::replace_main_config(配置表::from_text(kConfig));
     维护开关 = false;
+    重置存档状态();
     reset_sessions();
   }
 
