@@ -99,6 +99,9 @@ SQL
 }
 
 # start_memcached NAME PORT
+# -M: a full cache refuses the write (the server logs it) instead of evicting an online
+# player's document. -m 2048 holds 2000 players with full stores about twice over, -I 8m
+# takes a bag document past the default 1 MB item (bench/README.md, cache memory).
 start_memcached() {
   local name="$1" port="$2" pidf="$VAR/$1.pid"
   mkdir -p "$VAR"
@@ -106,7 +109,7 @@ start_memcached() {
     say "memcached $name already running on $port"
     return 0
   fi
-  memcached -d -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$(id -un)" -P "$pidf"
+  memcached -d -l 127.0.0.1 -p "$port" -U 0 -M -m 2048 -I 8m -c 4096 -u "$(id -un)" -P "$pidf"
   for _ in $(seq 1 40); do
     [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null && { say "memcached $name up on 127.0.0.1:$port"; STARTED+=("memcached:$name"); return 0; }
     sleep 0.25

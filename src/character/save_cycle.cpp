@@ -494,7 +494,8 @@ void 完成存档(存档快照 快照) {
       }
     }
   }
-  if (!快照.请求.下线 && 快照.需重载 && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
+  // A cache that did not answer would fail the reload too, and throw the player out.
+  if (!快照.请求.下线 && 快照.需重载 && 快照.读取错误.empty() && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
     登陆提示(连接, "数据读取失败，请重新连接");
     服务_断开(连接);
   }

@@ -126,12 +126,16 @@ class Borrowed {
     }
   }
 
-  // The reason of a failed request, for the log.
+  // The reason of a failed request, for the log: the answer's name, and what the client
+  // library knows more of it (the system error of a refused connection).
   std::string error(memcached_return_t rc) const {
     if (handle_ == nullptr) return "no server";
-    const char* message = memcached_last_error_message(handle_);
-    if (message != nullptr && *message != '\0') return message;
-    return memcached_strerror(handle_, rc);
+    std::string text = memcached_strerror(handle_, rc);
+    if (memcached_last_error(handle_) != MEMCACHED_SUCCESS) {
+      const char* detail = memcached_last_error_message(handle_);
+      if (detail != nullptr && *detail != '\0' && text != detail) text += std::string(" (") + detail + ")";
+    }
+    return text;
   }
 
  private:

@@ -25,6 +25,7 @@ class PrivateMemcached {
   // Ends the process and waits for it.
   void stop();
   const std::string& port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   std::vector<std::string> flags_;
