@@ -53,6 +53,9 @@ std::string 角色文档键(std::int32_t id) { return std::to_string(id) + std::
 
 bool 置角色(const 角色文档& document) {
   TRACE_ROUTINE("置角色");
+  // A document without "ID" (what a failed read gives) belongs to no character: no key
+  // and no row is named by it.
+  if (!document.has("ID")) return false;
   std::string id_text = document.text("ID");
   std::string json = document.dump();
   // Replace stores only over an existing entry, in one step: a character whose entry the
@@ -62,7 +65,7 @@ bool 置角色(const 角色文档& document) {
   // Only the cache's answer that the key is absent lets the row be written: after a
   // failed request the cache may still hold a newer document than this one.
   if (cached.failed()) return false;
-  if (!document.has("ID") || !document.has("名字")) return false;
+  if (!document.has("名字")) return false;
   if (交给待写(document.integer("ID"), kDocumentSuffix, json)) return true;
   core::DbResult row = 游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
   if (!row.ok) 输出系统日志("角色写入失败:" + id_text + " " + row.error);
