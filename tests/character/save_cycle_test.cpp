@@ -469,6 +469,32 @@ TEST_F(SaveCycleTest, KeptWriteOutlivesTheCacheLosingTheKeys) {
   EXPECT_TRUE(unsaved().empty());
 }
 
+// A feature changes a character whose write waits and whose keys the cache lost: it reads
+// the kept document, and its write takes the kept one's place instead of going to the
+// row, where the older kept text would land over it.
+TEST_F(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 8).dump()));
+  database_down();
+  logout(501);
+  clear_cache(id(0));
+  database_up();
+  logic([&] {
+    角色文档 d = 取角色(id(0));
+    EXPECT_EQ(d.integer("等级"), 8);
+    d.set_int("好心值", 5);
+    EXPECT_TRUE(置角色(d));
+  });
+  ASSERT_TRUE(等待存档完成(10s));
+  run_save_job();
+  角色文档 row = 角色文档::from_text(stored(id(0)));
+  EXPECT_EQ(row.integer("等级"), 8);
+  EXPECT_EQ(row.integer("好心值"), 5);
+  EXPECT_TRUE(unsaved().empty());
+  EXPECT_EQ(keys_cached(id(0)), 0);
+}
+
 // A write that waits never lands after a newer one: the next save of the character
 // takes it over, document by document.
 TEST_F(SaveCycleTest, NewerSaveReplacesTheKeptWrite) {
