@@ -45,7 +45,9 @@ start_memcached load-monster-cache "$MONSTER_CACHE_PORT"
 
 mkdir -p "$RUN_DIR"
 cp -r "$ROOT/sample/." "$RUN_DIR/"
+# Its own ports; the web console takes any free one, so the run can go beside scripts/run.
 sed -i -e "s/\"port\": 8101/\"port\": $GAME_PORT/" \
+       -e "s/\"port\": 8180/\"port\": 0/" \
        -e "s/\"缓存端口\": \"11311\"/\"缓存端口\": \"$CACHE_PORT\"/" \
        -e "s/\"怪物缓存\": \"11312\"/\"怪物缓存\": \"$MONSTER_CACHE_PORT\"/" \
        -e "s/\"port\": \"13306\"/\"port\": \"$DB_PORT\"/" \

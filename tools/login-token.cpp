@@ -1,10 +1,12 @@
 // Writes a one-time login entry into the document cache, as the login front end does,
 // and prints the token text a client sends in its login request (3002). For operators
-// trying a server and for tests.
+// trying a server and for tests. The entry is bound to the client's address (--ip) and
+// carries the moment it was written, so it must be used from there and soon.
 //
 //   login-token --port 11311 --sid 26 --account name [--permission 0] [--invite code]
-//               [--host 127.0.0.1]
+//               [--ip 127.0.0.1] [--host 127.0.0.1]
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,7 +23,7 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "login-token: %s\n"
                "usage: login-token --port PORT --sid SID --account ACCOUNT [--permission N] [--invite CODE] "
-               "[--host HOST]\n",
+               "[--ip CLIENT_ADDRESS] [--host HOST]\n",
                why);
   return 2;
 }
@@ -34,11 +36,12 @@ bool parse_int(std::string_view text, std::int64_t& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::map<std::string, std::string> options{{"--host", "127.0.0.1"}, {"--permission", "0"}, {"--invite", ""}};
+  std::map<std::string, std::string> options{
+      {"--host", "127.0.0.1"}, {"--permission", "0"}, {"--invite", ""}, {"--ip", "127.0.0.1"}};
   for (int i = 1; i < argc; i += 2) {
     std::string name = argv[i];
     if (name != "--host" && name != "--port" && name != "--sid" && name != "--account" && name != "--permission" &&
-        name != "--invite") {
+        name != "--invite" && name != "--ip") {
       return usage(("unknown option " + name).c_str());
     }
     if (i + 1 >= argc) return usage(("no value for " + name).c_str());
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
   entry.set_text("account", options["--account"]);
   entry.set_int("quanxian", permission);
   entry.set_text("yaoqingma", options["--invite"]);
+  entry.set_text("ip", options["--ip"]);
+  entry.set_int("time", std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count());
 
   core::CacheClient cache;
   if (!cache.open(options["--host"], options["--port"])) return usage("unusable cache address");

@@ -1,5 +1,6 @@
 #include "character/bag_store.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "items/item_packet.h"
+#include "net/packet_writer.h"
 #include "net/client_table.h"
 #include "net/tips.h"
 #include "net/send.h"
@@ -34,6 +37,11 @@ std::int32_t 基础整数(const boost::json::value& 物品, std::string_view 字
 std::string 基础文本(const boost::json::value& 物品, std::string_view 字段) {
   const auto* v = 基础字段(物品, 字段);
   return v ? 配置表::value_text(*v) : std::string();
+}
+
+// Units of one name, bound flag and kind share a stack.
+bool 同堆(const boost::json::value& 物品, std::string_view 名字, std::int32_t 绑定, std::int32_t 种类) {
+  return 基础文本(物品, "1") == 名字 && 基础整数(物品, "270") == 绑定 && 基础整数(物品, "31") == 种类;
 }
 
 constexpr std::int32_t 背包首格 = 41;
@@ -84,7 +92,7 @@ void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {
   发送缓冲 缓冲;
   for (std::int32_t 格 = 背包首格; 格 <= 背包末格; ++格) {
     character::remove_member(document_, std::to_string(格));
-    // TODO(items): append 快速_置空背包_单(缓冲, 格)
+    快速_置空背包_单(缓冲, 格);
   }
   取组合提示(缓冲, "背包已清理!");
   服务_Send_快速(连接, 缓冲);
@@ -119,7 +127,7 @@ bool 背包类::找叠加(格范围 范围, std::string_view 名字, std::int32_
       continue;
     }
     const auto& 物品 = it->value();
-    if (基础文本(物品, "1") != 名字 || 基础整数(物品, "270") != 绑定 || 基础整数(物品, "31") != 种类) continue;
+    if (!同堆(物品, 名字, 绑定, 种类)) continue;
     数量 = 基础整数(物品, "203");
     if (数量 < 堆叠上限) {
       格 = 当前;
@@ -139,6 +147,35 @@ std::int32_t 背包类::取背包空位叠加(std::string_view 名字, std::int3
   }
   if (首个空格 != 0) 数量 = 0;
   return 首个空格;
+}
+
+std::int64_t 背包类::取背包叠加空间(std::string_view 名字, std::int32_t 绑定, std::int32_t 种类) const {
+  const auto& 物品们 = document_.root().get_object();
+  std::int64_t 空间 = 0;
+  for (格范围 范围 : {背包范围(), 第二范围()}) {
+    for (std::int32_t 格 = 范围.首; 格 <= 范围.末; ++格) {
+      auto it = 物品们.find(std::to_string(格));
+      if (it == 物品们.end()) {
+        空间 += 堆叠上限;
+        continue;
+      }
+      if (!同堆(it->value(), 名字, 绑定, 种类)) continue;
+      // A damaged amount below 0 counts as an empty stack, as the grant fills it.
+      const std::int32_t 数量 = std::max(基础整数(it->value(), "203"), 0);
+      if (数量 < 堆叠上限) 空间 += 堆叠上限 - 数量;
+    }
+  }
+  return 空间;
+}
+
+std::int32_t 背包类::取背包空位数() const {
+  std::int32_t 空位 = 0;
+  for (格范围 范围 : {背包范围(), 第二范围()}) {
+    for (std::int32_t 格 = 范围.首; 格 <= 范围.末; ++格) {
+      if (!有物品(格)) ++空位;
+    }
+  }
+  return 空位;
 }
 
 std::int32_t 背包类::取仓库空位叠加(std::string_view 名字, std::int32_t 绑定, std::int32_t& 数量,
@@ -171,12 +208,12 @@ void 背包类::置物品(std::int32_t 格, const 物品文档& 物品) {
 
 void 背包类::删物品(std::int32_t 格) { character::remove_member(document_, std::to_string(格)); }
 
-bool 背包类::名字删除物品(std::string_view 名字, std::int32_t 数量, bool 全部, [[maybe_unused]] 发送缓冲& 缓冲) {
+bool 背包类::名字删除物品(std::string_view 名字, std::int32_t 数量, bool 全部, 发送缓冲& 缓冲) {
   TRACE_ROUTINE("背包类.名字删除物品");
   // A negative amount would add units to the first stack it meets.
   if (数量 < 0) return false;
   auto& 物品们 = document_.root().get_object();
-  std::vector<std::string> 匹配格;
+  std::vector<std::int32_t> 匹配格;
   std::int64_t 总数 = 0;
   for (std::int32_t 格 = 背包首格; 格 <= 背包末格; ++格) {
     std::string 键 = std::to_string(格);
@@ -185,27 +222,30 @@ bool 背包类::名字删除物品(std::string_view 名字, std::int32_t 数量,
     if (基础文本(it->value(), "1") != 名字) continue;
     if (!全部 && 基础整数(it->value(), "270") != 0) continue;
     总数 += 基础整数(it->value(), "203");
-    匹配格.push_back(std::move(键));
+    匹配格.push_back(格);
   }
   // Counted before anything is taken: a bag short of the amount keeps every stack.
   if (总数 < 数量) return false;
 
   std::int64_t 剩余 = 数量;
-  [[maybe_unused]] std::int32_t 变动数 = 0;
+  std::int32_t 变动数 = 0;
+  封包写入类 条目;
   bool 完成 = false;
-  for (const std::string& 键 : 匹配格) {
+  for (std::int32_t 格 : 匹配格) {
+    const std::string 键 = std::to_string(格);
     std::int32_t 现有 = 基础整数(物品们.at(键), "203");
     ++变动数;
     if (现有 > 剩余) {
       物品文档 物品 = character::member_of(document_, 键);
       物品.set_int("//0.203", 现有 - 剩余);
       character::put_member(document_, 键, 物品);
-      // TODO(items): append 快速_道具包(条目, 格, 物品, 0) to the entries
+      快速_道具包(条目, 格, 物品);
       完成 = true;
       break;
     }
     character::remove_member(document_, 键);
-    // TODO(items): append 快速_道具包(条目, 格, an empty item, 0) to the entries
+    // An emptied slot is its slot byte and the empty body.
+    快速_道具包(条目, 格, 物品文档());
     剩余 -= 现有;
     if (剩余 == 0) {
       完成 = true;
@@ -213,7 +253,7 @@ bool 背包类::名字删除物品(std::string_view 名字, std::int32_t 数量,
     }
   }
   if (!完成) return false;
-  // TODO(items): append 快速_组合背包(缓冲, 变动数, 条目)
+  快速_组合背包(缓冲, 变动数, 条目.取字节集());
   return true;
 }
 

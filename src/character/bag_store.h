@@ -32,10 +32,13 @@ class 背包类 : public character::CachedStore {
   // its row may be older than the cached bag.
   bool 打开背包(std::int32_t 角色ID);
   bool 保存();
-  // Empties slots 41 to 165, tells the connection and re-checks its collection tasks.
+  // Empties slots 41 to 165, tells the connection (an empty-slot packet for each, then
+  // the notice) and re-checks its collection tasks.
   // Not saved: the caller saves.
   void 清空(net::ConnectionId 连接);
   背包文档 取背包() const;
+  // The document itself, for code that only reads it while the store lives.
+  const 背包文档& 背包内容() const { return document_; }
 
   std::int32_t 取卡包空位() const;
   // The first empty slot of the bag, then of the second range; 0 when both are full.
@@ -44,6 +47,11 @@ class 背包类 : public character::CachedStore {
   // else the first empty slot (数量 0), else 0. Lowest slot first in both cases.
   std::int32_t 取背包空位叠加(std::string_view 名字, std::int32_t 绑定, std::int32_t& 数量,
                         std::int32_t 种类) const;
+  // How many units of the item the bag takes before 取背包空位叠加 finds nothing: the room
+  // left in the stacks it would fill plus a whole stack per empty slot.
+  std::int64_t 取背包叠加空间(std::string_view 名字, std::int32_t 绑定, std::int32_t 种类) const;
+  // The empty slots 取背包空位 can still give.
+  std::int32_t 取背包空位数() const;
   // Ignored when the item's group "0" has fewer than 5 members.
   void 置物品(std::int32_t 格, const 物品文档& 物品);
   物品文档 取物品(std::int32_t 格) const;
@@ -54,7 +62,8 @@ class 背包类 : public character::CachedStore {
   物品文档 名字取物品(std::int32_t 格) const;
   void 删物品(std::int32_t 格);
   // Takes 数量 units of the named item out of slots 41 to 165, lowest slot first; bound
-  // items ("270" not 0) only with 全部. Nothing changes unless the bag holds enough.
+  // items ("270" not 0) only with 全部. Nothing changes unless the bag holds enough. The
+  // changed slots go to 缓冲 as one FF F5 list, an emptied slot with the empty body.
   bool 名字删除物品(std::string_view 名字, std::int32_t 数量, bool 全部, 发送缓冲& 缓冲);
   std::int32_t 取仓库空位() const;
   // The first item, in document order, whose unique id ("306") is 唯一ID.

@@ -11,8 +11,8 @@
 #include "character/bonus_packet.h"
 #include "character/formula.h"
 #include "character/panel_packet.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/send.h"
@@ -27,7 +27,7 @@ static_assert(std::bit_cast<std::uint64_t>(k法力系数) == 0x3FDECBEABA1D9D9Eu
 // The operator's attack coefficients are edited live; the window held them as text that
 // went through single precision, so a value reaches the formulas as a float widened back.
 double 攻击系数(std::string_view 名字) {
-  return static_cast<float>(console::ConsoleModel::instance().setting(名字));
+  return static_cast<float>(core::ConsoleModel::instance().setting(名字));
 }
 
 const boost::json::value* 顶层成员(const boost::json::value& 值, std::string_view 名字) {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string>
 
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 
 namespace console {
 
@@ -18,7 +18,7 @@ float coefficient_from_text(std::string_view text) {
 
 void load_character_attack_coefficients() {
   const auto table = core::取数据表("全局伤害控制");
-  auto& model = ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   for (const char* name : {"人物物攻系数", "人物法攻系数"}) {
     model.set_setting(name, coefficient_from_text(table->text(std::string("//全局伤害控制.") + name)));
   }

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <regex>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "core/trace.h"
@@ -222,7 +222,7 @@ bool 初始化配置() {
   bool ok = load_main_config();
   输出系统日志("欢迎使用墨川1.8");
   输出系统日志(std::string("初始化配置:") + (ok ? "真" : "假"));
-  console::ConsoleModel::instance().set_caption("墨川-日志监控:" + 主配置()->text("//aaa.name"));
+  core::ConsoleModel::instance().set_caption("墨川-日志监控:" + 主配置()->text("//aaa.name"));
   return ok;
 }
 
@@ -265,7 +265,7 @@ void 超级按钮状态() {
   TRACE_ROUTINE("超级按钮状态");
   load_main_config();
   TableSnapshot cfg = 主配置();
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   禁止世界 = cfg->integer("//gs.世界") == 0 ? 1 : 0;
   model.set_check("超级按钮1", 禁止世界 == 1);
   口令开关 = cfg->integer("//gs.口令") != 0 ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 
 namespace core {
 namespace {
@@ -83,7 +83,7 @@ std::string long_date_time_text(clock::time_point t) {
 void log_line(std::string_view channel, std::string_view text) {
   std::string line = 取日期时间文本(clock::now(), "yyyy/M/d ", "hh:mm:ss ", true);
   line.append(text);
-  console::ConsoleModel::instance().append_log(channel, line);
+  core::ConsoleModel::instance().append_log(channel, line);
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace core {
@@ -66,17 +67,22 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 bool gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool gbk_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
-// GBK -> UTF-8 by a table of every pair, read once from iconv itself. The table decides
-// alone: iconv drops only the lead byte of a pair it has no character for (the 2,149
-// user-defined and unassigned pairs) and then reads the trail byte on its own, so "A1 5C"
-// would end in a backslash that escapes the closing quote of a JSON string. Here such a
-// pair is one U+FFFD, and a byte that starts no pair (0x80, 0xFF, a lead before a byte
-// that cannot trail) is one U+FFFD while the byte after it is read on its own.
+// The UTF-8 form of every two-byte GBK character and the GBK form of every character
+// such a pair reads as, both read once from iconv itself, so that the common case (a
+// whole text of ASCII and such characters) needs no iconv call per text.
+//
+// The decoding table decides alone: iconv drops only the lead byte of a pair it has no
+// character for (the 2,149 user-defined and unassigned pairs) and then reads the trail
+// byte on its own, so "A1 5C" would end in a backslash that escapes the closing quote of
+// a JSON string. Here such a pair is one U+FFFD, and a byte that starts no pair (0x80,
+// 0xFF, a lead before a byte that cannot trail) is one U+FFFD while the byte after it is
+// read on its own.
 class GbkPairs {
  public:
   GbkPairs() {
     Converter from_gbk("UTF-8", "GBK");
-    if (from_gbk.cd == reinterpret_cast<iconv_t>(-1)) return;
+    Converter to_gbk("GBK", "UTF-8");
+    if (from_gbk.cd == reinterpret_cast<iconv_t>(-1) || to_gbk.cd == reinterpret_cast<iconv_t>(-1)) return;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
       for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
         char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -92,10 +98,10 @@ class GbkPairs {
         Entry& e = entries_[index(lead, trail)];
         for (std::size_t k = 0; k < length; ++k) e.bytes[k] = out[k];
         e.length = static_cast<unsigned char>(length);
+        learn_encoding(to_gbk.cd, std::string_view(out, length));
       }
     }
   }
-
   std::string decode(std::string_view gbk) const {
     // A pair or a lone byte takes at most three bytes in UTF-8.
     std::string out(gbk.size() * 3, '\0');
@@ -129,14 +135,84 @@ class GbkPairs {
     return out;
   }
 
+  // Writes the text's GBK form into out; false (out then meaningless) when it holds a
+  // character this table has not learnt, or bytes that are no UTF-8.
+  bool encode(std::string_view utf8, std::string& out) const {
+    out.resize(utf8.size());  // GBK never takes more bytes than UTF-8
+    char* dst = out.data();
+    const auto* src = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = src + utf8.size();
+    while (src < end) {
+      const unsigned char lead = *src;
+      if (lead < 0x80) {
+        *dst++ = static_cast<char>(lead);
+        ++src;
+        continue;
+      }
+      const std::size_t length = utf8_sequence_length(lead);
+      if (length < 2 || length > 3 || static_cast<std::size_t>(end - src) < length) return false;
+      const std::optional<char32_t> code = decode_bmp(std::string_view(reinterpret_cast<const char*>(src), length));
+      if (!code) return false;
+      const Encoding& e = encodings_[*code];
+      if (e.length == 0) return false;
+      std::memcpy(dst, e.bytes, 2);  // a spare byte is overwritten next
+      dst += e.length;
+      src += length;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return true;
+  }
+
  private:
   struct Entry {
     char bytes[3] = {};
     unsigned char length = 0;
   };
+  struct Encoding {
+    char bytes[2] = {};
+    unsigned char length = 0;
+  };
+
+  // The code point of a two- or three-byte UTF-8 sequence; nothing for a malformed one.
+  static std::optional<char32_t> decode_bmp(std::string_view seq) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(seq[i]); };
+    for (std::size_t i = 1; i < seq.size(); ++i) {
+      if ((b(i) & 0xC0) != 0x80) return std::nullopt;
+    }
+    if (seq.size() == 2) return static_cast<char32_t>((b(0) & 0x1F) << 6 | (b(1) & 0x3F));
+    const char32_t code = static_cast<char32_t>((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F));
+    // Overlong forms and surrogates are no characters.
+    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return code;
+  }
+
+  // Stores what iconv makes of the character, when that is one or two bytes.
+  void learn_encoding(iconv_t cd, std::string_view utf8) {
+    const std::optional<char32_t> code = decode_bmp(utf8);
+    if (!code || encodings_[*code].length != 0) return;
+    char* src = const_cast<char*>(utf8.data());
+    std::size_t src_left = utf8.size();
+    char out[4];
+    char* dst = out;
+    std::size_t dst_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    const auto length = static_cast<std::size_t>(dst - out);
+    if (rc == static_cast<std::size_t>(-1) || src_left != 0 || length == 0 || length > 2) return;
+    Encoding& e = encodings_[*code];
+    for (std::size_t k = 0; k < length; ++k) e.bytes[k] = out[k];
+    e.length = static_cast<unsigned char>(length);
+  }
+
   static std::size_t index(unsigned lead, unsigned trail) { return (lead - 0x81) * 0xBF + (trail - 0x40); }
   Entry entries_[0x7E * 0xBF];
+  Encoding encodings_[0x10000];
 };
+
+const GbkPairs& gbk_pairs() {
+  static const GbkPairs* const pairs = new GbkPairs;
+  return *pairs;
+}
 
 }  // namespace
 
@@ -149,6 +225,9 @@ std::string utf8_to_gbk(std::string_view utf8) {
     }
   }
   if (ascii) return std::string(utf8);
+  std::string out;
+  if (gbk_pairs().encode(utf8, out)) return out;
+  // A character GBK has no pair for, or bytes that are no UTF-8: iconv marks each spot.
   thread_local Converter to_gbk("GBK", "UTF-8");
   // iconv writes the euro sign as the single byte 0x80, which MariaDB's gbk refuses: every
   // later write of a document holding it would fail. It is written as '?', like any
@@ -176,8 +255,7 @@ std::string gbk_to_utf8(std::string_view gbk) {
     }
   }
   if (ascii) return std::string(gbk);
-  static const GbkPairs* const pairs = new GbkPairs;
-  return pairs->decode(gbk);
+  return gbk_pairs().decode(gbk);
 }
 
 std::size_t gbk_length(std::string_view utf8) {

@@ -29,6 +29,7 @@ enum class 计时类别 : std::int32_t {
   战斗回合,      // a battle's round timer: the battle index
   自动战斗,      // a player's automatic-battle timer: the character id
   活动,          // timers of the events and activities: 20003 and up
+  窗口,          // the operator windows' timers (console/windows.h)
 };
 
 struct 计时键 {

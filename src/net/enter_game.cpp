@@ -1,23 +1,29 @@
 #include "net/enter_game.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
 #include "character/document.h"
+#include "character/grants.h"
 #include "character/mail_store.h"
+#include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
 #include "character/title_packet.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/item_grant.h"
+#include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/daily_reset.h"
 #include "net/enter_game_packets.h"
@@ -25,6 +31,7 @@
 #include "net/index_tables.h"
 #include "net/login.h"
 #include "net/send.h"
+#include "net/tips.h"
 
 namespace {
 
@@ -73,8 +80,11 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
-  // TODO(items): 获得道具 (连接, 新人->text(key), 1) for the keys "//新人上线物品称谓.道具1" to
-  // "//新人上线物品称谓.道具4", in this order.
+  // A key the operator left empty gives nothing (not a "没有道具配置:" tip).
+  for (const char* 键 : {"//新人上线物品称谓.道具1", "//新人上线物品称谓.道具2", "//新人上线物品称谓.道具3",
+                        "//新人上线物品称谓.道具4"}) {
+    if (const std::string 道具 = 新人->text(键); !道具.empty()) 获得道具(连接, 道具, 1);
+  }
   // A level of 0 is what an unreadable document reads as, so a missing or broken table
   // must not give it: the character could never enter again.
   if (const std::int32_t 等级 = 新人->integer("//新人上线等级道行.默认等级"); 等级 > 0) 文档.set_int("等级", 等级);
@@ -82,7 +92,6 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   if (!core::主配置()->text("//cs.新手宠物").empty()) {
     // TODO(pets): 获得宠物 (连接, "//cs.新手宠物")
   }
-  (void)连接;
 }
 
 // A welcome for a big spender, to everyone online, as the operator has switched it on.
@@ -189,7 +198,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   取门派包一(缓冲, 文档);
   取门派包二(缓冲, 文档);
   // TODO(world): 加载地图玩家源 (连接, 0, 坐标)
-  // TODO(items): 初始化背包 (连接, 角色ID)
+  初始化背包(连接, 角色ID);
   // TODO(pets): 宠物_初始化宠物 (连接, 文档)
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   // TODO(character): 初始化技能 (连接, 角色ID)
@@ -215,7 +224,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   取界面包(缓冲, 文档.integer("等级"));
   取会员包(缓冲, 文档.integer("会员"), 文档.integer("会员类型"), 文档.integer("会员福利"));
   角色_取珍宝包(缓冲);
-  // TODO(character): 取杂项提示 (缓冲, "你在#R1线#n上线了")
+  取杂项提示(缓冲, "你在#R1线#n上线了");
   // Saves the document and sends the refreshed bonus and panel packets on its own.
   角色_取称号包(缓冲, 文档);
 
@@ -266,9 +275,16 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
     快速_角色面板(面板缓冲, 已存, 连接);
   }
 
-  if (首次进入 && console::ConsoleModel::instance().check("选择框2")) {
-    // TODO(character): 获得金元宝 (连接, 30 × the integer of "编辑框31", "角色_进入游戏"), then
-    // 获得抽奖 (连接, 30 × the integer of "编辑框30", "充值"), then 文本提示 (连接, "恭喜你充值了#R30元").
+  // The first-recharge gift of a new character: 30 recharge units at the ratios (balance
+  // per unit) the operator's boxes show now.
+  if (首次进入 && core::ConsoleModel::instance().check("选择框2")) {
+    const auto 三十份 = [](std::string_view 比例框) {
+      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(core::ConsoleModel::instance().edit(比例框));
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, INT32_MIN, INT32_MAX));
+    };
+    获得金元宝(连接, 三十份("编辑框31"), "角色_进入游戏");
+    获得抽奖(连接, 三十份("编辑框30"), "充值");
+    文本提示(连接, "恭喜你充值了#R30元");
   }
 
   土豪上线播报(文档);

@@ -14,6 +14,7 @@
 #include "net/client_table.h"
 #include "net/field_code.h"
 #include "net/index_tables.h"
+#include "net/login_guard.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -47,6 +48,18 @@ void 写角色项(封包写入类& 写入, const std::string& 行ID, const 角�
   }
   写入.写整数(1, true);
   写入.写字节(0);
+}
+
+// A login refused for its entry (none, spent, unreadable, from the wrong address, too
+// old) ends the connection after the notice, so each guess costs a new connection, and
+// counts against the address it came from. A blocked address is refused without counting
+// again: the block runs its minute from its start.
+// The refusal is counted before the notice leaves: once the client sees the close, the
+// count (and a block it starts) is already in place.
+void 拒绝登录(net::ConnectionId 连接, std::string_view 文本, std::string_view 计数地址 = {}) {
+  net::count_refused_login(计数地址);
+  登陆提示(连接, 文本);
+  服务_断开(连接);
 }
 
 }  // namespace
@@ -94,20 +107,35 @@ void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
   // (the slot is taken) and, for the same account, would throw its own session out.
   if (已登录(连接)) return;
 
+  const std::string 地址 = net::source_address(连接);
+  if (net::login_blocked(地址)) {
+    拒绝登录(连接, "连接失败,原因:1001");
+    return;
+  }
   const std::string sid = 令牌取SID(读取.读文本());
   const std::string 键 = sid + "账号";
-  // The entry is good for one login: only the request whose delete succeeds goes on,
-  // so two connections presenting one token (here or on another server sharing the
-  // cache) cannot both get in.
   std::optional<std::string> 值 = 文档缓存().get(键);
-  if (!值 || !文档缓存().remove(键)) {
-    登陆提示(连接, "连接失败,原因:1001");
+  if (!值) {
+    拒绝登录(连接, "连接失败,原因:1001", 地址);
     return;
   }
   const 配置表 令牌 = 配置表::from_text(*值);
+  // An entry bound to another address stays for its owner: presenting it from elsewhere
+  // must not use it up.
+  if (!net::entry_allows_address(令牌, 地址)) {
+    拒绝登录(连接, "连接失败,原因:1001", 地址);
+    return;
+  }
+  // The entry is good for one login: only the request whose delete succeeds goes on,
+  // so two connections presenting one token (here or on another server sharing the
+  // cache) cannot both get in.
+  if (!文档缓存().remove(键) || net::entry_expired(令牌)) {
+    拒绝登录(连接, "连接失败,原因:1001", 地址);
+    return;
+  }
   账号记录 账号{.sid = sid, .账号 = 令牌.text("account"), .权限 = 令牌.integer("quanxian"), .代理 = 令牌.text("yaoqingma")};
   if (账号.账号.empty()) {
-    登陆提示(连接, "连接失败,原因:1002");
+    拒绝登录(连接, "连接失败,原因:1002", 地址);
     return;
   }
 

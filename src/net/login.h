@@ -1,8 +1,8 @@
 // Login and the role list. A client proves who it is with the one-time login entry that
 // the login front end left in the document cache under the account's decimal sid
 // followed by "账号" (a JSON object: "account", "quanxian" = 权限, "yaoqingma" = invite
-// code); the login consumes that entry, takes a slot of the client table and answers
-// with the account's characters. The line list tells the client which lines it may pick.
+// code, and optionally "ip" and "time", see net/login_guard.h); the login consumes that
+// entry, takes a slot of the client table and answers with the account's characters. The line list tells the client which lines it may pick.
 #pragma once
 
 #include <atomic>
@@ -21,7 +21,9 @@ extern std::atomic<bool> 维护开关;
 // hexadecimal, written in decimal ("1100011A" names sid 26).
 std::string 令牌取SID(std::string_view 令牌);
 
-// 3002: the login. A refusal is a B054 notice; the connection stays open.
+// 3002: the login. A refusal is a B054 notice. One for the entry (none, spent, unusable
+// here) also closes the connection and counts against its address; one for maintenance
+// or a full server leaves it open.
 void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取);
 // B054 with the text and one space behind it.
 void 登陆提示(net::ConnectionId 连接, std::string_view 文本);

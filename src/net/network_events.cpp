@@ -4,6 +4,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/commands.h"
+#include "net/login_guard.h"
 #include "net/tcp_server.h"
 
 namespace net {
@@ -42,7 +43,10 @@ void attach_network_events(TcpServer& server) {
 
 }  // namespace net
 
-void 数据事件_接受([[maybe_unused]] net::ConnectionId 连接) {}
+void 数据事件_接受(net::ConnectionId 连接) {
+  // Posted before any packet of the connection, so the login's clock starts first.
+  core::post_logic([连接] { net::note_accepted(连接); });
+}
 
 bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲) {
   return net::cut_packets(缓冲, [连接](字节集&& 封包) {
@@ -53,6 +57,7 @@ bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲) {
 void 数据事件_断开(net::ConnectionId 连接) {
   TRACE_ROUTINE("数据事件_断开");
   客户表().客户下线(连接);
+  net::forget_connection(连接);
   // The id may be handed out again only now that nothing of the session refers to it.
   net::tcp_server().release_id(连接);
 }

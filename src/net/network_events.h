@@ -35,7 +35,8 @@ void attach_network_events(TcpServer& server);
 
 }  // namespace net
 
-// Every connection is accepted; it gets a place in the client table only at login.
+// Every connection is accepted; it gets a place in the client table only at login, which
+// it must reach within the login time (net/login_guard.h).
 void 数据事件_接受(net::ConnectionId 连接);
 // Frames what the connection has received and posts each packet to the logic executor.
 // False when the connection must be closed.

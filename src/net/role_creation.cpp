@@ -53,7 +53,36 @@ core::JsonTable 新角色文档(const std::string& 名字, std::int32_t 门派, 
   return 文档;
 }
 
+// The double-byte hanzi blocks: GB2312's levels 1 and 2, and GBK's two extensions.
+bool 是汉字(std::uint8_t 高, std::uint8_t 低) {
+  if (高 >= 0xB0 && 高 <= 0xF7 && 低 >= 0xA1 && 低 <= 0xFE) return true;
+  if (低 == 0x7F) return false;
+  if (高 >= 0x81 && 高 <= 0xA0) return 低 >= 0x40 && 低 <= 0xFE;
+  return 高 >= 0xAA && 高 <= 0xFE && 低 >= 0x40 && 低 <= 0xA0;
+}
+
+bool 是字母数字(std::uint8_t 字节) {
+  return (字节 >= '0' && 字节 <= '9') || (字节 >= 'A' && 字节 <= 'Z') || (字节 >= 'a' && 字节 <= 'z');
+}
+
 }  // namespace
+
+bool 名字字符合法(std::string_view 名字) {
+  // Judged on the GBK form the client and the table see; a character GBK cannot hold
+  // turns into "?" there and is refused with the rest.
+  const std::string 字节 = core::utf8_to_gbk(名字);
+  for (std::size_t i = 0; i < 字节.size();) {
+    const auto 高 = static_cast<std::uint8_t>(字节[i]);
+    if (高 < 0x80) {
+      if (!是字母数字(高)) return false;
+      ++i;
+    } else {
+      if (i + 1 >= 字节.size() || !是汉字(高, static_cast<std::uint8_t>(字节[i + 1]))) return false;
+      i += 2;
+    }
+  }
+  return true;
+}
 
 建角结果 插入角色(const std::string& sid, const std::string& 名字, const core::JsonTable& 文档,
                  const core::JsonTable& 新手) {
@@ -72,7 +101,7 @@ void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 门派 = 读取.读短整数();
   std::erase(名字, ' ');
 
-  if (名字.find('#') != std::string::npos) {
+  if (!名字字符合法(名字)) {
     文本提示(连接, "角色中包含非法字符");
     return;
   }

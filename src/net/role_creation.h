@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/json_table.h"
 #include "net/connection_id.h"
@@ -12,6 +13,10 @@ class 封包读取类;
 // 205C: name, 性别, 门派. Answers a refusal with a text tip and a new character with the
 // refreshed role list.
 void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取);
+// True when every character of the name is a hanzi of GB2312 or GBK or an ASCII letter
+// or digit. A name shows in every broadcast, log line and file: control characters,
+// blanks, symbols and the mark-up's "#" have no place in it.
+bool 名字字符合法(std::string_view 名字);
 // B011 -> B010: a name of 3 to 6 random characters, neither reserved nor checked.
 void 角色_随机名字(net::ConnectionId 连接);
 // 数量 characters whose two GBK bytes each lie in B0..DA; with 同字 all repeat the first.

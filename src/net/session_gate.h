@@ -1,8 +1,8 @@
 // What a connection may ask for, by the state of its session. The dispatch consults it
 // before any handler runs, so a handler never sees a packet its sender had no right to
 // send: before login only the login, line, heartbeat and start-time requests; after
-// login also role creation, random names and entering the game; everything else needs a
-// character in the game, and the GM commands a session with 权限 1000 as well. Refused
+// login also role creation and random names, and entering the game until a character
+// plays; everything else needs a character in the game, and the GM commands a session with 权限 1000 as well. Refused
 // packets are dropped like unknown commands.
 //
 // The client table knows the sessions and registers the provider; until it does, every

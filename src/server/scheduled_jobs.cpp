@@ -6,8 +6,8 @@
 
 #include "character/document.h"
 #include "character/save_cycle.h"
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "core/memory.h"
 #include "core/trace.h"
 #include "net/client_table.h"
@@ -112,7 +112,7 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
   // Only time that passes from here on counts for the daily events.
   时钟状态() = 时钟状态类{.上次 = 现在()};
 
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   model.clear_jobs();
   for (const 任务项& 项 : k任务表) {
     if (项.注册 != nullptr) {
@@ -135,7 +135,7 @@ void 停止计时(线程池类& 池, 周期线程类& 状态线程) {
   池.清空计时();
   池.停止计时线程();
   池.停止(0, k池停止限时毫秒);
-  console::ConsoleModel::instance().clear_jobs();
+  core::ConsoleModel::instance().clear_jobs();
 }
 
 每日时刻类::每日时刻类(int 时, int 分, int 秒) : 时刻_(时 * 3600 + 分 * 60 + 秒) {}
@@ -163,7 +163,7 @@ void set_shout_observer(std::function<void(std::int32_t, std::string_view)> obse
 
 void 系统公告() {
   TRACE_ROUTINE("系统公告");
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   // The operator may edit both lines while the server runs: read them at every run.
   for (const char* 框 : {"编辑框2", "编辑框1"}) {
     const std::string 文本 = model.edit(框);
@@ -207,7 +207,7 @@ void _时钟3_周期事件() {
 
 void 刷新服务状态() {
   TRACE_ROUTINE("刷新服务状态");
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   const std::size_t 怪物数 = 配置表::from_text(怪物缓存().get_text("怪物")).size();
   model.set_edit("json配置窗口.编辑框8", std::to_string(怪物数));
   // TODO(battle): "json配置窗口.编辑框9" := 怪物类.取队列数
@@ -217,7 +217,7 @@ void 刷新服务状态() {
 
 void _系统状态_周期事件() {
   TRACE_ROUTINE("_系统状态_周期事件");
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   net::TcpServer& server = net::tcp_server();
   model.set_status("状态条1", 0, "握手连接数：" + std::to_string(server.connection_count()));
   model.set_status("状态条1", 1, "客户连接数：" + std::to_string(客户表().取_成员()));

@@ -16,24 +16,27 @@
 #include <utility>
 #include <vector>
 
+#include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
-#include "console/console_model.h"
 #include "console/damage_settings.h"
+#include "console/web_server.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/crash.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/periodic_thread.h"
-#include "server/scheduled_jobs.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
+#include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "server/scheduled_jobs.h"
 
 namespace server {
 
@@ -103,7 +106,7 @@ std::string executable_folder() {
 // Fills the operator's boxes from the main configuration.
 void fill_monitor() {
   TableSnapshot cfg = 主配置();
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   model.set_edit("编辑框2", cfg->text("//aaa.msg"));
   model.set_edit("json配置窗口.编辑框6", cfg->text("//aaa.msg"));
   model.set_edit("编辑框1", cfg->text("//aaa.msg1"));
@@ -132,7 +135,7 @@ void 初始化缓存() {
 
   DbSettings settings{cfg->text("//sql.host"), cfg->text("//sql.port"), cfg->text("//sql.user"),
                       cfg->text("//sql.pwd"), cfg->text("//sql.adb")};
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   std::string line = std::string("连接_adb:") + (账号库连接池().open(settings) ? "真" : "假");
   model.set_status("状态条2", 0, line);
   输出系统日志(line);
@@ -153,6 +156,7 @@ void 初始化通讯() {
   封包命令表().清空();
   二级封包命令表().清空();
   net::register_commands();
+  character::register_commands();
 }
 
 void 启动服务() {
@@ -205,7 +209,9 @@ void 启动序列() {
   bind_to_first_processor();
   内存整理计时().启动([](std::int32_t) { 内存_整理(); }, k内存整理毫秒, k内存整理毫秒);
   内存优化计时().启动([](std::int32_t) { 内存_优化(); }, k内存优化毫秒, k内存优化毫秒);
+  net::start_idle_login_sweep();
   启动服务();
+  console::start_console();
   内存_整理();
   内存_优化();
 }
@@ -216,6 +222,8 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // the game goes the same way. The saves need the worker pool and the executor, so
   // both stop only once the saves are in the database (or their time ran out).
   net::tcp_server().stop();
+  // No operator action runs during the stop; the log still reaches standard output.
+  console::stop_console();
   const bool 全部存了 = 全部存档并下线(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the
   // operator must know whose.
@@ -224,6 +232,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
     for (std::int32_t 角色ID : 未存档角色()) 未存.emplace_back(角色ID, 未存档原因(角色ID));
   });
   for (const auto& [角色ID, 原因] : 未存) 输出系统日志("未能存档:" + std::to_string(角色ID) + " " + 原因);
+  net::stop_idle_login_sweep();
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();

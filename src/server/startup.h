@@ -26,11 +26,11 @@ void 启动服务();
 // the logic executor before any job or packet.
 void 线程初始();
 
-// Shutdown: stops listening and closes the connections, saves every player (trying the
-// writes that fail again until 存档限时 is up), stops the jobs, the timer thread, the
-// periodic threads, the pool and the executor. Every wait is bounded. Each character
-// whose documents did not reach the database is logged by id ("未能存档:<id> <error>");
-// false then. Not on the logic executor.
+// Shutdown: stops listening and closes the connections and the web console, saves every
+// player (trying the writes that fail again until 存档限时 is up), stops the jobs, the
+// timer thread, the periodic threads, the pool and the executor. Every wait is bounded.
+// Each character whose documents did not reach the database is logged by id
+// ("未能存档:<id> <error>"); false then. Not on the logic executor.
 bool 停止服务(std::chrono::milliseconds 存档限时 = std::chrono::seconds(60));
 
 // Process entry: takes the run directory as argument (default: the executable's folder),

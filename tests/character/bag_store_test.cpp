@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "net/bytes_text.h"
 #include "net/client_table.h"
 #include "store_fixture.h"
 #include "support/client_table_reset.h"
@@ -206,6 +207,23 @@ TEST_F(BagStoreTest, RemoveByNameTakesUnitsLowestSlotFirst) {
     EXPECT_EQ(bag.名字删除物品("药", c.amount, c.all, buffer), c.result);
     EXPECT_EQ(amounts(bag, slots), c.after);
   }
+}
+
+TEST_F(BagStoreTest, RemoveByNameListsTheChangedSlots) {
+  背包类 bag = opened_bag({{41, item("药", 3)}, {42, item("药", 4)}, {43, item("药", 4)}});
+  发送缓冲 buffer;
+  ASSERT_TRUE(bag.名字删除物品("药", 5, false, buffer));
+  // One list of two entries: 41 emptied (its slot byte and the empty body), 42 left with 2.
+  EXPECT_EQ(net_test::hex(buffer.取内容()),
+            "4D 5A 00 00 00 00 00 00 00 2A FF F5 00 02 "
+            "29 00 00 "
+            "2A 00 01 00 01 00 05 00 01 04 02 D2 A9 00 CB 02 00 02 01 0E 03 00 00 00 00 00 1F 02 00 00 "
+            "01 32 04 01 30");
+
+  // A removal that fails tells nothing.
+  发送缓冲 none;
+  EXPECT_FALSE(bag.名字删除物品("药", 100, false, none));
+  EXPECT_EQ(none.取长度(), 0);
 }
 
 TEST_F(BagStoreTest, EmptyingClearsTheBagRangesOnly) {

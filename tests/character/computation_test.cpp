@@ -179,7 +179,7 @@ TEST(AttackCoefficients, TextAsTheOperatorTypesIt) {
 TEST(AttackCoefficients, LoadedFromTheDamageTable) {
   set_table("全局伤害控制", R"({"全局伤害控制":{"人物物攻系数":"0.476075","人物法攻系数":0.1666}})");
   console::load_character_attack_coefficients();
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   EXPECT_EQ(model.setting("人物物攻系数"), static_cast<double>(0.476075f));
   EXPECT_EQ(model.setting("人物法攻系数"), static_cast<double>(0.1666f));
   set_table("全局伤害控制", "{}");

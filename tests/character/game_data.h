@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 
 namespace character_test {
 
@@ -37,8 +37,8 @@ class GameData : public testing::Test {
     core::replace_main_config(core::JsonTable());
   }
   static void set_coefficients(double physical, double magic) {
-    console::ConsoleModel::instance().set_setting("人物物攻系数", physical);
-    console::ConsoleModel::instance().set_setting("人物法攻系数", magic);
+    core::ConsoleModel::instance().set_setting("人物物攻系数", physical);
+    core::ConsoleModel::instance().set_setting("人物法攻系数", magic);
   }
 };
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "core/random.h"
 #include "service_fixture.h"
 
@@ -22,7 +22,7 @@ class StoreTest : public CharacterServiceTest {
   StoreTest() : CharacterServiceTest(kFirst) {}
 
   void SetUp() override {
-    console::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().reset();
     CharacterServiceTest::SetUp();
   }
   void TearDown() override {
@@ -56,7 +56,7 @@ class StoreTest : public CharacterServiceTest {
   }
 
   static bool logged(const std::string& part) {
-    auto lines = console::ConsoleModel::instance().log_lines("系统日志");
+    auto lines = core::ConsoleModel::instance().log_lines("系统日志");
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
   }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "core/text.h"
 #include "support/paths.h"
 
@@ -13,18 +13,18 @@ namespace {
 class ConfigTest : public testing::Test {
  protected:
   void SetUp() override {
-    console::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().reset();
     core::set_run_directory(dir.path());
   }
   bool logged(const std::string& text) const {
-    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
       if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) return true;
     }
     return false;
   }
   int count_logged(const std::string& suffix) const {
     int n = 0;
-    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
       if (line.size() >= suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
     }
     return n;
@@ -37,7 +37,7 @@ TEST_F(ConfigTest, MissingMainConfigLogsFalseAndReadsAsNotSet) {
   EXPECT_TRUE(logged("欢迎使用墨川1.8"));
   EXPECT_TRUE(logged("初始化配置:假"));
   EXPECT_EQ(core::主配置()->integer("//gs.port"), 0);
-  EXPECT_EQ(console::ConsoleModel::instance().caption(), "墨川-日志监控:");
+  EXPECT_EQ(core::ConsoleModel::instance().caption(), "墨川-日志监控:");
 }
 
 TEST_F(ConfigTest, GbkMainConfigLoadsAndSetsTheCaption) {
@@ -45,7 +45,7 @@ TEST_F(ConfigTest, GbkMainConfigLoadsAndSetsTheCaption) {
   EXPECT_TRUE(core::初始化配置());
   EXPECT_TRUE(logged("初始化配置:真"));
   EXPECT_EQ(core::主配置()->integer("//gs.port"), 9000);
-  EXPECT_EQ(console::ConsoleModel::instance().caption(), "墨川-日志监控:测试服");
+  EXPECT_EQ(core::ConsoleModel::instance().caption(), "墨川-日志监控:测试服");
 }
 
 TEST_F(ConfigTest, EachFailedTableLogsItsOwnMessageAndTheRestLoad) {
@@ -99,7 +99,7 @@ TEST_P(SwitchTest, SwitchesAndButtons) {
   const auto& c = GetParam();
   dir.write("/配置.json", c.config);
   core::超级按钮状态();
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   EXPECT_EQ(禁止世界.load(), c.world);
   EXPECT_EQ(口令开关.load(), c.code);
   EXPECT_EQ(交易开关.load(), c.trade);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "support/local_time.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(Log, LongDateTimeDropsTrailingZeroUnits) {
 }
 
 TEST(Log, LinesCarryTheTimestampInTwentyFourHourForm) {
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   model.reset();
   core::clock::fix(local_time(2021, 3, 1, 9, 5, 3));
   输出系统日志("早");

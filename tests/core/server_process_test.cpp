@@ -15,7 +15,7 @@ class ServerProcessTest : public testing::TestWithParam<StopCase> {};
 
 TEST_P(ServerProcessTest, StartsLogsAndStopsCleanly) {
   test_support::TempDir dir;
-  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0}})");
+  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})");
   dir.write("/data/敏感.txt", "x\r\n");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("初始化配置:真")) << server.output();

@@ -68,6 +68,54 @@ TEST(Text, EveryGbkPairReadsAsIconvReadsItOrAsOneReplacement) {
   EXPECT_EQ(user, 1894);
 }
 
+// What iconv makes of a whole UTF-8 text that it converts without a fault.
+std::string iconv_to_gbk(iconv_t cd, const std::string& utf8) {
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* src = const_cast<char*>(utf8.data());
+  std::size_t src_left = utf8.size();
+  char* dst = out.data();
+  std::size_t dst_left = out.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) return "<fault>";
+  out.resize(out.size() - dst_left);
+  return out;
+}
+
+// Every character a GBK pair reads as is written back as iconv writes it, in a text
+// that mixes it with ASCII.
+TEST(Text, EveryGbkCharacterWritesAsIconvWritesIt) {
+  iconv_t from = iconv_open("UTF-8", "GBK");
+  iconv_t to = iconv_open("GBK", "UTF-8");
+  ASSERT_NE(from, reinterpret_cast<iconv_t>(-1));
+  ASSERT_NE(to, reinterpret_cast<iconv_t>(-1));
+  int written = 0;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      std::optional<std::string> character = iconv_pair(from, lead, trail);
+      if (!character) continue;
+      const std::string text = "a" + *character + "b" + *character;
+      ASSERT_EQ(core::utf8_to_gbk(text), iconv_to_gbk(to, text)) << std::hex << lead << " " << trail;
+      ++written;
+    }
+  }
+  iconv_close(from);
+  iconv_close(to);
+  EXPECT_GT(written, 20000);
+}
+
+TEST(Text, TextsWithoutAGbkFormAreMarkedWhereTheyFail) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::string gbk;
+  } cases[] = {
+      {"a byte that starts no character", "中\xFF文", "\xD6\xD0?\xCE\xC4"},
+      {"the euro sign, which GBK writes as the byte 0x80 that MariaDB's gbk refuses", "a€", "a?"},
+      {"a character beyond the BMP among GBK ones", "中😀", "\xD6\xD0?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::utf8_to_gbk(c.utf8), c.gbk) << c.what;
+}
+
 struct BadGbkCase {
   const char* name;
   std::string gbk;

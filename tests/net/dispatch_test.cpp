@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bytes_text.h"
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "core/executor.h"
 #include "net/commands.h"
 #include "net/send.h"
@@ -160,7 +160,7 @@ TEST_F(Dispatch, SessionStageGatesCommands) {
       {会话阶段::未登录, 0xB102, false}, {会话阶段::未登录, 0xF908, false}, {会话阶段::已登录, 0x3002, true},
       {会话阶段::已登录, 0x205C, true},  {会话阶段::已登录, 0xB011, true},  {会话阶段::已登录, 0x1060, true},
       {会话阶段::已登录, 0xB102, false}, {会话阶段::已登录, 0xF908, false}, {会话阶段::游戏中, 0x10B2, true},
-      {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},
+      {会话阶段::游戏中, 0x205C, true},  {会话阶段::游戏中, 0xB102, true},  {会话阶段::游戏中, 0x1060, false},
   };
   // Markers in place of the real handlers, which would answer differently per stage.
   core::run_on_logic([] { 封包命令表().清空(); });
@@ -187,7 +187,7 @@ TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
   ProtocolClient client(server_.port());
   auto gm_lines = [] {
     int n = 0;
-    for (const auto& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
       if (line.find("GM命令 D07C 账号:gm01") != std::string::npos) ++n;
     }
     return n;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -19,7 +20,9 @@
 #include "character/save_cycle.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/executor.h"
+#include "core/text.h"
 #include "core/time_helpers.h"
 #include "net/client_table.h"
 #include "net/enter_game_packets.h"
@@ -29,36 +32,31 @@
 #include "support/concurrency.h"
 #include "support/outages.h"
 #include "support/protocol_client.h"
+#include "support/sample_data.h"
 #include "support/system_log.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using net_test::commands_of;
 using net_test::hex;
 using test_support::ProtocolClient;
 
 constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"};
 
-std::uint16_t command_of(const 字节集& packet) {
-  return packet.size() < 12 ? 0 : static_cast<std::uint16_t>(packet[10] << 8 | packet[11]);
-}
-
-std::string commands_of(const std::vector<字节集>& packets) {
-  std::string text;
-  for (const auto& p : packets) {
-    char four[6];
-    std::snprintf(four, sizeof four, "%04X ", command_of(p));
-    text += four;
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
 std::optional<字节集> first_with(const std::vector<字节集>& packets, std::uint16_t command) {
   for (const auto& p : packets) {
-    if (command_of(p) == command) return p;
+    if (net_test::command_code(p) == command) return p;
   }
   return std::nullopt;
+}
+
+// The text of a 50 01 timed tip.
+std::string timed_tip_text(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(10);
+  if (r.读短整数() != 0x5001) return "<not a timed tip>";
+  return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
 }
 
 字节集 request_1060(const std::string& character_name) {
@@ -101,6 +99,8 @@ class EnterGame : public net_test::SessionTest {
       }));
       EXPECT_TRUE(等待存档完成(10s));
       character_test::set_table("新人上线道具称谓", "{}");
+      test_support::unload_table("道具配置");
+      test_support::unload_table("叠加配置");
       clear();
     }
     SessionTest::TearDown();
@@ -170,6 +170,17 @@ class EnterGame : public net_test::SessionTest {
     EXPECT_TRUE(p.client->send_packet(request_1060(character_name)));
     return quiet(p);
   }
+  // Runs the entry again for the session's own character, as the sex change does: by
+  // calling the handler, not through the dispatch.
+  static std::vector<字节集> reenter(Player& p, const std::string& character_name) {
+    logic([&] {
+      封包写入类 name_only;
+      name_only.写文本(character_name);
+      封包读取类 r(name_only.取字节集());
+      角色_进入游戏(p.id, r);
+    });
+    return quiet(p);
+  }
   static std::vector<字节集> quiet(Player& p, std::chrono::milliseconds gap = 400ms) {
     std::vector<字节集> packets;
     while (auto packet = p.client->read_packet(gap)) packets.push_back(*packet);
@@ -218,16 +229,16 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
     const char* commands;
   } cases[] = {
       {"plain", 0, 0,
-       "1FC3 D111 FFF7 FFE7 23A9 "
+       "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
-       "1FC3 D111 FFF7 FFE7 23A9 "
+       "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
        "FFF9 F0E7 A031 FFF7"},
   };
   int n = 0;
@@ -293,11 +304,94 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   d.set_text("称谓", "后来");
   ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "角色", d.dump()));
   core::clock::advance(30s);
-  enter(p, name(0));
+  reenter(p, name(0));
   d = cached(0);
   EXPECT_EQ(d.integer("等级"), 7);
   EXPECT_EQ(d.text("称谓"), "后来");
   EXPECT_EQ(d.integer("统计登录时间"), now_ + 30);
+}
+
+TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
+  ASSERT_TRUE(test_support::load_sample_table("新人上线道具称谓"));
+  ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+  ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
+  character(0, 1, [](角色文档& d) { d.remove("新手"); });
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const struct {
+    const char* name;
+    const char* unit;
+  } items[] = {{"回春散", "包"}, {"青锋剑", "把"}, {"布衣", "件"}, {"镇岳印", "件"}};
+  ASSERT_GE(packets.size(), 13u);
+  EXPECT_EQ(commands_of(std::vector(packets.begin(), packets.begin() + 13)),
+            "FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 1FC3");
+  const 配置表 bag = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包"));
+  EXPECT_EQ(bag.member_names(), (std::vector<std::string>{"41", "42", "43", "44"}));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(items[i].name);
+    const 配置表 item = bag.object(std::to_string(41 + i));
+    EXPECT_EQ(item.text("//0.1"), items[i].name);
+    EXPECT_EQ(item.integer("//0.207"), 500);
+    EXPECT_EQ(item.integer("//0.84"), item.integer("//0.306"));
+    EXPECT_TRUE(item.has("//0.270"));
+    EXPECT_EQ(item.integer("//0.270"), 0);
+    EXPECT_EQ(item.integer("//0.203"), 1);
+    EXPECT_FALSE(item.has("//0.单位"));
+    const 字节集& slot = packets[3 * i];
+    EXPECT_EQ(slot[14], 41 + i);
+    const 字节集& effect = packets[3 * i + 1];
+    封包读取类 r(effect);
+    r.跳过(14);
+    EXPECT_EQ(r.读文本(), items[i].name);
+    EXPECT_EQ(r.读文本(), "12366");
+    EXPECT_EQ(r.读短整数(), 41 + i);
+    EXPECT_EQ(timed_tip_text(packets[3 * i + 2]), std::string("你获得了#R1#n") + items[i].unit + "#R" + items[i].name);
+  }
+  // The bag list of the entry holds them too.
+  const auto list = std::find_if(packets.begin() + 13, packets.end(),
+                                 [](const 字节集& packet) { return command_of(packet) == "FF F5"; });
+  ASSERT_NE(list, packets.end());
+  EXPECT_EQ((*list)[12] << 8 | (*list)[13], 4);
+
+  // The next visit gives nothing more: logged out (saved, dropped from the cache) and in
+  // again.
+  p.client->close();
+  ASSERT_TRUE(test_support::eventually([&] { return playing(0) == 0; }));
+  ASSERT_TRUE(等待存档完成(10s));
+  core::clock::advance(30s);
+  Player& back = login_player(1);
+  const auto again = enter(back, name(0));
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(command_of(again[0]), "1F C3");
+  EXPECT_EQ(配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包")).size(), 4u);
+}
+
+TEST_F(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
+  character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐","道具1":"无名之物"}})");
+  ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+  character(0, 1, [](角色文档& d) { d.remove("新手"); });
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  ASSERT_GE(packets.size(), 2u);
+  EXPECT_EQ(command_of(packets[0]), "1F E5");
+  EXPECT_EQ(tip_text(packets[0]), "没有道具配置:无名之物");
+  EXPECT_EQ(command_of(packets[1]), "1F C3");
+  EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "背包"), "{}");
+}
+
+TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
+  // Slot keys as the bag stores them, not in slot order; 201 is the warehouse.
+  const std::string a = R"({"0":{"1":"A"}})";
+  character(0, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(id(0)) + ", '{\"41\":" +
+                              a + ",\"201\":" + a + ",\"1\":" + a + ",\"166\":" + a + "}')"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const auto list = first_with(packets, 0xFFF5);
+  ASSERT_TRUE(list.has_value());
+  const std::string body = "00 01 00 01 00 01 00 01 04 01 41";
+  EXPECT_EQ(hex(std::span(*list).subspan(10)), "FF F5 00 03 29 " + body + " 01 " + body + " A6 " + body);
 }
 
 TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
@@ -426,6 +520,42 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   EXPECT_EQ(playing(1), 0);
 }
 
+// 1060 once more from a player in the game would put the character back at its saved
+// place, count the time online as time away and welcome it to everyone again.
+TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
+  core::replace_main_config(core::JsonTable::from_text(
+      R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
+  character(0, 1, [](角色文档& d) { d.set_int("累计", 5000); });
+  Player& watcher = connect();
+  Player& p = login_player(1);
+  ASSERT_FALSE(enter(p, name(0)).empty());
+  ASSERT_EQ(quiet(watcher, 200ms).size(), 1u);
+  const 坐标记录 walked{30, 40, 2, 38004};
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.id, walked, target, false);
+  });
+  const 角色文档 before = cached(0);
+  core::clock::advance(700s);
+
+  ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
+  EXPECT_TRUE(p.client->no_reply_within(300ms));
+  EXPECT_TRUE(watcher.client->no_reply_within(10ms));
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, walked);
+  const 角色文档 after = cached(0);
+  for (const char* key : {"统计登录时间", "离线领取", "下线时间", "离线开关"}) {
+    EXPECT_EQ(after.integer(key), before.integer(key)) << key;
+  }
+
+  EXPECT_FALSE(reenter(p, name(0)).empty());
+  logic([&] { where = 客户表().取坐标(p.id); });
+  EXPECT_EQ(where, (坐标记录{10, 20, 3, 1000}));
+  EXPECT_EQ(cached(0).integer("统计登录时间"), now_ + 700);
+  EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
+}
+
 TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
   const std::int32_t later = now_ + 3600;
   character(0, 1, [&](角色文档& d) {
@@ -480,6 +610,62 @@ TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
     }
     ++n;
   }
+}
+
+TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
+  character(0, 1);
+  Player& p = login_player(1);
+  const auto greeting = first_with(enter(p, name(0)), 0x5000);
+  ASSERT_TRUE(greeting.has_value());
+  const std::string text = core::utf8_to_gbk("你在#R1线#n上线了");
+  const std::uint8_t length[] = {0, static_cast<std::uint8_t>(text.size())};
+  EXPECT_EQ(hex(std::span(*greeting).subspan(10)),
+            "50 00 " + hex(length) + " " + hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) +
+                " " + time_hex());
+}
+
+TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
+  // What start-up fills from "//cs.送首冲" "真", "//cs.元宝比例" 100 and "//cs.抽奖比例" 2.
+  auto& console = core::ConsoleModel::instance();
+  console.set_check("选择框2", true);
+  console.set_edit("编辑框31", "100");
+  console.set_edit("编辑框30", "2");
+  struct Reset {
+    ~Reset() { core::ConsoleModel::instance().set_check("选择框2", false); }
+  } reset;
+  const auto tips_after_start_time = [](const std::vector<字节集>& packets) {
+    std::string seen;
+    bool after = false;
+    for (const auto& p : packets) {
+      if (command_of(p) == "A0 31") after = true;
+      if (!after || command_of(p) == "A0 31") continue;
+      封包读取类 r(p);
+      r.跳过(10);
+      const auto command = r.读短整数();
+      seen += command == 0xFFF7 ? std::string("[panel]") : r.读文本_短长度() + "|";
+    }
+    return seen;
+  };
+  character(0, 1, [](角色文档& d) {
+    d.remove("新手");
+    d.set_int("金元宝", 7);
+  });
+  Player& p = login_player(1);
+  EXPECT_EQ(tips_after_start_time(enter(p, name(0))),
+            "你获得了#R3000金元宝|[panel]你获得了#R60抽奖次数|[panel]恭喜你充值了#R30元|");
+  EXPECT_EQ(cached(0).integer("金元宝"), 3007);
+  EXPECT_EQ(cached(0).integer("抽奖"), 60);
+
+  core::clock::advance(30s);
+  EXPECT_EQ(tips_after_start_time(enter(p, name(0))), "");
+  EXPECT_EQ(cached(0).integer("金元宝"), 3007);
+
+  // Switched off, a first entry gets nothing.
+  console.set_check("选择框2", false);
+  character(1, 1, [](角色文档& d) { d.remove("新手"); });
+  Player& q = login_player(1);
+  EXPECT_EQ(tips_after_start_time(enter(q, name(1))), "");
+  EXPECT_EQ(cached(1).integer("金元宝"), 0);
 }
 
 TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {

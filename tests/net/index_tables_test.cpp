@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 #include "server/startup.h"
 
 namespace {
@@ -11,7 +11,7 @@ class IndexTables : public testing::Test {
  protected:
   void SetUp() override {
     最大玩家数 = 2000;
-    console::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().reset();
   }
   索引类 index;
 };
@@ -31,12 +31,12 @@ TEST_F(IndexTables, SlotNumbersOutsideTheCapacityAreRefusedAndLogged) {
   net::ConnectionId c = 10;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.slot);
-    console::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().reset();
     index.置客户索引(c, k.slot);
     std::int32_t slot = 0;
     EXPECT_EQ(index.取客户索引(c, slot), k.stored);
     EXPECT_EQ(slot, k.stored ? k.slot : 0);
-    auto lines = console::ConsoleModel::instance().log_lines("系统日志");
+    auto lines = core::ConsoleModel::instance().log_lines("系统日志");
     if (k.stored) {
       EXPECT_TRUE(lines.empty());
     } else {

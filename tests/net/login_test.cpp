@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "core/console_model.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
 #include "support/local_time.h"
@@ -96,13 +98,13 @@ TEST_F(Login, EntryIsConsumedAndTheSidsCharactersAreListed) {
   ASSERT_NE(c, 0u);
   EXPECT_EQ(account_of(c), (账号记录{.sid = "26", .账号 = "acc26", .权限 = 1000, .代理 = "inv"}));
 
-  // The entry is gone: presenting it again is refused, and the connection stays.
+  // The entry is gone: presenting it again is refused, and the connection closed.
   ProtocolClient replay(server_.port());
   auto refused = login(replay, "1100011A");
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(hex(*refused), "4D 5A 00 00 00 00 00 00 00 1A B0 54 00 00 00 00 13 "
                            "C1 AC BD D3 CA A7 B0 DC 2C D4 AD D2 F2 3A 31 30 30 31 20");
-  EXPECT_TRUE(still_served(replay));
+  EXPECT_TRUE(replay.closed_within(3s));
 }
 
 TEST_F(Login, AccountWithoutCharactersGetsAnEmptyList) {
@@ -119,15 +121,16 @@ struct Refusal {
   std::function<void()> arrange;  // run before the login of sid 29
   const char* notice;
   bool entry_left;  // the entry is still in the cache afterwards
+  bool closes;      // refused for the entry: the connection is closed
 };
 
-TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
+TEST_F(Login, RefusalsAreNoticesAndThoseForTheEntryClose) {
   const Refusal cases[] = {
-      {"maintenance", [] { put_entry(29, "acc29", 0, ""); 维护开关 = true; }, "服务器维护中! ", true},
-      {"no entry", [] { 文档缓存().remove("29账号"); }, "连接失败,原因:1001 ", false},
-      {"empty account", [] { put_entry(29, "", 0, ""); }, "连接失败,原因:1002 ", false},
-      {"no account member", [] { put_entry(29, R"({"quanxian":1000})"); }, "连接失败,原因:1002 ", false},
-      {"entry is no JSON", [] { put_entry(29, "not json"); }, "连接失败,原因:1002 ", false},
+      {"maintenance", [] { put_entry(29, "acc29", 0, ""); 维护开关 = true; }, "服务器维护中! ", true, false},
+      {"no entry", [] { 文档缓存().remove("29账号"); }, "连接失败,原因:1001 ", false, true},
+      {"empty account", [] { put_entry(29, "", 0, ""); }, "连接失败,原因:1002 ", false, true},
+      {"no account member", [] { put_entry(29, R"({"quanxian":1000})"); }, "连接失败,原因:1002 ", false, true},
+      {"entry is no JSON", [] { put_entry(29, "not json"); }, "连接失败,原因:1002 ", false, true},
       {"table full",
        [] {
          put_entry(29, "acc29", 0, "");
@@ -137,7 +140,7 @@ TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
            客户表().客户上线(999999, other);
          });
        },
-       "服务器爆满,请稍后再试! ", false},
+       "服务器爆满,请稍后再试! ", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,9 +155,13 @@ TEST_F(Login, RefusalsAreNoticesAndLeaveTheConnectionOpen) {
     EXPECT_EQ(entry_exists(29), c.entry_left);
     EXPECT_EQ(online_count(), online_before);
     EXPECT_EQ(online_on("acc29"), 0u);
-    EXPECT_TRUE(client.no_reply_within(100ms));
-    维护开关 = false;
-    EXPECT_TRUE(still_served(client));
+    if (c.closes) {
+      EXPECT_TRUE(client.closed_within(3s));
+    } else {
+      EXPECT_TRUE(client.no_reply_within(100ms));
+      维护开关 = false;
+      EXPECT_TRUE(still_served(client));
+    }
   }
 }
 
@@ -239,16 +246,21 @@ TEST_F(Login, LineListHasOneEntryPerLineInFileOrder) {
 
 TEST_F(Login, ToolWritesAnEntryTheServerAccepts) {
   clear_characters(26);
+  // The tool stamps its entries with the real time.
+  core::clock::release();
   const std::string tool = test_support::binary_dir() + "/tools/login-token";
-  const std::string command = tool + " --port " + services_->cache_port +
-                              " --sid 26 --account 'tool acc' --permission 1000 --invite code7";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char line[64] = {};
-  const bool read = std::fgets(line, sizeof line, out) != nullptr;
-  ASSERT_EQ(pclose(out), 0);
-  ASSERT_TRUE(read);
-  EXPECT_STREQ(line, "1100011A\n");
+  auto run = [&](const std::string& arguments) {
+    FILE* out = popen((tool + " --port " + services_->cache_port + " " + arguments).c_str(), "r");
+    char line[64] = {};
+    const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
+    const int status = out != nullptr ? pclose(out) : -1;
+    return status == 0 && read ? std::string(line) : std::string("<failed>");
+  };
+  EXPECT_EQ(run("--sid 26 --account 'tool acc' --permission 1000 --invite code7"), "1100011A\n");
+  const 配置表 entry = 配置表::from_text(文档缓存().get("26账号").value_or(""));
+  EXPECT_EQ(entry.text("ip"), "127.0.0.1");
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_LE(std::abs(now.count() - entry.integer64("time")), 5);
 
   ProtocolClient client(server_.port());
   auto reply = login(client, "1100011A");
@@ -256,10 +268,167 @@ TEST_F(Login, ToolWritesAnEntryTheServerAccepts) {
   EXPECT_EQ(command_of(*reply), "F0 61");
   EXPECT_EQ(account_of(online_on("tool acc")), (账号记录{.sid = "26", .账号 = "tool acc", .权限 = 1000, .代理 = "code7"}));
 
+  // An entry for another address is no good from here, and stays for its owner.
+  EXPECT_EQ(run("--sid 27 --account other --ip 10.0.0.1"), "1100011B\n");
+  ProtocolClient elsewhere(server_.port());
+  EXPECT_EQ(refused_and_closed(elsewhere, "1100011B"), "连接失败,原因:1001 ");
+  EXPECT_TRUE(entry_exists(27));
+
   // A sid whose hex holds the mark cannot be written as a token: 1114113 is 110001.
   EXPECT_NE(std::system((tool + " --port " + services_->cache_port + " --sid 1114113 --account x 2>/dev/null").c_str()),
             0);
   EXPECT_FALSE(entry_exists(1114113));
+}
+
+// The clock stands at Unix second 946684800 (see SetUp).
+TEST_F(Login, EntryIsGoodOnlyFromItsAddressAndWhileFresh) {
+  const struct {
+    const char* name;
+    const char* members;   // beside "account"
+    const char* config;    // the main configuration, when set
+    bool logs_in;
+    bool entry_left;       // when refused
+  } cases[] = {
+      {"neither", "", nullptr, true, false},
+      {"this address", R"(,"ip":"127.0.0.1")", nullptr, true, false},
+      {"no address given", R"(,"ip":"")", nullptr, true, false},
+      {"another address", R"(,"ip":"10.0.0.1")", nullptr, false, true},
+      {"written just now", R"(,"time":946684800)", nullptr, true, false},
+      {"120 s old", R"(,"time":946684680)", nullptr, true, false},
+      {"121 s old", R"(,"time":946684679)", nullptr, false, false},
+      {"300 s old", R"(,"time":946684500)", nullptr, false, false},
+      {"300 s old, validity 400 s", R"(,"time":946684500)", R"({"gs":{"令牌有效期":400}})", true, false},
+      {"time as text", R"(,"time":"946684790")", nullptr, true, false},
+      {"written 300 s ahead", R"(,"time":946685100)", nullptr, false, false},
+      {"both, fitting", R"(,"ip":"127.0.0.1","time":946684790)", nullptr, true, false},
+      {"both, wrong address", R"(,"ip":"10.0.0.1","time":946684790)", nullptr, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_sessions();
+    core::replace_main_config(配置表::from_text(c.config ? c.config : kConfig));
+    put_entry(35, std::string(R"({"account":"acc35")") + c.members + "}");
+    ProtocolClient client(server_.port());
+    if (c.logs_in) {
+      auto reply = login(client, token_of(35));
+      ASSERT_TRUE(reply.has_value());
+      EXPECT_EQ(command_of(*reply), "F0 61");
+      EXPECT_NE(online_on("acc35"), 0u);
+    } else {
+      EXPECT_EQ(refused_and_closed(client, token_of(35)), "连接失败,原因:1001 ");
+      EXPECT_EQ(online_on("acc35"), 0u);
+      EXPECT_EQ(entry_exists(35), c.entry_left);
+    }
+    文档缓存().remove("35账号");
+  }
+}
+
+TEST_F(Login, RefusedLoginsShutTheirAddressOutForAMinute) {
+  const struct {
+    const char* name;
+    int refused;       // logins naming no entry
+    int pause;         // seconds then
+    int refused_more;  // and more of them
+    int wait;          // seconds before the good login
+    bool logs_in;
+  } cases[] = {
+      {"19 refusals", 19, 0, 0, 0, true},
+      {"20 refusals", 20, 0, 0, 0, false},
+      {"25 refusals", 25, 0, 0, 0, false},
+      {"20 refusals over more than a minute", 10, 60, 10, 0, true},
+      {"20 refusals, 59 s later", 20, 0, 0, 59, false},
+      {"20 refusals, a minute later", 20, 0, 0, 60, true},
+  };
+  auto blocks_logged = [] {
+    int n = 0;
+    for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
+      n += line.find("登录失败过多") != std::string::npos && line.find("127.0.0.1") != std::string::npos;
+    }
+    return n;
+  };
+  const auto start = core::clock::now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::run_on_logic([] { net::reset_login_guard(); });
+    core::clock::fix(start);
+    reset_sessions();
+    文档缓存().remove("36账号");
+    const int logged_before = blocks_logged();
+    auto refuse = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        ProtocolClient guess(server_.port());
+        ASSERT_EQ(refused_and_closed(guess, token_of(36)), "连接失败,原因:1001 ") << i;
+      }
+    };
+    refuse(c.refused);
+    core::clock::advance(std::chrono::seconds(c.pause));
+    refuse(c.refused_more);
+    core::clock::advance(std::chrono::seconds(c.wait));
+
+    put_entry(37, "acc37", 0, "");
+    ProtocolClient client(server_.port());
+    if (c.logs_in) {
+      auto reply = login(client, token_of(37));
+      ASSERT_TRUE(reply.has_value());
+      EXPECT_EQ(command_of(*reply), "F0 61");
+    } else {
+      EXPECT_EQ(refused_and_closed(client, token_of(37)), "连接失败,原因:1001 ");
+      // A shut-out request does not touch the entry.
+      EXPECT_TRUE(entry_exists(37));
+    }
+    const bool blocked = c.refused + c.refused_more >= 20 && c.pause == 0;
+    EXPECT_EQ(blocks_logged() - logged_before, blocked ? 1 : 0);
+    文档缓存().remove("37账号");
+  }
+}
+
+TEST_F(Login, SuccessfulLoginsNeverCount) {
+  for (int i = 0; i < 25; ++i) {
+    ProtocolClient client(server_.port());
+    login_ok(client, 38, "acc38");
+  }
+  ProtocolClient client(server_.port());
+  login_ok(client, 38, "acc38");
+}
+
+// Connections are checked by the sweep that start-up runs every second; here it is run by
+// hand after the clock has moved.
+TEST_F(Login, ConnectionThatDoesNotLogInInTimeIsClosed) {
+  const struct {
+    const char* config;
+    int seconds;
+  } cases[] = {{nullptr, 30}, {R"({"gs":{"登录超时":5}})", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    reset_sessions();
+    core::replace_main_config(配置表::from_text(c.config ? c.config : kConfig));
+    // Each has been served, so its accept has been seen: the login time runs from there.
+    ProtocolClient idle(server_.port());
+    ASSERT_TRUE(still_served(idle));
+    ProtocolClient player(server_.port());
+    login_ok(player, 39, "acc39");
+    ProtocolClient during_maintenance(server_.port());
+    put_entry(39, "acc39b", 0, "");
+    维护开关 = true;
+    auto notice = login(during_maintenance, token_of(39));
+    维护开关 = false;
+    ASSERT_TRUE(notice.has_value());
+
+    auto sweep = [] { core::run_on_logic([] { net::close_idle_logins(); }); };
+    core::clock::advance(std::chrono::seconds(c.seconds - 1));
+    sweep();
+    EXPECT_TRUE(idle.no_reply_within(100ms));
+    EXPECT_TRUE(during_maintenance.no_reply_within(10ms));
+    core::clock::advance(1s);
+    sweep();
+    EXPECT_TRUE(idle.closed_within(3s));
+    EXPECT_TRUE(during_maintenance.closed_within(3s));
+    // A player logged in but idle stays, however long.
+    core::clock::advance(3600s);
+    sweep();
+    EXPECT_TRUE(player.no_reply_within(100ms));
+    EXPECT_TRUE(still_served(player));
+  }
 }
 
 }  // namespace

@@ -94,7 +94,16 @@ TEST_F(RoleCreation, RefusalsGiveTheirTipsAndWriteNothing) {
   insert_character(43, "takenx");
   const Refused cases[] = {
       {"甲#乙", 1, 1, "角色中包含非法字符"},
-      {"a#", 1, 1, "角色中包含非法字符"},  // the mark is looked at before the length
+      {"a#", 1, 1, "角色中包含非法字符"},  // the characters are looked at before the length
+      {"a\tb", 1, 1, "角色中包含非法字符"},
+      {"AB\r\nCD", 1, 1, "角色中包含非法字符"},
+      {"\x1b[31mred", 1, 1, "角色中包含非法字符"},
+      {"\u3000\u3000\u3000", 1, 1, "角色中包含非法字符"},  // full-width spaces
+      {"ＡＢＣ", 1, 1, "角色中包含非法字符"},               // full-width letters
+      {"あいう", 1, 1, "角色中包含非法字符"},               // kana: GBK holds them, not as hanzi
+      {"测试\U0001F600", 1, 1, "角色中包含非法字符"},      // not in GBK at all
+      {"ab_cde", 1, 1, "角色中包含非法字符"},
+      {"x',sid='9", 1, 1, "角色中包含非法字符"},
       {"一二三四五六七", 1, 1, "名字长度不符"},
       {"一二", 1, 1, "名字长度不符"},
       {"abcde", 1, 1, "名字长度不符"},
@@ -139,22 +148,40 @@ TEST_F(RoleCreation, FifthCharacterOfAnAccountIsRefused) {
   EXPECT_EQ(rows_of(42), 4);
 }
 
-TEST_F(RoleCreation, NameWithQuotesIsStoredAsItIs) {
+TEST_F(RoleCreation, NamesOfHanziLettersAndDigitsAreAccepted) {
+  // GB2312 hanzi with letters and digits, GBK's first extension (81 40), its second
+  // (EB 4F), letters and digits alone.
+  const char* names[] = {"测试ab12", "丂丄丅", "隣ab12", "Abc123"};
+  clear({44}, {"测试ab12", "丂丄丅", "隣ab12", "Abc123"});
+  ProtocolClient client(server_.port());
+  login_ok(client, 44, "acc44");
+  int created = 0;
+  for (const char* name : names) {
+    ASSERT_TRUE(client.send_packet(create_payload(name, 1, 1)));
+    auto reply = client.read_packet();
+    ASSERT_TRUE(reply.has_value()) << name;
+    EXPECT_EQ(role_count(*reply), ++created) << name;
+  }
+  auto rows = game_sql_->query("SELECT name FROM 角色 WHERE sid = '44' ORDER BY id");
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], names[i]);
+}
+
+TEST_F(RoleCreation, NameWithQuotesIsStoredAsItIsWhenInserted) {
+  // Creation refuses such a name now; the statement still binds it as a value.
   const char* name = "x',sid='9";
   clear({44, 9}, {});
   ASSERT_TRUE(game_sql_->exec("DELETE FROM 角色 WHERE name = 'x'',sid=''9'"));
-  ProtocolClient client(server_.port());
-  login_ok(client, 44, "acc44");
-  ASSERT_TRUE(client.send_packet(create_payload(name, 1, 1)));
-  auto reply = client.read_packet();
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(role_count(*reply), 1);
+  core::JsonTable document;
+  document.set_text("名字", name);
+  ASSERT_EQ(插入角色("44", name, document, 配置表::from_text(R"({"门派":1,"性别":1})")), 建角结果::成功);
   auto rows = game_sql_->query("SELECT name, sid, 角色 FROM 角色 WHERE sid = '44'");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], name);
   EXPECT_EQ(rows[0][1], "44");
   EXPECT_EQ(配置表::from_text(rows[0][2]).text("名字"), name);
   EXPECT_EQ(rows_of(9), 0);
+  clear({44}, {});
 }
 
 TEST_F(RoleCreation, NothingBeforeLogin) {

@@ -87,4 +87,31 @@ INSTANTIATE_TEST_SUITE_P(Ports, ServerBinary,
                          testing::Values(ListenCase{"FreePort", false}, ListenCase{"PortTaken", true}),
                          [](const testing::TestParamInfo<ListenCase>& info) { return std::string(info.param.name); });
 
+TEST(ServerBinaryLogin, ConnectionThatDoesNotLogInInTimeIsClosed) {
+  SKIP_WITHOUT_SERVICES(s);
+  const std::string port = test_support::closed_port();
+  std::string config = test_support::config_json(s, s.db_port);
+  config.replace(config.find(R"("port":0)"), 8, R"("port":)" + port + R"(,"登录超时":1)");
+  test_support::TempDir dir;
+  dir.write("/配置.json", config);
+  core::CacheClient cache;
+  ASSERT_TRUE(cache.open("127.0.0.1", s.cache_port));
+  ASSERT_TRUE(cache.set("48001账号", R"({"account":"idle48001"})"));
+
+  test_support::ServerProcess server(dir.path());
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + port + ":真")) << server.output();
+  const auto port_number = static_cast<std::uint16_t>(std::stoi(port));
+  ProtocolClient silent(port_number);
+  ProtocolClient player(port_number);
+  ASSERT_TRUE(player.send_packet_hex("30 02 0A 31 31 30 30 30 31 42 42 38 31"));  // "110001BB81": sid 48001
+  auto roles = player.read_packet();
+  ASSERT_TRUE(roles.has_value() && roles->size() >= 12);
+  EXPECT_EQ(((*roles)[10] << 8) | (*roles)[11], 0xF061);
+
+  EXPECT_TRUE(silent.closed_within(5s));
+  // The sweep has passed the player by at least once more.
+  EXPECT_TRUE(player.no_reply_within(1500ms));
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+}
+
 }  // namespace

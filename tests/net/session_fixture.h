@@ -24,6 +24,7 @@
 #include "net/hex_bytes.h"
 #include "net/index_tables.h"
 #include "net/login.h"
+#include "net/login_guard.h"
 #include "net/packet_reader.h"
 #include "support/client_table_reset.h"
 #include "support/local_server.h"
@@ -58,6 +59,8 @@ class SessionTest : public testing::Test {
     维护开关 = false;
     重置存档状态();
     reset_sessions();
+    // Every test logs in from 127.0.0.1: one test's refusals must not shut out the next.
+    core::run_on_logic([] { net::reset_login_guard(); });
   }
 
   void TearDown() override {
@@ -111,6 +114,15 @@ class SessionTest : public testing::Test {
   static std::optional<字节集> login(test_support::ProtocolClient& client, std::string_view token) {
     if (!client.send_packet(login_payload(token))) return std::nullopt;
     return client.read_packet();
+  }
+
+  // The notice of a refused login, read before the server closes the connection; the
+  // text "<closed without notice>" or "<left open>" tells what happened instead.
+  static std::string refused_and_closed(test_support::ProtocolClient& client, std::string_view token) {
+    auto reply = login(client, token);
+    if (!reply) return "<closed without notice>";
+    const std::string text = notice_text(*reply);
+    return client.closed_within(std::chrono::seconds(3)) ? text : "<left open>";
   }
 
   // Logs a fresh connection in with a new entry; fails the test unless F061 comes back.

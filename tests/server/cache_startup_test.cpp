@@ -4,8 +4,8 @@
 #include <signal.h>
 
 #include "character/document.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "server/startup.h"
 #include "support/paths.h"
 #include "support/server_process.h"
@@ -26,7 +26,7 @@ const StartCase kStarts[] = {
 };
 
 bool log_has(const std::string& text) {
-  for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+  for (const std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
@@ -37,7 +37,7 @@ TEST(OpenCachesAndPools, ShowsBothPoolResultsSideBySide) {
   if (!s) GTEST_SKIP() << "MariaDB and Memcached not configured";
   for (const StartCase& c : kStarts) {
     SCOPED_TRACE(c.name);
-    auto& model = console::ConsoleModel::instance();
+    auto& model = core::ConsoleModel::instance();
     model.reset();
     std::string port = c.database_up ? s->db_port : test_support::closed_port();
     core::replace_main_config(core::JsonTable::from_text(test_support::config_json(*s, port)));

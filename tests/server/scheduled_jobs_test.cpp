@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "character/document.h"
-#include "console/console_model.h"
 #include "core/clock.h"
+#include "core/console_model.h"
 #include "core/executor.h"
-#include "server/startup.h"
 #include "core/timer_clock.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "server/startup.h"
 #include "support/client_table_reset.h"
 #include "support/local_time.h"
 #include "support/services.h"
@@ -78,8 +78,8 @@ TEST(DailyTime, NeverTwiceInOneDayButAgainTheNextDay) {
 class ScheduledJobs : public testing::Test {
  protected:
   void SetUp() override {
-    console::ConsoleModel::instance().reset();
-    console::ConsoleModel::instance().set_echo(false);
+    core::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().set_echo(false);
     test_support::fresh_client_table();
     ASSERT_TRUE(core::start_executor(2));
     server::set_shout_observer([this](std::int32_t channel, std::string_view text) {
@@ -92,8 +92,8 @@ class ScheduledJobs : public testing::Test {
     core::stop_executor();
     server::set_shout_observer({});
     core::clock::release();
-    console::ConsoleModel::instance().reset();
-    console::ConsoleModel::instance().set_echo(true);
+    core::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().set_echo(true);
   }
 
   void start() { server::初始化计时(pool_, status_); }
@@ -125,17 +125,17 @@ TEST_F(ScheduledJobs, RegistersTheTenJobsInOrderAndListsThem) {
       {10000007, 6000, "_在线检查_周期事件"},
   };
   std::vector<std::tuple<std::int32_t, std::int32_t, std::string>> listed;
-  for (const console::JobRow& row : console::ConsoleModel::instance().jobs()) {
+  for (const core::JobRow& row : core::ConsoleModel::instance().jobs()) {
     listed.emplace_back(row.id, row.interval_ms, row.name);
   }
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(pool_.取状态(), core::线程池类::运行中);
   EXPECT_EQ(pool_.取最大线程数(), 500);
   EXPECT_EQ(pool_.取空闲超时(), 3700000);
-  EXPECT_EQ(console::ConsoleModel::instance().edit("json配置窗口.编辑框10"), "未开启");
+  EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框10"), "未开启");
 
   server::停止计时(pool_, status_);
-  EXPECT_TRUE(console::ConsoleModel::instance().jobs().empty());
+  EXPECT_TRUE(core::ConsoleModel::instance().jobs().empty());
   EXPECT_EQ(pool_.取状态(), core::线程池类::已停止);
   EXPECT_FALSE(status_.是否运行());
 }
@@ -157,7 +157,7 @@ const NoticeCase kNotices[] = {
 TEST_F(ScheduledJobs, NoticesGoOutEvery180Seconds) {
   for (const NoticeCase& c : kNotices) {
     SCOPED_TRACE(c.name);
-    auto& model = console::ConsoleModel::instance();
+    auto& model = core::ConsoleModel::instance();
     model.set_edit("编辑框2", c.line2);
     model.set_edit("编辑框1", c.line1);
     model.set_check("选择框1", c.carousel);
@@ -227,7 +227,7 @@ TEST_F(ScheduledJobs, StatusJobsFillTheConsole) {
     客户表().置ID(11, 5001);
     客户表().置ID(12, 5002);
   }));
-  auto& model = console::ConsoleModel::instance();
+  auto& model = core::ConsoleModel::instance();
   start();
 
   clock_.advance(4s);
@@ -255,7 +255,7 @@ TEST_F(ScheduledJobs, ServiceStatusCountsTheMonsterRegistry) {
   const std::optional<std::string> before = 怪物缓存().get("怪物");
   ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"名称":"甲"},"100001":{"名称":"乙"},"100002":{}})"));
   ASSERT_TRUE(core::run_on_logic([] { 刷新服务状态(); }));
-  EXPECT_EQ(console::ConsoleModel::instance().edit("json配置窗口.编辑框8"), "3");
+  EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框8"), "3");
   if (before) {
     怪物缓存().set("怪物", *before);
   } else {

@@ -15,8 +15,8 @@
 
 #include "character/document.h"
 #include "character/save_cycle.h"
-#include "console/console_model.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/thread_pool.h"
@@ -78,7 +78,7 @@ std::string first_processor() {
 TEST(ServerStart, LogsItsStepsInOrderBindsOneProcessorAndStopsOnSigterm) {
   const std::string processor = first_processor();
   test_support::TempDir dir;
-  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0}})");
+  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})");
   dir.write("/data/敏感.txt", "x\r\n");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("启动服务器:")) << server.output();
@@ -104,15 +104,15 @@ class StartAndStop : public testing::Test {
     dir_.write("/配置.json", test_support::config_json(s_, s_.db_port));
     dir_.write("/data/敏感.txt", "x\r\n");
     core::set_run_directory(dir_.path());
-    console::ConsoleModel::instance().reset();
-    console::ConsoleModel::instance().set_echo(false);
+    core::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().set_echo(false);
     重置存档状态();
   }
   void TearDown() override {
     if (!sql_) return;
     if (core::executor_running()) server::停止服务();
     clear();
-    console::ConsoleModel::instance().set_echo(true);
+    core::ConsoleModel::instance().set_echo(true);
   }
 
   std::string range_sql() const {
@@ -173,9 +173,9 @@ class StartAndStop : public testing::Test {
 TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   server::启动序列();
   std::string log;
-  for (const std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
+  for (const std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
   expect_in_order(log);
-  EXPECT_EQ(console::ConsoleModel::instance().jobs().size(), 10u);
+  EXPECT_EQ(core::ConsoleModel::instance().jobs().size(), 10u);
   for (const std::string& list : thread_processors(getpid())) EXPECT_EQ(list, first_processor());
 
   // The start-up job sized the client table before the server listened.
@@ -195,8 +195,8 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   }
   EXPECT_FALSE(core::executor_running());
   EXPECT_EQ(core::线程池().取状态(), core::线程池类::已停止);
-  EXPECT_TRUE(console::ConsoleModel::instance().jobs().empty());
-  const std::vector<std::string> lines = console::ConsoleModel::instance().log_lines("系统日志");
+  EXPECT_TRUE(core::ConsoleModel::instance().jobs().empty());
+  const std::vector<std::string> lines = core::ConsoleModel::instance().log_lines("系统日志");
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("服务器停止"), std::string::npos);
 }
@@ -210,7 +210,7 @@ TEST_F(StartAndStop, StopWithoutTheDatabaseNamesEveryUnsavedCharacter) {
     SCOPED_TRACE(comes_back ? "the database comes back" : "the database stays down");
     test_support::TcpRelay database(s_.db_port);
     dir_.write("/配置.json", test_support::config_json(s_, database.port()));
-    console::ConsoleModel::instance().reset();
+    core::ConsoleModel::instance().reset();
     server::启动序列();
     clear();
     enter_players();

@@ -1,5 +1,6 @@
 // Runs the real gameserver binary in a child process on a given run directory, with its
-// standard output captured, for tests of the whole process.
+// standard output captured, for tests of the whole process. Also runs other programs the
+// same way (a test's browser driver).
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +14,8 @@ namespace test_support {
 class ServerProcess {
  public:
   ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env = {});
+  // Runs command[0] (found on PATH) with the other elements as its arguments.
+  ServerProcess(const std::vector<std::string>& command, const std::vector<std::string>& extra_env);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -22,9 +25,12 @@ class ServerProcess {
   std::string output() const { return output_; }
   // Sends a signal and waits for the exit; returns the exit code (or 128 + signal).
   int stop(int sig, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Waits for the exit without a signal; killed after the timeout. Returns as stop does.
+  int wait(std::chrono::milliseconds timeout);
   pid_t pid() const { return pid_; }
 
  private:
+  void start(const std::vector<std::string>& command, const std::vector<std::string>& extra_env);
   void drain(int timeout_ms);
   pid_t pid_ = -1;
   int out_fd_ = -1;

@@ -59,7 +59,7 @@ std::string config_json(const ServiceSettings& s, const std::string& db_port) {
   return R"({"aaa":{"name":"t"},"gs":{"port":0,"缓存端口":")" + s.cache_port + R"(","怪物缓存":")" +
          s.monster_cache_port + R"("},"sql":{"host":")" + s.db_host + R"(","port":")" + db_port +
          R"(","adb":")" + s.account_database + R"(","ddb":")" + s.game_database + R"(","user":")" + s.db_user +
-         R"(","pwd":")" + s.db_password + R"("}})";
+         R"(","pwd":")" + s.db_password + R"("},"console":{"port":0}})";
 }
 
 std::string closed_port() {

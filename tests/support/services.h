@@ -31,7 +31,7 @@ core::DbSettings game_db_settings(const ServiceSettings& s);
 core::DbSettings account_db_settings(const ServiceSettings& s);
 
 // A 配置.json that points the server at the services; db_port replaces the database
-// port (a closed port gives a database that is down).
+// port (a closed port gives a database that is down). The web console takes any free port.
 std::string config_json(const ServiceSettings& s, const std::string& db_port);
 
 // A loopback TCP port that nobody listens on (it was free a moment ago).

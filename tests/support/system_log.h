@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 
 namespace test_support {
 
 inline std::vector<std::string> system_log_lines_with(std::string_view text) {
   std::vector<std::string> found;
-  for (std::string& line : console::ConsoleModel::instance().log_lines("系统日志")) {
+  for (std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) {
     if (line.find(text) != std::string::npos) found.push_back(std::move(line));
   }
   return found;

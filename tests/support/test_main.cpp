@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "console/console_model.h"
+#include "core/console_model.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Log lines go to the console model only; tests read them from there.
-  console::ConsoleModel::instance().set_echo(false);
+  core::ConsoleModel::instance().set_echo(false);
   return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "net/bytes_text.h"
 #include "net/hex_bytes.h"
 #include "net/login.h"
+#include "net/role_creation.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(LoadbotRoleName, PassesTheCreationRulesForEverySid) {
     EXPECT_GE(name.size(), 6u) << name;
     EXPECT_LE(name.size(), 12u) << name;
     EXPECT_EQ(name.find_first_of("0123456789jqw"), std::string::npos) << name;
+    EXPECT_TRUE(名字字符合法(name)) << name;
   }
   EXPECT_NE(loadbot::role_name_of(1000000), loadbot::role_name_of(1000001));
 }

@@ -1,0 +1,24 @@
+#include "character/commands.h"
+
+#include "character/auto_allocation.h"
+#include "character/point_allocation.h"
+#include "net/commands.h"
+#include "net/f908.h"
+
+namespace character {
+
+void register_commands() {
+  [[maybe_unused]] 命令表类& 表 = 封包命令表();
+  [[maybe_unused]] auto& 二级表 = 二级封包命令表();
+
+  // Attribute and 相性 points: the allocation panel and the automatic settings.
+  表.注册(0xD0B4, 颠倒);
+  表.注册(0x3802, 角色_加点模拟);
+  表.注册(0x203E, 角色_加点确定);
+  表.注册(0x2294, 设置_自动加点);
+  表.注册(0x8002, 设置_自动相性);
+  二级表.注册(26, 角色_自动属性);
+  二级表.注册(44, 角色_自动相性);
+}
+
+}  // namespace character

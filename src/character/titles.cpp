@@ -1,0 +1,39 @@
+#include "character/titles.h"
+
+#include <string>
+
+#include "character/misc_tip.h"
+#include "core/db_pool.h"
+#include "core/db_statements.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/send.h"
+#include "net/tips.h"
+
+namespace {
+
+// The id of the character of that name in the game database; 0 when none.
+std::int32_t 名字取ID(std::string_view 名字) {
+  if (名字.empty()) return 0;
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字});
+  return 结果.has_row() ? core::text_to_int32(结果.text(0, 0)) : 0;
+}
+
+}  // namespace
+
+void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
+  TRACE_ROUTINE("角色_增加称谓");
+  配置表 所有称谓 = 文档.object("所有称谓");
+  // By member, never as a "//" path: the key may be a title text of any shape.
+  所有称谓.root().as_object()[键] = 称号;
+  文档.set_object("所有称谓", 所有称谓);
+
+  const net::ConnectionId 连接 = 客户表().ID取客户(名字取ID(文档.text("名字")));
+  if (连接 == 0) return;
+  const std::string 提示 = "你获得了称号#Y" + std::string(称号);
+  文本提示(连接, 提示);
+  发送缓冲 缓冲;
+  取杂项提示(缓冲, 提示);
+  服务_Send_快速(连接, 缓冲);
+}

@@ -1,0 +1,50 @@
+// Characters in the game that send requests of their own: a request followed by a fixed
+// request (B102, always answered B103) whose answer ends the reading, so a test sees
+// every packet the request caused, and an unanswered request yields none, without
+// waiting for silence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grant_fixture.h"
+
+namespace character_test {
+
+class RequestTest : public GrantTest {
+ protected:
+  static std::vector<字节集> replies(test_support::ProtocolClient& client, std::string_view payload_hex) {
+    EXPECT_TRUE(client.send_packet_hex(payload_hex));
+    EXPECT_TRUE(client.send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto p = client.read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) return packets;
+      packets.push_back(*p);
+    }
+    ADD_FAILURE() << "the marker reply never came after " << payload_hex;
+    return packets;
+  }
+  static std::vector<std::string> replies_described(test_support::ProtocolClient& client,
+                                                    std::string_view payload_hex) {
+    return described(replies(client, payload_hex));
+  }
+
+  // A 32-bit number as big-endian hex, as a payload carries it.
+  static std::string be32(std::int64_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                                  static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    return net_test::hex(bytes);
+  }
+  static std::string be16(std::int32_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    return net_test::hex(bytes);
+  }
+
+  static constexpr const char* kMarkerReply = "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00";
+};
+
+}  // namespace character_test

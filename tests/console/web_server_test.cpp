@@ -1,0 +1,250 @@
+// The web console over real loopback sockets: where it listens, who gets in, what a bad
+// request gets, an event's reply, and the page's WebSocket.
+#include "console/web_server.h"
+
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "console/windows.h"
+#include "core/console_model.h"
+#include "core/executor.h"
+#include "core/log.h"
+#include "support/paths.h"
+#include "support/web_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using core::ControlKind;
+using test_support::Headers;
+using test_support::HttpReply;
+using test_support::http_request;
+using test_support::raw_http;
+
+constexpr const char* kToken = "good-token_1";
+
+class WebConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    model.reset();
+    console::clear_handlers();
+    ASSERT_TRUE(core::start_executor(2));
+    model.define("按钮问候", ControlKind::button, "问候");
+    model.define("编辑框2", ControlKind::edit);
+    console::on(core::kMainWindow, "按钮问候", "click", [this](const console::Event&) {
+      ++clicks;
+      model.set_edit("编辑框结果", "问候过了");
+      console::message_box("你好，操作员", "提示");
+    });
+    ASSERT_TRUE(server.start({0, kToken, test_support::source_dir() + "/sample/console"}));
+    port = server.port();
+  }
+  void TearDown() override {
+    server.stop();
+    console::clear_handlers();
+    core::stop_executor();
+    model.reset();
+  }
+
+  static std::string at(const std::string& rest) { return std::string("/c/") + kToken + "/" + rest; }
+  HttpReply post_event(const std::string& body, const std::string& token = kToken) {
+    return http_request(port, "POST", at("api/event"), {{"X-Console-Token", token}, {"Content-Type", "application/json"}},
+                        body);
+  }
+  // Reads page messages until one satisfies the condition; false after the limit.
+  static bool wait_for(test_support::PageSocket& page, const std::function<bool(const boost::json::object&)>& found,
+                       std::chrono::milliseconds limit = 1000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto message = page.next(std::max(left, 1ms));
+      if (!message) return false;
+      if (message->is_object() && found(message->as_object())) return true;
+    }
+    return false;
+  }
+
+  core::ConsoleModel& model = core::ConsoleModel::instance();
+  console::WebServer server;
+  std::uint16_t port = 0;
+  std::atomic<int> clicks{0};
+};
+
+TEST_F(WebConsole, ListensOnTheLoopbackInterfaceOnly) {
+  EXPECT_EQ(server.address(), "127.0.0.1");
+  EXPECT_EQ(http_request(port, "GET", at("api/state")).status, 200);
+  // From any other address of this machine the port is closed.
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    sockaddr_in addr = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
+    if ((ntohl(addr.sin_addr.s_addr) >> 24) == 127) continue;
+    addr.sin_port = htons(port);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << a->ifa_name;
+    close(fd);
+  }
+  freeifaddrs(list);
+}
+
+TEST_F(WebConsole, EveryRequestNeedsTheTokenAndChangesNeedItInTheHeader) {
+  struct Case {
+    const char* method;
+    std::string target;
+    Headers headers;
+    int want;
+  };
+  const std::string good_header = kToken;
+  const Case cases[] = {
+      {"GET", "/", {}, 401},
+      {"GET", "/c/", {}, 401},
+      {"GET", "/c/wrong-token/", {}, 401},
+      {"GET", "/c/good-token_/api/state", {}, 401},
+      {"GET", at(""), {}, 200},
+      {"GET", at("console.js"), {}, 200},
+      {"GET", at("api/state"), {}, 200},
+      {"GET", std::string("/c/") + kToken, {}, 302},
+      {"GET", at("..%2F..%2F配置.json"), {}, 404},
+      {"GET", at("api/event"), {}, 405},
+      {"POST", at("api/event"), {}, 401},
+      {"POST", at("api/event"), {{"X-Console-Token", "wrong"}}, 401},
+      {"POST", "/c/wrong/api/event", {{"X-Console-Token", good_header}}, 401},
+      {"POST", at("api/state"), {{"X-Console-Token", good_header}}, 405},
+      // A cross-origin preflight is not granted.
+      {"OPTIONS", at("api/event"),
+       {{"Origin", "http://example.test"}, {"Access-Control-Request-Method", "POST"}}, 405},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target);
+    const HttpReply reply = http_request(port, c.method, c.target, c.headers,
+                                         std::string(c.method) == "POST" ? R"({"window":"启动窗口","control":"按钮问候","event":"click"})" : "");
+    EXPECT_EQ(reply.status, c.want);
+    EXPECT_EQ(reply.headers.count("access-control-allow-origin"), 0u);
+  }
+  EXPECT_EQ(clicks.load(), 0);
+
+  const HttpReply page = http_request(port, "GET", at(""));
+  EXPECT_EQ(page.headers.at("content-type"), "text/html; charset=utf-8");
+  EXPECT_NE(page.headers.at("content-security-policy").find("default-src 'self'"), std::string::npos);
+  EXPECT_NE(page.body.find("console.js"), std::string::npos);
+}
+
+TEST_F(WebConsole, ABadRequestGets400AndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // sent as they are
+  };
+  // A request with its body; the length is given unless the body is sent in chunks.
+  auto post = [](const std::string& extra_headers, const std::string& body) {
+    std::string head = "POST " + at("api/event") + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Console-Token: " + kToken +
+                       "\r\nConnection: close\r\n" + extra_headers;
+    if (extra_headers.find("chunked") == std::string::npos) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return head + "\r\n" + body;
+  };
+  std::string chunked;
+  for (int i = 0; i < 160; ++i) chunked += "10000\r\n" + std::string(0x10000, 'y') + "\r\n";
+  chunked += "0\r\n\r\n";
+  const std::string click = R"({"window":"启动窗口","control":"按钮问候","event":"click"})";
+  const Case cases[] = {
+      {"broken JSON", post("", R"({"window":"启动窗口",)")},
+      {"not an object", post("", "[1]")},
+      {"no control", post("", R"({"window":"启动窗口","event":"click"})")},
+      {"a fraction", post("", R"({"window":"启动窗口","control":"按钮问候","event":"click","value":1.5})")},
+      {"10 MB body", post("", click + std::string(10 * 1024 * 1024, ' '))},
+      {"10 MB in chunks", post("Transfer-Encoding: chunked\r\n", chunked)},
+      {"8 KiB head", post("X-Filler: " + std::string(9000, 'f') + "\r\n", click)},
+      {"not HTTP", "HELLO THERE\r\n\r\n"},
+  };
+  const std::uint64_t version = model.version();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HttpReply reply = raw_http(port, c.bytes);
+    EXPECT_EQ(reply.status, 400);
+  }
+  EXPECT_EQ(clicks.load(), 0);
+  EXPECT_EQ(model.version(), version);
+  // The same click, sent as it should be, is served.
+  EXPECT_EQ(post_event(click).status, 200);
+  EXPECT_EQ(clicks.load(), 1);
+}
+
+TEST_F(WebConsole, AnEventRunsItsHandlerAndTheReplyCarriesItsEffects) {
+  const HttpReply reply = post_event(R"({"window":"启动窗口","control":"按钮问候","event":"click"})");
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const boost::json::object body = reply.json().as_object();
+  EXPECT_TRUE(body.at("ok").as_bool());
+  const boost::json::array& effects = body.at("effects").as_array();
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0].at("kind").as_string(), "message");
+  EXPECT_EQ(effects[0].at("text").as_string(), "你好，操作员");
+  bool changed = false;
+  for (const auto& c : body.at("controls").as_array()) {
+    changed = changed || (c.at("name").as_string() == "编辑框结果" && c.at("text").as_string() == "问候过了");
+  }
+  EXPECT_TRUE(changed) << reply.body;
+
+  // The operator's text becomes the live setting that game code reads.
+  EXPECT_EQ(post_event(R"({"window":"启动窗口","control":"编辑框2","event":"change","value":"新公告"})").status, 200);
+  EXPECT_EQ(model.edit("编辑框2"), "新公告");
+
+  const HttpReply refused = post_event(R"({"window":"启动窗口","control":"无此控件","event":"click"})");
+  EXPECT_EQ(refused.status, 404);
+  EXPECT_FALSE(refused.json().at("ok").as_bool());
+
+  // With the logic executor gone there is nobody to run the handler.
+  core::stop_executor();
+  EXPECT_EQ(post_event(R"({"window":"启动窗口","control":"按钮问候","event":"click"})").status, 503);
+}
+
+TEST_F(WebConsole, ThePageSocketSendsTheStateThenLinesAndChangesAsTheyHappen) {
+  model.set_caption("墨川-日志监控:测试服");
+  输出系统日志("启动之前");
+  test_support::PageSocket page(port, at("ws"));
+  ASSERT_TRUE(page.connected());
+  auto state = page.next();
+  ASSERT_TRUE(state && state->is_object());
+  EXPECT_EQ(state->at("type").as_string(), "state");
+  EXPECT_EQ(state->at("windows").at(0).at("caption").as_string(), "墨川-日志监控:测试服");
+  ASSERT_TRUE(wait_for(page, [](const boost::json::object& m) {
+    return m.at("type").as_string() == "log" &&
+           m.at("lines").as_array().back().at("text").as_string().subview().ends_with("启动之前");
+  }));
+
+  // Written after the page connected: it arrives within a second.
+  输出系统日志("探针");
+  EXPECT_TRUE(wait_for(page, [](const boost::json::object& m) {
+    if (m.at("type").as_string() != "log") return false;
+    for (const auto& line : m.at("lines").as_array()) {
+      if (line.at("channel").as_string() == "系统日志" && line.at("text").as_string().subview().ends_with("探针")) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  model.set_status("状态条1", 0, "握手连接数：3");
+  EXPECT_TRUE(wait_for(page, [](const boost::json::object& m) {
+    if (m.at("type").as_string() != "changes") return false;
+    for (const auto& c : m.at("controls").as_array()) {
+      if (c.at("name").as_string() == "状态条1") return c.at("parts").at(0).as_string() == "握手连接数：3";
+    }
+    return false;
+  }));
+  console::message_box("全体注意");
+  EXPECT_TRUE(wait_for(page, [](const boost::json::object& m) {
+    return m.at("type").as_string() == "effects" && m.at("effects").at(0).at("text").as_string() == "全体注意";
+  }));
+
+  test_support::PageSocket stranger(port, "/c/wrong/ws");
+  EXPECT_FALSE(stranger.connected());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "support/sample_data.h"
+
+#include <string>
+
+#include "core/config.h"
+#include "core/text.h"
+#include "support/paths.h"
+
+namespace test_support {
+
+namespace {
+
+const core::DataTableInfo* table_info(std::string_view name) {
+  for (const auto& info : core::data_table_list()) {
+    if (info.name == name) return &info;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool load_sample_table(std::string_view name) {
+  const core::DataTableInfo* info = table_info(name);
+  if (!info || info->file.empty()) return false;
+  std::string text;
+  core::JsonTable table;
+  if (!core::read_text_file(source_dir() + "/sample" + std::string(info->file), text) || !table.parse(text)) {
+    return false;
+  }
+  core::replace_data_table(info->number, std::move(table));
+  return true;
+}
+
+void unload_table(std::string_view name) {
+  if (const core::DataTableInfo* info = table_info(name)) core::replace_data_table(info->number, core::JsonTable());
+}
+
+}  // namespace test_support
