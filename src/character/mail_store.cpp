@@ -149,7 +149,7 @@ bool 邮件类::保存_mysql(core::DbLease& 连接) {
   // No row changed: the row held this text already, or there is no row (a character
   // that never entered the game), which is made, or the mail would be stored nowhere.
   if (结果.ok && 结果.affected_rows == 0) {
-    core::DbResult 行 = 连接.run(core::GameSql::select_mail_store, {主人_});
+    core::DbResult 行 = 连接.run(core::GameSql::store_row_exists, {主人_});
     if (!行.ok) {
       结果 = std::move(行);
     } else if (!行.has_row()) {

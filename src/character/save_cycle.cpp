@@ -280,8 +280,7 @@ std::string 写一项(core::DbLease& 连接, std::int32_t 角色ID, std::size_t 
   core::DbResult 结果 = 连接.run(k文档[种类].更新, {文本, 角色ID});
   if (!结果.ok) return 结果.error.empty() ? "写入失败" : 结果.error;
   if (结果.affected_rows != 0) return {};
-  const core::GameSql 查询 =
-      种类 == k角色 ? core::GameSql::select_character_document : core::GameSql::select_store_row;
+  const core::GameSql 查询 = 种类 == k角色 ? core::GameSql::character_row_exists : core::GameSql::store_row_exists;
   if (!有行) {
     core::DbResult 行 = 连接.run(查询, {角色ID});
     if (!行.ok) return 行.error;
