@@ -8,8 +8,9 @@
 //
 // The cache is a Memcached of the benchmark's own, started with the flags of
 // scripts/lib.sh (kFlags below). Counters: character_kb = the GBK bytes of one player's
-// eight documents; cache_mb = Memcached's "bytes" with every player stored; rss_mb = the
-// resident memory of the Memcached process then; refused = writes refused.
+// eight documents, bag_kb = its bag alone; cache_mb = Memcached's "bytes" with every player
+// stored; rss_mb = the resident memory of the Memcached process then; refused = writes
+// refused.
 #include <benchmark/benchmark.h>
 #include <libmemcached/memcached.h>
 
@@ -126,6 +127,7 @@ void BM_CacheMemoryOf2000FullPlayers(benchmark::State& state) {
   memcached_st* m = memcached_create(nullptr);
   memcached_server_add(m, "127.0.0.1", static_cast<in_port_t>(std::stoi(memcached.port())));
   state.counters["character_kb"] = static_cast<double>(bytes) / 1024;
+  state.counters["bag_kb"] = static_cast<double>(core::utf8_to_gbk(documents[0].second).size()) / 1024;
   state.counters["cache_mb"] = std::stod(stat(m, "bytes")) / 1048576;
   state.counters["rss_mb"] = resident_mb(memcached.pid());
   state.counters["refused"] = refused;
