@@ -1,7 +1,12 @@
 #include "character/commands.h"
 
 #include "character/auto_allocation.h"
+#include "character/character_card.h"
 #include "character/point_allocation.h"
+#include "character/skills.h"
+#include "character/titles.h"
+#include "character/treasure_intimacy.h"
+#include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -19,6 +24,14 @@ void register_commands() {
   表.注册(0x8002, 设置_自动相性);
   二级表.注册(26, 角色_自动属性);
   二级表.注册(44, 角色_自动相性);
+
+  // Skills, character cards, titles and the treasure's intimacy.
+  表.注册(0xD0F2, [](net::ConnectionId 连接, 封包读取类&) { 初始化技能(连接, 客户表().取ID(连接)); });
+  表.注册(0x2074, 技能_升级技能);
+  表.注册(0x8207, 角色_点击头像);
+  表.注册(0x10C0, 角色_更换称号);
+  表.注册(0x7008, 法宝_喂养亲密);
+  二级表.注册(40005, 角色_查看属性);
 }
 
 }  // namespace character

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "character/computation.h"
 #include "character/misc_tip.h"
+#include "character/title_packet.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
 #include "core/text_helpers.h"
@@ -36,4 +38,23 @@ void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::str
   发送缓冲 缓冲;
   取杂项提示(缓冲, 提示);
   服务_Send_快速(连接, 缓冲);
+}
+
+void 角色_更换称号(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_更换称号");
+  const std::string 键 = 读取.读文本();
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  角色文档 文档 = 取角色(角色ID);
+  const 配置表 所有称谓 = 文档.object("所有称谓");
+  // By member, never as a "//" path: the key comes from the client.
+  const boost::json::value* 称号 = 所有称谓.root().as_object().if_contains(键);
+  if (称号 == nullptr) return;
+  const std::string 称谓 = 配置表::value_text(*称号);
+  文档.set_text("称谓", 称谓);
+  发送缓冲 缓冲;
+  更新角色面板包_文本型(缓冲, 角色ID, "002404", 称谓);
+  // TODO(world): append 取更新外观 (缓冲, 文档), the look update F0DD that shows the new title
+  服务_Send_快速(连接, 缓冲);
+  置角色(文档);
+  角色称号属性计算(文档);
 }

@@ -14,6 +14,7 @@
 #include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
+#include "character/skills.h"
 #include "character/title_packet.h"
 #include "core/config.h"
 #include "core/console_model.h"
@@ -201,7 +202,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   初始化背包(连接, 角色ID);
   // TODO(pets): 宠物_初始化宠物 (连接, 文档)
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
-  // TODO(character): 初始化技能 (连接, 角色ID)
+  初始化技能(连接, 角色ID);
   // TODO(pets): 初始化守护 (连接, 角色ID)
   // TODO(quests): 初始化任务 (连接, 角色ID)
   // TODO(items): 初始化变身卡包 (连接)

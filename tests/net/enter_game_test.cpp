@@ -123,27 +123,7 @@ class EnterGame : public net_test::SessionTest {
 
   // A character of an account with a minimal document; extra sets the rest.
   void character(int n, int account, const std::function<void(角色文档&)>& extra = {}) {
-    角色文档 d;
-    d.set_int("ID", id(n));
-    d.set_text("名字", name(n));
-    d.set_int("等级", 10);
-    d.set_int("新手", 1);
-    d.set_int("头像", 6001);
-    d.set_int("map", 1000);
-    d.set_int("x", 10);
-    d.set_int("y", 20);
-    d.set_int("z", 3);
-    d.set_int("统计登录时间", now_ - 60);
-    // Renewed today already, so the daily reset leaves the fixture's counters alone.
-    const std::chrono::year_month_day today{
-        std::chrono::floor<std::chrono::days>(core::local_datetime_of(core::clock::now()))};
-    d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
-                              static_cast<int>(unsigned(today.day())));
-    if (extra) extra(d);
-    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id(n)) + ", '" +
-                                name(n) + "', '" + std::to_string(sid(account)) + "')"))
-        << game_sql_->error();
-    ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id(n)}).ok);
+    store_character(id(n), name(n), sid(account), now_, extra);
   }
 
   Player& connect() {
@@ -258,6 +238,29 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
     EXPECT_EQ(playing(n), p.id) << c.what;
     ++n;
   }
+}
+
+// The skill lists go out at once, after the bag and ahead of the packets gathered for the
+// school and service windows: the character's own, then the fighting pet's (empty without one).
+TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
+  character(0, 1);
+  ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "技能",
+                             R"({"15":{"ID":15,"类型":1,"等级":3,"耗蓝":108,"目标":2,"材料":"pot"}})"));
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  EXPECT_EQ(commands_of(packets),
+            "1FC3 D111 FFF7 FFE7 23A9 FFF5 7FEB 7FEB "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
+            "8039 FFE7 FFF7 FFF7 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "FFF9 F0E7 A031");
+  ASSERT_GE(packets.size(), 8u);
+  // Both under the character: its own with one skill, the pet's with none.
+  封包写入类 owner;
+  owner.写整数(id(0), true);
+  const std::string own = hex(owner.取字节集());
+  EXPECT_EQ(hex(std::span(packets[6]).subspan(12, 6)), own + " 00 01");
+  EXPECT_EQ(hex(std::span(packets[7]).subspan(12)), own + " 00 00");
 }
 
 TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
