@@ -323,6 +323,11 @@ ask_server_to_stop() {
   say "stopping the server: it saves every player first, and this script waits for it (further Ctrl-C, TERM and HUP are ignored)" || true
 }
 
+# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once.
+log_ids() {
+  grep -ao "$1:-\?[0-9]*" "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' '
+}
+
 end_of_run() {
   set +e
   # Only the script failed: the server still decides.
@@ -331,13 +336,20 @@ end_of_run() {
     stop_started
     return
   fi
-  local ids
-  ids="$(grep -ao '存档失败:-\?[0-9]*' "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' ')"
+  # The stop names what it could not save; a server killed or cut off by its watchdog
+  # named nothing, and the writes that failed before are all there is to go by.
+  local ids failed
+  ids="$(log_ids 未能存档)"
+  failed="$(log_ids 存档失败)"
   say "the server exited with status $SERVER_STATUS: MariaDB and Memcached stay up, and Memcached keeps what it did not save"
   if [ -n "$ids" ]; then
     say "characters it could not save: $ids(its log: $RUN_LOG)"
+  elif [ -n "$failed" ]; then
+    say "it named no character it could not save; writes failed for: $failed(its log: $RUN_LOG)"
   else
     say "it named no character it could not save; its log: $RUN_LOG"
   fi
-  say "to retry, mend the cause (MariaDB reachable) and start scripts/run again: it takes over the running services, and the server's save job writes what the cache still holds"
+  # A new server process knows nothing of the keys its predecessor left: it writes a
+  # character's cached documents when that character plays again.
+  say "to retry, mend the cause (MariaDB reachable) and start scripts/run again: it takes over the running services; a character's documents still in Memcached are written when it enters the game again and at its logout (keep Memcached up until then)"
 }
