@@ -30,6 +30,8 @@ constexpr StatementText kGame[] = {
     {"select_characters_by_name_pattern",
      "SELECT `id`, `name`, `sid`, `角色` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' ORDER BY `id`"},
     {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
+    {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
+    {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -58,6 +58,10 @@ enum class GameSql {
   select_characters_by_name_pattern,
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,
+  // (character id) A row when the character has a 角色 row / a 数据 row; nothing else is
+  // read, for the save that must tell a missing row from one that already held its text.
+  character_row_exists,
+  store_row_exists,
   count_
 };
 
