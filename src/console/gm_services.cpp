@@ -80,7 +80,10 @@ enum class 邮件结果 { 成功, 没有角色, 失败 };
 
   邮件类 邮箱;
   邮件记录 邮件;
-  if (文档缓存().exists(std::to_string(角色ID) + "邮件")) {
+  // A failed cache read is no absent key: the cache may hold the newer mailbox.
+  const core::CacheRead 缓存 = 文档缓存().read(std::to_string(角色ID) + "邮件");
+  if (缓存.failed()) return 邮件结果::失败;
+  if (缓存.found()) {
     邮箱.打开(角色ID);
     邮箱.快速添加邮件("", 天数, 邮件, 标题, 内容);
     if (!邮箱.保存()) return 邮件结果::失败;
