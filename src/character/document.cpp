@@ -5,6 +5,7 @@
 #include "character/save_cycle.h"
 #include "core/db_pool.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 
@@ -83,4 +84,11 @@ bool Mysql_置角色(const 角色文档& document) {
   return 游戏库连接池()
       .run(core::GameSql::update_character_document, {document.dump(), document.text("ID")})
       .ok;
+}
+
+std::int32_t 名字取ID(std::string_view 名字) {
+  TRACE_ROUTINE("名字取ID");
+  if (名字.empty()) return 0;
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字});
+  return 结果.has_row() ? core::text_to_int32(结果.text(0, 0)) : 0;
 }

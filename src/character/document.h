@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/cache_client.h"
 #include "core/json_table.h"
@@ -40,3 +41,7 @@ bool MySQL_取角色(std::int32_t id, 角色文档& document);
 // Writes the document to its row, bypassing the cache, also while the character is
 // online (the next save then overwrites the row with the cached document).
 bool Mysql_置角色(const 角色文档& document);
+
+// The id of the character of that name in the game database (the name index decides what
+// counts as the same name); 0 when no character has it, and for the empty name.
+std::int32_t 名字取ID(std::string_view 名字);

@@ -153,6 +153,14 @@ bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载�
   return true;
 }
 
+// The characters whose rows a worker is reading for the cache, with the number of such
+// loads: a row written meanwhile would be covered by the older copy the load stores.
+// Logic executor only.
+std::map<std::int32_t, int>& 载入中表() {
+  static std::map<std::int32_t, int> 表;
+  return 表;
+}
+
 // A key that appeared since it was found absent is newer than the row, so only absent
 // keys are filled.
 bool 存入缓存(std::int32_t 角色ID, const std::vector<载入项>& 项) {
@@ -610,13 +618,21 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
     完成(true);
     return;
   }
+  ++载入中表()[状态->角色ID];
   core::post_worker_then_logic(
       [状态] {
         core::DbLease 连接 = 游戏库连接池().acquire();
         状态->读到 = 读库载入(连接, 状态->角色ID, 状态->项);
       },
-      [状态, 完成 = std::move(完成)] { 完成(状态->读到 && 存入缓存(状态->角色ID, 状态->项)); });
+      [状态, 完成 = std::move(完成)] {
+        if (auto 项 = 载入中表().find(状态->角色ID); 项 != 载入中表().end() && --项->second == 0) {
+          载入中表().erase(项);
+        }
+        完成(状态->读到 && 存入缓存(状态->角色ID, 状态->项));
+      });
 }
+
+bool 载入进行中(std::int32_t 角色ID) { return 载入中表().contains(角色ID); }
 
 void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bool 下线) {
   TRACE_ROUTINE("MySQL存档");

@@ -13,7 +13,7 @@
 // A logged-out character's keys stay until its save has reached the database. Code that
 // writes a character's documents straight to the database (mail to an offline character)
 // must therefore go through the cache while the key is there, and read the row only
-// once it is gone.
+// once it is gone and no load of it is under way (载入进行中).
 //
 // A write that fails is not lost: its texts are kept in this process as a write that
 // waits ("存档失败:<id> <error>" in the log), newer than the row and possibly the only
@@ -52,6 +52,12 @@ bool ID创建缓存(std::string_view 角色ID);
 // absent keys are stored. When nothing needs reading 完成 runs before this returns.
 // Logic executor only.
 void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 完成);
+
+// True while a load of the character's rows for the cache is under way: its worker may
+// have read them already, so a row written now would be hidden by the older copy the
+// load is about to cache. Code that writes a character's rows directly refuses or waits
+// meanwhile. Logic executor only.
+bool 载入进行中(std::int32_t 角色ID);
 
 // Writes the character's cached documents to the database. With 下线 the departure is
 // announced and the keys that were written are removed afterwards. The character's

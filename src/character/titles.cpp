@@ -13,17 +13,6 @@
 #include "net/send.h"
 #include "net/tips.h"
 
-namespace {
-
-// The id of the character of that name in the game database; 0 when none.
-std::int32_t 名字取ID(std::string_view 名字) {
-  if (名字.empty()) return 0;
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字});
-  return 结果.has_row() ? core::text_to_int32(结果.text(0, 0)) : 0;
-}
-
-}  // namespace
-
 void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
   TRACE_ROUTINE("角色_增加称谓");
   配置表 所有称谓 = 文档.object("所有称谓");

@@ -27,6 +27,9 @@ constexpr StatementText kGame[] = {
     {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},
     {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
     {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
+    {"select_characters_by_name_pattern",
+     "SELECT `id`, `name`, `sid`, `角色` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' ORDER BY `id`"},
+    {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
     {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
 };
@@ -34,6 +37,8 @@ static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 
 constexpr StatementText kAccount[] = {
     {"select_account_mac", "SELECT `mac` FROM `accounts` WHERE `account` = ?"},
+    {"select_account_by_sid", "SELECT `account` FROM `accounts` WHERE `sid` = ?"},
+    {"select_sid_by_account", "SELECT `sid` FROM `accounts` WHERE `account` = ?"},
 };
 static_assert(std::size(kAccount) == static_cast<std::size_t>(AccountSql::count_));
 

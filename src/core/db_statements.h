@@ -53,6 +53,11 @@ enum class GameSql {
   // The id of the character of that name, when the account of that sid owns it:
   // (name, sid).
   select_owned_character_id,
+  // (LIKE pattern with ! as its escape) The id, name, sid and document of every character
+  // whose name matches, letters compared case-sensitively, in id order.
+  select_characters_by_name_pattern,
+  // (sid) The id and name of each character of an account, in creation order.
+  select_character_names_of_sid,
   // (character id) A row when the character has a 角色 row / a 数据 row; nothing else is
   // read, for the save that must tell a missing row from one that already held its text.
   character_row_exists,
@@ -64,6 +69,10 @@ enum class GameSql {
 enum class AccountSql {
   // (account) The machine address the login front end recorded for the account.
   select_account_mac,
+  // (sid) The account name of the account with that sid.
+  select_account_by_sid,
+  // (account) The sid of the account.
+  select_sid_by_account,
   count_
 };
 

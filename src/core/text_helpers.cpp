@@ -1,6 +1,7 @@
 #include "core/text_helpers.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/text.h"
 
@@ -81,6 +82,13 @@ std::int32_t text_to_int32(std::string_view text) {
     value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
   }
   return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+std::optional<std::int32_t> exact_int32(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace core

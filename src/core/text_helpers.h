@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace core {
 // The number at the front of a text: blanks skipped, an optional sign, then decimal
 // digits up to the first other character, wrapped into 32 bits. No digits give 0.
 std::int32_t text_to_int32(std::string_view text);
+
+// The whole text as a decimal int32: an optional minus sign and digits, nothing else (no
+// blanks, no plus sign). nullopt for anything else and for a number outside int32.
+std::optional<std::int32_t> exact_int32(std::string_view text);
 
 }  // namespace core
 

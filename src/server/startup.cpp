@@ -22,6 +22,7 @@
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/commands.h"
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
 #include "console/web_server.h"
@@ -183,6 +184,7 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  console::register_commands();
 }
 
 bool 启动服务() {

@@ -182,8 +182,9 @@ TEST_F(Dispatch, SessionStageGatesCommands) {
   }
 }
 
+// D07C is the GM's map query, registered with the server's commands: a GM in the game
+// gets its list, anyone else nothing.
 TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
-  register_marker(0xD07C);
   ProtocolClient client(server_.port());
   auto gm_lines = [] {
     int n = 0;
@@ -205,7 +206,7 @@ TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
 
   set_sessions(会话阶段::游戏中, true, "gm01");
   ASSERT_TRUE(client.send_packet_hex("D0 7C"));
-  EXPECT_EQ(hex(client.read_packet().value_or(字节集{})), "4D 5A 00 00 00 00 00 00 00 03 EE D0 7C");
+  EXPECT_EQ(net_test::command_code(client.read_packet().value_or(字节集{})), 0xFA07);
   EXPECT_EQ(gm_lines(), before + 1);
 }
 

@@ -142,10 +142,20 @@ class SessionTest : public testing::Test {
     d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
                               static_cast<int>(unsigned(today.day())));
     if (extra) extra(d);
-    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", '" + name +
-                                "', '" + std::to_string(sid) + "')"))
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", " +
+                                sql_quoted(name) + ", '" + std::to_string(sid) + "')"))
         << game_sql_->error();
     ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id}).ok);
+  }
+
+  // A text as an SQL literal, for fixture statements: quotes doubled, backslashes too.
+  static std::string sql_quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+      if (c == '\'' || c == '\\') out += c;
+      out += c;
+    }
+    return out + "'";
   }
 
   // ---- packets

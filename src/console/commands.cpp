@@ -1,0 +1,26 @@
+#include "console/commands.h"
+
+#include "console/gm_queries.h"
+#include "console/gm_services.h"
+#include "net/commands.h"
+
+namespace console {
+
+void register_commands() {
+  命令表类& 表 = 封包命令表();
+
+  // Queries, answered with FA07 (D07A, 1A06, D07C) or FA2B (D036).
+  表.注册(0xD07A, GM_查询在线);
+  表.注册(0x1A06, GM_名字查询);
+  表.注册(0xD07C, GM_地图查询);
+  表.注册(0xD036, GM_账号查询);
+
+  // Services.
+  表.注册(0xD074, GM强制结算战斗);
+  表.注册(0x1AEC, GM强踢下线);
+  表.注册(0xD03C, GM警告邮件);
+  表.注册(0xD0BC, GM设置属性);
+  表.注册(0xD0C4, GM生成道具);
+}
+
+}  // namespace console

@@ -1,0 +1,662 @@
+// The GM commands over the real socket: a GM client logged in with an entry from the
+// login-token tool (--permission 1000) and players logged in as 权限 0, all in the game,
+// against the test MariaDB and Memcached.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "character/save_cycle.h"
+#include "console/gm_queries.h"
+#include "console/gm_request.h"
+#include "console/gm_services.h"
+#include "core/console_model.h"
+#include "core/executor.h"
+#include "net/bytes_text.h"
+#include "net/packet_writer.h"
+#include "net/session_fixture.h"
+#include "net/tcp_server.h"
+#include "support/concurrency.h"
+#include "support/paths.h"
+#include "support/protocol_client.h"
+#include "support/sample_data.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using net_test::hex;
+using test_support::ProtocolClient;
+
+struct Fa07Entry {
+  std::string line, account, name, id;
+  int level = 0, school = 0;
+  std::string mac, address;
+  bool operator==(const Fa07Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fa07Entry& e) {
+  return out << "{" << e.line << "," << e.account << "," << e.name << "," << e.id << "," << e.level << ","
+             << e.school << ",mac=" << e.mac << "," << e.address << "}";
+}
+
+// The entries of an FA07 reply; a reply of another command, or a count that does not
+// match the entries, fails the test.
+std::vector<Fa07Entry> fa07_entries(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(10);
+  EXPECT_EQ(r.读短整数(), 0xFA07);
+  EXPECT_EQ(r.读字节(), 1);
+  const std::int32_t count = r.读整数();
+  std::vector<Fa07Entry> entries;
+  for (std::int32_t i = 0; i < count && r.取剩余长度() > 0; ++i) {
+    Fa07Entry e;
+    e.line = r.读文本();
+    e.account = r.读文本();
+    e.name = r.读文本();
+    e.id = r.读文本();
+    e.level = r.读短整数();
+    e.school = r.读字节();
+    e.mac = r.读文本();
+    e.address = r.读文本();
+    entries.push_back(e);
+  }
+  EXPECT_EQ(static_cast<std::int32_t>(entries.size()), count);
+  EXPECT_EQ(r.取剩余长度(), 0);
+  return entries;
+}
+
+struct Fa2bEntry {
+  std::string account, name, address;
+  bool operator==(const Fa2bEntry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fa2bEntry& e) {
+  return out << "{" << e.account << "," << e.name << "," << e.address << "}";
+}
+
+std::vector<Fa2bEntry> fa2b_entries(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(10);
+  EXPECT_EQ(r.读短整数(), 0xFA2B);
+  const std::int32_t count = r.读整数();
+  std::vector<Fa2bEntry> entries;
+  for (std::int32_t i = 0; i < count && r.取剩余长度() > 0; ++i) {
+    Fa2bEntry e;
+    e.account = r.读文本();
+    e.name = r.读文本();
+    e.address = r.读文本();
+    entries.push_back(e);
+  }
+  EXPECT_EQ(static_cast<std::int32_t>(entries.size()), count);
+  EXPECT_EQ(r.取剩余长度(), 0);
+  return entries;
+}
+
+// A request payload built field by field as the GM client writes it.
+class Request {
+ public:
+  explicit Request(std::uint16_t command) { w_.写短整数(command, true); }
+  Request& text(std::string_view t) {
+    w_.写文本(t);
+    return *this;
+  }
+  Request& byte(int b) {
+    w_.写字节(b);
+    return *this;
+  }
+  Request& int32(std::int32_t v) {
+    w_.写整数(v, true);
+    return *this;
+  }
+  字节集 bytes() const { return w_.取字节集(); }
+
+ private:
+  封包写入类 w_;
+};
+
+std::string hex_id(int id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(id));
+  return text;
+}
+
+struct Player {
+  std::unique_ptr<ProtocolClient> client;
+  net::ConnectionId connection = 0;
+  int id = 0;
+  std::string name;
+  std::string account;
+};
+
+class GmCommands : public net_test::SessionTest {
+ protected:
+  static constexpr int kCount = 16;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const int slot = static_cast<int>(getpid() % 100000);
+    first_ = 1'650'000'000 + slot * kCount;
+    tag_ = std::to_string(slot);
+    clear();
+    // The login-token tool stamps its entries with the real time.
+    core::clock::release();
+    ready_ = true;
+  }
+
+  void TearDown() override {
+    if (ready_) {
+      for (auto& p : players_) p.client->close();
+      wait_for_logouts();
+      test_support::unload_table("道具配置");
+      test_support::unload_table("叠加配置");
+      clear();
+    }
+    SessionTest::TearDown();
+  }
+
+  void clear() {
+    remove_characters(first_, kCount);
+    account_sql_->exec("DELETE FROM accounts WHERE sid BETWEEN " + std::to_string(sid(0)) + " AND " +
+                       std::to_string(sid(kCount - 1)));
+  }
+
+  int id(int n) const { return first_ + n; }
+  // Account n's sid: one account per character unless a test shares one.
+  int sid(int n) const { return 700'000'000 + (first_ - 1'650'000'000) + n; }
+  std::string account(int n) const { return "acc" + tag_ + "_" + std::to_string(n); }
+
+  // The account's row in table accounts.
+  void account_row(int n, const std::string& name) {
+    ASSERT_TRUE(account_sql_->exec("INSERT INTO accounts (account, sid) VALUES (" + sql_quoted(name) + ", '" +
+                                   std::to_string(sid(n)) + "')"))
+        << account_sql_->error();
+  }
+
+  // Character n of account n (or of the account given), stored with school 3 on the map.
+  void character(int n, const std::string& name, int map = 1000, int of_account = -1) {
+    store_character(id(n), name, sid(of_account < 0 ? n : of_account), 取时间戳(), [&](角色文档& d) {
+      d.set_int("门派", 3);
+      d.set_int("map", map);
+    });
+  }
+
+  Player& connect() {
+    players_.push_back(Player{std::make_unique<ProtocolClient>(server_.port()), 0, 0, {}, {}});
+    Player& p = players_.back();
+    EXPECT_TRUE(test_support::eventually([&] {
+      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
+        if (known_.insert(c).second) p.connection = c;
+      }
+      return p.connection != 0;
+    }));
+    return p;
+  }
+
+  // A token from the login-token tool, as an operator makes one for a GM.
+  std::string tool_token(int n, int permission) {
+    const std::string tool = test_support::binary_dir() + "/tools/login-token";
+    const std::string command = tool + " --port " + services_->cache_port + " --sid " + std::to_string(sid(n)) +
+                                " --account " + account(n) + " --permission " + std::to_string(permission);
+    FILE* out = popen(command.c_str(), "r");
+    char line[64] = {};
+    const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
+    const int status = out != nullptr ? pclose(out) : -1;
+    EXPECT_TRUE(read && status == 0) << command;
+    std::string token(line);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+    return token;
+  }
+
+  // Character n in the game on account n: its account row, its login (a GM with 权限
+  // 1000) and its entry.
+  Player& in_game(int n, const std::string& name, bool gm = false, int map = 1000) {
+    account_row(n, account(n));
+    character(n, name, map);
+    Player& p = connect();
+    p.id = id(n);
+    p.name = name;
+    p.account = account(n);
+    auto reply = login(*p.client, tool_token(n, gm ? 1000 : 0));
+    EXPECT_TRUE(reply && command_of(*reply) == "F0 61");
+    封包写入类 enter;
+    enter.写短整数(0x1060, true);
+    enter.写文本(name);
+    EXPECT_TRUE(p.client->send_packet(enter.取字节集()));
+    // The entry holds the entrant's later packets until it has ended, so once its marker
+    // is answered the others on the map have been sent the arrival too; a test starts
+    // from quiet clients.
+    drain(p);
+    for (Player& other : players_) {
+      if (&other != &p) drain(other);
+    }
+    EXPECT_EQ(playing(n), p.connection);
+    return p;
+  }
+
+  // Everything the client has been sent up to now: a request answered B103 (B102) ends
+  // the reading, so nothing waits for silence.
+  static std::vector<字节集> drain(Player& p) {
+    EXPECT_TRUE(p.client->send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto packet = p.client->read_packet()) {
+      if (hex(*packet) == kMarkerReply) return packets;
+      packets.push_back(*packet);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return packets;
+  }
+  static std::vector<字节集> send(Player& p, const 字节集& payload) {
+    EXPECT_TRUE(p.client->send_packet(payload));
+    return drain(p);
+  }
+  // The one reply a request got; an empty packet when it got none or more.
+  static 字节集 only_reply(Player& p, const 字节集& payload) {
+    std::vector<字节集> packets = send(p, payload);
+    EXPECT_EQ(packets.size(), 1u) << net_test::commands_of(packets);
+    return packets.size() == 1 ? packets[0] : 字节集{};
+  }
+
+  net::ConnectionId playing(int n) {
+    net::ConnectionId c = 0;
+    core::run_on_logic([&] { c = 客户表().ID取客户(id(n)); });
+    return c;
+  }
+  角色文档 cached(int n) { return 角色文档::from_text(文档缓存().get_text(std::to_string(id(n)) + "角色")); }
+  角色文档 stored(int n) {
+    auto rows = game_sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(n)));
+    return 角色文档::from_text(rows.empty() ? "" : rows[0][0]);
+  }
+  配置表 stored_mailbox(int n) {
+    auto rows = game_sql_->query("SELECT `邮件json` FROM `数据` WHERE id = " + std::to_string(id(n)));
+    return 配置表::from_text(rows.empty() ? "" : rows[0][0]);
+  }
+  // Titles of the mails in a mailbox, in its order.
+  static std::vector<std::string> titles(const 配置表& mailbox) {
+    std::vector<std::string> out;
+    for (const std::string& mail : mailbox.member_names()) out.push_back(mailbox.text("//" + mail + ".title"));
+    return out;
+  }
+
+  static std::vector<std::string> audit_lines() {
+    return core::ConsoleModel::instance().log_lines(console::kGmAuditChannel);
+  }
+  // The audit lines that name the account, past the first `skip` lines of the channel.
+  static std::vector<std::string> audit_lines_of(const std::string& account, std::size_t skip) {
+    std::vector<std::string> all = audit_lines(), out;
+    for (std::size_t i = skip; i < all.size(); ++i) {
+      if (all[i].find("账号:\"" + account + "\"") != std::string::npos) out.push_back(all[i]);
+    }
+    return out;
+  }
+
+  // "1线" entry of a player in the game, as FA07 lists it.
+  Fa07Entry online_entry(const Player& p) const {
+    return {"1线", p.account, p.name, std::to_string(p.id), 10, 3, "", "127.0.0.1"};
+  }
+
+  static constexpr const char* kMarkerReply = "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00";
+  bool ready_ = false;
+  int first_ = 0;
+  std::string tag_;
+  std::deque<Player> players_;
+  std::set<net::ConnectionId> known_;
+};
+
+// The receiver reads only the low two bytes of the frame's length: a list stops taking
+// entries before its payload would pass 65535 bytes, and its count says how many it took.
+TEST(GmList, StopsBeforeThePayloadOutgrowsWhatTheFrameCanTell) {
+  for (const bool marker : {true, false}) {
+    console::GM名单 list(marker ? 0xFA07 : 0xFA2B, marker);
+    const 字节集 entry(100, 0x41);
+    std::uint32_t taken = 0;
+    while (list.加入(entry)) ++taken;
+    const std::size_t header = 2 + (marker ? 1 : 0) + 4;
+    EXPECT_EQ(taken, (65535 - header) / 100);
+    EXPECT_EQ(list.数量(), taken);
+    const 字节集 packet = list.取封包();
+    EXPECT_EQ(packet.size(), 10 + header + taken * 100);
+    封包读取类 r(packet);
+    r.跳过(10 + 2 + (marker ? 1 : 0));
+    EXPECT_EQ(static_cast<std::uint32_t>(r.读整数()), taken);
+    // A smaller entry that still fits is taken.
+    EXPECT_EQ(list.加入(字节集(65535 - header - taken * 100, 0x42)), true);
+    EXPECT_FALSE(list.加入(字节集(1, 0x43)));
+  }
+}
+
+TEST_F(GmCommands, OnlineQueryListsEveryCharacterInTheGameInIdOrder) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  Player& a = in_game(1, "监" + tag_ + "乙");
+  Player& b = in_game(2, "监" + tag_ + "丙", false, 2000);
+  EXPECT_EQ(fa07_entries(only_reply(gm, Request(0xD07A).bytes())),
+            (std::vector<Fa07Entry>{online_entry(gm), online_entry(a), online_entry(b)}));
+}
+
+TEST_F(GmCommands, OnlineQueryWithNobodyInTheGameIsTheEmptyList) {
+  // Through the dispatch the sender is always in the game himself, so the empty list is
+  // asked for by a session that has only logged in.
+  Player& p = connect();
+  login_ok(*p.client, sid(0), account(0));
+  core::run_on_logic([&] {
+    封包读取类 nothing;
+    console::GM_查询在线(p.connection, nothing);
+  });
+  auto reply = p.client->read_packet();
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(hex(*reply), "4D 5A 00 00 00 00 00 00 00 07 FA 07 01 00 00 00 00");
+}
+
+TEST_F(GmCommands, MapQueryListsOnlyTheSendersMapWithTheSenderAmongThem) {
+  Player& a = in_game(1, "监" + tag_ + "乙");
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  in_game(2, "监" + tag_ + "丙", false, 2000);
+  EXPECT_EQ(fa07_entries(only_reply(gm, Request(0xD07C).bytes())),
+            (std::vector<Fa07Entry>{online_entry(gm), online_entry(a)}));
+}
+
+TEST_F(GmCommands, NameQueryFindsStoredCharactersByPartOfTheirName) {
+  Player& gm = in_game(0, "监" + tag_, true);
+  Player& online = in_game(1, "ab" + tag_ + "甲");
+  account_row(2, account(2));
+  character(2, "ab" + tag_ + "乙");
+  account_row(3, account(3));
+  character(3, "AB" + tag_ + "丙");
+  account_row(4, account(4));
+  character(4, "a%" + tag_ + "丁");
+  account_row(5, account(5));
+  character(5, "a_" + tag_ + "戊");
+  account_row(6, account(6));
+  character(6, "q'\\" + tag_ + "己");
+  auto offline = [&](int n, const std::string& name) {
+    return Fa07Entry{"", account(n), name, std::to_string(id(n)), 10, 3, "", "玩家不在线"};
+  };
+
+  const struct {
+    std::string search;
+    std::vector<Fa07Entry> found;
+  } cases[] = {
+      // Case-sensitive: AB丙 is not found by ab.
+      {"ab" + tag_, {online_entry(online), offline(2, "ab" + tag_ + "乙")}},
+      {"AB" + tag_, {offline(3, "AB" + tag_ + "丙")}},
+      // % and _ match only themselves.
+      {"%" + tag_, {offline(4, "a%" + tag_ + "丁")}},
+      {"_" + tag_, {offline(5, "a_" + tag_ + "戊")}},
+      {"'\\" + tag_, {offline(6, "q'\\" + tag_ + "己")}},
+      {tag_ + "庚", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fa07_entries(only_reply(gm, Request(0x1A06).text(c.search).bytes())), c.found) << c.search;
+  }
+}
+
+TEST_F(GmCommands, AccountQueryListsTheAccountsCharactersOnlineOrNot) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  Player& online = in_game(1, "监" + tag_ + "乙");
+  character(2, "监" + tag_ + "丙", 1000, 1);
+  const std::string quoted = "o'n\\e" + tag_;
+  account_row(3, quoted);
+  character(3, "监" + tag_ + "丁");
+
+  const struct {
+    std::string account;
+    std::vector<Fa2bEntry> found;
+  } cases[] = {
+      {account(1), {{account(1), online.name, "127.0.0.1"}, {account(1), "监" + tag_ + "丙", "玩家不在线"}}},
+      {quoted, {{quoted, "监" + tag_ + "丁", "玩家不在线"}}},
+      // Characters stored without a sid belong to no account.
+      {"nobody" + tag_, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fa2b_entries(only_reply(gm, Request(0xD036).text(c.account).text("").bytes())), c.found)
+        << c.account;
+  }
+}
+
+TEST_F(GmCommands, KickSendsTheNoticeDisconnectsAndLogsOutOnce) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  // On a map of their own, so the GM sees nothing of the departure and the watcher
+  // sees each announcement of it: one logout, one save, one announcement.
+  Player& p = in_game(1, "监" + tag_ + "乙", false, 2000);
+  Player& watcher = in_game(2, "监" + tag_ + "丙", false, 2000);
+  std::int32_t members = 0;
+  std::int64_t free_slots = 0;
+  core::run_on_logic([&] {
+    members = 客户表().取_成员();
+    free_slots = 客户表().取队列数();
+  });
+  const std::int64_t online = online_count();
+
+  EXPECT_TRUE(send(gm, Request(0x1AEC).text(p.name).bytes()).empty());
+  auto notice = p.client->read_packet();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice_text(*notice), "#R你被GM强制踢下线\r\n#R询问GM你的账号是否存在违规。");
+  EXPECT_TRUE(p.client->closed_within(3s));
+  EXPECT_TRUE(test_support::eventually([&] { return playing(1) == 0; }));
+  EXPECT_TRUE(等待存档完成(10s));
+  core::run_on_logic([&] {
+    EXPECT_EQ(客户表().取_成员(), members - 1);
+    EXPECT_EQ(客户表().取队列数(), free_slots + 1);
+  });
+  EXPECT_EQ(online_count(), online - 1);
+  EXPECT_FALSE(文档缓存().exists(std::to_string(id(1)) + "角色"));
+  EXPECT_EQ(net_test::commands_of(drain(watcher)), "2FFD");
+
+  // A name nobody plays under kicks nobody.
+  EXPECT_TRUE(send(gm, Request(0x1AEC).text("无人" + tag_).bytes()).empty());
+  EXPECT_EQ(playing(0), gm.connection);
+}
+
+TEST_F(GmCommands, WarningMailReachesTheMailboxWhereverItLives) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  // Stored, never in the game: no row of stores yet.
+  character(2, "监" + tag_ + "丙");
+  // Stored with a mail already in its stored mailbox.
+  character(3, "监" + tag_ + "丁");
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(3)) +
+                              R"(, '{"5":{"id":5,"title":"旧信","expired_time":2000000000}}'))"));
+  auto mail = [&](int target, const std::string& title) {
+    return Request(0xD03C).text("x").text(hex_id(target)).text(title).text("言行注意").byte(7).bytes();
+  };
+
+  // In the game: into the cached mailbox, shown at once.
+  EXPECT_EQ(tip_text(only_reply(gm, mail(id(1), "警告一"))), "警告邮件发送成功！");
+  std::vector<字节集> shown = drain(p);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(net_test::command_code(shown[0]), 0xA001);
+  EXPECT_EQ(titles(配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "邮件"))),
+            std::vector<std::string>{"警告一"});
+
+  // Offline: into the stored mailbox, and no cache entry that would hide it.
+  EXPECT_EQ(tip_text(only_reply(gm, mail(id(2), "警告二"))), "警告邮件发送成功！");
+  EXPECT_EQ(titles(stored_mailbox(2)), std::vector<std::string>{"警告二"});
+  EXPECT_FALSE(文档缓存().exists(std::to_string(id(2)) + "邮件"));
+  EXPECT_EQ(tip_text(only_reply(gm, mail(id(3), "警告三"))), "警告邮件发送成功！");
+  EXPECT_EQ(titles(stored_mailbox(3)), (std::vector<std::string>{"旧信", "警告三"}));
+  配置表 expiry = stored_mailbox(3);
+  const std::string added = expiry.member_names().back();
+  EXPECT_EQ(expiry.integer64("//" + added + ".expired_time") - expiry.integer64("//" + added + ".create_time"),
+            7 * 86400);
+  EXPECT_EQ(expiry.text("//" + added + ".sender"), "GM");
+
+  // An id that names no character: nothing is written anywhere.
+  EXPECT_EQ(tip_text(only_reply(gm, mail(id(4), "警告四"))), "没有这个角色");
+  EXPECT_TRUE(game_sql_->query("SELECT id FROM `数据` WHERE id = " + std::to_string(id(4))).empty());
+  EXPECT_FALSE(文档缓存().exists(std::to_string(id(4)) + "邮件"));
+}
+
+// An entry whose load has read the stored mailbox caches that copy: a mail written to the
+// row meanwhile would be reported sent and then lost. It is refused instead.
+TEST_F(GmCommands, WarningMailDuringAnEntrysLoadIsNeverReportedSentAndLost) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  character(1, "监" + tag_ + "乙");
+  const 字节集 payload = Request(0xD03C).text("").text(hex_id(id(1))).text("迟到").text("言行注意").byte(1).bytes();
+  std::atomic<bool> loaded = false;
+  core::run_on_logic([&] {
+    ID创建缓存(std::to_string(id(1)), [&](bool ok) { loaded = ok; });
+    // The worker reads the rows while the logic executor is still here.
+    std::this_thread::sleep_for(200ms);
+    封包读取类 r(payload);
+    r.跳过(2);
+    console::GM警告邮件(gm.connection, r);
+  });
+  const std::vector<字节集> replies = drain(gm);
+  ASSERT_EQ(replies.size(), 1u) << net_test::commands_of(replies);
+  const 字节集& tip = replies[0];
+  ASSERT_TRUE(test_support::eventually([&] { return loaded.load(); }));
+  const std::vector<std::string> cached_titles =
+      titles(配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "邮件")));
+  if (tip_text(tip) == "警告邮件发送成功！") {
+    EXPECT_EQ(cached_titles, std::vector<std::string>{"迟到"});
+  } else {
+    EXPECT_EQ(tip_text(tip), "#Y警告邮件发送失败,请稍后再试");
+  }
+}
+
+TEST_F(GmCommands, SetAttributesAddsAllEightOrNone) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  const 角色文档 before = cached(0);
+  const std::vector<std::string> fields{"潜能",     "道行",     "附加气血", "附加法力",
+                                        "附加物伤", "附加法伤", "附加防御", "附加速度"};
+  const struct {
+    std::string text;
+    std::string tip;  // empty: accepted, the panels come back
+    std::vector<int> added;
+  } cases[] = {
+      {"10|0|0|0|0|0|0|0|0", "", {10, 0, 0, 0, 0, 0, 0, 0}},
+      {"1|2|3|4|5|6|7|8|99", "", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"10|-1|0|0|0|0|0|0|0", "#Y调整属性不可以低于自身属性哦", {}},
+      {"10|0|0|0|0|0|0|0", "#Y属性须为九个以|分隔的整数", {}},
+      {"10|0|0|x|0|0|0|0|0", "#Y属性须为九个以|分隔的整数", {}},
+      {"10|0|0| 1|0|0|0|0|0", "#Y属性须为九个以|分隔的整数", {}},
+      {"10|0|0|0|0|0|0|0|2147483648", "#Y属性须为九个以|分隔的整数", {}},
+      {"0|0|0|0|0|0|0|0|", "#Y属性须为九个以|分隔的整数", {}},
+      {"10|2147483647|0|0|0|0|0|0|0", "#Y调整后的属性超出范围", {}},
+      {"2000000000|0|0|0|0|0|0|0|0", "#Y调整后的属性超出范围", {}},
+  };
+  for (const auto& c : cases) {
+    const 角色文档 was = cached(0);
+    std::vector<字节集> replies = send(gm, Request(0xD0BC).text(c.text).bytes());
+    const 角色文档 now = cached(0);
+    if (c.tip.empty()) {
+      EXPECT_EQ(net_test::commands_of(replies), "FFE7 FFF7") << c.text;
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(now.integer64(fields[i]), was.integer64(fields[i]) + c.added[i]) << c.text << " " << fields[i];
+      }
+    } else {
+      ASSERT_EQ(replies.size(), 1u) << c.text;
+      EXPECT_EQ(tip_text(replies[0]), c.tip) << c.text;
+      EXPECT_EQ(now.dump(), was.dump()) << c.text;
+    }
+  }
+  EXPECT_EQ(cached(0).integer("潜能"), before.integer("潜能") + 11);
+}
+
+TEST_F(GmCommands, GrantGoesToTheSendersOwnCharacterAndIsSaved) {
+  ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+  ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  const std::int32_t coins = cached(0).integer("游戏币");
+
+  std::vector<字节集> replies = send(gm, Request(0xD0C4).text("金币").int32(500).bytes());
+  EXPECT_EQ(cached(0).integer("游戏币"), coins + 500);
+  EXPECT_FALSE(replies.empty());
+
+  const struct {
+    const char* kind;
+    std::int32_t amount;
+    const char* tip;
+  } refused[] = {
+      {"金币", 0, "#Y数量须在1到2000000000之间"},
+      {"金币", -5, "#Y数量须在1到2000000000之间"},
+      {"金元宝", 2000000001, "#Y数量须在1到2000000000之间"},
+      {"无此物", 1, "没有道具配置:无此物"},
+  };
+  for (const auto& c : refused) {
+    const 角色文档 was = cached(0);
+    replies = send(gm, Request(0xD0C4).text(c.kind).int32(c.amount).bytes());
+    ASSERT_EQ(replies.size(), 1u) << c.kind << " " << c.amount;
+    EXPECT_EQ(tip_text(replies[0]), c.tip);
+    EXPECT_EQ(cached(0).dump(), was.dump());
+  }
+
+  // Any other text names an item.
+  replies = send(gm, Request(0xD0C4).text("回春散").int32(3).bytes());
+  ASSERT_FALSE(replies.empty());
+  EXPECT_EQ(net_test::command_code(replies.back()), 0x5001);
+  配置表 bag = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包"));
+  int units = 0;
+  for (const std::string& slot : bag.member_names()) {
+    if (bag.text("//" + slot + ".0.1") == "回春散") units += bag.integer("//" + slot + ".0.203");
+  }
+  EXPECT_EQ(units, 3);
+
+  gm.client->close();
+  EXPECT_TRUE(test_support::eventually([&] { return playing(0) == 0; }));
+  EXPECT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(stored(0).integer("游戏币"), coins + 500);
+}
+
+TEST_F(GmCommands, BattleEndForAPlayerInNoBattleSendsNothing) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  EXPECT_TRUE(send(gm, Request(0xD074).text(hex_id(p.id)).bytes()).empty());
+  EXPECT_TRUE(drain(p).empty());
+}
+
+// Every GM command from a player with 权限 0 is dropped before its handler: no reply, no
+// change, no audit line. From the GM each leaves one audit line with its arguments.
+TEST_F(GmCommands, OnlyAGmRunsThemAndEveryUseIsAudited) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  // Elsewhere, so the player hears nothing of the target's departure after the kick.
+  Player& target = in_game(2, "监" + tag_ + "丙", false, 2000);
+  const struct {
+    字节集 payload;
+    const char* audited;  // the line's text behind the account
+  } commands[] = {
+      {Request(0xD07A).bytes(), "命令:D07A GM_查询在线 参数:"},
+      {Request(0x1A06).text("监").bytes(), "命令:1A06 GM_名字查询 参数: \"监\""},
+      {Request(0xD07C).bytes(), "命令:D07C GM_地图查询 参数:"},
+      {Request(0xD036).text("a\"b\n").text("").bytes(), "命令:D036 GM_账号查询 参数: \"a\\\"b\\x0A\""},
+      {Request(0xD074).text(hex_id(target.id)).bytes(), "命令:D074 GM强制结算战斗 参数: \"" },
+      {Request(0xD03C).text("").text(hex_id(target.id)).text("题").text("文").byte(3).bytes(),
+       "命令:D03C GM警告邮件 参数: \""},
+      {Request(0xD0BC).text("10|0|0|0|0|0|0|0|0").bytes(), "命令:D0BC GM设置属性 参数: \"10|0|0|0|0|0|0|0|0\""},
+      {Request(0xD0C4).text("金币").int32(500).bytes(), "命令:D0C4 GM生成道具 参数: \"金币\" \"500\""},
+      // The kick goes last: it ends the target's session.
+      {Request(0x1AEC).text(target.name).bytes(), "命令:1AEC GM强踢下线 参数: \""},
+  };
+
+  const std::size_t skip = audit_lines().size();
+  const 角色文档 player_before = cached(1);
+  const std::string mailbox_before = 文档缓存().get_text(std::to_string(id(2)) + "邮件");
+  for (const auto& c : commands) {
+    EXPECT_TRUE(send(p, c.payload).empty()) << hex(c.payload);
+  }
+  EXPECT_EQ(cached(1).dump(), player_before.dump());
+  EXPECT_EQ(文档缓存().get_text(std::to_string(id(2)) + "邮件"), mailbox_before);
+  EXPECT_TRUE(drain(target).empty());
+  EXPECT_EQ(playing(2), target.connection);
+  EXPECT_TRUE(audit_lines_of(p.account, skip).empty());
+
+  for (const auto& c : commands) send(gm, c.payload);
+  const std::vector<std::string> lines = audit_lines_of(gm.account, skip);
+  ASSERT_EQ(lines.size(), std::size(commands));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find("账号:\"" + gm.account + "\" " + commands[i].audited), std::string::npos) << lines[i];
+  }
+  EXPECT_TRUE(p.client->no_reply_within(100ms));
+}
+
+}  // namespace
