@@ -66,15 +66,19 @@ void 扣除(使用请求& 请求, 发送缓冲& 回复) {
   }
 }
 
-void 送出(使用请求& 请求, const 发送缓冲& 回复) {
+// Saves before sending, which the client cannot tell apart from the other order: a bag
+// the cache refused stays as it was, so the client is told nothing and the row's effect
+// must not follow (false).
+bool 送出(使用请求& 请求, const 发送缓冲& 回复) {
+  if (!请求.背包.保存()) return false;
   服务_Send_快速(请求.连接, 回复);
-  请求.背包.保存();
+  return true;
 }
 
-void 消耗(使用请求& 请求) {
+bool 消耗(使用请求& 请求) {
   发送缓冲 回复;
   扣除(请求, 回复);
-  送出(请求, 回复);
+  return 送出(请求, 回复);
 }
 
 void 藏宝箱提示(使用请求& 请求) { 文本提示(请求.连接, "#Y请使用钥匙打开宝箱哦，奖励取决于钥匙类型"); }
@@ -83,7 +87,7 @@ void 精怪诱饵提示(使用请求& 请求) { 文本提示(请求.连接, "请
 void 经验心得(使用请求& 请求) {
   if (!使用心得(请求.连接, "经验")) return;
   const std::int32_t 经验 = 请求.物品.integer("//0.25");
-  消耗(请求);
+  if (!消耗(请求)) return;
   获得经验(请求.连接, 经验, "心得", {.显示提示 = true});
   每日使用心经(请求.连接);
   刷新心得使用次数(请求.连接);
@@ -102,7 +106,7 @@ void 天神护佑(使用请求& 请求) {
   任务类 任务;
   任务.打开(客户表().取ID(请求.连接));
   if (!任务.opened()) return;
-  消耗(请求);
+  if (!消耗(请求)) return;
   天神庇佑(请求.连接);
 }
 

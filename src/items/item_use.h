@@ -5,7 +5,8 @@
 //
 // A row that spends the used item does so in one step: the slot keeps what is left (its
 // one-entry FF F5) or is emptied (the empty-slot packet), whatever the row added to the
-// reply goes out in the same send, and the bag is saved before the row's effect. An effect
+// reply goes out in the same send, and the bag is saved before the row's effect (a save
+// the cache refuses ends the request there, with nothing sent). An effect
 // that happens once spends one unit whatever the amount asked; an effect per unit spends
 // the amount.
 //

@@ -103,8 +103,9 @@ void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {
     文本提示(连接, "道具不足");
     return;
   }
+  // The grant only for a unit that really left the bag.
+  if (!背包.保存()) return;
   服务_Send_快速(连接, 缓冲);
-  背包.保存();
   if (种类 == "经验") {
     获得经验(连接, 数额, "自定义经验道具");
   } else if (种类 == "阴德") {
