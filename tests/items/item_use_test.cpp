@@ -1,0 +1,341 @@
+// Using an item (202C) over the real socket: a client in the game sends the request and
+// reads what it caused, the test reads the bag, character, task and skill documents the
+// handler left in Memcached.
+#include "items/item_use.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "item_fixture.h"
+#include "items/item_use_effects.h"
+#include "support/paths.h"
+
+namespace {
+
+using namespace items_test;
+
+class ItemUse : public ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test_support::load_sample_table("自定义增益道具"));
+    ASSERT_TRUE(test_support::load_sample_table("自定义宠物礼包"));
+    // The points grant writes its log under the run directory.
+    old_run_dir_ = core::run_directory();
+    core::set_run_directory(run_dir_.path());
+  }
+  void TearDown() override {
+    if (!old_run_dir_.empty()) core::set_run_directory(old_run_dir_);
+    test_support::unload_table("自定义增益道具");
+    test_support::unload_table("自定义宠物礼包");
+    ItemTest::TearDown();
+  }
+  void clear() override {
+    ItemTest::clear();
+    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "技能"));
+  }
+
+  static std::string request(int slot, int amount) {
+    char payload[64];
+    std::snprintf(payload, sizeof payload, "20 2C %02X %02X %02X", slot, amount >> 8 & 0xFF, amount & 0xFF);
+    return payload;
+  }
+
+  // Sends the request, then B102 (always answered B103): every packet before that answer
+  // is the request's, and a silent end yields none without waiting for quiet.
+  static std::vector<字节集> use(const Player& p, int slot, int amount) {
+    EXPECT_TRUE(p.client->send_packet_hex(request(slot, amount)));
+    return until_marker(p);
+  }
+  static std::vector<字节集> until_marker(const Player& p) {
+    EXPECT_TRUE(p.client->send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto packet = p.client->read_packet()) {
+      if (command_code(*packet) == 0xB103) return packets;
+      packets.push_back(*packet);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return packets;
+  }
+
+  static std::string payload(const 字节集& packet) { return hex(std::span(packet).subspan(10)); }
+
+  test_support::TempDir run_dir_;
+  std::string old_run_dir_;
+};
+
+std::string slot(int n, const std::string& item) { return "\"" + std::to_string(n) + "\":" + item; }
+std::string bag_of(const std::string& members) { return "{" + members + "}"; }
+
+// 4 base fields: the bag would refuse the stack back.
+std::string thin_stack(const std::string& name, int amount) {
+  return R"({"0":{"1":")" + name + R"(","203":)" + std::to_string(amount) + R"(,"270":0,"31":0}})";
+}
+
+TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
+  const struct {
+    const char* what;
+    std::string bag;
+    int slot;
+    int amount;
+  } cases[] = {
+      {"amount 0", bag_of(slot(41, stack_json("如意刷道令", 5))), 41, 0},
+      {"slot 40 is worn equipment", bag_of(slot(40, stack_json("如意刷道令", 5))), 40, 1},
+      {"slot 166 is past the bag", bag_of(slot(166, stack_json("如意刷道令", 5))), 166, 1},
+      {"7 of a stack of 5", bag_of(slot(41, stack_json("如意刷道令", 5))), 41, 7},
+      {"an empty slot", bag_of(slot(42, stack_json("如意刷道令", 5))), 41, 1},
+      {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
+      {"a reserve whose row is not here yet", bag_of(slot(41, stack_json("血池", 5))), 41, 1},
+      {"a pet chest: its claim window is not here yet", bag_of(slot(41, stack_json("青岚灵狐宝箱", 1))), 41, 1},
+      {"a 道行 token: its grant is not here yet", bag_of(slot(41, stack_json("强盗领赏令", 5))), 41, 3},
+      {"a 道武 book: its grant is not here yet", bag_of(slot(41, stack_json("道武心得", 1))), 41, 1},
+      {"a custom 道行 item: its grant is not here yet", bag_of(slot(41, stack_json("玄机道行丹", 2))), 41, 1},
+      {"a custom pet pack: the pet grant is not here yet", bag_of(slot(41, stack_json("青岚灵狐礼包", 1))), 41, 1},
+      {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(p.id, "背包", c.bag);
+    const std::string before = bag_text(p);
+    EXPECT_EQ(commands_of(use(p, c.slot, c.amount)), "");
+    EXPECT_EQ(bag_text(p), before);
+  }
+}
+
+TEST_F(ItemUse, TipAndWindowRowsKeepTheItem) {
+  const struct {
+    const char* name;
+    std::string tip;    // a 1F E5 tip, or
+    std::string reply;  // the payload after the frame
+  } cases[] = {
+      {"藏宝箱", "#Y请使用钥匙打开宝箱哦，奖励取决于钥匙类型", ""},
+      {"精怪诱饵", "请到#R东海渔村#n(#Y玉真子#n)处使用", ""},
+      {"喇叭", "", "23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8"},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache(p.id, "背包", bag_of(slot(41, stack_json(c.name, 3))));
+    const std::string before = bag_text(p);
+    const auto packets = use(p, 41, 2);
+    ASSERT_EQ(packets.size(), 1u) << commands_of(packets);
+    if (c.tip.empty()) {
+      EXPECT_EQ(payload(packets[0]), c.reply);
+    } else {
+      EXPECT_EQ(command_code(packets[0]), 0x1FE5);
+      EXPECT_EQ(tip_text(packets[0]), c.tip);
+    }
+    EXPECT_EQ(bag_text(p), before);
+  }
+}
+
+TEST_F(ItemUse, AOnceRowSpendsOneUnitAndItsNoticeFollowsTheSlot) {
+  const struct {
+    const char* what;
+    int stack;
+    int amount;
+    int left;  // 0: the slot is emptied
+  } cases[] = {
+      {"3 of 5 asked, one spent", 5, 3, 4},
+      {"the whole stack asked, one spent", 2, 2, 1},
+      {"the last unit empties the slot", 1, 1, 0},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(p.id, "背包", bag_of(slot(41, stack_json("如意刷道令", c.stack))));
+    const auto packets = use(p, 41, c.amount);
+    ASSERT_EQ(packets.size(), 2u) << commands_of(packets);
+    if (c.left == 0) {
+      EXPECT_EQ(payload(packets[0]), "FF F5 00 01 29 00 00");
+      EXPECT_FALSE(bag(p).has("41"));
+    } else {
+      EXPECT_EQ(command_code(packets[0]), 0xFFF5);
+      EXPECT_EQ(slot_of(packets[0]), 41);
+      EXPECT_EQ(bag(p).integer("//41.0.203"), c.left);
+    }
+    EXPECT_EQ(tip_text(packets[1]), "所有玩家都免费开通如意刷道,无需购买道具!");
+  }
+}
+
+TEST_F(ItemUse, ExperienceBookCountsADayAndSpendsOne) {
+  const struct {
+    const char* what;
+    int used_today;
+    int books_left;
+    int counter_after;
+  } cases[] = {
+      {"the first use of the day", 0, 2, 1},
+      {"the fourth use", 3, 2, 4},
+      {"the fifth is refused", 4, 3, 4},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Field 25: the experience one book gives.
+    cache(p.id, "背包", bag_of(slot(41, R"({"0":{"1":"经验心得","203":3,"270":0,"31":0,"306":1,"25":1000}})")));
+    character(p.id, R"("等级":30,"道武心经用量":4,"经验心经用量":)" + std::to_string(c.used_today));
+    const auto packets = use(p, 41, 2);
+    EXPECT_EQ(bag(p).integer("//41.0.203"), c.books_left);
+    const 配置表 doc = cached(p.id, "角色");
+    EXPECT_EQ(doc.integer("经验心经用量"), c.counter_after);
+    EXPECT_EQ(doc.integer("道武心经用量"), 4);
+    // One book's worth, whatever the amount.
+    EXPECT_EQ(doc.integer("经验"), c.counter_after == c.used_today ? 0 : 1000);
+    if (c.counter_after == c.used_today) {
+      ASSERT_EQ(packets.size(), 1u) << commands_of(packets);
+      EXPECT_EQ(tip_text(packets[0]), "你今日使用#R经验心经#n已上限，无法再次使用");
+      continue;
+    }
+    // The slot first, the daily views last.
+    ASSERT_GE(packets.size(), 3u) << commands_of(packets);
+    EXPECT_EQ(command_code(packets.front()), 0xFFF5);
+    EXPECT_EQ(command_code(packets[packets.size() - 2]), 0x5008);
+    EXPECT_EQ(command_code(packets.back()), 0x5005);
+  }
+}
+
+TEST_F(ItemUse, DailyLimitCountsTheTwoBooksApart) {
+  const Player p = player(0);
+  const struct {
+    const char* what;
+    const char* kind;
+    std::string counters;
+    bool allowed;
+    int experience_after;
+    int dao_after;
+  } cases[] = {
+      {"道行 with the experience book used up", "道行", R"("经验心经用量":4,"道武心经用量":0)", true, 4, 1},
+      {"经验 with the 道武 book used up", "经验", R"("经验心经用量":1,"道武心经用量":4)", true, 2, 4},
+      {"the fifth 道武 book", "道行", R"("经验心经用量":0,"道武心经用量":4)", false, 0, 4},
+      {"another kind", "宠物", R"("经验心经用量":0,"道武心经用量":0)", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(p.id, c.counters);
+    bool allowed = false;
+    logic([&] { allowed = 使用心得(p.connection, c.kind); });
+    const auto packets = until_marker(p);
+    EXPECT_EQ(allowed, c.allowed);
+    const 配置表 doc = cached(p.id, "角色");
+    EXPECT_EQ(doc.integer("经验心经用量"), c.experience_after);
+    EXPECT_EQ(doc.integer("道武心经用量"), c.dao_after);
+    const bool refused_by_limit = !c.allowed && std::string(c.kind) == "道行";
+    ASSERT_EQ(packets.size(), refused_by_limit ? 1u : 0u) << commands_of(packets);
+    if (refused_by_limit) {
+      EXPECT_EQ(tip_text(packets[0]), "你今日使用#R道武心经#n已上限，无法再次使用");
+    }
+  }
+}
+
+TEST_F(ItemUse, DeathExemptionIsCreatedThenRaised) {
+  const Player p = player(0, bag_of(slot(41, stack_json("天神护佑", 3))));
+  cache(p.id, "任务", "{}");
+  EXPECT_EQ(commands_of(use(p, 41, 2)), "FFF5");
+  配置表 task = cached(p.id, "任务").object("天神庇佑");
+  EXPECT_EQ(task.text("名字"), "天神庇佑");
+  EXPECT_EQ(task.text("介绍"), "天神庇佑可豁免死亡惩罚的神器道具");
+  EXPECT_EQ(task.integer("免死次数"), 1);
+  EXPECT_EQ(task.text("窗口"), "#Y免死次数：1");
+
+  EXPECT_EQ(commands_of(use(p, 41, 1)), "FFF5");
+  task = cached(p.id, "任务").object("天神庇佑");
+  EXPECT_EQ(task.integer("免死次数"), 2);
+  EXPECT_EQ(task.text("窗口"), "#Y免死次数：#Y2");
+  EXPECT_EQ(bag(p).integer("//41.0.203"), 1);
+}
+
+TEST_F(ItemUse, DeathExemptionWithoutATaskStoreKeepsTheItem) {
+  const Player p = player(0, bag_of(slot(41, stack_json("天神护佑", 1))));
+  const std::string before = bag_text(p);
+  EXPECT_EQ(commands_of(use(p, 41, 1)), "");
+  EXPECT_EQ(bag_text(p), before);
+}
+
+TEST_F(ItemUse, TwoRequestsForTheLastUnitInOneSegmentGiveOneEffect) {
+  const Player p = player(0, bag_of(slot(41, stack_json("天神护佑", 1))));
+  cache(p.id, "任务", "{}");
+  const std::string frame = "4D 5A 00 00 00 00 00 00 00 05 " + request(41, 1);
+  ASSERT_TRUE(p.client->send_raw_hex(frame + " " + frame));
+  const auto packets = until_marker(p);
+  ASSERT_EQ(packets.size(), 1u) << commands_of(packets);
+  EXPECT_EQ(payload(packets[0]), "FF F5 00 01 29 00 00");
+  EXPECT_EQ(cached(p.id, "任务").integer("//天神庇佑.免死次数"), 1);
+}
+
+TEST_F(ItemUse, KeysRefuseWithTheirTipsAndNeverSpendWithoutTheReward) {
+  const struct {
+    const char* what;
+    int opened_today;
+    std::string bag;
+    std::string tip;  // empty: nothing is sent
+  } cases[] = {
+      {"100 chests today", 100, bag_of(slot(41, stack_json("金钥匙", 2)) + "," + slot(42, stack_json("藏宝箱", 1))),
+       "你今日开启藏宝箱已满#R100次#n，无法开启#R藏宝箱#n"},
+      {"no chest", 99, bag_of(slot(41, stack_json("金钥匙", 2))), "你背包没有藏宝箱了！"},
+      {"a chest, but the reward is not here yet", 0,
+       bag_of(slot(41, stack_json("水晶钥匙", 2)) + "," + slot(42, stack_json("藏宝箱", 1, 1))), ""},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(p.id, "背包", c.bag);
+    character(p.id, R"("使用钥匙":)" + std::to_string(c.opened_today));
+    const std::string before = bag_text(p);
+    const auto packets = use(p, 41, 1);
+    ASSERT_EQ(packets.size(), c.tip.empty() ? 0u : 1u) << commands_of(packets);
+    if (!c.tip.empty()) {
+      EXPECT_EQ(tip_text(packets[0]), c.tip);
+    }
+    EXPECT_EQ(bag_text(p), before);
+  }
+}
+
+TEST_F(ItemUse, CustomBoostTakesOneUnitByNameUnboundFirst) {
+  const struct {
+    const char* what;
+    const char* name;
+    const char* balance;
+    int granted;
+  } cases[] = {
+      {"阴德", "冥符阴德券", "悟道灵气", 200},
+      {"积分", "星砂积分袋", "积分", 1000},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The used slot is bound; the unit comes from the unbound stack, whatever the amount.
+    cache(p.id, "背包", bag_of(slot(41, stack_json(c.name, 3, 1)) + "," + slot(42, stack_json(c.name, 2))));
+    character(p.id);
+    const auto packets = use(p, 41, 3);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(command_code(packets[0]), 0xFFF5);
+    EXPECT_EQ(bag(p).integer("//41.0.203"), 3);
+    EXPECT_EQ(bag(p).integer("//42.0.203"), 1);
+    EXPECT_EQ(cached(p.id, "角色").integer(c.balance), c.granted);
+  }
+}
+
+TEST_F(ItemUse, AttackBookLiftsTheSchoolsAttackSkill) {
+  const struct {
+    int school;
+    const char* skill;
+  } cases[] = {{3, "114"}, {5, "214"}};
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.school);
+    cache(p.id, "背包", bag_of(slot(41, stack_json("攻击技能秒10技能书", 1))));
+    character(p.id, R"("等级":150,"门派":)" + std::to_string(c.school));
+    cache(p.id, "技能", std::string(R"({")") + c.skill + R"(":{"ID":)" + c.skill + R"(,"等级":200,"目标":5}})");
+    use(p, 41, 1);
+    EXPECT_EQ(cached(p.id, "技能").integer(std::string("//") + c.skill + ".目标"), 10);
+    EXPECT_FALSE(bag(p).has("41"));
+  }
+}
+
+}  // namespace
