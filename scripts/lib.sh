@@ -210,7 +210,8 @@ SQL
 # ---- Memcached
 
 # start_memcached NAME PORT: in a session of its own, like MariaDB; its own output goes
-# to var/NAME.log.
+# to var/NAME.log. Items up to 8 MB: a bag document with a full card bag, warehouse and
+# soul items comes near the default 1 MB, and a document the cache refuses is a save lost.
 start_memcached() {
   local name="$1" port="$2" pidf="$VAR/$1.pid"
   mkdir -p "$VAR"
@@ -224,7 +225,7 @@ start_memcached() {
   fi
   local user; user="$(service_user memcache)"
   : >"$pidf"
-  setsid memcached -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$user" \
+  setsid memcached -l 127.0.0.1 -p "$port" -U 0 -m 512 -I 8m -c 4096 -u "$user" \
     </dev/null >"$VAR/$name.log" 2>&1 &
   echo $! >"$pidf"
   for _ in $(seq 1 40); do

@@ -75,9 +75,9 @@ bool 背包类::打开背包(std::int32_t 角色ID) {
   return opened_;
 }
 
-void 背包类::保存() {
+bool 背包类::保存() {
   TRACE_ROUTINE("背包类.保存");
-  save_cached();
+  return save_cached();
 }
 
 void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {

@@ -29,7 +29,8 @@ class 背包类 : public character::CachedStore {
   // object; a failed database read also logs a line, so the store stays unopened and
   // can never save an empty bag in place of the stored one.
   bool 打开背包(std::int32_t 角色ID);
-  void 保存();
+  // False when the cache refused the bag (logged): what it held before stays.
+  bool 保存();
   // Empties slots 41 to 165, tells the connection (an empty-slot packet for each, then
   // the notice) and re-checks its collection tasks.
   // Not saved: the caller saves.

@@ -1,6 +1,7 @@
 #include "character/store.h"
 
 #include "character/document.h"
+#include "core/log.h"
 
 namespace character {
 
@@ -36,8 +37,12 @@ bool CachedStore::open_cached(std::int32_t character_id, std::string_view suffix
   return opened_;
 }
 
-void CachedStore::save_cached() const {
-  if (opened_) 文档缓存().set(key_, document_.dump());
+bool CachedStore::save_cached() const {
+  if (!opened_) return false;
+  const std::string text = document_.dump();
+  if (文档缓存().set(key_, text)) return true;
+  输出系统日志("缓存写入失败:" + key_ + " " + std::to_string(text.size()) + "字节");
+  return false;
 }
 
 }  // namespace character

@@ -33,7 +33,9 @@ class CachedStore {
   bool open_cached(std::int32_t character_id, std::string_view suffix);
   // For stores that fill the document themselves.
   void set_key(std::int32_t character_id, std::string_view suffix);
-  void save_cached() const;
+  // False when the store is unopened or the cache refuses the document (logged): the
+  // cache still holds what it held before.
+  bool save_cached() const;
 
   配置表 document_;
   std::string key_;
