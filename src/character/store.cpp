@@ -1,7 +1,7 @@
 #include "character/store.h"
 
 #include "character/document.h"
-#include "core/log.h"
+#include "character/save_cycle.h"
 
 namespace character {
 
@@ -27,6 +27,7 @@ void remove_member(配置表& document, std::string_view id) {
 }
 
 void CachedStore::set_key(std::int32_t character_id, std::string_view suffix) {
+  character_id_ = character_id;
   key_ = std::to_string(character_id);
   key_ += suffix;
 }
@@ -38,11 +39,10 @@ bool CachedStore::open_cached(std::int32_t character_id, std::string_view suffix
 }
 
 bool CachedStore::save_cached() const {
-  if (!opened_) return false;
-  const std::string text = document_.dump();
-  if (文档缓存().set(key_, text)) return true;
-  输出系统日志("缓存写入失败:" + key_ + " " + std::to_string(text.size()) + "字节");
-  return false;
+  if (!opened_ || !文档缓存().set(key_, document_.dump())) return false;
+  // A store of a character who is not in the game lives only in the cache from here on.
+  记下离线缓存(character_id_);
+  return true;
 }
 
 }  // namespace character
