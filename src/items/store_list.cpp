@@ -11,6 +11,7 @@
 #include "items/item_packet.h"
 #include "items/soul_slots.h"
 #include "items/stored_pet.h"
+#include "items/transformation_cards.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -111,7 +112,7 @@ void 背包_加载仓库(net::ConnectionId 连接, 封包读取类& 读取) {
   switch (core::text_to_int32(读取.读文本())) {
     case k视图仓库:
       初始化仓库道具(连接);
-      // TODO(items): 初始化变身卡包 (连接): the card store list, a send of its own.
+      初始化变身卡包(连接);
       初始化魂窍道具(连接);
       break;
     case k视图宠物:

@@ -29,6 +29,7 @@
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
+#include "items/transformation_cards.h"
 #include "net/client_table.h"
 #include "net/daily_reset.h"
 #include "net/enter_game_packets.h"
@@ -214,7 +215,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   初始化技能(连接, 角色ID);
   // TODO(pets): 初始化守护 (连接, 角色ID)
   // TODO(quests): 初始化任务 (连接, 角色ID)
-  // TODO(items): 初始化变身卡包 (连接)
+  初始化变身卡包(连接);
   // TODO(rankings): 排行显示个人排行 (连接)
   取门派包二(缓冲, 文档);
   取服务包(缓冲);

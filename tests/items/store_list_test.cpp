@@ -22,6 +22,7 @@ using namespace items_test;
 constexpr const char* kNormal = "0C 6E 6F 72 6D 61 6C 5F 73 74 6F 72 65";
 constexpr const char* kPet = "09 70 65 74 5F 73 74 6F 72 65";
 constexpr const char* kSoul = "0A 74 79 7A 71 5F 73 74 6F 72 65";
+constexpr const char* kCard = "0A 63 61 72 64 5F 73 74 6F 72 65";
 
 std::string payload_of(const 发送缓冲& batch) {
   const auto bytes = batch.取内容();
@@ -104,7 +105,7 @@ std::string body_of(char letter) {
   return std::string("00 01 00 01 00 01 00 01 04 01 ") + last;
 }
 
-TEST_F(WarehouseView, ViewOneSendsTheWarehouseThenTheSoulStore) {
+TEST_F(WarehouseView, ViewOneSendsTheWarehouseTheCardStoreAndTheSoulStore) {
   // Bag slots and 200 are not the warehouse; a nameless item is neither listed nor
   // counted; card and soul slots stand in the warehouse list as well.
   const Player p = player(0, "{\"41\":" + named("A") + ",\"300\":" + named("B") + ",\"201\":" + named("") +
@@ -112,11 +113,13 @@ TEST_F(WarehouseView, ViewOneSendsTheWarehouseThenTheSoulStore) {
                                  ",\"5402\":{\"0\":{\"203\":1}},\"250\":" + named("D") + "}");
   request(p, "1");
   const auto packets = received(p);
-  ASSERT_EQ(packets.size(), 2u) << commands_of(packets);
+  ASSERT_EQ(packets.size(), 3u) << commands_of(packets);
   EXPECT_EQ(hex(std::span(packets[0]).subspan(10)),
             std::string("F0 ED ") + kNormal + " 00 00 00 00 00 04" + " 01 01 2C " + body_of('B') + " 01 15 19 " +
                 body_of('S') + " 01 07 D2 " + body_of('C') + " 01 00 FA " + body_of('D'));
   EXPECT_EQ(hex(std::span(packets[1]).subspan(10)),
+            std::string("F0 ED ") + kCard + " 00 00 00 00 00 01" + " 01 07 D2 " + body_of('C'));
+  EXPECT_EQ(hex(std::span(packets[2]).subspan(10)),
             std::string("F0 ED ") + kSoul + " 00 00 00 00 00 01" + " 01 15 19 " + body_of('S'));
 }
 
@@ -136,7 +139,8 @@ TEST_F(WarehouseView, OtherViewsAndEmptyStores) {
       {"empty stores: each list with count 1 and no entry",
        "{}",
        "1",
-       {std::string("F0 ED ") + kNormal + " 00 00 00 00 00 01", std::string("F0 ED ") + kSoul + " 00 00 00 00 00 01"}},
+       {std::string("F0 ED ") + kNormal + " 00 00 00 00 00 01", std::string("F0 ED ") + kCard + " 00 00 00 00 00 01",
+        std::string("F0 ED ") + kSoul + " 00 00 00 00 00 01"}},
       {"a bag that cannot be opened answers nothing", "oops", "1", {}},
   };
   int n = 0;

@@ -202,13 +202,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
     const char* commands;
   } cases[] = {
       {"plain", 0, 0,
-       "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
+       "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
-       "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
+       "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
@@ -242,7 +242,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
   EXPECT_EQ(commands_of(packets),
-            "1FC3 D111 FFF7 FFE7 23A9 FFF5 7FEB 7FEB "
+            "1FC3 D111 FFF7 FFE7 23A9 FFF5 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
@@ -392,6 +392,21 @@ TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
   EXPECT_EQ(hex(std::span(*list).subspan(10)), "FF F5 00 03 29 " + body + " 01 " + body + " A6 " + body);
 }
 
+// The card store follows the bag and the skill lists: the card bag's slots alone.
+TEST_F(EnterGame, EveryEntrySendsTheCardStore) {
+  const std::string a = R"({"0":{"1":"A"}})";
+  character(0, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(id(0)) + ", '{\"41\":" +
+                              a + ",\"2002\":" + a + ",\"201\":" + a + "}')"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const auto list = first_with(packets, 0xF0ED);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(hex(std::span(*list).subspan(10)),
+            "F0 ED 0A 63 61 72 64 5F 73 74 6F 72 65 00 00 00 00 00 01 01 07 D2 00 01 00 01 00 01 00 01 04 01 41");
+}
+
 TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
   character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐"}})");
   character(0, 1, [](角色文档& d) {
@@ -528,7 +543,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   both.insert(both.end(), time_request.begin(), time_request.end());
   ASSERT_TRUE(p.client->send_raw(both));
   EXPECT_EQ(commands_of(quiet(p)),
-            "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
+            "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
