@@ -28,6 +28,7 @@
 #include "core/memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
+#include "items/commands.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -156,6 +157,7 @@ void 初始化通讯() {
   二级封包命令表().清空();
   net::register_commands();
   character::register_commands();
+  items::register_commands();
 }
 
 void 启动服务() {
