@@ -11,8 +11,7 @@ float 外部_取坐标距离(const 坐标记录& a, const 坐标记录& b) {
 
 namespace core {
 namespace {
-// TODO(world): 地图缓存类.创建 installs the map cache here (set_map_names) once it has
-// loaded "/data/地图/MapID.json" and "/data/地图/Map名.json".
+// The map cache installs itself once it has loaded its two lists.
 std::atomic<const MapNameDirectory*> g_map_names{nullptr};
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "world/map_cache.h"
 
 namespace {
 
@@ -193,9 +194,11 @@ void 客户类::回归战斗sss(net::ConnectionId 连接) {
 void 客户类::无战斗回归队伍(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("客户类.无战斗回归队伍");
   if (取槽(连接) == nullptr) return;
-  [[maybe_unused]] const std::string 目的地 = 读取.读文本();
-  [[maybe_unused]] const 坐标记录 坐标 = 取坐标(连接);
-  // TODO(world): 出口 = 地图缓存类.取传送坐标 (坐标.地图, 目的地); when it names a map (not 0),
-  // 加载地图玩家源 (连接, 坐标.地图, 出口). An all-zero exit would put the player on map 0.
+  const std::string 目的地 = 读取.读文本();
+  const 坐标记录 坐标 = 取坐标(连接);
+  // An all-zero exit would put the player on map 0.
+  if (const 坐标记录 出口 = 地图缓存().取传送坐标(坐标.地图, 目的地); 出口.地图 != 0) {
+    // TODO(world): 加载地图玩家源 (连接, 坐标.地图, 出口).
+  }
   文本提示(连接, "等待回归队伍");
 }

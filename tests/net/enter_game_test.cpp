@@ -121,27 +121,7 @@ class EnterGame : public net_test::SessionTest {
 
   // A character of an account with a minimal document; extra sets the rest.
   void character(int n, int account, const std::function<void(角色文档&)>& extra = {}) {
-    角色文档 d;
-    d.set_int("ID", id(n));
-    d.set_text("名字", name(n));
-    d.set_int("等级", 10);
-    d.set_int("新手", 1);
-    d.set_int("头像", 6001);
-    d.set_int("map", 1000);
-    d.set_int("x", 10);
-    d.set_int("y", 20);
-    d.set_int("z", 3);
-    d.set_int("统计登录时间", now_ - 60);
-    // Renewed today already, so the daily reset leaves the fixture's counters alone.
-    const std::chrono::year_month_day today{
-        std::chrono::floor<std::chrono::days>(core::local_datetime_of(core::clock::now()))};
-    d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
-                              static_cast<int>(unsigned(today.day())));
-    if (extra) extra(d);
-    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id(n)) + ", '" +
-                                name(n) + "', '" + std::to_string(sid(account)) + "')"))
-        << game_sql_->error();
-    ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id(n)}).ok);
+    store_character(id(n), name(n), sid(account), now_, extra);
   }
 
   Player& connect() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/db_pool.h"
+#include "core/db_statements.h"
 #include "core/executor.h"
 #include "core/json_table.h"
 #include "server/startup.h"
@@ -91,6 +94,33 @@ class SessionTest : public testing::Test {
   static bool entry_exists(int sid) { return 文档缓存().exists(std::to_string(sid) + "账号"); }
 
   void clear_characters(int sid) { ASSERT_TRUE(game_sql_->exec("DELETE FROM 角色 WHERE sid = '" + std::to_string(sid) + "'")); }
+
+  // A character row of the account with a minimal document, last seen a minute before
+  // now and renewed today already (so the daily reset leaves its counters alone); extra
+  // sets the rest.
+  void store_character(int id, const std::string& name, int sid, std::int32_t now,
+                       const std::function<void(角色文档&)>& extra = {}) {
+    角色文档 d;
+    d.set_int("ID", id);
+    d.set_text("名字", name);
+    d.set_int("等级", 10);
+    d.set_int("新手", 1);
+    d.set_int("头像", 6001);
+    d.set_int("map", 1000);
+    d.set_int("x", 10);
+    d.set_int("y", 20);
+    d.set_int("z", 3);
+    d.set_int("统计登录时间", now - 60);
+    const std::chrono::year_month_day today{
+        std::chrono::floor<std::chrono::days>(core::local_datetime_of(core::clock::now()))};
+    d.set_int("刷新时间", static_cast<int>(today.year()) * 10000 + static_cast<int>(unsigned(today.month())) * 100 +
+                              static_cast<int>(unsigned(today.day())));
+    if (extra) extra(d);
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", '" + name +
+                                "', '" + std::to_string(sid) + "')"))
+        << game_sql_->error();
+    ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id}).ok);
+  }
 
   // ---- packets
 

@@ -1,0 +1,33 @@
+#include "world/commands.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "net/commands.h"
+#include "world/dialog_packets.h"
+
+namespace world {
+namespace {
+
+// An action that opens one fixed service menu.
+封包处理 菜单回复(std::int32_t NPC, std::string_view 标题, std::int32_t 头像, std::string_view 内容) {
+  return [=](net::ConnectionId 连接, 封包读取类&) { 组合npc对话框(连接, NPC, 标题, 头像, 内容); };
+}
+
+}  // namespace
+
+void register_commands() {
+  命令表类& 表 = 封包命令表();
+  // The three virtual stewards' menus. Their options come back as 3038 to the option
+  // dispatch; 888887's only close the dialog. The steward's text is sent as it stands,
+  // its unclosed "[VIP系统" included.
+  表.注册(0x5E15, 菜单回复(888887, "累计100自选", 6059, "累计充值100元，自选魂器法宝功能。[我要累计自选][离开]"));
+  表.注册(0xD14C, 菜单回复(888888, "社区管家", 6052,
+                           "我是社区管家，我可以帮你处理简单的功能。[查询积分][VIP系统[开启站街刷道][关闭站街刷道]"
+                           "[清理背包][销毁贵重宠物][VIP系统][离开]"));
+  表.注册(0xB345, 菜单回复(16359, "充值管家", 21027,
+                           "十年墟海疑是梦,恍若隔世情却长!2021此端与你相伴,承诺稳定一年以上![领取充值奖励]"
+                           "[领取累计礼包][查看累计奖励][离开/离开]"));
+}
+
+}  // namespace world

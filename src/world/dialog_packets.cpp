@@ -1,0 +1,85 @@
+#include "world/dialog_packets.h"
+
+#include "core/trace.h"
+#include "net/packet_writer.h"
+#include "net/send.h"
+
+namespace {
+
+// 103B has no payload.
+constexpr std::uint8_t k关闭对话[] = {0x4D, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x10, 0x3B};
+
+}  // namespace
+
+void 取NPC对话包([[maybe_unused]] net::ConnectionId 连接, 发送缓冲& 缓冲, std::int32_t NPC, std::int32_t 头像,
+               对话框形式 形式, std::string_view 内容, std::string_view 名称, std::uint8_t 结尾) {
+  TRACE_ROUTINE("取NPC对话包");
+  封包写入类 写入;
+  写入.写短整数(0x2037, true);
+  写入.写整数(NPC, true);
+  写入.写整数(头像, true);
+  写入.写短整数(static_cast<std::int16_t>(形式), true);
+  写入.写文本_短长度(内容, true, true);
+  写入.写文本_短长度(名称, true, true);
+  写入.写字节(结尾);
+  写入.追加封包到(缓冲);
+}
+
+void 组合npc对话框(net::ConnectionId 连接, std::int32_t NPC, std::string_view 标题, std::int32_t 头像,
+                  std::string_view 内容) {
+  TRACE_ROUTINE("组合npc对话框");
+  发送缓冲 缓冲;
+  取NPC对话包(连接, 缓冲, NPC, 头像, 对话框形式::菜单, 内容, 标题, 1);
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 组npc对话(net::ConnectionId 连接, std::string_view 名称, std::int32_t NPC, std::int32_t 头像,
+              std::string_view 内容, 发送缓冲& 缓冲) {
+  TRACE_ROUTINE("组npc对话");
+  取NPC对话包(连接, 缓冲, NPC, 头像, 对话框形式::对话, 内容, 名称, 1);
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 关闭对话(net::ConnectionId 连接) {
+  TRACE_ROUTINE("关闭对话");
+  服务_Send(连接, k关闭对话);
+}
+
+void 取自动寻路(发送缓冲& 缓冲, std::string_view 窗口文本, std::string_view 任务名) {
+  TRACE_ROUTINE("取自动寻路");
+  封包写入类 写入;
+  写入.写短整数(0xB007, true);
+  写入.写文本(窗口文本);
+  写入.写文本(任务名);
+  写入.追加封包到(缓冲);
+}
+
+void 取确定提示(发送缓冲& 缓冲, std::string_view 问题, std::string_view 标签, std::int32_t 数字) {
+  TRACE_ROUTINE("取确定提示");
+  封包写入类 写入;
+  写入.写短整数(0xB0B8, true);
+  写入.写文本_短长度(问题, true, true);
+  写入.写整数(数字, true);
+  写入.写字节(0);
+  写入.写文本(标签);
+  写入.写十六进制("00 00 03 00 00 00 00");
+  写入.追加封包到(缓冲);
+}
+
+字节集 组对话包(std::int32_t 步, std::string_view 名称, std::int32_t 头像, std::string_view 台词, std::string_view 键) {
+  TRACE_ROUTINE("组对话包");
+  封包写入类 写入;
+  写入.写短整数(0xB000, true);
+  写入.写整数(步, true);
+  写入.写文本(名称);
+  写入.写短整数(头像, true);
+  if (台词.empty()) {
+    写入.写十六进制("00 00 00 00 00 01 00 00 14");
+  } else {
+    写入.写十六进制("00 01");
+    写入.写文本_短长度(台词, true, true);
+    写入.写十六进制("00 00 00 00 14");
+  }
+  写入.写文本(键);
+  return 写入.取封包();
+}

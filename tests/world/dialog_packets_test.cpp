@@ -1,0 +1,121 @@
+// The dialog packets byte for byte: the builders that append to a batch, and the three
+// routines that send, over a real connection.
+#include "world/dialog_packets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/executor.h"
+#include "frames.h"
+#include "net/tcp_server.h"
+#include "net/tips.h"
+#include "support/concurrency.h"
+#include "support/local_server.h"
+#include "support/protocol_client.h"
+
+namespace {
+
+using net_test::hex;
+using test_support::ProtocolClient;
+using world_test::text16;
+using world_test::text8;
+
+std::string hex_of(const 发送缓冲& buffer) { return hex(buffer.取内容()); }
+
+TEST(DialogPackets, AutoPathHintIsTwoText8s) {
+  发送缓冲 buffer;
+  取自动寻路(buffer, "前往#P天机老人|天墉城(194,52)#P", "转生");
+  const std::string window = text8("前往#P天机老人|天墉城(194,52)#P");
+  EXPECT_EQ(hex_of(buffer), "4D 5A 00 00 00 00 00 00 00 27 B0 07 " + window + " " + text8("转生"));
+}
+
+TEST(DialogPackets, ConfirmBoxCarriesNumberAndLabel) {
+  发送缓冲 buffer;
+  取确定提示(buffer, "队长召集您归队，是否同意归队", "召唤归队", 30);
+  // 2 + (2 + 28) + 4 + 1 + (1 + 8) + 7 = 53 bytes.
+  EXPECT_EQ(hex_of(buffer), "4D 5A 00 00 00 00 00 00 00 35 B0 B8 " + text16("队长召集您归队，是否同意归队") +
+                                " 00 00 00 1E 00 " + text8("召唤归队") + " 00 00 03 00 00 00 00");
+  // The 元婴 choice names a client panel, with number 0.
+  buffer.清空();
+  取确定提示(buffer, "CoagulationChildDlg", "元婴", 0);
+  EXPECT_EQ(hex(buffer.取内容().subspan(10)), "B0 B8 " + text16("CoagulationChildDlg") + " 00 00 00 00 00 " +
+                                                  text8("元婴") + " 00 00 03 00 00 00 00");
+}
+
+TEST(DialogPackets, StoryLineHasAFormForAnEmptyLine) {
+  const struct {
+    const char* line;
+    std::string middle;
+  } cases[] = {
+      {"", "00 00 00 00 00 01 00 00 14"},
+      {"你好", "00 01 00 04 C4 E3 BA C3 00 00 00 00 14"},
+  };
+  for (const auto& c : cases) {
+    const 字节集 frame = 组对话包(2, "南华真人", 6030, c.line, "【地府】说明目的");
+    EXPECT_EQ(hex(std::span(frame).subspan(10)), "B0 00 00 00 00 02 " + text8("南华真人") + " 17 8E " + c.middle + " " +
+                                                     text8("【地府】说明目的"))
+        << c.line;
+    EXPECT_EQ(frame.size(), 10u + (frame[8] << 8 | frame[9]));
+  }
+}
+
+TEST(DialogPackets, NpcClickFormClosesWithZero) {
+  发送缓冲 buffer;
+  取NPC对话包(0, buffer, 16286, 6010, 对话框形式::对话, "帮忙[离开]", "白帮忙", 0);
+  EXPECT_EQ(hex_of(buffer), "4D 5A 00 00 00 00 00 00 00 21 20 37 00 00 3F 9E 00 00 17 7A 00 01 " +
+                                text16("帮忙[离开]") + " " + text16("白帮忙") + " 00");
+}
+
+// The routines that send, to a client connected to the in-process server.
+class DialogSends : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok());
+    client_ = std::make_unique<ProtocolClient>(server_.port());
+    ASSERT_TRUE(test_support::eventually([&] {
+      const auto ids = net::tcp_server().connection_ids();
+      if (ids.size() == 1) connection_ = ids.front();
+      return connection_ != 0;
+    }));
+  }
+
+  std::string next() {
+    auto packet = client_->read_packet();
+    return packet ? hex(*packet) : "<none>";
+  }
+
+  test_support::LocalServer server_;
+  std::unique_ptr<ProtocolClient> client_;
+  net::ConnectionId connection_ = 0;
+};
+
+TEST_F(DialogSends, MenuIsForm0ContentBeforeTitleClosing01) {
+  组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]");
+  EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 23 20 37 00 0D 90 38 00 00 17 A4 00 00 " + text16("金币[离开]") +
+                        " " + text16("金币系统") + " 01");
+  EXPECT_TRUE(client_->no_reply_within());
+}
+
+TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
+  发送缓冲 batch;
+  取文本提示(batch, "先到");
+  const std::string tip = hex(batch.取内容());
+  组npc对话(connection_, "白帮忙", 16286, 6010, "帮忙[离开]", batch);
+  const std::string dialog = "4D 5A 00 00 00 00 00 00 00 21 20 37 00 00 3F 9E 00 00 17 7A 00 01 " +
+                             text16("帮忙[离开]") + " " + text16("白帮忙") + " 01";
+  EXPECT_EQ(next(), tip);
+  EXPECT_EQ(next(), dialog);
+  EXPECT_TRUE(client_->no_reply_within());
+  // Both left in the one send of the caller's batch, which now holds both.
+  EXPECT_EQ(hex(batch.取内容()), tip + " " + dialog);
+}
+
+TEST_F(DialogSends, CloseIsTwelveFixedBytes) {
+  关闭对话(connection_);
+  EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 02 10 3B");
+  EXPECT_TRUE(client_->no_reply_within());
+}
+
+}  // namespace
