@@ -1,4 +1,4 @@
-// The commands of items, bag and warehouse.
+// The commands and F908 sub-commands of items, the bag and the warehouse.
 #pragma once
 
 namespace items {
