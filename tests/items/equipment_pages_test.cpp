@@ -107,6 +107,18 @@ TEST_F(EquipmentPages, ASuitOnTheStoredPageResonatesWhenWorn) {
   EXPECT_EQ(back.integer("武器"), 0);
 }
 
+TEST_F(EquipmentPages, TheSuitLookFollowsTheWeaponsLevelWithoutItsBonus) {
+  // 65 + 5 matches the other pieces' 70, but the look is drawn at 65: "060".
+  test_support::ProtocolClient& client = online(id(0));
+  player_with_skills(id(0), kPlayer);
+  cache(id(0), "背包", bag_of({{11, item("青岚剑", {{"205", 65}, {"881", 5}})}, {12, item("青岚冠")},
+                              {13, item("青岚袍")}, {14, item("青岚靴")}}));
+  send(client, kSwap);
+  const 配置表 d = document(id(0));
+  EXPECT_EQ(d.integer("底座"), 7002);
+  EXPECT_EQ(d.integer("套装"), 860601);
+}
+
 TEST_F(EquipmentPages, ABagThatCannotBeReadChangesNothing) {
   test_support::ProtocolClient& client = online(id(0));
   EXPECT_TRUE(send_changing_nothing(client, std::string(kPlayer) + R"(,"装备页":0,"附加气血":100)", "oops", kSwap).empty());

@@ -261,6 +261,16 @@ TEST_F(Wear, TakingOffAnswersTheSlotsThenTheBagAndResetsWhatTheSlotShowed) {
   }
 }
 
+TEST_F(Wear, TakingOffShowsAnEmptySlot19AsEmpty) {
+  test_support::ProtocolClient& client = online(id(0));
+  player_with_skills(id(0), kPlayer);
+  cache(id(0), "背包", bag_of({{9, item("紫金葫芦")}}));
+  std::vector<std::string> expected = changed({"FFF5 9 -", "FFF5 19 -", "FFF5 41 紫金葫芦"});
+  expected.push_back("FFF5 41 紫金葫芦");  // the bag list, of one item
+  EXPECT_EQ(send(client, take_off(9, 41)), expected);
+  EXPECT_FALSE(bag(id(0)).has("//19"));
+}
+
 TEST_F(Wear, TakingOffIsRefusedSilentlyAndNothingChanges) {
   const std::string layout = bag_of({{4, item("碧水项链")}, {45, item("赤金手镯")}});
   const struct {
