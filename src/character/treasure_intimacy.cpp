@@ -22,6 +22,11 @@ constexpr double k亲密每点加成 = 50'000;
 
 }  // namespace
 
+float 法宝出战值(std::int32_t 等级, std::int32_t 亲密) {
+  const double 加成 = std::max(std::clamp(亲密, 0, k亲密上限) / k亲密每点加成, 1.0);
+  return static_cast<float>(等级 + 加成);
+}
+
 void 法宝_喂养亲密(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("法宝_喂养亲密");
   const std::int32_t 格 = 读取.读短整数();
@@ -40,9 +45,7 @@ void 法宝_喂养亲密(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int64_t 增加 = std::int64_t{数量} * k每颗亲密;
   const std::int32_t 亲密 = 封顶相加(法宝.integer("//0.63"), static_cast<double>(增加), k亲密上限);
   法宝.set_int("//0.63", 亲密);
-  const double 加成 = std::max(亲密 / k亲密每点加成, 1.0);
-  // Kept in single precision, as equipping the treasure stores it.
-  文档.set_number("出法宝", static_cast<float>(法宝.integer("//0.31") + 加成));
+  文档.set_number("出法宝", 法宝出战值(法宝.integer("//0.31"), 亲密));
   置角色(文档);
 
   快速_道具包_单(缓冲, k法宝格, 法宝);

@@ -1,8 +1,10 @@
 #include "items/commands.h"
 
+#include "items/equipment_pages.h"
 #include "items/item_use.h"
 #include "items/store_list.h"
 #include "items/transformation.h"
+#include "items/wear.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -10,9 +12,16 @@ namespace items {
 
 void register_commands() {
   命令表类& 表 = 封包命令表();
+  命令表类& 二级 = 二级封包命令表();
+
+  // Using an item.
   表.注册(0x202C, 背包_使用道具);
 
-  命令表类& 二级 = 二级封包命令表();
+  // Equipment pages, wearing and removing equipment.
+  表.注册(0x000E, 背包_切换装备页);
+  表.注册(0x1028, 背包_穿戴装备);
+  表.注册(0x202A, 背包_卸下装备);
+
   二级.注册(10002, 背包_加载仓库);
 
   // Transformation cards.
