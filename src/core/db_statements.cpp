@@ -27,6 +27,12 @@ constexpr StatementText kGame[] = {
     {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},
     {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
     {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
+    {"select_statues_of_map",
+     "SELECT `id`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土` FROM `雕像` WHERE `地图` = ? ORDER BY `id`"},
+    {"select_guardians_of_map", "SELECT `id`, `坐标`, `称谓`, `角色` FROM `守护神` WHERE `地图` = ? ORDER BY `id`"},
+    {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
+    {"update_mercenary_document", "UPDATE `假人` SET `角色` = ? WHERE `id` = ?"},
+    {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

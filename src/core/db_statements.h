@@ -53,6 +53,17 @@ enum class GameSql {
   // The id of the character of that name, when the account of that sid owns it:
   // (name, sid).
   select_owned_character_id,
+  // (map id) The statues of a map, in id order: id, 坐标, 称谓, and the character columns
+  // 角色, 金, 木, 水, 火, 土.
+  select_statues_of_map,
+  // (map id) The guardian gods of a map, in id order: id, 坐标, 称谓, 角色.
+  select_guardians_of_map,
+  // (mercenary id) The mercenary's id, account, 角色 and 宠物.
+  select_mercenary,
+  // (document, mercenary id)
+  update_mercenary_document,
+  // (pet document, mercenary id)
+  update_mercenary_pet,
   count_
 };
 
