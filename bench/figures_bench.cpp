@@ -5,9 +5,10 @@
 // in the monster cache, 20 of them on the map. Needs the test services (GAME_DB_*,
 // GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT).
 //
-// BM_地图人物 is the whole step (取地图boss, 取地图怪物, 取守护神); the two SQL benchmarks
-// are its statements alone, run as the step runs them; BM_取地图怪物 the registry read and
-// parse with its 20 monsters' packets; BM_取假人 one mercenary of a mercenary town (one
+// BM_地图人物 is the whole step (取地图boss, 取地图怪物, 取守护神), and the next three its
+// parts: statues with the town figures, guardian gods, the registry read and parse with
+// its 20 monsters' packets. The two SQL benchmarks are the step's statements alone, as it
+// runs them (rows fetched and their texts decoded from GBK); BM_取假人 one mercenary of a mercenary town (one
 // SELECT, two UPDATEs on one connection, the document cache write), the step that the
 // town entry repeats once per mercenary.
 #include <benchmark/benchmark.h>
@@ -102,6 +103,24 @@ void BM_地图人物(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_地图人物)->Unit(benchmark::kMicrosecond);
+
+void BM_取地图boss(benchmark::State& state) {
+  for (auto _ : state) {
+    发送缓冲 buffer;
+    取地图boss(buffer, kMap, 0);
+    benchmark::DoNotOptimize(buffer.取长度());
+  }
+}
+BENCHMARK(BM_取地图boss)->Unit(benchmark::kMicrosecond);
+
+void BM_取守护神(benchmark::State& state) {
+  for (auto _ : state) {
+    发送缓冲 buffer;
+    取守护神(buffer, kMap, 0);
+    benchmark::DoNotOptimize(buffer.取长度());
+  }
+}
+BENCHMARK(BM_取守护神)->Unit(benchmark::kMicrosecond);
 
 void BM_雕像SQL(benchmark::State& state) {
   for (auto _ : state) {
