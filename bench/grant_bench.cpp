@@ -15,7 +15,7 @@
 #include "character/document.h"
 #include "character/grants.h"
 #include "core/clock.h"
-#include "core/console_model.h"
+#include "core/log.h"
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
@@ -46,7 +46,7 @@ bool set_up(benchmark::State& state) {
     state.SkipWithError("Memcached not configured (GAME_CACHE_PORT)");
     return false;
   }
-  core::ConsoleModel::instance().set_echo(false);
+  core::set_standard_output_echo(false);
   test_support::fresh_client_table();
   账号记录 account{.sid = "b", .账号 = "bench", .权限 = 0, .代理 = ""};
   客户表().客户上线(kConnection, account);

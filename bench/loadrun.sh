@@ -46,16 +46,10 @@ start_memcached load-monster-cache "$MONSTER_CACHE_PORT"
 mkdir -p "$RUN_DIR"
 cp -r "$ROOT/sample/." "$RUN_DIR/"
 # Its own ports; the web console takes any free one, so the run can go beside scripts/run.
-sed -i -e "s/\"port\": 8101/\"port\": $GAME_PORT/" \
-       -e "s/\"port\": 8180/\"port\": 0/" \
-       -e "s/\"缓存端口\": \"11311\"/\"缓存端口\": \"$CACHE_PORT\"/" \
-       -e "s/\"怪物缓存\": \"11312\"/\"怪物缓存\": \"$MONSTER_CACHE_PORT\"/" \
-       -e "s/\"port\": \"13306\"/\"port\": \"$DB_PORT\"/" \
-       -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
+point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONSTER_CACHE_PORT" 0
+sed -i -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
        -e "s/\"ddb\": \"mc_game\"/\"ddb\": \"$GDB\"/" "$RUN_DIR/配置.json"
-for want in "\"port\": $GAME_PORT" "\"缓存端口\": \"$CACHE_PORT\"" "\"port\": \"$DB_PORT\"" "\"ddb\": \"$GDB\""; do
-  grep -qF "$want" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks $want" >&2; exit 1; }
-done
+grep -qF "\"ddb\": \"$GDB\"" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"ddb\": \"$GDB\"" >&2; exit 1; }
 
 START_TIME="$(date +%s)"
 say "starting the server on 127.0.0.1:$GAME_PORT"

@@ -1,17 +1,35 @@
 # Shared set-up for scripts/run and scripts/test: packages, build, and the private
 # MariaDB and Memcached instances under var/. Sourced, not run.
+#
+# Run by a user with sudo, the services run as that user and sudo is asked only to
+# install packages (or to take back data that a run as root left behind). Run as root,
+# MariaDB and Memcached run as the unprivileged system users their packages created
+# (mysql, memcache), and MariaDB's data under var/ belongs to that user.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VAR="$ROOT/var"
+# GAME_VAR_DIR moves everything the scripts create (tests run the scripts on a var/ of
+# their own).
+VAR="${GAME_VAR_DIR:-$ROOT/var}"
 BUILD="${GAME_BUILD_DIR:-$ROOT/build}"
 export TZ="${TZ:-Asia/Shanghai}"
 
-PACKAGES=(build-essential cmake ninja-build ccache pkg-config git tzdata
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config git tzdata procps
           libboost1.81-dev libboost-json1.81-dev libmariadb-dev libmemcached-dev
           libgtest-dev libbenchmark-dev mariadb-server memcached clang libclang-rt-14-dev)
 
 say() { printf '== %s\n' "$*"; }
+
+# A run as root leaves var/ and the build to root; a user's run after it could write
+# neither.
+if [ "$(id -u)" -ne 0 ]; then
+  for owned in "$VAR" "$BUILD"; do
+    if [ -e "$owned" ] && [ -n "$(find "$owned" -maxdepth 1 ! -user "$(id -un)" -print -quit 2>&1)" ]; then
+      echo "$owned holds files of another user (a run as root?); take them back first: sudo chown -R $(id -un): $owned" >&2
+      exit 1
+    fi
+  done
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -36,50 +54,141 @@ build() {
   cmake --build "$BUILD" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
 }
 
-# start_mariadb NAME PORT: a private server with data in var/NAME, loopback only.
+# ---- processes
+
+# alive PID: the process has not ended (a zombie left for a parent that does not reap
+# it has ended). Sees other users' processes too.
+alive() {
+  local state
+  state="$(ps -o stat= -p "$1" 2>/dev/null)" || return 1
+  case "$state" in Z*) return 1 ;; esac
+}
+
+# running PID COMMAND: alive, and running that command (a pid file may outlive its
+# process, and the pid be taken since).
+running() {
+  alive "$1" && [ "$(ps -o comm= -p "$1" 2>/dev/null)" = "$2" ]
+}
+
+# stop_service NAME COMMAND TRIES: ends the service whose pid var/NAME.pid holds and
+# waits for it (0.25 s a try), so that a start right after this one finds its port free.
+stop_service() {
+  local pidf="$VAR/$1.pid"
+  if [ -f "$pidf" ]; then
+    local pid; pid="$(cat "$pidf")"
+    if running "$pid" "$2"; then
+      kill "$pid" 2>/dev/null || as_root kill "$pid" || true
+      for _ in $(seq 1 "$3"); do running "$pid" "$2" || break; sleep 0.25; done
+    fi
+  fi
+  rm -f "$pidf"
+}
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# service_user SYSTEM_USER: who a service runs as. As root, the system user (nobody
+# when its package did not create it); otherwise the user running the script.
+service_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    id -un
+  elif id -u "$1" >/dev/null 2>&1; then
+    echo "$1"
+  else
+    echo nobody
+  fi
+}
+
+# give_to USER DIR: makes USER the owner of DIR and of everything in it.
+give_to() {
+  local user="$1" dir="$2"
+  [ -z "$(find "$dir" ! -user "$user" -print -quit 2>&1)" ] && return 0
+  say "giving $dir to $user"
+  as_root chown -R "$user:$(id -gn "$user")" "$dir"
+}
+
+# ---- MariaDB
+
+mariadb_socket() { echo "$VAR/$1/mysqld.sock"; }
+
+# mariadb_sql NAME [ARGS]: runs SQL from stdin as the administrator the socket
+# recognises: the user running the script. The SQL is UTF-8 whatever the locale says.
+mariadb_sql() {
+  mariadb --no-defaults --default-character-set=utf8mb4 -S "$(mariadb_socket "$1")" -u "$(id -un)" "${@:2}"
+}
+
+# Makes sure the user running the script administers mariadb NAME: data made by a run as
+# another user knows only that user and root, so an account for this user, recognised
+# by the socket, is added as root.
+mariadb_admin_access() {
+  local name="$1" me; me="$(id -un)"
+  mariadb_sql "$name" -e 'SELECT 1' >/dev/null 2>&1 && return 0
+  [ "$me" = root ] && return 1
+  say "adding $me as an administrator of mariadb $name"
+  as_root mariadb --no-defaults -S "$(mariadb_socket "$name")" -uroot <<SQL || return 1
+CREATE USER IF NOT EXISTS '$me'@'localhost' IDENTIFIED VIA unix_socket;
+GRANT ALL PRIVILEGES ON *.* TO '$me'@'localhost' WITH GRANT OPTION;
+SQL
+  mariadb_sql "$name" -e 'SELECT 1' >/dev/null 2>&1
+}
+
+# start_mariadb NAME PORT: a private server on 127.0.0.1:PORT with its data, socket and
+# error log in var/NAME. It runs in a session of its own, so that neither the
+# terminal's Ctrl-C nor its hangup reaches it.
 start_mariadb() {
   local name="$1" port="$2"
-  local dir="$VAR/$name" sock="$VAR/$name.sock" pidf="$VAR/$name.pid"
+  local dir="$VAR/$name" pidf="$VAR/$name.pid" sock; sock="$(mariadb_socket "$name")"
   mkdir -p "$VAR"
-  if [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then
+  if [ -f "$pidf" ] && running "$(cat "$pidf")" mariadbd; then
+    if ! mariadb_admin_access "$name" || [ "$(mariadb_sql "$name" -N -e 'SELECT @@port')" != "$port" ]; then
+      echo "mariadb $name already runs (pid $(cat "$pidf")), but not on port $port: stop it first" >&2
+      return 1
+    fi
     say "mariadb $name already running on $port"
     return 0
   fi
+  local user; user="$(service_user mysql)"
+  mkdir -p "$dir"
+  give_to "$user" "$dir"
+  # Every directory above var/ must let the user through (a checkout under /root does not).
+  if [ "$user" != "$(id -un)" ] && ! runuser -u "$user" -- test -w "$dir"; then
+    say "user $user cannot reach $dir: mariadb $name runs as $(id -un)"
+    user="$(id -un)"
+    give_to "$user" "$dir"
+  fi
   if [ ! -d "$dir/mysql" ]; then
     say "creating mariadb data in $dir"
-    mariadb-install-db --no-defaults --datadir="$dir" --user="$(id -un)" \
+    # The administrator recognised by the socket is root and --user's user.
+    mariadb-install-db --no-defaults --datadir="$dir" --user="$user" \
       --auth-root-authentication-method=socket --skip-test-db >"$VAR/$name-install.log" 2>&1
   fi
   local mariadbd
   mariadbd="$(command -v mariadbd || echo /usr/sbin/mariadbd)"
-  "$mariadbd" --no-defaults --datadir="$dir" --socket="$sock" --port="$port" \
-    --bind-address=127.0.0.1 --pid-file="$pidf" --user="$(id -un)" \
+  : >"$pidf"  # before the start: an instance must never run without its pid file
+  setsid "$mariadbd" --no-defaults --datadir="$dir" --socket="$sock" --port="$port" \
+    --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" --user="$user" \
     --character-set-server=gbk --collation-server=gbk_chinese_ci \
     --skip-log-bin --innodb-buffer-pool-size=128M --max-connections=500 \
-    --log-error="$VAR/$name.err" >/dev/null 2>&1 &
+    --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
+  echo $! >"$pidf"
   for _ in $(seq 1 120); do
-    if mariadb --no-defaults -S "$sock" -uroot -e 'select 1' >/dev/null 2>&1; then
-      say "mariadb $name up on 127.0.0.1:$port"
-      STARTED+=("mariadb:$name")
-      return 0
+    alive "$(cat "$pidf")" || break
+    if mariadb-admin --no-defaults -S "$sock" ping >/dev/null 2>&1; then
+      if mariadb_admin_access "$name"; then
+        say "mariadb $name up on 127.0.0.1:$port (as $user)"
+        STARTED+=("mariadb:$name")
+        return 0
+      fi
+      echo "mariadb $name does not let $(id -un) in" >&2
+      break
     fi
     sleep 0.5
   done
-  echo "mariadb $name did not start; see $VAR/$name.err" >&2
+  echo "mariadb $name did not start; see $dir/mariadbd.err" >&2
+  stop_mariadb "$name"
   return 1
 }
 
-stop_mariadb() {
-  local name="$1" pidf="$VAR/$1.pid"
-  if [ -f "$pidf" ]; then
-    local pid; pid="$(cat "$pidf")"
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-  fi
-}
-
-# mariadb_sql NAME: runs SQL from stdin as the local root.
-mariadb_sql() { mariadb --no-defaults -S "$VAR/$1.sock" -uroot "${@:2}"; }
+stop_mariadb() { stop_service "$1" mariadbd 240; }
 
 # setup_databases NAME GAME_DB ACCOUNT_DB USER PASSWORD: databases, user and schema.
 setup_databases() {
@@ -98,37 +207,37 @@ SQL
   return 0
 }
 
-# start_memcached NAME PORT
+# ---- Memcached
+
+# start_memcached NAME PORT: in a session of its own, like MariaDB; its own output goes
+# to var/NAME.log.
 start_memcached() {
   local name="$1" port="$2" pidf="$VAR/$1.pid"
   mkdir -p "$VAR"
-  if [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null; then
+  if [ -f "$pidf" ] && running "$(cat "$pidf")" memcached; then
+    if ! port_open "$port"; then
+      echo "memcached $name already runs (pid $(cat "$pidf")), but not on port $port: stop it first" >&2
+      return 1
+    fi
     say "memcached $name already running on $port"
     return 0
   fi
-  memcached -d -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$(id -un)" -P "$pidf"
+  local user; user="$(service_user memcache)"
+  : >"$pidf"
+  setsid memcached -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$user" \
+    </dev/null >"$VAR/$name.log" 2>&1 &
+  echo $! >"$pidf"
   for _ in $(seq 1 40); do
-    [ -f "$pidf" ] && kill -0 "$(cat "$pidf")" 2>/dev/null && { say "memcached $name up on 127.0.0.1:$port"; STARTED+=("memcached:$name"); return 0; }
+    alive "$(cat "$pidf")" || break
+    port_open "$port" && { say "memcached $name up on 127.0.0.1:$port (as $user)"; STARTED+=("memcached:$name"); return 0; }
     sleep 0.25
   done
-  echo "memcached $name did not start" >&2
+  echo "memcached $name did not start; see $VAR/$name.log" >&2
+  stop_memcached "$name"
   return 1
 }
 
-stop_memcached() {
-  local pidf="$VAR/$1.pid"
-  if [ -f "$pidf" ]; then
-    local pid; pid="$(cat "$pidf")"
-    kill "$pid" 2>/dev/null || true
-    # Wait for the port to be free, so a start right after this one does not fail.
-    # (A zombie left for a parent that does not reap it counts as gone.)
-    for _ in $(seq 1 40); do
-      case "$(ps -o stat= -p "$pid" 2>/dev/null)" in ""|Z*) break ;; esac
-      sleep 0.25
-    done
-  fi
-  rm -f "$pidf"
-}
+stop_memcached() { stop_service "$1" memcached 40; }
 
 STARTED=()
 stop_started() {
@@ -139,4 +248,93 @@ stop_started() {
       memcached:*) stop_memcached "${s#memcached:}" ;;
     esac
   done
+}
+
+# point_config FILE GAME_PORT DB_PORT CACHE_PORT MONSTER_CACHE_PORT CONSOLE_PORT: points a
+# copy of sample/配置.json at these ports (a console port of 0 takes any free one). Each
+# port is changed in its own section: "gs" and "console" both have a "port".
+point_config() {
+  local f="$1"
+  sed -i -E -e '/^  "gs": \{/,/^  \}/ {' \
+              -e "s/(\"port\": )[0-9]+/\1$2/; s/(\"缓存端口\": )\"[0-9]+\"/\1\"$4\"/; s/(\"怪物缓存\": )\"[0-9]+\"/\1\"$5\"/" \
+              -e '}' \
+            -e "/^  \"sql\": \{/,/^  \}/ s/(\"port\": )\"[0-9]+\"/\1\"$3\"/" \
+            -e "/^  \"console\": \{/,/^  \}/ s/(\"port\": )[0-9]+/\1$6/" "$f"
+  local want
+  for want in "gs:\"port\": $2," "gs:\"缓存端口\": \"$4\"" "gs:\"怪物缓存\": \"$5\"" "sql:\"port\": \"$3\"" \
+              "console:\"port\": $6"; do
+    sed -n "/^  \"${want%%:*}\": {/,/^  }/p" "$f" | grep -qF "${want#*:}" ||
+      { echo "$f lacks ${want#*:} in \"${want%%:*}\"" >&2; return 1; }
+  done
+}
+
+# ---- the server in the foreground (scripts/run)
+
+# run_server RUN_DIR LOG: runs the server on RUN_DIR in the foreground. Its output goes
+# to LOG (the previous run's is kept as LOG.1) and is shown on the terminal.
+#
+# The first INT, TERM or HUP asks the server to stop; later ones are ignored, and the
+# script waits for the server whatever comes, since until it has ended the services
+# hold the only copy of what it has not saved. They are stopped (stop_started) only
+# when the server exited 0; otherwise they stay up with that copy, and the script says
+# which characters the server could not save and how to retry. Returns the server's
+# exit status.
+run_server() {
+  RUN_LOG="$2"
+  if [ -s "$RUN_LOG" ]; then mv -f "$RUN_LOG" "$RUN_LOG.1"; fi
+  # The log holds the web console's address with its token: for this user's eyes only.
+  (umask 077 && : >"$RUN_LOG")
+  SERVER_STATUS=""
+  trap '' PIPE
+  "$BUILD/src/gameserver" "$1" >>"$RUN_LOG" 2>&1 &
+  SERVER=$!
+  trap end_of_run EXIT
+  trap 'ask_server_to_stop INT' INT
+  trap 'ask_server_to_stop TERM' TERM
+  trap 'ask_server_to_stop HUP' HUP
+  # The terminal is fed from the log, so a terminal that stops reading (Ctrl-S) holds
+  # up only this copy, never the server.
+  tail -n +1 -F -s 0.2 --pid="$SERVER" "$RUN_LOG" 2>/dev/null &
+  SHOWN=$!
+  wait_for_server
+  # The last lines reach the terminal as tail catches up; one that does not read gets 2 s.
+  for _ in $(seq 1 10); do kill -0 "$SHOWN" 2>/dev/null || break; sleep 0.2; done
+  kill "$SHOWN" 2>/dev/null || true
+  return "$SERVER_STATUS"
+}
+
+wait_for_server() {
+  while kill -0 "$SERVER" 2>/dev/null; do wait "$SERVER" || true; done
+  # Nothing is left to stop.
+  trap '' INT TERM HUP
+  SERVER_STATUS=0
+  wait "$SERVER" || SERVER_STATUS=$?
+}
+
+ask_server_to_stop() {
+  trap '' INT TERM HUP
+  kill -TERM "$SERVER" 2>/dev/null || true
+  # After a hangup there is no terminal any more: what the script still says goes to
+  # the log.
+  if [ "$1" = HUP ]; then exec >>"$RUN_LOG" 2>&1; fi
+  say "stopping the server: it saves every player first, and this script waits for it (further Ctrl-C, TERM and HUP are ignored)" || true
+}
+
+end_of_run() {
+  set +e
+  # Only the script failed: the server still decides.
+  if [ -z "$SERVER_STATUS" ]; then wait_for_server; fi
+  if [ "$SERVER_STATUS" -eq 0 ]; then
+    stop_started
+    return
+  fi
+  local ids
+  ids="$(grep -ao '存档失败:-\?[0-9]*' "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' ')"
+  say "the server exited with status $SERVER_STATUS: MariaDB and Memcached stay up, and Memcached keeps what it did not save"
+  if [ -n "$ids" ]; then
+    say "characters it could not save: $ids(its log: $RUN_LOG)"
+  else
+    say "it named no character it could not save; its log: $RUN_LOG"
+  fi
+  say "to retry, mend the cause (MariaDB reachable) and start scripts/run again: it takes over the running services, and the server's save job writes what the cache still holds"
 }

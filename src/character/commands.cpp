@@ -1,6 +1,7 @@
 #include "character/commands.h"
 
 #include "character/auto_allocation.h"
+#include "character/bonus_book_counters.h"
 #include "character/character_card.h"
 #include "character/point_allocation.h"
 #include "character/skills.h"
@@ -32,6 +33,10 @@ void register_commands() {
   表.注册(0x10C0, 角色_更换称号);
   表.注册(0x7008, 法宝_喂养亲密);
   二级表.注册(40005, 角色_查看属性);
+
+  // Bonus-book counters: the 心得 tasks left today (5008) and the 心经 uses (5005).
+  表.注册(0x5007, [](net::ConnectionId 连接, 封包读取类&) { 每日使用心经(连接); });
+  表.注册(0x5004, [](net::ConnectionId 连接, 封包读取类&) { 刷新心得使用次数(连接); });
 }
 
 }  // namespace character

@@ -1,7 +1,6 @@
 #include "core/console_model.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -38,7 +37,6 @@ std::pair<std::string_view, std::string_view> split_control_name(std::string_vie
 struct ConsoleModel::State {
   mutable std::mutex mutex;
   std::size_t log_capacity = 5000;
-  bool echo = true;
   struct Line {
     std::uint64_t seq;
     std::string text;
@@ -177,16 +175,6 @@ void ConsoleModel::append_log(std::string_view channel, std::string_view line) {
     }
     it->second.push_back(State::Line{++state_->seq, std::string(line)});
     while (it->second.size() > state_->log_capacity) it->second.pop_front();
-    if (state_->echo) {
-      // The system log is the server's main output; other channels are tagged.
-      if (channel == "系统日志") {
-        std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
-      } else {
-        std::fprintf(stdout, "[%.*s] %.*s\n", static_cast<int>(channel.size()), channel.data(),
-                     static_cast<int>(line.size()), line.data());
-      }
-      std::fflush(stdout);
-    }
   }
   notify(*state_);
 }
@@ -204,11 +192,6 @@ std::vector<std::string> ConsoleModel::log_lines(std::string_view channel) const
 void ConsoleModel::set_log_capacity(std::size_t lines) {
   std::lock_guard lock(state_->mutex);
   state_->log_capacity = lines == 0 ? 1 : lines;
-}
-
-void ConsoleModel::set_echo(bool on) {
-  std::lock_guard lock(state_->mutex);
-  state_->echo = on;
 }
 
 std::vector<LogEntry> ConsoleModel::log_since(std::uint64_t seq, std::size_t limit) const {

@@ -99,12 +99,11 @@ class ConsoleModel {
  public:
   static ConsoleModel& instance();
 
-  // Appends one finished line to a log box and echoes it to standard output.
+  // Appends one finished line to a log box (standard output gets it from core/log).
   void append_log(std::string_view channel, std::string_view line);
   std::vector<std::string> log_lines(std::string_view channel) const;
   // How many lines a log box keeps; older lines are dropped from the model only.
   void set_log_capacity(std::size_t lines);
-  void set_echo(bool on);
   // Lines after seq in every channel, oldest first, at most limit of them.
   std::vector<LogEntry> log_since(std::uint64_t seq, std::size_t limit) const;
   // The newest lines of every channel, at most per_channel each, oldest first.

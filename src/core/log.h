@@ -1,7 +1,9 @@
 // Log lines for the operator: "yyyy/M/d hh:mm:ss " + text, appended to a log box of the
-// console model (and so to standard output).
+// console model and echoed to standard output.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,20 @@ std::string 取日期时间文本(clock::time_point t, std::string_view date_pic
 // seconds (then minutes, then the hour) are zero.
 std::string long_date_time_text(clock::time_point t);
 
-// Appends one timestamped line to a log channel of the console ("系统日志", "积分日志", ...).
+// Appends one timestamped line to a log channel of the console ("系统日志", "积分日志", ...)
+// and queues it for standard output.
 void log_line(std::string_view channel, std::string_view text);
+
+// Standard output is written by a thread of its own from a bounded queue, so a terminal
+// paused by its user or a pipe nobody reads never holds up the caller of log_line. When
+// the queue is full a line is dropped from standard output only (its console channel
+// keeps it); once there is room again a line "标准输出丢弃日志:" + count says how many.
+void set_standard_output_echo(bool on);
+// Lines dropped from standard output since the process started.
+std::uint64_t dropped_standard_output_lines();
+// Waits until every queued line has been written; false when that took longer than the
+// limit (the lines stay queued).
+bool flush_standard_output(std::chrono::milliseconds limit);
 
 }  // namespace core
 

@@ -237,6 +237,21 @@ void 快速_道具包(封包写入类& 条目, std::int32_t 格, const 物品文
   写道具条目(条目, 格, 物品.root(), 列表, 首字节, 次字节, 裸);
 }
 
+std::int32_t 写仓库条目(封包写入类& 条目, const 背包文档& 背包, std::int32_t 下限, std::int32_t 上限) {
+  std::int32_t 数量 = 0;
+  for (const auto& 成员 : 作对象(背包.root())) {
+    std::optional<std::int32_t> 格 = 十进制键(成员.key());
+    if (!格 || *格 <= 下限 || *格 > 上限) continue;
+    // A slot whose item lost its name is a leftover the client cannot draw.
+    const json::object& 组们 = 作对象(成员.value());
+    auto 基础 = 组们.find("0");
+    if (基础 == 组们.end() || 文本(作对象(基础->value()), "1").empty()) continue;
+    写道具条目(条目, *格, 成员.value(), true, 0, 0, false);
+    ++数量;
+  }
+  return 数量;
+}
+
 void 快速_物品特效(发送缓冲& 缓冲, std::string_view 名字, std::string_view 特效码, std::int32_t 格) {
   封包写入类 写入;
   写入.写十六进制("A0040001");

@@ -55,6 +55,11 @@ void 快速_组合背包(发送缓冲& 缓冲, std::int32_t 数量, std::span<co
 // bag carry their callers' codes there).
 void 快速_道具包(封包写入类& 条目, std::int32_t 格, const 物品文档& 物品, bool 列表 = false, std::int32_t 首字节 = 0,
               std::int32_t 次字节 = 0, bool 裸 = false);
+// The store-list entries of a bag document: every slot above 下限 and not above 上限
+// whose item has a name (group "0" field "1"), in document order, each as 快速_道具包
+// writes it with the list flag. Answers how many were written. Reads the document in
+// place, so a whole warehouse is listed without copying its items.
+std::int32_t 写仓库条目(封包写入类& 条目, const 背包文档& 背包, std::int32_t 下限, std::int32_t 上限);
 // A0 04, the small effect the client plays over a slot: 00 01, the item name, the effect
 // code (both texts), the slot as int16.
 void 快速_物品特效(发送缓冲& 缓冲, std::string_view 名字, std::string_view 特效码, std::int32_t 格);

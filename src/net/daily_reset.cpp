@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/soul_slots.h"
 #include "net/client_table.h"
 #include "quests/task_line.h"
 
@@ -137,7 +138,7 @@ void 验证时间戳(角色文档& 文档, bool 保存) {
     for (std::string_view 键 : k每周清零) 文档.set_int(键, 0);
   }
 
-  // TODO(items): 重置今日引魂 (文档): rebuild the daily soul-drawing board.
+  重置今日引魂(文档);
 
   文档.set_int("战神挑战", core::取数据表("每日挑战次数")->integer("//战神.次数"));
   for (const 新值& 项 : k每日定值) 文档.set_int(项.键, 项.值);

@@ -1,10 +1,13 @@
 #include "server/startup.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -28,6 +31,7 @@
 #include "core/memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
+#include "items/commands.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -51,6 +55,11 @@ constexpr std::int32_t k内存优化毫秒 = 3600000;
 // patience).
 constexpr std::chrono::seconds k存档限时{60};
 constexpr std::chrono::seconds k停止限时{85};
+// How long the last log lines may take to reach standard output once the stop is done.
+constexpr std::chrono::seconds k输出限时{3};
+
+// The exit status the stop settled on; -1 while it runs.
+std::atomic<int> 停止结果{-1};
 
 // The two memory timers of the monitor. Never destroyed: the shutdown stops them.
 周期线程类& 内存整理计时() {
@@ -125,6 +134,32 @@ void fill_monitor() {
   model.combo_select("组合框1", 0);
 }
 
+// Writes a line to standard error now or never: the stream may be a pipe nobody reads or
+// a terminal its user paused, and the process must end all the same. A socket (a
+// service manager's journal) takes a non-blocking send; anything else is opened afresh
+// in non-blocking mode, which leaves the shared descriptor as it was.
+void 写出不等待(std::string_view text) {
+  if (send(STDERR_FILENO, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno != ENOTSOCK) return;
+  int fd = open("/proc/self/fd/2", O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  ssize_t written = write(fd, text.data(), text.size());
+  (void)written;
+  close(fd);
+}
+
+// A stop that hangs (a task that never returns, a save stuck in the database) must not
+// keep the process alive. The watchdog bypasses the logger, whose output may be what
+// hangs, and ends the process without running anything more.
+void 启动停止看门狗() {
+  std::thread([] {
+    std::this_thread::sleep_for(k停止限时);
+    const int 结果 = 停止结果.load();
+    if (结果 >= 0) std::_Exit(结果);  // stopped in time; the last lines were still on their way out
+    写出不等待(取日期时间文本(clock::now(), "yyyy/M/d ", "hh:mm:ss ", true) + "停止超时\n");
+    std::_Exit(1);
+  }).detach();
+}
+
 }  // namespace
 
 void 初始化缓存() {
@@ -159,6 +194,7 @@ void 初始化通讯() {
   net::register_commands();
   character::register_commands();
   world::register_commands();
+  items::register_commands();
 }
 
 void 启动服务() {
@@ -240,11 +276,15 @@ int server_main(int argc, char** argv) {
   install_crash_handler();
 
   // Stop signals are taken by this thread alone; every thread started later inherits
-  // the mask.
+  // the mask. A hangup (the operator's session dropped) stops the server the same
+  // orderly way, unless it was started with the hangup ignored (nohup): a blocked
+  // signal is kept for sigwait even when ignored, so that one is left out.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
+  struct sigaction hangup {};
+  if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN) sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -252,14 +292,12 @@ int server_main(int argc, char** argv) {
 
   int sig = 0;
   sigwait(&stop_signals, &sig);
-  // A stop that hangs (a task that never returns) must not keep the process alive.
-  std::thread([] {
-    std::this_thread::sleep_for(k停止限时);
-    输出系统日志("停止超时");
-    std::_Exit(1);
-  }).detach();
+  // Further stop signals stay blocked and pending: the stop runs once, to its end.
+  启动停止看门狗();
   停止服务();
-  return 0;
+  停止结果 = 0;
+  flush_standard_output(k输出限时);
+  return 停止结果.load();
 }
 
 }  // namespace server

@@ -48,7 +48,8 @@ std::vector<std::string> keys(const char* list) {
 
 // Every counter the renewal puts back, at a value it never puts back to.
 std::string members_at_nine() {
-  std::string members = R"("活跃奖励":"1|2|3|4|5","刷道积分组":{"甲":1,"乙":2},"战神挑战":9)";
+  std::string members =
+      R"("活跃奖励":"1|2|3|4|5","刷道积分组":{"甲":1,"乙":2},"战神挑战":9,"今日引魂":{"1":9},"引魂位置":9,"引魂蟠次数":9)";
   for (const char* list : {kZeroDaily, kActivity, kWeekly}) {
     for (const std::string& k : keys(list)) members += ",\"" + k + "\":9";
   }
@@ -140,6 +141,11 @@ TEST_F(DailyReset, EveryCounterGetsItsNewValueWhetherPresentOrNot) {
     EXPECT_TRUE(d.is_object("刷道积分组"));
     EXPECT_EQ(d.size("刷道积分组"), 0u);
     EXPECT_EQ(d.integer("刷新时间"), 20240304);
+    // A new soul-leading board: places 2 to 79 only.
+    EXPECT_TRUE(d.is_object("今日引魂"));
+    EXPECT_FALSE(d.has("//今日引魂.1"));
+    EXPECT_EQ(d.integer("引魂位置"), 0);
+    EXPECT_EQ(d.integer("引魂蟠次数"), 30);
   }
 }
 

@@ -284,8 +284,10 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   EXPECT_EQ(d.integer("道行"), 120);
   EXPECT_TRUE(d.has("//所有称谓.无显示"));
   EXPECT_EQ(d.integer("统计登录时间"), now_);
-  // The daily counters were renewed on the way in.
+  // The daily counters were renewed on the way in, and the day's soul-leading board drawn.
   EXPECT_EQ(d.integer("竞技场剩余次数"), 5);
+  EXPECT_TRUE(d.is_object("今日引魂"));
+  EXPECT_EQ(d.integer("引魂蟠次数"), 30);
 
   // The same character entered again keeps what it has since become.
   d.set_int("等级", 7);

@@ -79,7 +79,6 @@ class ScheduledJobs : public testing::Test {
  protected:
   void SetUp() override {
     core::ConsoleModel::instance().reset();
-    core::ConsoleModel::instance().set_echo(false);
     test_support::fresh_client_table();
     ASSERT_TRUE(core::start_executor(2));
     server::set_shout_observer([this](std::int32_t channel, std::string_view text) {
@@ -93,7 +92,6 @@ class ScheduledJobs : public testing::Test {
     server::set_shout_observer({});
     core::clock::release();
     core::ConsoleModel::instance().reset();
-    core::ConsoleModel::instance().set_echo(true);
   }
 
   void start() { server::初始化计时(pool_, status_); }

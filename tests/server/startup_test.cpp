@@ -102,13 +102,11 @@ class StartAndStop : public testing::Test {
     dir_.write("/data/敏感.txt", "x\r\n");
     core::set_run_directory(dir_.path());
     core::ConsoleModel::instance().reset();
-    core::ConsoleModel::instance().set_echo(false);
   }
   void TearDown() override {
     if (!sql_) return;
     if (core::executor_running()) server::停止服务();
     clear();
-    core::ConsoleModel::instance().set_echo(true);
   }
 
   std::string range_sql() const {

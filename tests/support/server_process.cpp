@@ -3,27 +3,44 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "support/paths.h"
 
 namespace test_support {
 
 ServerProcess::ServerProcess(const std::string& run_dir, const std::vector<std::string>& extra_env) {
-  start({gameserver_binary(), run_dir}, extra_env);
+  start({gameserver_binary(), run_dir}, ServerProcessOptions{.env = extra_env});
+}
+
+ServerProcess::ServerProcess(const std::string& run_dir, const ServerProcessOptions& options) {
+  start({gameserver_binary(), run_dir}, options);
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& command, const std::vector<std::string>& extra_env) {
-  start(command, extra_env);
+  start(command, ServerProcessOptions{.env = extra_env});
 }
 
-void ServerProcess::start(const std::vector<std::string>& command, const std::vector<std::string>& extra_env) {
+void ServerProcess::start(const std::vector<std::string>& command, const ServerProcessOptions& options) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (options.output_pipe_bytes > 0 &&
+      fcntl(fds[0], F_SETPIPE_SZ, static_cast<int>(options.output_pipe_bytes)) < 0) {
+    throw std::runtime_error("pipe size refused");
+  }
+  if (options.output_pipe_full) {
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    const char filler[512] = {};
+    while (write(fds[1], filler, sizeof filler) > 0) {
+    }
+    fcntl(fds[1], F_SETFL, 0);
+  }
   std::vector<char*> argv;
   for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -31,7 +48,8 @@ void ServerProcess::start(const std::vector<std::string>& command, const std::ve
   if (pid_ == 0) {
     dup2(fds[1], STDOUT_FILENO);
     dup2(fds[1], STDERR_FILENO);
-    for (const auto& kv : extra_env) putenv(const_cast<char*>(kv.c_str()));
+    for (const auto& kv : options.env) putenv(const_cast<char*>(kv.c_str()));
+    if (options.hangup_ignored) signal(SIGHUP, SIG_IGN);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -73,13 +91,13 @@ bool ServerProcess::wait_for_output(const std::string& text, std::chrono::millis
   return true;
 }
 
-int ServerProcess::stop(int sig, std::chrono::milliseconds timeout) {
+int ServerProcess::stop(int sig, std::chrono::milliseconds timeout, bool read_output) {
   if (pid_ <= 0) return -1;
   kill(pid_, sig);
-  return wait(timeout);
+  return wait(timeout, read_output);
 }
 
-int ServerProcess::wait(std::chrono::milliseconds timeout) {
+int ServerProcess::wait(std::chrono::milliseconds timeout, bool read_output) {
   if (pid_ <= 0) return -1;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
@@ -90,12 +108,27 @@ int ServerProcess::wait(std::chrono::milliseconds timeout) {
       pid_ = -1;
       return -1;
     }
-    drain(20);
+    if (read_output) {
+      drain(20);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   drain(0);
   pid_ = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
+}
+
+std::size_t ServerProcess::unread_output() const {
+  int bytes = 0;
+  if (ioctl(out_fd_, FIONREAD, &bytes) != 0) return 0;
+  return static_cast<std::size_t>(bytes);
+}
+
+bool ServerProcess::running() {
+  if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+  return pid_ > 0;
 }
 
 }  // namespace test_support

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/console_model.h"
+#include "core/log.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Log lines go to the console model only; tests read them from there.
-  core::ConsoleModel::instance().set_echo(false);
+  core::set_standard_output_echo(false);
   return RUN_ALL_TESTS();
 }
