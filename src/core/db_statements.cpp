@@ -33,6 +33,8 @@ constexpr StatementText kGame[] = {
     {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
     {"update_mercenary_document", "UPDATE `假人` SET `角色` = ? WHERE `id` = ?"},
     {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
+    {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
+    {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

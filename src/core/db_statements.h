@@ -64,6 +64,10 @@ enum class GameSql {
   update_mercenary_document,
   // (pet document, mercenary id)
   update_mercenary_pet,
+  // (character id) A row when the character has a 角色 row / a 数据 row; nothing else is
+  // read, for the save that must tell a missing row from one that already held its text.
+  character_row_exists,
+  store_row_exists,
   count_
 };
 
