@@ -63,8 +63,8 @@ void 写特效块(封包写入类& 写入, const 角色文档& 文档) {
   写零i32(写入, 4);
 }
 
-// The team is found through the character's own session, so an offline character (or
-// one whose team cannot be read) is drawn alone.
+}  // namespace
+
 std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID) {
   std::int32_t 队伍索引 = 0;
   if (!索引表().取队伍索引(客户表().ID取客户(角色ID), 队伍索引)) return std::nullopt;
@@ -74,10 +74,40 @@ std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID) {
   return std::nullopt;
 }
 
+namespace {
+
 void 写ID列表(封包写入类& 写入, const std::vector<std::int32_t>& 列表) {
   写i16(写入, static_cast<std::int32_t>(列表.size()));
   for (std::int32_t 角色ID : 列表) 写i32(写入, 角色ID);
 }
+
+}  // namespace
+
+void 写单人飞行(封包写入类& 写入, const 角色文档& 文档, std::int32_t 大载具计数) {
+  const std::int32_t 载具 = 文档.integer("载具");
+  写入.写字节(文档.integer("起飞"));
+  写入.写字节(载具);
+  if (载具 >= 3) {
+    写i16(写入, 大载具计数);
+    写i32(写入, 文档.integer("ID"));
+  } else {
+    写i16(写入, 0);
+  }
+}
+
+void 写飞行编队(封包写入类& 写入, const 飞行队伍& 队伍) {
+  写入.写字节(队伍.队长起飞);
+  写入.写字节(队伍.队长载具);
+  // The client reads as many ids as the count says: members away from the team are
+  // neither drawn nor counted.
+  std::vector<std::int32_t> 编队{队伍.队长ID};
+  for (const auto& 成员 : 队伍.队员) {
+    if (成员.角色ID != 队伍.队长ID && !成员.暂离) 编队.push_back(成员.角色ID);
+  }
+  写ID列表(写入, 编队);
+}
+
+namespace {
 
 // Flying ("起飞" 1) or grounded ("起飞" 0): the client draws the character in its
 // formation. Any other "起飞" writes nothing.
@@ -85,26 +115,10 @@ void 写飞行块(封包写入类& 写入, const 角色文档& 文档, const 飞
   const std::int32_t 起飞 = 文档.integer("起飞");
   if (起飞 != 0 && 起飞 != 1) return;
   if (队伍 == nullptr) {
-    const std::int32_t 载具 = 文档.integer("载具");
-    写入.写字节(起飞);
-    写入.写字节(载具);
-    if (载具 >= 3) {
-      写i16(写入, 2);
-      写i32(写入, 文档.integer("ID"));
-    } else {
-      写i16(写入, 0);
-    }
+    写单人飞行(写入, 文档, 2);
     return;
   }
-  写入.写字节(队伍->队长起飞);
-  写入.写字节(队伍->队长载具);
-  // The client reads as many ids as the count says: members away from the team are
-  // neither drawn nor counted.
-  std::vector<std::int32_t> 编队{队伍->队长ID};
-  for (const auto& 成员 : 队伍->队员) {
-    if (成员.角色ID != 队伍->队长ID && !成员.暂离) 编队.push_back(成员.角色ID);
-  }
-  写ID列表(写入, 编队);
+  写飞行编队(写入, *队伍);
   if (起飞 == 0 && 队伍->队长载具 >= 3) {
     std::vector<std::int32_t> 乘客;
     for (const auto& 成员 : 队伍->队员) {
@@ -169,16 +183,13 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档) {
   取加载外观(缓冲, 文档, 队伍 ? &*队伍 : nullptr);
 }
 
-void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍) {
-  TRACE_ROUTINE("取加载外观");
+void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级) {
   const std::int32_t 角色ID = 文档.integer("ID");
   const std::int32_t 头像 = 文档.integer("头像");
   const std::int32_t 坐骑 = 文档.integer("坐骑");
   const bool 坐骑隐藏 = 文档.integer("坐骑隐藏") != 0;
   const std::int32_t 元婴状态 = 文档.integer("元婴状态");
 
-  封包写入类 写入;
-  写入.写十六进制("FF F9");
   写i32(写入, 角色ID);
   写i16(写入, 文档.integer("x"));
   写i16(写入, 文档.integer("y"));
@@ -189,7 +200,7 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
   写i16(写入, 1);
   写零i32(写入, 3);
   写入.写文本(文档.text("名字"));
-  写i16(写入, 元婴状态 != 0 ? 文档.integer("元婴等级") : 文档.integer("等级"));
+  写i16(写入, 等级);
   写入.写文本(文档.text("称谓"));
   写入.写文本(取门派名(文档.integer("门派")));
   写入.写文本(文档.text("帮派"));
@@ -201,13 +212,7 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
   写i32(写入, 0);
   写i32(写入, 坐骑隐藏 ? 0 : 坐骑);
   写零i32(写入, 2);
-  std::int32_t 坐姿 = 0;
-  if (!坐骑隐藏 && 坐骑 != 0) {
-    // Mount models in documents are 1000 above the ones the posture table knows.
-    坐姿 = 取坐姿(static_cast<std::int32_t>(static_cast<std::int64_t>(坐骑) - 1000), 文档.integer("门派"),
-             文档.integer("性别"), 元婴状态);
-  }
-  写i32(写入, 坐姿);
+  写i32(写入, 坐骑隐藏 ? 0 : 取坐骑坐姿(文档));
   写入.写文本_短长度(整数到十六进制文本(角色ID), true, true);
   写i16(写入, 文档.integer("会员") > 取时间戳() ? 1 : 0);
   写i16(写入, 文档.integer("移速"));
@@ -220,6 +225,15 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
   写入.写文本(双人坐骑(文档) ? std::string() : 文档.text("zdy时装"));
   写i16(写入, 文档.integer("队标模型"));
   写零i32(写入, 2);
+}
+
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍) {
+  TRACE_ROUTINE("取加载外观");
+  // The infant form shows the infant's level.
+  const std::int32_t 等级 = 文档.integer("元婴状态") != 0 ? 文档.integer("元婴等级") : 文档.integer("等级");
+  封包写入类 写入;
+  写入.写十六进制("FF F9");
+  写角色外观字段(写入, 文档, 等级);
   写飞行块(写入, 文档, 队伍);
   if (文档.integer("起飞") != 1) 写i32(写入, 0);
   写入.追加封包到(缓冲);
@@ -333,6 +347,14 @@ std::int32_t 取坐姿(std::int32_t 坐骑, std::int32_t 门派, std::int32_t �
   }
   if (坐姿坐骑(坐骑)) 结果 = 基数 + 30;
   return 结果;
+}
+
+std::int32_t 取坐骑坐姿(const 角色文档& 文档) {
+  const std::int32_t 坐骑 = 文档.integer("坐骑");
+  if (坐骑 == 0) return 0;
+  // Mount models in documents are 1000 above the ones the posture table knows.
+  return 取坐姿(static_cast<std::int32_t>(static_cast<std::int64_t>(坐骑) - 1000), 文档.integer("门派"),
+             文档.integer("性别"), 文档.integer("元婴状态"));
 }
 
 std::int32_t 取正常姿势(std::int32_t 门派, std::int32_t 性别, std::string_view 姿势) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "net/client_slot.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
+
+class 封包写入类;
 
 // Redraws the connection's character for everyone on its map, itself included: its
 // appearance at the session's position, its state and its follow pets. The owner alone
@@ -35,6 +38,23 @@ struct 飞行队伍 {
   std::int32_t 队长载具 = 0;
   std::vector<成员> 队员;
 };
+
+// The character's team as the client table and the team table know it now; nullopt for
+// a character in no team or offline.
+std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID);
+// A character drawn alone in its flight state: its "起飞" and "载具" bytes, then on a large
+// vehicle ("载具" 3 or more) the given count and its own id, on a small one a count of 0.
+// (The appearance and the look update disagree on that count.)
+void 写单人飞行(封包写入类& 写入, const 角色文档& 文档, std::int32_t 大载具计数);
+// The formation of a flying team: the leader's "起飞" and "载具" bytes, then the count and
+// the ids of the leader and of every other member present, in member order.
+void 写飞行编队(封包写入类& 写入, const 飞行队伍& 队伍);
+
+// The fields a character's appearance (FF F9) and its look update (F0 DD) share, from
+// the id up to the flight block: position, looks, name under the given level, title,
+// school, gang, fashion (the escort costume of an escorting leader), mount and riding
+// pose, membership, speed, infant form, effect block, custom costume and team icon.
+void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级);
 
 // The appearance packet of the character the document describes (its "x", "y", "z" are
 // the position drawn). The team of its flight block is looked up from its session.
@@ -61,5 +81,8 @@ std::string 取门派名(std::int32_t 门派);
 // The model of a rider sitting on a mount (the document's "坐骑" less 1000); 0 when the
 // mount has no riding posture.
 std::int32_t 取坐姿(std::int32_t 坐骑, std::int32_t 门派, std::int32_t 性别, std::int32_t 元婴状态);
+// The riding pose of the document's "坐骑" with its school, sex and infant form; 0 without
+// a mount. The hide-mount switch is the caller's to apply.
+std::int32_t 取坐骑坐姿(const 角色文档& 文档);
 // The rider model of a school and sex for "站姿", "侧坐" or "坐姿"; 0 for anything else.
 std::int32_t 取正常姿势(std::int32_t 门派, std::int32_t 性别, std::string_view 姿势);

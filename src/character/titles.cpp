@@ -12,6 +12,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "world/appearance_packets.h"
 
 void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
   TRACE_ROUTINE("角色_增加称谓");
@@ -42,7 +43,7 @@ void 角色_更换称号(net::ConnectionId 连接, 封包读取类& 读取) {
   文档.set_text("称谓", 称谓);
   发送缓冲 缓冲;
   更新角色面板包_文本型(缓冲, 角色ID, "002404", 称谓);
-  // TODO(world): append 取更新外观 (缓冲, 文档), the look update F0DD that shows the new title
+  取更新外观(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
   置角色(文档);
   角色称号属性计算(文档);

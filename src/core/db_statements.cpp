@@ -30,6 +30,12 @@ constexpr StatementText kGame[] = {
     {"select_characters_by_name_pattern",
      "SELECT `id`, `name`, `sid`, `角色` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' ORDER BY `id`"},
     {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
+    {"select_statues_of_map",
+     "SELECT `id`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土` FROM `雕像` WHERE `地图` = ? ORDER BY `id`"},
+    {"select_guardians_of_map", "SELECT `id`, `坐标`, `称谓`, `角色` FROM `守护神` WHERE `地图` = ? ORDER BY `id`"},
+    {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
+    {"update_mercenary_document", "UPDATE `假人` SET `角色` = ? WHERE `id` = ?"},
+    {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
     {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
 };

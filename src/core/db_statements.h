@@ -58,6 +58,17 @@ enum class GameSql {
   select_characters_by_name_pattern,
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,
+  // (map id) The statues of a map, in id order: id, 坐标, 称谓, and the character columns
+  // 角色, 金, 木, 水, 火, 土.
+  select_statues_of_map,
+  // (map id) The guardian gods of a map, in id order: id, 坐标, 称谓, 角色.
+  select_guardians_of_map,
+  // (mercenary id) The mercenary's id, account, 角色 and 宠物.
+  select_mercenary,
+  // (document, mercenary id)
+  update_mercenary_document,
+  // (pet document, mercenary id)
+  update_mercenary_pet,
   // (character id) A row when the character has a 角色 row / a 数据 row; nothing else is
   // read, for the save that must tell a missing row from one that already held its text.
   character_row_exists,

@@ -273,7 +273,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   if (帮派ID != 0) {
     缓冲.清空();
-    // TODO(social): ID取帮派 (帮派ID), then TODO(world): 帮派图标包 (角色ID, 缓冲, the gang's 帮派图标)
+    // TODO(social): 帮派图标包 (角色ID, 缓冲, the 帮派图标 of the gang record that ID取帮派 (帮派ID) reads)
     群发_地图(坐标.地图, 缓冲);
     服务_Send_快速(连接, 缓冲);
   }

@@ -15,6 +15,7 @@
 #include "net/send.h"
 #include "net/tcp_server.h"
 #include "net/tips.h"
+#include "world/appearance_packets.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -183,7 +184,7 @@ void 客户类::离队更新外观(net::ConnectionId 连接, std::int32_t /*队�
   if (取槽(连接) == nullptr) return;
   const std::int32_t 角色ID = 取ID(连接);
   发送缓冲 缓冲;
-  // TODO(world): append 取更新外观 (缓冲, 取角色 (角色ID)): the looks without the team.
+  取更新外观(缓冲, 取角色(角色ID));
   换状态告知地图(连接, 角色ID, 取坐标(连接), 状态记录{}, 缓冲);
   服务_Send_快速(连接, 缓冲);
 }

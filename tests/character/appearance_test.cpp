@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "server/startup.h"
 #include "net/bytes_text.h"
+#include "net/packet_fields.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "service_fixture.h"
@@ -29,43 +30,15 @@ std::string packet_of(const 角色文档& d, const 飞行队伍* team = nullptr)
 
 // Fields 1-34 of an appearance packet by number (texts as their GBK bytes' hex), and the
 // bytes from the effect block (field 35) to the end as hex.
-struct Appearance {
-  std::map<int, std::int64_t> number;
-  std::map<int, std::string> text;
-  std::string tail;
-};
+using Appearance = net_test::PacketFields;
 
 Appearance read_appearance(std::span<const std::uint8_t> framed) {
-  Appearance a;
-  std::size_t at = 10;
-  auto be = [&](std::size_t width) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < width; ++i) v = (v << 8) | framed[at + i];
-    at += width;
-    return static_cast<std::int64_t>(v);
-  };
-  auto text = [&](std::size_t prefix) {
-    const auto length = static_cast<std::size_t>(be(prefix));
-    std::string t = hex(framed.subspan(at, length));
-    at += length;
-    return t;
-  };
   // Width of each numbered field; 0 for a text behind a one-byte length, -2 behind two.
-  const std::vector<std::pair<int, int>> layout = {
-      {1, 2},  {2, 4},  {3, 2},  {4, 2},  {5, 2},  {6, 4},  {7, 4},  {8, 2},  {9, 4},  {10, 4}, {11, 4}, {12, 0},
-      {13, 2}, {14, 0}, {15, 0}, {16, 0}, {17, 4}, {18, 4}, {19, 4}, {20, 4}, {21, 4}, {22, 4}, {23, 4}, {24, 4},
-      {25, 4}, {26, 4}, {27, -2}, {28, 2}, {29, 2}, {30, 4}, {31, 4}, {32, 2}, {33, 1}, {34, 1}};
-  for (auto [field, width] : layout) {
-    if (width == 0) {
-      a.text[field] = text(1);
-    } else if (width == -2) {
-      a.text[field] = text(2);
-    } else {
-      a.number[field] = be(static_cast<std::size_t>(width));
-    }
-  }
-  a.tail = hex(framed.subspan(at));
-  return a;
+  return net_test::read_fields(
+      framed, 10,
+      {{1, 2},  {2, 4},  {3, 2},  {4, 2},  {5, 2},  {6, 4},  {7, 4},  {8, 2},  {9, 4},  {10, 4}, {11, 4}, {12, 0},
+       {13, 2}, {14, 0}, {15, 0}, {16, 0}, {17, 4}, {18, 4}, {19, 4}, {20, 4}, {21, 4}, {22, 4}, {23, 4}, {24, 4},
+       {25, 4}, {26, 4}, {27, -2}, {28, 2}, {29, 2}, {30, 4}, {31, 4}, {32, 2}, {33, 1}, {34, 1}});
 }
 
 Appearance appearance_of(const char* json, const 飞行队伍* team = nullptr) {

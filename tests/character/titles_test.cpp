@@ -94,11 +94,17 @@ TEST_F(ChooseTitle, AnOwnedKeyIsShownStoredAndItsBonusesRecomputed) {
     character(id(0), R"("所有称谓":{"帮派":"甲帮帮主","一代宗师":"一代宗师","//甲.乙":"奇名"},"称谓":")" +
                          std::string(k.shown_before) + "\"");
     const auto packets = choose(client, c, k.key);
-    ASSERT_EQ(described(packets).size(), 3u) << k.what;
+    ASSERT_EQ(described(packets).size(), 4u) << k.what;
     EXPECT_EQ(text_update(packets[0]), std::to_string(id(0)) + " 1 002404 " + k.shown) << k.what;
-    // The look update (F0 DD) will stand between the text field and the bonus panel once
-    // the map subsystem builds it.
-    EXPECT_EQ(described({packets[1], packets[2]}), (std::vector<std::string>{"FFE7", "FFF7 panel"})) << k.what;
+    EXPECT_EQ(described({packets[1], packets[2], packets[3]}), (std::vector<std::string>{"F0DD", "FFE7", "FFF7 panel"}))
+        << k.what;
+    // The look update shows the new title over the character's head: its third text,
+    // after the name and the level.
+    封包读取类 look(packets[1]);
+    look.跳过(12 + 4 + 6 + 4 + 4 + 2 + 12);
+    look.读文本();
+    look.读短整数();
+    EXPECT_EQ(look.读文本(), k.shown) << k.what;
     const 角色文档 after = cached(id(0), "角色");
     EXPECT_EQ(after.text("称谓"), k.shown) << k.what;
     EXPECT_EQ(after.integer("附加称号金"), 3) << k.what;

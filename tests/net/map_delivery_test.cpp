@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bytes_text.h"
+#include "packet_fields.h"
 #include "client_fixture.h"
 #include "character/appearance.h"
 #include "character/document.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using net_test::be32;
 using net_test::hex;
 using test_support::ProtocolClient;
 
@@ -41,13 +43,6 @@ const char* const kPacket = "4D 5A 00 00 00 00 00 00 00 03 A2 15 00";
   发送缓冲 buffer;
   buffer.追加(十六进制到字节集(kPacket));
   return buffer;
-}
-
-// A 32-bit number as it stands in a packet.
-std::string be32(std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  return hex(std::vector<std::uint8_t>{static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
-                                       static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)});
 }
 
 // The client table belongs to the server's logic executor here: it is reset and read
@@ -304,11 +299,16 @@ TEST_F(MapDelivery, StateChangesReachTheMapAndThePlayer) {
     EXPECT_EQ(now, c_.after) << c_.label;
   }
 
-  // Leaving the team: the state is cleared whole and shown to the map and to the player.
+  // Leaving the team: the looks and the state cleared whole, shown to the map and to the
+  // player.
   on_logic([&] { 客户表().置状态(c, 状态记录{1, 0, 0, 0, 1, 0, 0, 0, 0}); });
   on_logic([&] { 客户表().离队更新外观(c, 0); });
-  EXPECT_EQ(received(player), std::vector<std::string>(2, state_packet("07", "00")));
-  EXPECT_EQ(received(near), std::vector<std::string>{state_packet("07", "00")});
+  const std::vector<std::string> to_player = received(player);
+  ASSERT_EQ(to_player.size(), 4u);
+  const std::string& look = to_player[0];
+  EXPECT_EQ(look.substr(30, 5), "F0 DD") << "the look update of the player";
+  EXPECT_EQ(to_player, (std::vector<std::string>{look, state_packet("07", "00"), look, state_packet("07", "00")}));
+  EXPECT_EQ(received(near), (std::vector<std::string>{look, state_packet("07", "00")}));
   状态记录 now;
   on_logic([&] { now = 客户表().取状态(c); });
   EXPECT_EQ(now, 状态记录{});
