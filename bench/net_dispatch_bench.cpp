@@ -1,16 +1,14 @@
 // Packets per second through the receive path: framing and dispatch with the handlers'
 // replies built (in process, no socket), and the whole way over a loopback socket
 // (client -> framing -> logic executor -> handler -> send queue -> client).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "core/executor.h"
+#include "loopback.h"
 #include "server/startup.h"
 #include "net/commands.h"
 #include "net/network_events.h"
@@ -64,20 +62,6 @@ void BM_FramingAndDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FramingAndDispatch);
 
-int connect_to(std::uint16_t port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(port);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
 
 // Batches of B102 requests; every reply is 16 bytes, so the client reads 16 per packet.
 void BM_LoopbackRoundTrip(benchmark::State& state) {
@@ -90,7 +74,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
   server::初始化通讯();
   core::run_on_logic(in_game_sessions);
   net::tcp_server().start("127.0.0.1", 0);
-  int fd = connect_to(net::tcp_server().local_port());
+  int fd = connect_loopback(net::tcp_server().local_port());
   if (fd < 0) state.SkipWithError("connect");
   字节集 requests;
   const 字节集 one = framed({0xB1, 0x02});

@@ -402,6 +402,31 @@ bool ID创建缓存(std::string_view 角色ID文本) {
   return 存入缓存(*角色ID, 项);
 }
 
+void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成功)> 完成) {
+  TRACE_ROUTINE("ID创建缓存");
+  std::optional<std::int32_t> 角色ID = 解析ID(角色ID文本);
+  if (!角色ID) {
+    完成(false);
+    return;
+  }
+  struct 载入 {
+    std::int32_t 角色ID;
+    std::vector<载入项> 项;
+    bool 读到 = false;
+  };
+  auto 状态 = std::make_shared<载入>(载入{*角色ID, 缺少的键(*角色ID)});
+  if (状态->项.empty()) {
+    完成(true);
+    return;
+  }
+  core::post_worker_then_logic(
+      [状态] {
+        core::DbLease 连接 = 游戏库连接池().acquire();
+        状态->读到 = 读库载入(连接, 状态->角色ID, 状态->项);
+      },
+      [状态, 完成 = std::move(完成)] { 完成(状态->读到 && 存入缓存(状态->角色ID, 状态->项)); });
+}
+
 void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bool 下线) {
   TRACE_ROUTINE("MySQL存档");
   std::optional<std::int32_t> 角色ID = 解析ID(角色ID文本);

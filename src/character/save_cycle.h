@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/position.h"
@@ -32,6 +33,12 @@
 // 角色 row is missing or not a JSON object, or the 数据 row can neither be read nor
 // created, nothing is cached and the answer is false.
 bool ID创建缓存(std::string_view 角色ID);
+
+// The same load with its database reads on the worker pool: the cache is looked at here,
+// the rows are read on a worker, and 完成 gets the answer in a later logic task, once the
+// absent keys are stored. When nothing needs reading 完成 runs before this returns.
+// Logic executor only.
+void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 完成);
 
 // Writes the character's cached documents to the database. With 下线 the departure is
 // announced and the keys that were written are removed afterwards. The character's

@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/asio_context.h"
@@ -33,7 +37,17 @@ struct ExecutorState {
   // Set when the stop begins. The strand runs its queued tasks in batches without
   // looking at the io_context, so each task looks here before it starts.
   std::atomic<bool> stopping{false};
+  // Logic tasks posted and not started yet.
+  std::atomic<std::size_t> waiting{0};
+  // Logic executor only: when the batch now running began (its first task started).
+  std::optional<std::chrono::steady_clock::time_point> batch_start;
 };
+
+// The longest a batch runs before its sends leave: under a steady stream of tasks the
+// queue never runs empty, and a reply must not wait for it to.
+constexpr std::chrono::microseconds kLogicBatchTime{1000};
+
+std::atomic<void (*)()> g_batch_end{nullptr};
 
 // Shared by posters, exclusive while start or stop swaps the state. Nobody holds it while
 // a task runs, so a task may post while stop waits for it to finish.
@@ -102,14 +116,34 @@ bool executor_running() {
   return g_state != nullptr;
 }
 
+namespace {
+
+// After each logic task: ends the batch when nothing waits behind it or it ran long enough.
+void end_of_task(ExecutorState& state) {
+  if (state.waiting.load() != 0 && !state.stopping &&
+      std::chrono::steady_clock::now() - *state.batch_start < kLogicBatchTime) {
+    return;
+  }
+  state.batch_start.reset();
+  if (auto hook = g_batch_end.load()) run_task(hook);
+}
+
+}  // namespace
+
+void set_logic_batch_end(void (*hook)()) { g_batch_end = hook; }
+
 bool post_logic(std::function<void()> task) {
   if (!task) return false;
   std::shared_lock lock(g_state_mutex);
   if (!g_state) return false;
+  g_state->waiting.fetch_add(1);
   asio::post(g_state->strand, [state = g_state.get(), task = std::move(task)]() mutable {
+    state->waiting.fetch_sub(1);
     if (state->stopping) return;
+    if (!state->batch_start) state->batch_start = std::chrono::steady_clock::now();
     t_on_logic = true;
     run_task(task);
+    end_of_task(*state);
     t_on_logic = false;
   });
   return true;
@@ -141,6 +175,79 @@ bool run_on_logic(std::function<void()> task) {
 }
 
 bool post_worker(std::function<void()> task) { return 线程池().投递任务(std::move(task)); }
+
+namespace {
+
+// The database work of logic tasks runs in posting order, a few at once: a burst of
+// entries must take a few pooled connections, not a worker thread and a fresh database
+// connection each.
+constexpr int kWorkerLanes = 4;
+
+struct WorkerLanes {
+  std::mutex mutex;
+  std::deque<std::function<void()>> waiting;
+  int running = 0;
+};
+
+WorkerLanes& worker_lanes() {
+  static auto* lanes = new WorkerLanes;
+  return *lanes;
+}
+
+void run_lane() {
+  WorkerLanes& lanes = worker_lanes();
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(lanes.mutex);
+      if (lanes.waiting.empty()) {
+        --lanes.running;
+        return;
+      }
+      job = std::move(lanes.waiting.front());
+      lanes.waiting.pop_front();
+    }
+    run_task(job);
+  }
+}
+
+// A lane handed to the pool. A pool that stops drops its queued tasks unrun: the lane
+// then no longer counts, and the next call starts another for what waits.
+struct LaneStart {
+  bool ran = false;
+  ~LaneStart() {
+    if (ran) return;
+    std::lock_guard lock(worker_lanes().mutex);
+    --worker_lanes().running;
+  }
+};
+
+}  // namespace
+
+void post_worker_then_logic(std::function<void()> work, std::function<void()> then) {
+  WorkerLanes& lanes = worker_lanes();
+  {
+    std::lock_guard lock(lanes.mutex);
+    lanes.waiting.push_back([work = std::move(work), then = std::move(then)]() mutable {
+      run_task(work);
+      post_logic(std::move(then));
+    });
+    if (lanes.running >= kWorkerLanes) return;
+    ++lanes.running;
+  }
+  if (post_worker([start = std::make_shared<LaneStart>()] {
+        start->ran = true;
+        run_lane();
+      })) {
+    return;
+  }
+  // Without a running pool (start-up, tests, the end of a shutdown) the caller works.
+  {
+    std::lock_guard lock(lanes.mutex);
+    ++lanes.running;
+  }
+  run_lane();
+}
 
 boost::asio::io_context& io_context() {
   std::shared_lock lock(g_state_mutex);

@@ -40,8 +40,20 @@ bool run_on_logic(std::function<void()> task);
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);
 
+// Runs work on the worker pool, then posts `then` to the logic executor: database reads
+// for a logic task that goes on with their result. At most four such works run at once,
+// in posting order. Without a running pool the work runs here (start-up, tests); `then`
+// is still posted. It is dropped unrun when the logic executor has stopped.
+void post_worker_then_logic(std::function<void()> work, std::function<void()> then);
+
 // Runs a task on the calling thread. An exception that it lets out is a fault of that
 // task alone: it is logged and swallowed, so the thread that runs tasks carries on.
 void run_task(const std::function<void()>& task);
+
+// Called on the logic executor when a batch of logic tasks ends: no task waits behind the
+// one that just ended, or the batch has run for a millisecond. What the batch queued
+// for the network goes out then, in one write per connection instead of one per packet.
+// One hook for the process (the network layer's); nullptr removes it.
+void set_logic_batch_end(void (*hook)());
 
 }  // namespace core

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
@@ -19,6 +22,7 @@
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
@@ -31,6 +35,7 @@
 #include "net/hex_bytes.h"
 #include "net/index_tables.h"
 #include "net/login.h"
+#include "net/network_events.h"
 #include "net/send.h"
 #include "net/tips.h"
 
@@ -127,44 +132,50 @@ void 角色_初始化称谓(配置表& 文档) {
   文档.set_object("所有称谓", 称谓);
 }
 
-void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
-  TRACE_ROUTINE("角色_进入游戏");
-  const std::string 名字 = 读取.读文本();
+namespace {
+
+// One entry on its way between the logic executor and the worker pool.
+struct 进入请求 {
+  net::ConnectionId 连接 = 0;
   std::int32_t 槽号 = 0;
-  if (!索引表().取客户索引(连接, 槽号)) {
-    记录日志(名字 + std::to_string(连接));
-    服务_断开(连接);
-    return;
-  }
-
-  // Only a character of the session's own account can be entered.
-  账号记录 账号;
-  客户表().取账号(连接, 账号);
+  std::string 名字;
+  std::string sid;
+  bool 找到 = false;
   std::int32_t 角色ID = 0;
-  if (!账号名字取ID(账号.sid, 名字, 角色ID)) {
-    服务_断开(连接);
-    return;
-  }
-  // A session plays one character. Entering its own again (the sex change does) is fine;
-  // another would leave the first bound to this connection with nobody playing it.
-  if (const std::int32_t 在玩 = 客户表().取ID(连接); 在玩 != 0 && 在玩 != 角色ID) return;
+  // The stored document, for the refusals when the cache holds none.
+  角色文档 库文档;
+};
+using 进入请求指针 = std::shared_ptr<进入请求>;
 
-  // A refused character must leave nothing behind: checked before its documents are
-  // cached (a locked one would otherwise stay cached, and locked, after the lock is lifted
-  // in its row) and before it is bound, saved or announced.
-  if (!可以进入(连接, 取角色(角色ID))) return;
-  const std::string 角色ID文本 = std::to_string(角色ID);
-  if (!ID创建缓存(角色ID文本)) {
-    服务_断开(连接);
-    return;
+// Each step of an entry ends by letting the session's waiting packets run, however it
+// ends, unless it hands the entry on to a later step.
+class 会话续行 {
+ public:
+  explicit 会话续行(net::ConnectionId 连接) : 连接_(连接) {}
+  ~会话续行() {
+    if (!交出_) net::resume_session(连接_);
   }
-  角色文档 文档 = 取角色(角色ID);
-  if (!可以进入(连接, 文档)) return;
-  if (!客户表().置ID(连接, 角色ID)) {
-    服务_断开(连接);
-    return;
-  }
+  会话续行(const 会话续行&) = delete;
+  会话续行& operator=(const 会话续行&) = delete;
+  // Before the call that may run the next step at once.
+  void 交出() { 交出_ = true; }
 
+ private:
+  net::ConnectionId 连接_;
+  bool 交出_ = false;
+};
+
+// The session the request came from still plays on this connection: a second login may
+// have thrown it out while its character was read.
+bool 会话仍在(const 进入请求& 请求) {
+  std::int32_t 槽号 = 0;
+  return 索引表().取客户索引(请求.连接, 槽号) && 槽号 == 请求.槽号;
+}
+
+// The entry proper, once the character is cached and bound to the session.
+void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
+  const net::ConnectionId 连接 = 请求.连接;
+  const std::int32_t 角色ID = 请求.角色ID;
   const 坐标记录 坐标 = 进入坐标(文档);
   坐标记录 寻路目标;
   客户表().置坐标(连接, 坐标, 寻路目标, false);
@@ -288,4 +299,77 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
 
   土豪上线播报(文档);
   客户表().置开关宝箱(连接, 0, 0);
+}
+
+void 进入_已载入(const 进入请求指针& 请求, bool 成功) {
+  会话续行 续行(请求->连接);
+  if (!成功) {
+    服务_断开(请求->连接);
+    return;
+  }
+  角色文档 文档 = 取角色(请求->角色ID);
+  if (!可以进入(请求->连接, 文档)) return;
+  if (!客户表().置ID(请求->连接, 请求->角色ID)) {
+    服务_断开(请求->连接);
+    return;
+  }
+  进入游戏(*请求, std::move(文档));
+}
+
+void 进入_已找到(const 进入请求指针& 请求) {
+  const net::ConnectionId 连接 = 请求->连接;
+  会话续行 续行(连接);
+  // A client that left meanwhile gets nothing loaded; its close runs once this ends.
+  if (net::session_closed(连接) || !会话仍在(*请求)) return;
+  if (!请求->找到) {
+    服务_断开(连接);
+    return;
+  }
+  // A session plays one character. Entering its own again (the sex change does) is fine;
+  // another would leave the first bound to this connection with nobody playing it.
+  if (const std::int32_t 在玩 = 客户表().取ID(连接); 在玩 != 0 && 在玩 != 请求->角色ID) return;
+
+  // A refused character must leave nothing behind: checked before its documents are
+  // cached (a locked one would otherwise stay cached, and locked, after the lock is lifted
+  // in its row) and before it is bound, saved or announced.
+  角色文档 文档;
+  if (std::optional<std::string> 缓存 = 文档缓存().get(角色文档键(请求->角色ID))) {
+    文档.parse(*缓存);
+  } else {
+    文档 = std::move(请求->库文档);
+  }
+  if (!可以进入(连接, 文档)) return;
+  续行.交出();
+  ID创建缓存(std::to_string(请求->角色ID), [请求](bool 成功) { 进入_已载入(请求, 成功); });
+}
+
+}  // namespace
+
+void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_进入游戏");
+  const std::string 名字 = 读取.读文本();
+  std::int32_t 槽号 = 0;
+  if (!索引表().取客户索引(连接, 槽号)) {
+    记录日志(名字 + std::to_string(连接));
+    服务_断开(连接);
+    return;
+  }
+
+  // The database is read on the worker pool; until the entry ends, the session's later
+  // packets (and its close) wait.
+  账号记录 账号;
+  客户表().取账号(连接, 账号);
+  net::hold_session(连接);
+  auto 请求 = std::make_shared<进入请求>();
+  请求->连接 = 连接;
+  请求->槽号 = 槽号;
+  请求->名字 = 名字;
+  请求->sid = 账号.sid;
+  core::post_worker_then_logic(
+      [请求] {
+        // Only a character of the session's own account can be entered.
+        请求->找到 = 账号名字取ID(请求->sid, 请求->名字, 请求->角色ID);
+        if (请求->找到) MySQL_取角色(请求->角色ID, 请求->库文档);
+      },
+      [请求] { 进入_已找到(请求); });
 }

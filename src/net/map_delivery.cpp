@@ -13,6 +13,7 @@
 #include "net/index_tables.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
+#include "net/tcp_server.h"
 #include "net/tips.h"
 #include "world/map_cache.h"
 
@@ -29,6 +30,21 @@ bool 是在场队员([[maybe_unused]] std::int32_t 队伍索引, [[maybe_unused]
   // outside the team). Until the team table answers, nobody counts as present.
   return false;
 }
+
+// One buffer to many connections: every recipient's queue shares one copy of the bytes,
+// made at the first recipient (most maps are empty most of the time).
+class 共享发送 {
+ public:
+  explicit 共享发送(std::span<const std::uint8_t> 字节) : 字节_(字节) {}
+  void 发往(net::ConnectionId 连接) {
+    if (!共享_) 共享_ = net::share_bytes(字节_);
+    net::tcp_server().send(连接, 共享_);
+  }
+
+ private:
+  std::span<const std::uint8_t> 字节_;
+  net::SharedBytes 共享_;
+};
 
 // The connection of the leader of the connection's team; 0 when it is in none.
 net::ConnectionId 取队长连接(net::ConnectionId 连接) {
@@ -87,14 +103,14 @@ void 客户类::遍历地图(std::int32_t 地图, const 坐标记录& 坐标, bo
 
 void 客户类::地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, const 坐标记录& 坐标, bool 附近) {
   TRACE_ROUTINE("客户类.地图_send");
-  if (缓冲.取长度() == 0) return;
-  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 服务_Send_快速(槽.连接, 缓冲); });
+  地图_send2(地图, 缓冲.取内容(), 坐标, 附近);
 }
 
 void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近) {
   TRACE_ROUTINE("客户类.地图_send2");
   if (字节.empty()) return;
-  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 服务_Send(槽.连接, 字节); });
+  共享发送 发送(字节);
+  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 发送.发往(槽.连接); });
 }
 
 void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标,
@@ -106,9 +122,10 @@ void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint
 void 客户类::妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔) {
   TRACE_ROUTINE("客户类.妖塔_send");
   if (缓冲.取长度() == 0) return;
+  共享发送 发送(缓冲.取内容());
   // The map is tested first: a document read costs a cache round trip.
   遍历地图(地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
-    if (取角色(槽.角色ID).text("当前妖塔") == 妖塔) 服务_Send_快速(槽.连接, 缓冲);
+    if (取角色(槽.角色ID).text("当前妖塔") == 妖塔) 发送.发往(槽.连接);
   });
 }
 
@@ -116,8 +133,9 @@ void 客户类::世道地图_send(std::int32_t 地图, const 发送缓冲& 缓�
   TRACE_ROUTINE("客户类.世道地图_send");
   if (地图 != k世道地图 || 缓冲.取长度() == 0) return;
   const std::int32_t 等级段 = 外部_取绝对整(等级);
+  共享发送 发送(缓冲.取内容());
   遍历地图(k世道地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
-    if (外部_取绝对整(取角色(槽.角色ID).integer("等级")) == 等级段) 服务_Send_快速(槽.连接, 缓冲);
+    if (外部_取绝对整(取角色(槽.角色ID).integer("等级")) == 等级段) 发送.发往(槽.连接);
   });
 }
 

@@ -1,6 +1,12 @@
 #include "net/network_events.h"
 
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "core/executor.h"
+#include "core/log.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/commands.h"
@@ -8,12 +14,43 @@
 #include "net/tcp_server.h"
 
 namespace net {
+namespace {
 
-bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver) {
+// The sessions held by a handler, with what arrived for them meanwhile. Logic executor
+// only.
+struct HeldSession {
+  bool held = true;
+  bool closed = false;
+  std::deque<std::function<void()>> waiting;
+};
+std::unordered_map<ConnectionId, HeldSession>& held_sessions() {
+  static auto* sessions = new std::unordered_map<ConnectionId, HeldSession>;
+  return *sessions;
+}
+
+// Runs a packet or the close of a connection now, or behind what waits for its session.
+void run_in_order(ConnectionId id, std::function<void()> step, bool is_close) {
+  auto& sessions = held_sessions();
+  if (auto it = sessions.find(id); it != sessions.end()) {
+    it->second.closed = it->second.closed || is_close;
+    it->second.waiting.push_back(std::move(step));
+    return;
+  }
+  step();
+}
+
+// The operator learns which player was cut off, while its session still says.
+void 发送超限(ConnectionId id, std::size_t unsent) {
+  记录日志("发送超限断开:" + std::to_string(id) + " 账号:" + 取账号文本(id) + " 未发送:" + std::to_string(unsent));
+}
+
+}  // namespace
+
+bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver, std::size_t most) {
   // Unlike a loop that stops behind a packet longer than what is left, every packet that
   // has fully arrived is taken now: a short one behind a long one does not wait for the
   // peer to send more.
-  while (buffer.waiting() >= kFrameSize) {
+  for (std::size_t taken = 0; taken < most && buffer.waiting() >= kFrameSize; ++taken) {
     std::span<const std::uint8_t> frame = buffer.peek(kFrameSize);
     if (frame[0] != 0x4D || frame[1] != 0x5A) {
       buffer.consume(buffer.waiting());
@@ -31,14 +68,51 @@ bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& pac
 }
 
 void attach_network_events(TcpServer& server) {
+  server.set_input_limit(kInputBacklog);
   server.set_events(TcpServer::Events{
       .accepted = 数据事件_接受,
       .received = 数据事件_数据,
       .closed =
           [](ConnectionId id) {
-            if (!core::post_logic([id] { 数据事件_断开(id); })) tcp_server().release_id(id);
+            if (!core::post_logic([id] { run_in_order(id, [id] { 数据事件_断开(id); }, true); })) {
+              tcp_server().release_id(id);
+            }
+          },
+      .overflowed =
+          [](ConnectionId id, std::size_t unsent) {
+            if (core::on_logic_executor()) {
+              发送超限(id, unsent);
+            } else {
+              core::post_logic([id, unsent] { 发送超限(id, unsent); });
+            }
           },
   });
+}
+
+void hold_session(ConnectionId id) { held_sessions()[id].held = true; }
+
+void resume_session(ConnectionId id) {
+  auto& sessions = held_sessions();
+  for (;;) {
+    // A step may hold the session again, or end with its last waiting step.
+    auto it = sessions.find(id);
+    if (it == sessions.end()) return;
+    HeldSession& session = it->second;
+    session.held = false;
+    if (session.waiting.empty()) {
+      sessions.erase(it);
+      return;
+    }
+    std::function<void()> step = std::move(session.waiting.front());
+    session.waiting.pop_front();
+    core::run_task(step);
+    if (auto again = sessions.find(id); again != sessions.end() && again->second.held) return;
+  }
+}
+
+bool session_closed(ConnectionId id) {
+  auto it = held_sessions().find(id);
+  return it != held_sessions().end() && it->second.closed;
 }
 
 }  // namespace net
@@ -48,10 +122,19 @@ void 数据事件_接受(net::ConnectionId 连接) {
   core::post_logic([连接] { net::note_accepted(连接); });
 }
 
-bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲) {
-  return net::cut_packets(缓冲, [连接](字节集&& 封包) {
-    core::post_logic([连接, 封包 = std::move(封包)] { 数据事件_处理(连接, 封包); });
-  });
+std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲, std::size_t 空位) {
+  std::size_t 个数 = 0;
+  const bool 可留 = net::cut_packets(缓冲, [连接, &个数](字节集&& 封包) {
+    auto 处理 = [连接, 封包 = std::move(封包)] {
+      数据事件_处理(连接, 封包);
+      net::tcp_server().handled(连接);
+    };
+    if (core::post_logic([连接, 处理 = std::move(处理)]() mutable { net::run_in_order(连接, std::move(处理), false); })) {
+      ++个数;
+    }
+  }, 空位);
+  if (!可留) return std::nullopt;
+  return 个数;
 }
 
 void 数据事件_断开(net::ConnectionId 连接) {

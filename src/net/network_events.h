@@ -6,10 +6,18 @@
 // payload; bytes 2-7 are never looked at. The framing runs on the connection's network
 // thread; each whole packet is handed to the logic executor, where 数据事件_处理
 // dispatches it, in the order the packets arrived.
+//
+// A handler that must wait for the worker pool (entering the game loads the character
+// from the database) holds its session meanwhile: the connection's later packets and its
+// close wait, in their order, and run when it resumes. Nothing else of that session runs
+// between the handler's steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "net/connection_id.h"
 #include "net/hex_bytes.h"
@@ -22,25 +30,36 @@ constexpr std::size_t kFrameSize = 10;
 constexpr std::size_t kMaxPacket = 3333;
 
 // Takes every whole packet off the front of the buffer, in order, and hands each to
-// deliver. Bytes that do not start with 4D 5A where a packet should start are dropped
-// together with everything else waiting. A packet that has not fully arrived stays for
-// the next call. False when a frame announces more than kMaxPacket bytes: the
-// connection must then be closed.
-bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver);
+// deliver, at most `most` of them (the rest stay for the next call). Bytes that do not
+// start with 4D 5A where a packet should start are dropped together with everything else
+// waiting. A packet that has not fully arrived stays for the next call. False when a
+// frame announces more than kMaxPacket bytes: the connection must then be closed.
+bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver,
+                 std::size_t most = std::numeric_limits<std::size_t>::max());
 
 class TcpServer;
 // Points the server's events at the routines below; the close is posted to the logic
-// executor behind the connection's last packet.
+// executor behind the connection's last packet. At most kInputBacklog packets of a
+// connection wait for the logic executor; the rest wait unread.
 void attach_network_events(TcpServer& server);
+constexpr std::size_t kInputBacklog = 64;
+
+// Logic executor only. hold_session makes the connection's packets and close wait from
+// now on; resume_session runs what waited, in order, until one of them holds again.
+// session_closed: the connection's close is among what waits.
+void hold_session(ConnectionId id);
+void resume_session(ConnectionId id);
+bool session_closed(ConnectionId id);
 
 }  // namespace net
 
 // Every connection is accepted; it gets a place in the client table only at login, which
 // it must reach within the login time (net/login_guard.h).
 void 数据事件_接受(net::ConnectionId 连接);
-// Frames what the connection has received and posts each packet to the logic executor.
-// False when the connection must be closed.
-bool 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲);
+// Frames what the connection has received and posts each packet to the logic executor,
+// at most 空位 of them. Answers how many it posted; nullopt when the connection must be
+// closed.
+std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲, std::size_t 空位);
 // Runs on the logic executor for every close, whoever closed and whether or not the
 // connection had logged in, after every packet of the connection.
 void 数据事件_断开(net::ConnectionId 连接);

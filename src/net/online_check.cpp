@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "character/document.h"
 #include "character/mail_store.h"
+#include "core/executor.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
@@ -47,8 +49,11 @@ void 解除禁言(net::ConnectionId 连接, std::int32_t 角色ID) {
   服务_Send_快速(连接, 缓冲);
 }
 
-// The documents of one chunk of the sweep are read from the cache in one request.
-constexpr std::size_t k每批人数 = 256;
+// The documents of one chunk of the sweep are read from the cache in one request, and
+// each chunk is a logic task of its own: the packets that arrive during a sweep wait for
+// one chunk at most, not for every player online. A chunk of 256 took 5-20 ms on a busy
+// machine (2000 online), too long for a heartbeat to wait; 64 keep it to a few.
+constexpr std::size_t k每批人数 = 64;
 
 struct 待查项 {
   net::ConnectionId 连接;
@@ -118,19 +123,40 @@ void 检查一批(std::span<const 待查项> 批) {
   }
 }
 
+// One sweep over the players online when it began, a chunk at a time.
+struct 在线检查进度 {
+  std::vector<待查项> 全部;
+  std::size_t 下一位 = 0;
+};
+
+// The sweep whose chunks are still queued; a run that finds one going leaves it be. A
+// chunk dropped unrun (the executor stopped) releases it.
+std::weak_ptr<在线检查进度> 进行中的检查;
+
+void 检查一段(const std::shared_ptr<在线检查进度>& 进度) {
+  TRACE_ROUTINE("_在线检查_周期事件");
+  const std::size_t 起 = 进度->下一位;
+  const std::size_t 个数 = std::min(k每批人数, 进度->全部.size() - 起);
+  检查一批(std::span<const 待查项>(进度->全部).subspan(起, 个数));
+  进度->下一位 = 起 + 个数;
+  if (进度->下一位 < 进度->全部.size() && core::post_logic([进度] { 检查一段(进度); })) return;
+  进行中的检查.reset();
+}
+
 }  // namespace
 
 void _在线检查_周期事件() {
   TRACE_ROUTINE("_在线检查_周期事件");
-  std::vector<待查项> 全部;
-  全部.reserve(客户表().ID表().size());
+  if (!进行中的检查.expired()) return;
+  auto 进度 = std::make_shared<在线检查进度>();
+  进度->全部.reserve(客户表().ID表().size());
   for (const auto& [表中ID, 连接] : 客户表().ID表()) {
     if (连接 == 0) continue;
-    全部.push_back({连接, 客户表().取ID(连接)});
+    进度->全部.push_back({连接, 客户表().取ID(连接)});
   }
-  for (std::size_t 起 = 0; 起 < 全部.size(); 起 += k每批人数) {
-    检查一批(std::span<const 待查项>(全部).subspan(起, std::min(k每批人数, 全部.size() - 起)));
-  }
+  if (进度->全部.empty()) return;
+  进行中的检查 = 进度;
+  检查一段(进度);
 }
 
 bool 注册在线检查任务(core::线程池类& 线程池) {

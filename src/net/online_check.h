@@ -6,7 +6,9 @@
 
 #include "core/thread_pool.h"
 
-// One run over every character in the game. Runs on the logic executor.
+// One run over every character in the game, in chunks of a few hundred players, each
+// chunk a logic task of its own (the first runs in this call). A run that finds the
+// previous one's chunks still queued does nothing. Runs on the logic executor.
 void _在线检查_周期事件();
 
 // Arms the job on the pool's timer thread (timer 10000007, every 6000 ms, run on the

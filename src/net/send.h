@@ -1,6 +1,7 @@
 // The routines every packet leaves through. They may be called from any thread; bytes
 // given to one connection leave in call order. A send to connection 0, to a closed
 // connection or of nothing is dropped without a trace: no result, no log, no retry.
+// A broadcast makes one copy of its bytes, which every recipient's queue shares.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "net/tcp_server.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -28,6 +29,10 @@ using Strand = asio::strand<asio::io_context::executor_type>;
 constexpr std::chrono::seconds kFlushLimit{3};
 // How long stop() waits for the connections' close events.
 constexpr std::chrono::seconds kStopLimit{5};
+// The kernel's send buffer of a connection. Left to itself the system grows it up to
+// 4 MiB (on loopback at once), out of sight of the send limit; fixed, a client that does
+// not read shows in the unsent count after this much.
+constexpr int kSocketSendBuffer = 64 * 1024;
 // After a failed accept (out of descriptors, say), the next try waits this long instead
 // of spinning.
 constexpr std::chrono::milliseconds kAcceptRetry{100};
@@ -51,10 +56,19 @@ struct Connection {
 
   // Shared with the senders on other threads.
   std::mutex out_mutex;
-  std::vector<std::vector<std::uint8_t>> queued;
-  bool writing = false;   // a write is in flight or posted
-  bool closing = false;   // no more packets taken, no more bytes accepted
-  std::vector<std::vector<std::uint8_t>> sending;  // strand only: the batch in flight
+  std::vector<SharedBytes> queued;
+  std::size_t unsent = 0;  // bytes queued or being written
+  bool writing = false;    // a write is in flight or posted
+  bool closing = false;    // no more packets taken, no more bytes accepted
+  bool flush_due = false;  // on the logic executor's list of connections to write
+  std::vector<SharedBytes> sending;  // strand only: the batch in flight
+
+  // Packets handed on and not handled yet; at the input limit the connection is not
+  // read. The game may count a packet back before the receive event has counted it in,
+  // so the count may dip below zero for a moment.
+  std::mutex in_mutex;
+  std::int64_t backlog = 0;
+  bool read_paused = false;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -64,6 +78,8 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   Events events;
   std::atomic<std::size_t> max_connections{std::numeric_limits<std::size_t>::max()};
+  std::atomic<std::size_t> send_limit{0};
+  std::atomic<std::size_t> input_limit{0};
 
   mutable std::mutex mutex;
   std::condition_variable all_closed;
@@ -118,6 +134,8 @@ void close_now(const ConnectionPtr& c) {
 void write_next(const ConnectionPtr& c);
 
 void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
+  std::size_t written = 0;
+  for (const SharedBytes& bytes : c->sending) written += bytes->size();
   c->sending.clear();
   if (ec) {
     close_now(c);
@@ -128,6 +146,7 @@ void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
   bool closing = false;
   {
     std::lock_guard lock(c->out_mutex);
+    c->unsent -= std::min(written, c->unsent);
     more = !c->queued.empty();
     if (!more) c->writing = false;
     closing = c->closing;
@@ -147,10 +166,12 @@ void write_next(const ConnectionPtr& c) {
   }
   std::vector<asio::const_buffer> buffers;
   buffers.reserve(c->sending.size());
-  for (const auto& bytes : c->sending) buffers.emplace_back(asio::buffer(bytes));
+  for (const SharedBytes& bytes : c->sending) buffers.emplace_back(asio::buffer(*bytes));
   asio::async_write(c->socket, buffers,
                     [c](const boost::system::error_code& ec, std::size_t) { on_written(c, ec); });
 }
+
+void take_packets(const ConnectionPtr& c);
 
 void read_next(const ConnectionPtr& c) {
   c->socket.async_read_some(asio::buffer(c->chunk), [c](const boost::system::error_code& ec, std::size_t n) {
@@ -171,12 +192,77 @@ void read_next(const ConnectionPtr& c) {
       return;
     }
     c->received.append(std::span<const std::uint8_t>(c->chunk.data(), n));
-    const auto& received = c->server->events.received;
-    if (received && !received(c->id, c->received)) {
-      close_now(c);
-      return;
+    take_packets(c);
+  });
+}
+
+// Hands on the whole packets waiting, as many as the input limit leaves room for, and
+// reads on only once none is left and there is room; handled() takes up the rest.
+void take_packets(const ConnectionPtr& c) {
+  const auto limit = static_cast<std::int64_t>(c->server->input_limit.load());
+  for (;;) {
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    if (limit != 0) {
+      std::lock_guard lock(c->in_mutex);
+      room = static_cast<std::size_t>(std::max<std::int64_t>(limit - c->backlog, 0));
     }
-    read_next(c);
+    std::size_t taken = 0;
+    if (const auto& received = c->server->events.received) {
+      std::optional<std::size_t> handed_on = received(c->id, c->received, room);
+      if (!handed_on) {
+        close_now(c);
+        return;
+      }
+      taken = *handed_on;
+    }
+    if (limit != 0) {
+      std::lock_guard lock(c->in_mutex);
+      c->backlog += static_cast<std::int64_t>(taken);
+      if (c->backlog >= limit) {
+        c->read_paused = true;
+        return;
+      }
+    }
+    // Fewer than there was room for: no whole packet is left, read on. Otherwise the game
+    // has handled some meanwhile and more may be taken at once.
+    if (taken < room) break;
+  }
+  read_next(c);
+}
+
+// The connection's queue goes out when it is not being written already.
+void start_writing(const ConnectionPtr& c) {
+  {
+    std::lock_guard lock(c->out_mutex);
+    if (c->writing || c->queued.empty()) return;
+    c->writing = true;
+  }
+  asio::post(c->socket.get_executor(), [c] { write_next(c); });
+}
+
+// Connections that logic tasks sent to while they were idle, to be written when the
+// batch ends. Logic executor only.
+std::vector<ConnectionPtr>& flush_list() {
+  static auto* list = new std::vector<ConnectionPtr>;
+  return *list;
+}
+
+// The batch's writes are started from a network thread: waking the connections' strands
+// costs a system call each, which the logic executor should not pay.
+void flush_logic_sends() {
+  if (flush_list().empty()) return;
+  auto due = std::make_shared<std::vector<ConnectionPtr>>();
+  due->swap(flush_list());
+  flush_list().reserve(due->size());
+  auto& io = static_cast<asio::io_context&>(due->front()->socket.get_executor().context());
+  asio::post(io, [due] {
+    for (const ConnectionPtr& c : *due) {
+      {
+        std::lock_guard lock(c->out_mutex);
+        c->flush_due = false;
+      }
+      start_writing(c);
+    }
   });
 }
 
@@ -186,14 +272,18 @@ void read_next(const ConnectionPtr& c) {
 void finish_close(const ConnectionPtr& c) {
   if (c->closed) return;
   bool idle = false;
+  bool start = false;
   {
     std::lock_guard lock(c->out_mutex);
+    // Bytes a logic batch queued wait for its end; they must leave before the close.
+    if (!c->writing && !c->queued.empty()) c->writing = start = true;
     idle = !c->writing;
   }
   if (idle) {
     close_now(c);
     return;
   }
+  if (start) write_next(c);
   c->close_timer.expires_after(kFlushLimit);
   c->close_timer.async_wait([c](const boost::system::error_code& ec) {
     if (!ec) close_now(c);
@@ -219,6 +309,7 @@ void TcpServer::Impl::adopt(tcp::socket socket) {
   }
   // Packets are small and answered one by one; waiting to fill a segment only adds lag.
   c->socket.set_option(tcp::no_delay(true), ec);
+  c->socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ec);
   asio::post(c->socket.get_executor(), [c] {
     if (c->closed) return;
     if (c->server->events.accepted) c->server->events.accepted(c->id);
@@ -243,13 +334,21 @@ void TcpServer::Impl::accept_next(std::shared_ptr<tcp::acceptor> listener) {
   });
 }
 
-TcpServer::TcpServer() : impl_(std::make_shared<Impl>()) {}
+SharedBytes share_bytes(std::span<const std::uint8_t> bytes) {
+  return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+}
+
+TcpServer::TcpServer() : impl_(std::make_shared<Impl>()) { core::set_logic_batch_end(&flush_logic_sends); }
 
 TcpServer::~TcpServer() = default;
 
 void TcpServer::set_events(Events events) { impl_->events = std::move(events); }
 
 void TcpServer::set_max_connections(std::size_t count) { impl_->max_connections = count; }
+
+void TcpServer::set_send_limit(std::size_t bytes) { impl_->send_limit = bytes; }
+
+void TcpServer::set_input_limit(std::size_t packets) { impl_->input_limit = packets; }
 
 bool TcpServer::start(std::string_view address, std::uint16_t port) {
   std::lock_guard lock(impl_->mutex);
@@ -313,16 +412,44 @@ std::uint16_t TcpServer::local_port() const {
 
 bool TcpServer::send(ConnectionId id, std::span<const std::uint8_t> bytes) {
   if (id == 0 || bytes.empty()) return false;
+  return send(id, share_bytes(bytes));
+}
+
+bool TcpServer::send(ConnectionId id, SharedBytes bytes) {
+  if (id == 0 || !bytes || bytes->empty()) return false;
   ConnectionPtr c = impl_->find(id);
   if (!c) return false;
+  const bool on_logic = core::on_logic_executor();
+  bool start = false;
+  bool defer = false;
+  std::optional<std::size_t> overflow;
   {
     std::lock_guard lock(c->out_mutex);
     if (c->closing) return false;
-    c->queued.emplace_back(bytes.begin(), bytes.end());
-    if (c->writing) return true;
-    c->writing = true;
+    const std::size_t limit = impl_->send_limit.load();
+    if (limit != 0 && c->unsent + bytes->size() > limit) {
+      // The peer does not read: what is queued would never leave anyway.
+      c->closing = true;
+      overflow = c->unsent + bytes->size();
+    } else {
+      c->unsent += bytes->size();
+      c->queued.push_back(std::move(bytes));
+      if (!c->writing) {
+        if (!on_logic) {
+          c->writing = start = true;
+        } else if (!c->flush_due) {
+          c->flush_due = defer = true;
+        }
+      }
+    }
   }
-  asio::post(c->socket.get_executor(), [c] { write_next(c); });
+  if (overflow) {
+    if (impl_->events.overflowed) impl_->events.overflowed(id, *overflow);
+    asio::post(c->socket.get_executor(), [c] { close_now(c); });
+    return false;
+  }
+  if (defer) flush_list().push_back(std::move(c));
+  if (start) asio::post(c->socket.get_executor(), [c] { write_next(c); });
   return true;
 }
 
@@ -337,6 +464,26 @@ bool TcpServer::disconnect(ConnectionId id) {
   }
   asio::post(c->socket.get_executor(), [c] { finish_close(c); });
   return true;
+}
+
+void TcpServer::handled(ConnectionId id) {
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return;
+  {
+    std::lock_guard lock(c->in_mutex);
+    --c->backlog;
+    if (!c->read_paused || c->backlog >= static_cast<std::int64_t>(impl_->input_limit.load())) return;
+    c->read_paused = false;
+  }
+  asio::post(c->socket.get_executor(), [c] {
+    if (c->closed) return;
+    bool closing = false;
+    {
+      std::lock_guard lock(c->out_mutex);
+      closing = c->closing;
+    }
+    if (!closing) take_packets(c);
+  });
 }
 
 void TcpServer::release_id(ConnectionId id) {

@@ -11,8 +11,21 @@
 //
 // send() may be called from any thread. Bytes given to one connection leave in the order
 // of the calls (a queue per connection); a send to a closed or unknown connection is
-// dropped harmlessly. disconnect() stops taking packets at once, lets what is already
-// queued leave (for a few seconds at most), then closes.
+// dropped harmlessly. What a connection has queued leaves in one gathered write. On the
+// logic executor a send only queues: everything a batch of logic tasks sent to a
+// connection leaves together when the batch ends (core::set_logic_batch_end), so a
+// handler's dozen packets, or a burst of broadcasts, cost one system call, not one each.
+// disconnect() stops taking packets at once, lets what is already queued leave (for a
+// few seconds at most), then closes.
+//
+// Two limits keep a connection's memory bounded. Output: a connection whose unsent bytes
+// (queued or being written) would pass the send limit is closed at once, its queue
+// dropped; a client that does not read cannot grow the server. The kernel's send buffer
+// of a connection is fixed (64 KiB), so what it holds stays small beside the limit. Input: at most the input
+// limit of a connection's packets are taken and not yet handled (handled() counts them
+// back); meanwhile the connection is not read, so a flood waits in the client's socket,
+// not in the server, and other connections' packets are not queued behind it. Nothing is
+// dropped or reordered.
 //
 // Runs on the executor's io_context: start() only between core::start_executor() and
 // core::stop_executor(), and stop() before the executor stops.
@@ -34,6 +47,10 @@
 
 namespace net {
 
+// Finished bytes that may go to many connections: each queue holds the one copy.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+SharedBytes share_bytes(std::span<const std::uint8_t> bytes);
+
 struct RemoteAddress {
   std::string address;
   std::uint16_t port = 0;
@@ -43,9 +60,16 @@ class TcpServer {
  public:
   struct Events {
     std::function<void(ConnectionId)> accepted;
-    // True keeps the connection; false closes it at once (its close event follows).
-    std::function<bool(ConnectionId, ReceiveBuffer&)> received;
+    // Takes whole packets off the buffer and hands them on, at most `room` of them (the
+    // rest stay in the buffer). Answers how many it handed on (each to be counted back
+    // with handled() once dealt with), or nullopt to close the connection at once (its
+    // close event follows).
+    std::function<std::optional<std::size_t>(ConnectionId, ReceiveBuffer&, std::size_t room)> received;
     std::function<void(ConnectionId)> closed;
+    // A send would have passed the send limit: the connection is closing at once (its
+    // close event follows this). Called once per connection, on the sending thread, with
+    // the unsent bytes the refused send would have made.
+    std::function<void(ConnectionId, std::size_t unsent)> overflowed;
   };
 
   TcpServer();
@@ -58,6 +82,10 @@ class TcpServer {
   void set_events(Events events);
   // Connections beyond the limit are closed as soon as they are accepted, without events.
   void set_max_connections(std::size_t count);
+  // Unsent bytes a connection may hold (0: no limit, the default).
+  void set_send_limit(std::size_t bytes);
+  // Packets a connection may have taken and not handled (0: no limit, the default).
+  void set_input_limit(std::size_t packets);
 
   // Binds and listens ("0.0.0.0" when the address is empty; port 0 picks a free port).
   // False when already listening or when the address cannot be bound.
@@ -71,7 +99,10 @@ class TcpServer {
 
   // False when the connection is not open (the bytes are dropped).
   bool send(ConnectionId id, std::span<const std::uint8_t> bytes);
+  bool send(ConnectionId id, SharedBytes bytes);
   bool disconnect(ConnectionId id);
+  // One packet that the receive event handed on has been dealt with.
+  void handled(ConnectionId id);
   // Lets the id be handed out again, once whatever the game keeps under it is gone.
   void release_id(ConnectionId id);
 

@@ -50,6 +50,11 @@ namespace {
 constexpr std::int32_t k内存整理毫秒 = 21600000;
 constexpr std::int32_t k内存优化毫秒 = 3600000;
 
+// Unsent bytes a connection may hold when "//gs.发送上限" sets none: a full entry
+// sequence is a few kilobytes, and a client that reads drains far more than this in the
+// time a broadcast storm lasts.
+constexpr std::int32_t k默认发送上限 = 8 * 1024 * 1024;
+
 // Shutdown: how long the players' saves may take, and how long the whole stop may take
 // before the process ends without finishing it (within a service manager's usual
 // patience).
@@ -187,6 +192,8 @@ void 初始化通讯() {
   net::TcpServer& server = net::tcp_server();
   net::attach_network_events(server);
   server.set_max_connections(static_cast<std::size_t>(std::max(0, 最大玩家数.load())) + 48);
+  const std::int32_t 发送上限 = 主配置()->integer("//gs.发送上限");
+  server.set_send_limit(static_cast<std::size_t>(发送上限 > 0 ? 发送上限 : k默认发送上限));
   // Each subsystem adds its commands and F908 sub-commands here, in its
   // register_commands().
   封包命令表().清空();
@@ -244,7 +251,9 @@ void 启动序列() {
   fill_monitor();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
   // TODO(rankings): 刷新排行榜
-  bind_to_first_processor();
+  // One processor was the original platform's choice; here it would halve what the
+  // network threads can do beside the logic executor, so only the operator asks for it.
+  if (主配置()->integer("//gs.单核") == 1) bind_to_first_processor();
   内存整理计时().启动([](std::int32_t) { 内存_整理(); }, k内存整理毫秒, k内存整理毫秒);
   内存优化计时().启动([](std::int32_t) { 内存_优化(); }, k内存优化毫秒, k内存优化毫秒);
   net::start_idle_login_sweep();

@@ -6,13 +6,15 @@
 namespace server {
 
 // Runs the start-up sequence in the given run directory. Returns once the server is up.
+// With "//gs.单核" 1 every thread is bound to the first processor the process may use.
 void 启动序列();
 
 // Opens the two cache clients and the two database pools, and shows the pools' results
 // in the status bar and the system log.
 void 初始化缓存();
 
-// Creates the TCP server object: its events, its connection limit (最大玩家数 + 48) and
+// Creates the TCP server object: its events, its connection limit (最大玩家数 + 48), the
+// unsent bytes a connection may hold ("//gs.发送上限", 8 MiB when it is not above 0) and
 // the command tables of every subsystem.
 void 初始化通讯();
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/thread_pool.h"
 #include "support/concurrency.h"
 
 namespace {
@@ -64,6 +65,57 @@ TEST_F(Executor, ATaskThatThrowsDoesNotStopTheExecutor) {
   bool ran = false;
   ASSERT_TRUE(core::run_on_logic([&] { ran = true; }));
   EXPECT_TRUE(ran);
+}
+
+// Database work of logic tasks: a few at once on the pool, each followed by its logic step.
+TEST_F(Executor, WorkRunsFourAtATimeOnThePoolAndEachThenStepOnTheLogicExecutor) {
+  ASSERT_TRUE(core::线程池().创建(8, 8));
+  constexpr int kWorks = 24;
+  std::atomic<int> inside{0}, most{0};
+  std::vector<int> steps;  // logic executor only
+  std::atomic<int> off_logic{0};
+  for (int i = 0; i < kWorks; ++i) {
+    core::post_worker_then_logic(
+        [&] {
+          const int now = inside.fetch_add(1) + 1;
+          for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          inside.fetch_sub(1);
+        },
+        [&, i] {
+          if (!core::on_logic_executor()) ++off_logic;
+          steps.push_back(i);
+        });
+  }
+  ASSERT_TRUE(test_support::eventually([&] {
+    std::size_t done = 0;
+    core::run_on_logic([&] { done = steps.size(); });
+    return done == kWorks;
+  }));
+  core::线程池().停止();
+  EXPECT_LE(most, 4);
+  EXPECT_GT(most, 1);
+  EXPECT_EQ(off_logic, 0);
+}
+
+// A pool stopped with work still queued drops it unrun; the work posted afterwards, and
+// what waited, still runs once a pool is back.
+TEST_F(Executor, WorkQueuedWhenThePoolStoppedDoesNotBlockLaterWork) {
+  ASSERT_TRUE(core::线程池().创建(1, 1));
+  test_support::Gate gate;
+  ASSERT_TRUE(core::post_worker([&] { gate.pass(); }));
+  ASSERT_TRUE(gate.wait_for_waiters(1));
+  std::atomic<int> steps{0};
+  for (int i = 0; i < 5; ++i) core::post_worker_then_logic([] {}, [&] { ++steps; });
+  // Mode 2 drops the queued tasks and returns while the gate still holds the worker.
+  EXPECT_TRUE(core::线程池().停止(2));
+  gate.open();
+  ASSERT_TRUE(test_support::eventually([] { return core::线程池().取状态() == core::线程池类::已停止; }));
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  core::post_worker_then_logic([] {}, [&] { ++steps; });
+  EXPECT_TRUE(test_support::eventually([&] { return steps == 6; }));
+  core::线程池().停止();
 }
 
 TEST(ExecutorStop, LetsTheRunningTaskFinishAndReleasesTheQueuedOnes) {

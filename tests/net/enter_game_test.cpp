@@ -23,9 +23,11 @@
 #include "core/console_model.h"
 #include "core/executor.h"
 #include "core/text.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "net/client_table.h"
 #include "net/enter_game_packets.h"
+#include "net/network_events.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
 #include "session_fixture.h"
@@ -83,6 +85,8 @@ class EnterGame : public net_test::SessionTest {
     now_ = 取时间戳();
     character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐"},
         "新人上线等级道行":{"默认等级":5,"默认道行":120}})");
+    // The entry reads the database on the worker pool, as in the server.
+    ASSERT_TRUE(core::线程池().创建());
     ready_ = true;
   }
 
@@ -90,12 +94,8 @@ class EnterGame : public net_test::SessionTest {
     if (ready_) {
       for (auto& p : players_) p.client->close();
       // The logouts save and drop the characters; wait for them before removing the rows.
-      EXPECT_TRUE(test_support::eventually([] {
-        std::int32_t members = -1;
-        core::run_on_logic([&] { members = 客户表().取_成员(); });
-        return members == 0;
-      }));
-      EXPECT_TRUE(等待存档完成(10s));
+      wait_for_logouts();
+      core::线程池().停止();
       character_test::set_table("新人上线道具称谓", "{}");
       test_support::unload_table("道具配置");
       test_support::unload_table("叠加配置");
@@ -104,14 +104,7 @@ class EnterGame : public net_test::SessionTest {
     SessionTest::TearDown();
   }
 
-  void clear() {
-    for (int i = 0; i < kCount; ++i) {
-      for (const char* suffix : kSuffixes) 文档缓存().remove(std::to_string(id(i)) + suffix);
-    }
-    const std::string range = "id BETWEEN " + std::to_string(first_) + " AND " + std::to_string(first_ + kCount - 1);
-    game_sql_->exec("DELETE FROM `角色` WHERE " + range);
-    game_sql_->exec("DELETE FROM `数据` WHERE " + range);
-  }
+  void clear() { remove_characters(first_, kCount); }
 
   static void logic(const std::function<void()>& task) { ASSERT_TRUE(core::run_on_logic(task)); }
 
@@ -508,6 +501,59 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   EXPECT_EQ(bound(p.id), id(0));
   EXPECT_EQ(playing(0), p.id);
   EXPECT_EQ(playing(1), 0);
+}
+
+// The character is read on the worker pool; what the client sends meanwhile is handled
+// after the entry, in the order it came.
+TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
+  character(0, 1);
+  Player& p = login_player(1);
+  字节集 both = ProtocolClient::frame(request_1060(name(0)));
+  const 字节集 time_request = ProtocolClient::frame(十六进制到字节集("A0 30"));
+  both.insert(both.end(), time_request.begin(), time_request.end());
+  ASSERT_TRUE(p.client->send_raw(both));
+  EXPECT_EQ(commands_of(quiet(p)),
+            "1FC3 D111 FFF7 FFE7 23A9 FFF5 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
+            "8039 FFE7 FFF7 FFF7 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "FFF9 F0E7 A031 A031");
+}
+
+// The close of a client that left while its character was being read waits for the
+// entry, which then loads nothing: no binding, no documents, nothing to save.
+TEST_F(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
+  character(0, 1);
+  Player& p = login_player(1);
+  // One worker, kept busy: the entry's database read waits behind it.
+  core::线程池().停止();
+  ASSERT_TRUE(core::线程池().创建(1, 1));
+  test_support::Gate gate;
+  // A failed check must not leave the worker waiting on a gate that is gone.
+  struct OpenAtEnd {
+    test_support::Gate& gate;
+    ~OpenAtEnd() { gate.open(); }
+  } open_at_end{gate};
+  ASSERT_TRUE(core::post_worker([&] { gate.pass(); }));
+  ASSERT_TRUE(gate.wait_for_waiters(1));
+
+  ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
+  // The entry has begun, and its read waits for the worker, before the client leaves.
+  ASSERT_TRUE(test_support::eventually([] { return core::线程池().取排队任务数() > 0; }));
+  p.client->close();
+  ASSERT_TRUE(test_support::eventually([&] {
+    bool closed = false;
+    core::run_on_logic([&] { closed = net::session_closed(p.id); });
+    return closed;
+  }));
+  // Still logged in: the logout waits for the entry.
+  EXPECT_TRUE(logged_in(p.id));
+
+  gate.open();
+  EXPECT_TRUE(test_support::eventually([&] { return !logged_in(p.id); }));
+  EXPECT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(playing(0), 0);
+  for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
 }
 
 // 1060 once more from a player in the game would put the character back at its saved

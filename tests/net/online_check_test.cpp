@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/executor.h"
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "core/timer_clock.h"
@@ -256,6 +258,48 @@ TEST_F(OnlineCheck, EveryPlayerIsCheckedOnItsOwnDocumentWhereverItIsKept) {
   EXPECT_EQ(saved.integer("刷新时间"), today());
   EXPECT_EQ(saved.integer("竞技场剩余次数"), 5);
   EXPECT_TRUE(sql_->exec("DELETE FROM `角色` WHERE " + row));
+}
+
+// With many players online the sweep goes a chunk per logic task: a packet that arrives
+// meanwhile is handled before the sweep ends, not behind every player. Each player is
+// still renewed, once, by the same run.
+TEST_F(OnlineCheck, ALongSweepLetsOtherTasksRunBetweenItsChunks) {
+  constexpr int kPlayers = 600;
+  // Ids of no other test; sessions without a socket (what is sent to them goes nowhere).
+  const int first = -first_;
+  const net::ConnectionId first_connection = 3'000'000'000u;
+  for (int i = 0; i < kPlayers; ++i) character(first - i, R"("刷新时间":20240304,"竞技场剩余次数":0)");
+  logic([&] {
+    for (int i = 0; i < kPlayers; ++i) {
+      账号记录 account{.sid = "s", .账号 = "片" + std::to_string(i), .权限 = 0, .代理 = ""};
+      ASSERT_TRUE(客户表().客户上线(first_connection + static_cast<net::ConnectionId>(i), account));
+      ASSERT_TRUE(客户表().置ID(first_connection + static_cast<net::ConnectionId>(i), first - i));
+    }
+  });
+  auto renewed = [&] {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kPlayers; ++i) keys.push_back(key(first - i, "角色"));
+    int n = 0;
+    for (const auto& text : 文档缓存().get_many(keys)) n += 配置表::from_text(text.value_or("")).integer("刷新时间") == today();
+    return n;
+  };
+
+  int renewed_meanwhile = -1;
+  logic([&] {
+    _在线检查_周期事件();
+    // Queued behind the sweep's next chunk, as a packet arriving now would be.
+    core::post_logic([&] { renewed_meanwhile = renewed(); });
+  });
+  ASSERT_TRUE(test_support::eventually([&] { return renewed() == kPlayers; }));
+  logic([] {});
+  EXPECT_GT(renewed_meanwhile, 0);
+  EXPECT_LT(renewed_meanwhile, kPlayers);
+
+  for (int i = 0; i < kPlayers; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cached(first - i, "角色").integer("竞技场剩余次数"), 5);
+    for (const char* suffix : kSuffixes) 文档缓存().remove(key(first - i, suffix));
+  }
 }
 
 TEST(OnlineCheckTimer, RegistrationNeedsTheTimerThread) {

@@ -13,6 +13,7 @@
 
 #include "bytes_text.h"
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/db_pool.h"
@@ -31,6 +32,7 @@
 #include "support/client_table_reset.h"
 #include "support/local_server.h"
 #include "support/paths.h"
+#include "support/concurrency.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
 
@@ -92,6 +94,29 @@ class SessionTest : public testing::Test {
                        invite + R"("})");
   }
   static bool entry_exists(int sid) { return 文档缓存().exists(std::to_string(sid) + "账号"); }
+
+  // Waits until every session has logged out and the saves of their characters have
+  // reached the database, so that the test may remove the rows.
+  static void wait_for_logouts() {
+    EXPECT_TRUE(test_support::eventually([] {
+      std::int32_t members = -1;
+      core::run_on_logic([&] { members = 客户表().取_成员(); });
+      return members == 0;
+    }));
+    EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+  }
+
+  // Characters first … first + count - 1: their documents in the cache and their rows.
+  void remove_characters(int first, int count) {
+    for (int id = first; id < first + count; ++id) {
+      for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) {
+        文档缓存().remove(std::to_string(id) + suffix);
+      }
+    }
+    const std::string range = "id BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + count - 1);
+    game_sql_->exec("DELETE FROM `角色` WHERE " + range);
+    game_sql_->exec("DELETE FROM `数据` WHERE " + range);
+  }
 
   void clear_characters(int sid) { ASSERT_TRUE(game_sql_->exec("DELETE FROM 角色 WHERE sid = '" + std::to_string(sid) + "'")); }
 

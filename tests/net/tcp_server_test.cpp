@@ -34,17 +34,24 @@ class TcpServerTest : public testing::Test {
               accepted_.push_back(id);
             },
         .received =
-            [this](net::ConnectionId id, net::ReceiveBuffer& buffer) {
+            [this](net::ConnectionId id, net::ReceiveBuffer& buffer, std::size_t) -> std::optional<std::size_t> {
               // Echoes every packet; a packet with payload FF asks to be dropped.
-              return net::cut_packets(buffer, [&](字节集&& p) {
+              const bool framed = net::cut_packets(buffer, [&](字节集&& p) {
                 if (p.size() == 11 && p[10] == 0xFF) keep_ = false;
                 server_->send(id, p);
-              }) && keep_.exchange(true);
+              });
+              if (!framed || !keep_.exchange(true)) return std::nullopt;
+              return 0;
             },
         .closed =
             [this](net::ConnectionId id) {
               std::lock_guard lock(mutex_);
               closed_[id] += 1;
+            },
+        .overflowed =
+            [this](net::ConnectionId id, std::size_t unsent) {
+              std::lock_guard lock(mutex_);
+              overflowed_.emplace_back(id, unsent);
             },
     });
     ASSERT_TRUE(server_->start("127.0.0.1", 0));
@@ -63,6 +70,10 @@ class TcpServerTest : public testing::Test {
     std::lock_guard lock(mutex_);
     return closed_[id];
   }
+  std::vector<std::pair<net::ConnectionId, std::size_t>> overflows() {
+    std::lock_guard lock(mutex_);
+    return overflowed_;
+  }
   // The id of the one connection accepted since the last call.
   net::ConnectionId newest(std::size_t count) {
     EXPECT_TRUE(eventually([&] { return accepted().size() == count; }));
@@ -75,8 +86,33 @@ class TcpServerTest : public testing::Test {
   std::mutex mutex_;
   std::vector<net::ConnectionId> accepted_;
   std::map<net::ConnectionId, int> closed_;
+  std::vector<std::pair<net::ConnectionId, std::size_t>> overflowed_;
   std::atomic<bool> keep_{true};
 };
+
+// A packet of the given size whose payload starts with the sender and its count.
+字节集 numbered(int sender, int i, std::size_t size) {
+  字节集 payload(size, static_cast<std::uint8_t>(sender));
+  payload[1] = static_cast<std::uint8_t>(i);
+  return ProtocolClient::frame(payload);
+}
+
+// Reads n packets per sender and checks each one whole and in its sender's order.
+void expect_in_senders_order(ProtocolClient& client, int senders, int per_sender,
+                             std::size_t (*size_of)(int i)) {
+  std::vector<int> next(static_cast<std::size_t>(senders), 0);
+  for (int n = 0; n < senders * per_sender; ++n) {
+    auto p = client.read_packet();
+    ASSERT_TRUE(p.has_value()) << "after " << n << " packets";
+    const int t = (*p)[10];
+    ASSERT_LT(t, senders);
+    const int i = next[static_cast<std::size_t>(t)]++;
+    ASSERT_EQ(p->size(), 10 + size_of(i)) << "sender " << t << " packet " << i;
+    EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << t;
+    for (std::size_t k = 12; k < p->size(); ++k) ASSERT_EQ((*p)[k], t);
+  }
+  EXPECT_TRUE(client.no_reply_within(100ms));
+}
 
 TEST_F(TcpServerTest, ConnectionsGetDistinctNonZeroIdsAndTheirPeerAddress) {
   ProtocolClient a(port_), b(port_), c(port_);
@@ -175,6 +211,94 @@ TEST_F(TcpServerTest, SendsFromSeveralThreadsArriveWholeAndInEachSendersOrder) {
   EXPECT_TRUE(client.no_reply_within(100ms));
 }
 
+// Logic tasks only queue; their bytes leave when the batch ends. Threads that are not the
+// logic executor write at once. Both may meet in one connection's queue.
+TEST_F(TcpServerTest, SendsFromLogicTasksAndOtherThreadsArriveWholeAndInEachSendersOrder) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  constexpr int kThreads = 2;
+  constexpr int kLogicSenders = 2;
+  constexpr int kPackets = 600;
+  auto size_of = [](int i) -> std::size_t { return 2 + static_cast<std::size_t>(i % 89); };
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kPackets; ++i) server_->send(id, numbered(t, i, size_of(i)));
+    });
+  }
+  for (int t = kThreads; t < kThreads + kLogicSenders; ++t) {
+    senders.emplace_back([&, t] {
+      // Tasks of one to three packets; every other packet goes as a shared buffer.
+      for (int i = 0; i < kPackets;) {
+        const int count = std::min(1 + i % 3, kPackets - i);
+        core::post_logic([&, t, i, count] {
+          for (int k = i; k < i + count; ++k) {
+            if (k % 2 == 0) {
+              server_->send(id, net::share_bytes(numbered(t, k, size_of(k))));
+            } else {
+              server_->send(id, numbered(t, k, size_of(k)));
+            }
+          }
+        });
+        i += count;
+      }
+    });
+  }
+  for (auto& s : senders) s.join();
+  expect_in_senders_order(client, kThreads + kLogicSenders, kPackets, size_of);
+}
+
+// A kick notice sent by the handler that kicks must arrive before the close.
+TEST_F(TcpServerTest, ADisconnectInTheLogicTaskThatQueuedBytesLetsThemLeaveFirst) {
+  ProtocolClient client(port_);
+  net::ConnectionId id = newest(1);
+  ASSERT_TRUE(core::run_on_logic([&] {
+    for (std::uint8_t i = 1; i <= 3; ++i) server_->send(id, ProtocolClient::frame(字节集{i}));
+    server_->disconnect(id);
+  }));
+  for (std::uint8_t i = 1; i <= 3; ++i) {
+    auto p = client.read_packet();
+    ASSERT_TRUE(p.has_value()) << int(i);
+    EXPECT_EQ((*p)[10], i);
+  }
+  EXPECT_TRUE(client.closed_within(3s));
+}
+
+// Inside one logic task nothing leaves, so each connection's unsent bytes are exactly
+// what it was given: a buffer shared by two connections counts once for each of them.
+TEST_F(TcpServerTest, AConnectionPassingTheSendLimitIsClosedOnceAndTheOthersGoOn) {
+  ProtocolClient slow(port_);
+  const net::ConnectionId slow_id = newest(1);
+  ProtocolClient other(port_);
+  const net::ConnectionId other_id = newest(2);
+  const 字节集 packet = ProtocolClient::frame(字节集(990, 0x5A));
+  server_->set_send_limit(3 * packet.size() + 10);
+  const net::SharedBytes shared = net::share_bytes(packet);
+  std::vector<bool> results;
+  ASSERT_TRUE(core::run_on_logic([&] {
+    for (int i = 0; i < 3; ++i) {
+      results.push_back(server_->send(slow_id, shared));
+      results.push_back(server_->send(other_id, shared));
+    }
+    results.push_back(server_->send(slow_id, shared));                // the fourth passes the limit
+    results.push_back(server_->send(slow_id, ProtocolClient::frame(字节集{1})));  // closing by now
+  }));
+  EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, true, false, false}));
+  EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{slow_id, 4 * packet.size()}}));
+  EXPECT_TRUE(slow.closed_within(3s));
+  EXPECT_TRUE(eventually([&] { return closes(slow_id) == 1; }));
+
+  for (int i = 0; i < 3; ++i) {
+    auto p = other.read_packet();
+    ASSERT_TRUE(p.has_value()) << i;
+    EXPECT_EQ(*p, packet);
+  }
+  ASSERT_TRUE(other.send_packet_hex("01 02"));
+  EXPECT_TRUE(other.read_packet().has_value());
+  EXPECT_EQ(closes(other_id), 0);
+  EXPECT_EQ(overflows().size(), 1u);
+}
+
 TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreClosedWithoutEvents) {
   server_->set_max_connections(2);
   ProtocolClient a(port_), b(port_);
@@ -214,6 +338,82 @@ TEST_F(TcpServerTest, StopClosesEveryConnectionAndStopsListening) {
   }
   ProtocolClient late(port_, 200ms);
   EXPECT_FALSE(late.connected());
+}
+
+// A server whose game takes packets and lets the test say when each is handled.
+class TcpServerInput : public testing::Test {
+ protected:
+  static constexpr std::size_t kLimit = 8;
+
+  void SetUp() override {
+    ASSERT_TRUE(core::start_executor(2));
+    server_.set_input_limit(kLimit);
+    server_.set_events(net::TcpServer::Events{
+        .accepted = {},
+        .received =
+            [this](net::ConnectionId id, net::ReceiveBuffer& buffer, std::size_t room) -> std::optional<std::size_t> {
+              std::size_t n = 0;
+              net::cut_packets(
+                  buffer,
+                  [&](字节集&& p) {
+                    std::lock_guard lock(mutex_);
+                    taken_.push_back(std::move(p));
+                    id_ = id;
+                    ++n;
+                  },
+                  room);
+              return n;
+            },
+        .closed = {},
+        .overflowed = {},
+    });
+    ASSERT_TRUE(server_.start("127.0.0.1", 0));
+  }
+  void TearDown() override {
+    server_.stop();
+    core::stop_executor();
+  }
+  std::size_t taken() {
+    std::lock_guard lock(mutex_);
+    return taken_.size();
+  }
+
+  net::TcpServer server_;
+  std::mutex mutex_;
+  std::vector<字节集> taken_;
+  net::ConnectionId id_ = 0;
+};
+
+TEST_F(TcpServerInput, NoMoreThanTheLimitWaitsAndTheRestFollowsInOrderAsTheyAreHandled) {
+  constexpr int kPackets = 20000;
+  ProtocolClient client(server_.local_port());
+  字节集 flood;
+  for (int i = 0; i < kPackets; ++i) {
+    字节集 p = ProtocolClient::frame(字节集{static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)});
+    flood.insert(flood.end(), p.begin(), p.end());
+  }
+  // The flood waits in the sockets once the server stops reading; the sender blocks.
+  std::thread sender([&] { EXPECT_TRUE(client.send_raw(flood)); });
+
+  // Nothing is handled yet: the limit is all that is taken, however long the flood waits.
+  ASSERT_TRUE(eventually([&] { return taken() == kLimit; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(taken(), kLimit);
+
+  std::size_t handled = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (handled < kPackets && std::chrono::steady_clock::now() < deadline) {
+    for (const std::size_t now = taken(); handled < now; ++handled) server_.handled(id_);
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(handled, static_cast<std::size_t>(kPackets));
+  sender.join();
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < kPackets; ++i) {
+    ASSERT_EQ(taken_[static_cast<std::size_t>(i)],
+              ProtocolClient::frame(字节集{static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)}))
+        << i;
+  }
 }
 
 TEST(TcpServerStart, RefusesWithoutTheExecutorOrAnAddressItCannotBind) {

@@ -67,8 +67,10 @@ start_run() {
   SCREEN="$VAR/$1.screen"
   rm -f "$VAR/keys" "$SCREEN"
   mkfifo "$VAR/keys"
-  # As a shell starts a command on a terminal: Ctrl-C not ignored.
-  env --default-signal=INT,QUIT script -qfec "bash $ROOT/scripts/run" "$SCREEN" <"$VAR/keys" >/dev/null 2>&1 &
+  # As a shell starts a command on a terminal: Ctrl-C not ignored. script(1) starts
+  # $SHELL -c, which may be a shell that stays in between (dash), takes the Ctrl-C
+  # itself and dies of it: exec leaves scripts/run alone on the terminal.
+  env --default-signal=INT,QUIT SHELL=/bin/sh script -qfec "exec bash $ROOT/scripts/run" "$SCREEN" <"$VAR/keys" >/dev/null 2>&1 &
   TERMINAL=$!
   exec 7>"$VAR/keys"
   for _ in $(seq 1 600); do

@@ -1,6 +1,6 @@
 // The whole start-up sequence and the shutdown: the log lines in their order, the
-// start-up job done before the server listens, every thread on one processor, and a
-// stop that saves the players still online.
+// start-up job done before the server listens, every thread on one processor when the
+// configuration asks for it, and a stop that saves the players still online.
 #include "server/startup.h"
 
 #include <gtest/gtest.h>
@@ -72,17 +72,36 @@ std::string first_processor() {
   return "";
 }
 
-TEST(ServerStart, LogsItsStepsInOrderBindsOneProcessorAndStopsOnSigterm) {
-  const std::string processor = first_processor();
-  test_support::TempDir dir;
-  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})");
-  dir.write("/data/敏感.txt", "x\r\n");
-  test_support::ServerProcess server(dir.path());
-  ASSERT_TRUE(server.wait_for_output("启动服务器:")) << server.output();
-  expect_in_order(server.output());
-  for (const std::string& list : thread_processors(server.pid())) EXPECT_EQ(list, processor);
-  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
-  EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+// The processors this process may run on, as /proc lists them.
+std::string own_processors() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Cpus_allowed_list:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 18));
+  }
+  return "";
+}
+
+TEST(ServerStart, LogsItsStepsInOrderBindsOneProcessorOnlyWhenAskedAndStopsOnSigterm) {
+  const struct {
+    const char* gs;  // the "gs" section of 配置.json
+    std::string processors;
+  } cases[] = {
+      {R"({"port":0})", own_processors()},
+      {R"({"port":0,"单核":0})", own_processors()},
+      {R"({"port":0,"单核":1})", first_processor()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gs);
+    test_support::TempDir dir;
+    dir.write("/配置.json", std::string(R"({"aaa":{"name":"t"},"console":{"port":0},"gs":)") + c.gs + "}");
+    dir.write("/data/敏感.txt", "x\r\n");
+    test_support::ServerProcess server(dir.path());
+    ASSERT_TRUE(server.wait_for_output("启动服务器:")) << server.output();
+    expect_in_order(server.output());
+    for (const std::string& list : thread_processors(server.pid())) EXPECT_EQ(list, c.processors);
+    EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+    EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+  }
 }
 
 // The real sequence in this process, against the test services; players are put in the
@@ -152,7 +171,6 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   for (const std::string& line : core::ConsoleModel::instance().log_lines("系统日志")) log += line + "\n";
   expect_in_order(log);
   EXPECT_EQ(core::ConsoleModel::instance().jobs().size(), 10u);
-  for (const std::string& list : thread_processors(getpid())) EXPECT_EQ(list, first_processor());
 
   // The start-up job sized the client table before the server listened.
   std::int64_t free_slots = 0;

@@ -15,7 +15,7 @@ namespace test_support {
 
 using std::chrono::steady_clock;
 
-ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit) {
+ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit, int receive_buffer) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -25,6 +25,7 @@ ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds lim
   do {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return;
+    if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -14,7 +14,10 @@ namespace test_support {
 
 class ProtocolClient {
  public:
-  explicit ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(5));
+  // receive_buffer: the socket's receive buffer in bytes (0: the system's), set before
+  // connecting; a small one makes a client that does not read fill up soon.
+  explicit ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(5),
+                          int receive_buffer = 0);
   ~ProtocolClient();
   ProtocolClient(const ProtocolClient&) = delete;
   ProtocolClient& operator=(const ProtocolClient&) = delete;

@@ -1,0 +1,175 @@
+// A map broadcast to 2000 players, over real loopback connections: 2000 sessions stand
+// on one map, each logic task sends one 250-byte packet to the whole map (as an arrival
+// does), and one reader thread drains every client socket. Reports the packets delivered
+// per second, the write system calls the server made per packet delivered (send,
+// sendmsg, write and writev are counted in this process; the reader only receives), and
+// how long the logic task that broadcasts takes.
+//
+//   build/bench/bench_broadcast_bench --benchmark_min_time=3
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "core/executor.h"
+#include "loopback.h"
+#include "net/client_table.h"
+#include "net/send.h"
+#include "net/tcp_server.h"
+#include "server/startup.h"
+
+namespace {
+
+std::atomic<std::int64_t> g_write_calls{0};
+
+template <class F>
+F real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// The write calls of this process, counted and passed on to the C library.
+extern "C" ssize_t send(int fd, const void* buf, size_t n, int flags) {
+  static auto next = real<ssize_t (*)(int, const void*, size_t, int)>("send");
+  g_write_calls.fetch_add(1, std::memory_order_relaxed);
+  return next(fd, buf, n, flags);
+}
+extern "C" ssize_t sendmsg(int fd, const msghdr* msg, int flags) {
+  static auto next = real<ssize_t (*)(int, const msghdr*, int)>("sendmsg");
+  g_write_calls.fetch_add(1, std::memory_order_relaxed);
+  return next(fd, msg, flags);
+}
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+  static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+  g_write_calls.fetch_add(1, std::memory_order_relaxed);
+  return next(fd, buf, n);
+}
+extern "C" ssize_t writev(int fd, const iovec* iov, int count) {
+  static auto next = real<ssize_t (*)(int, const iovec*, int)>("writev");
+  g_write_calls.fetch_add(1, std::memory_order_relaxed);
+  return next(fd, iov, count);
+}
+
+namespace {
+
+constexpr int kPlayers = 2000;
+constexpr std::int32_t kMap = 1000;
+constexpr std::size_t kPacketSize = 250;
+// Broadcasts per round, each its own logic task.
+constexpr int kBroadcasts = 50;
+
+// The server with 2000 sessions on one map and their clients, drained by one thread.
+class Map {
+ public:
+  bool open() {
+    最大玩家数 = kPlayers;
+    if (!core::start_executor(4)) return false;
+    server::初始化通讯();
+    if (!net::tcp_server().start("127.0.0.1", 0)) return false;
+    core::run_on_logic([] { 客户表().创建(); });
+    poll_ = epoll_create1(0);
+    for (int i = 0; i < kPlayers; ++i) {
+      int fd = connect_loopback(net::tcp_server().local_port());
+      if (fd < 0) return false;
+      epoll_event e{};
+      e.events = EPOLLIN;
+      e.data.fd = fd;
+      epoll_ctl(poll_, EPOLL_CTL_ADD, fd, &e);
+      clients_.push_back(fd);
+    }
+    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kPlayers)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool all = true;
+    core::run_on_logic([&] {
+      std::int32_t id = 1;
+      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
+        账号记录 account{.sid = "b", .账号 = "b" + std::to_string(id), .权限 = 0, .代理 = ""};
+        坐标记录 target;
+        all = 客户表().客户上线(c, account) && 客户表().置ID(c, id++) && all;
+        客户表().置坐标(c, 坐标记录{10, 10, 1, kMap}, target, false);
+      }
+    });
+    reader_ = std::thread([this] { drain(); });
+    return all;
+  }
+  void close_all() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    net::tcp_server().stop();
+    core::stop_executor();
+    for (int fd : clients_) ::close(fd);
+    if (poll_ >= 0) ::close(poll_);
+  }
+  std::int64_t received() const { return received_.load(); }
+
+ private:
+  void drain() {
+    std::vector<epoll_event> ready(256);
+    std::vector<char> chunk(1 << 16);
+    while (!stop_) {
+      int n = epoll_wait(poll_, ready.data(), static_cast<int>(ready.size()), 10);
+      for (int i = 0; i < n; ++i) {
+        ssize_t got = recv(ready[static_cast<std::size_t>(i)].data.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (got > 0) received_.fetch_add(got);
+      }
+    }
+  }
+
+  int poll_ = -1;
+  std::vector<int> clients_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> received_{0};
+};
+
+void BM_MapBroadcast(benchmark::State& state) {
+  Map map;
+  if (!map.open()) {
+    state.SkipWithError("could not open 2000 sessions");
+    map.close_all();
+    return;
+  }
+  发送缓冲 packet;
+  std::vector<std::uint8_t> bytes(kPacketSize, 0x5A);
+  bytes[0] = 0x4D;
+  bytes[8] = 0;
+  bytes[9] = static_cast<std::uint8_t>(kPacketSize - 10);
+  packet.追加(bytes);
+
+  std::int64_t packets = 0;
+  const std::int64_t calls_before = g_write_calls.load();
+  std::atomic<std::int64_t> logic_ns{0};
+  for (auto _ : state) {
+    const std::int64_t target = map.received() + std::int64_t{kBroadcasts} * kPlayers * kPacketSize;
+    for (int b = 0; b < kBroadcasts; ++b) {
+      core::post_logic([&packet, &logic_ns] {
+        const auto start = std::chrono::steady_clock::now();
+        群发_地图(kMap, packet);
+        logic_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+      });
+    }
+    while (map.received() < target) std::this_thread::yield();
+    packets += std::int64_t{kBroadcasts} * kPlayers;
+  }
+  const std::int64_t calls = g_write_calls.load() - calls_before;
+  state.SetItemsProcessed(packets);
+  state.counters["packets/s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
+  state.counters["writes/packet"] = packets > 0 ? static_cast<double>(calls) / static_cast<double>(packets) : 0;
+  const double broadcasts = static_cast<double>(packets) / kPlayers;
+  state.counters["logic_us/broadcast"] = broadcasts > 0 ? static_cast<double>(logic_ns.load()) / 1000 / broadcasts : 0;
+  map.close_all();
+}
+BENCHMARK(BM_MapBroadcast)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
