@@ -20,6 +20,12 @@
 
 namespace character_test {
 
+// One bag slot's item for the test bags: a stack of the named item, bound when "270" is 1.
+inline std::string item_stack(const char* name, int count, int bound = 0) {
+  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"203":)" + std::to_string(count) + R"(,"270":)" +
+         std::to_string(bound) + "}}";
+}
+
 class GrantTest : public net_test::OnlineTest {
  protected:
   void SetUp() override {
