@@ -116,6 +116,11 @@ bool executor_running() {
   return g_state != nullptr;
 }
 
+int executor_thread_count() {
+  std::shared_lock lock(g_state_mutex);
+  return g_state ? static_cast<int>(g_state->threads.size()) : 0;
+}
+
 namespace {
 
 // After each logic task: ends the batch when nothing waits behind it or it ran long enough.

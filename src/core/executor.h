@@ -26,6 +26,9 @@ void stop_executor();
 
 bool executor_running();
 
+// How many threads run the network and the logic executor; 0 when it is not running.
+int executor_thread_count();
+
 // Queues a task on the logic executor; tasks run in posting order, one at a time. False
 // (and the task is released unrun) when the executor is not running.
 bool post_logic(std::function<void()> task);

@@ -409,6 +409,50 @@ bool JsonTable::remove(std::string_view key) {
 
 std::string JsonTable::dump() const { return boost::json::serialize(root_); }
 
+namespace {
+
+void write_formatted(const boost::json::value& v, int depth, std::string& out) {
+  const auto indent = [&out](int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); };
+  if (v.is_object() && !v.get_object().empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& member : v.get_object()) {
+      if (!first) out += ",\n";
+      first = false;
+      indent(depth + 1);
+      out += boost::json::serialize(boost::json::string_view(member.key()));
+      out += ": ";
+      write_formatted(member.value(), depth + 1, out);
+    }
+    out += '\n';
+    indent(depth);
+    out += '}';
+  } else if (v.is_array() && !v.get_array().empty()) {
+    out += "[\n";
+    bool first = true;
+    for (const boost::json::value& element : v.get_array()) {
+      if (!first) out += ",\n";
+      first = false;
+      indent(depth + 1);
+      write_formatted(element, depth + 1, out);
+    }
+    out += '\n';
+    indent(depth);
+    out += ']';
+  } else {
+    out += boost::json::serialize(v);
+  }
+}
+
+}  // namespace
+
+std::string JsonTable::dump_formatted() const {
+  std::string out;
+  write_formatted(root_, 0, out);
+  out += '\n';
+  return out;
+}
+
 bool JsonTable::empty() const {
   if (root_.is_object()) return root_.get_object().empty();
   if (root_.is_array()) return root_.get_array().empty();

@@ -57,6 +57,10 @@ class JsonTable {
 
   // Compact UTF-8 JSON text.
   std::string dump() const;
+  // The same, laid out for people: one member or element a line, indented by two
+  // spaces a level, members in their stored order. What a panel writes back to a file
+  // the operators also edit by hand.
+  std::string dump_formatted() const;
   bool empty() const;
 
   const boost::json::value& root() const { return root_; }

@@ -275,10 +275,28 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+}  // namespace
+
 std::string decode_data_file(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   if (is_valid_utf8(bytes)) return std::string(bytes);
   return gbk_to_utf8(bytes);
+}
+
+DataFileEncoding data_file_encoding(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) return DataFileEncoding::utf8_bom;
+  return is_valid_utf8(bytes) ? DataFileEncoding::utf8 : DataFileEncoding::gbk;
+}
+
+std::string encode_data_file(std::string_view utf8, DataFileEncoding encoding) {
+  switch (encoding) {
+    case DataFileEncoding::utf8: return std::string(utf8);
+    case DataFileEncoding::utf8_bom: return std::string(kUtf8Bom) + std::string(utf8);
+    case DataFileEncoding::gbk: return utf8_to_gbk(utf8);
+  }
+  return std::string(utf8);
 }
 
 bool read_text_file(const std::string& path, std::string& utf8_out) {

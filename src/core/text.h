@@ -28,4 +28,10 @@ std::string decode_data_file(std::string_view bytes);
 // Reads a whole file and decodes it as above. False when the file cannot be read.
 bool read_text_file(const std::string& path, std::string& utf8_out);
 
+// How a data file is written, told from its bytes the way decode_data_file reads them,
+// so that a file the server writes back keeps the encoding the operator gave it.
+enum class DataFileEncoding { utf8, utf8_bom, gbk };
+DataFileEncoding data_file_encoding(std::string_view bytes);
+std::string encode_data_file(std::string_view utf8, DataFileEncoding encoding);
+
 }  // namespace core

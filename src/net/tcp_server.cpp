@@ -504,6 +504,14 @@ std::size_t TcpServer::connection_count() const {
   return impl_->open.size();
 }
 
+std::size_t TcpServer::free_connection_count() const {
+  std::lock_guard lock(impl_->mutex);
+  const std::size_t limit = impl_->max_connections;
+  return limit > impl_->open.size() ? limit - impl_->open.size() : 0;
+}
+
+int TcpServer::worker_thread_count() const { return core::executor_thread_count(); }
+
 std::optional<std::chrono::milliseconds> TcpServer::connect_period(ConnectionId id) const {
   ConnectionPtr c = impl_->find(id);
   if (!c) return std::nullopt;

@@ -109,6 +109,11 @@ class TcpServer {
   // Every open connection, in no particular order.
   std::vector<ConnectionId> connection_ids() const;
   std::size_t connection_count() const;
+  // The status line's two figures of the server itself. Every connection holds its own
+  // receive and send buffers, so the buffers still free are the connections the server
+  // may still take (the limit less those open); its worker threads are the executor's.
+  std::size_t free_connection_count() const;
+  int worker_thread_count() const;
   // Milliseconds since the connection was accepted.
   std::optional<std::chrono::milliseconds> connect_period(ConnectionId id) const;
   std::optional<RemoteAddress> remote_address(ConnectionId id) const;

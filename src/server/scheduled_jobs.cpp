@@ -6,13 +6,13 @@
 
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/monitor_window.h"
 #include "core/clock.h"
 #include "core/console_model.h"
 #include "core/memory.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/online_check.h"
-#include "net/tcp_server.h"
 
 std::string 累充轮播文本;
 
@@ -213,19 +213,4 @@ void 刷新服务状态() {
   // TODO(battle): "json配置窗口.编辑框9" := 怪物类.取队列数
   model.set_edit("json配置窗口.编辑框11", std::to_string(客户表().取ID表().size()));
   model.set_edit("json配置窗口.编辑框12", std::to_string(客户表().取队列数()));
-}
-
-void _系统状态_周期事件() {
-  TRACE_ROUTINE("_系统状态_周期事件");
-  auto& model = core::ConsoleModel::instance();
-  net::TcpServer& server = net::tcp_server();
-  model.set_status("状态条1", 0, "握手连接数：" + std::to_string(server.connection_count()));
-  model.set_status("状态条1", 1, "客户连接数：" + std::to_string(客户表().取_成员()));
-  // Parts 2 and 3 ("缓存池大小：", "线程最大数：") showed the TCP layer's pool of free
-  // buffer objects and its own worker threads; this TCP layer has neither.
-  // TODO(social): 状态条1 part 4 := "队伍剩余数：" + 队伍类.取_数量
-  // The state numbers the operators know: 1 listening, 3 stopped.
-  const bool 已启动 = server.started();
-  model.set_status("状态条2", 4,
-                   std::string("效验通讯组件：") + (已启动 ? "真" : "假") + "/状态:" + (已启动 ? "1" : "3"));
 }

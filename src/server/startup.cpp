@@ -21,6 +21,7 @@
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/damage_settings.h"
+#include "console/monitor_window.h"
 #include "console/web_server.h"
 #include "core/config.h"
 #include "core/console_model.h"
@@ -118,27 +119,6 @@ std::string executable_folder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// Fills the operator's boxes from the main configuration.
-void fill_monitor() {
-  TableSnapshot cfg = 主配置();
-  auto& model = core::ConsoleModel::instance();
-  model.set_edit("编辑框2", cfg->text("//aaa.msg"));
-  model.set_edit("json配置窗口.编辑框6", cfg->text("//aaa.msg"));
-  model.set_edit("编辑框1", cfg->text("//aaa.msg1"));
-  model.set_edit("编辑框22", std::to_string(cfg->integer("//cs.积分比例")));
-  model.set_edit("编辑框30", std::to_string(cfg->integer("//cs.抽奖比例")));
-  model.set_edit("编辑框31", std::to_string(cfg->integer("//cs.元宝比例")));
-  model.set_edit("编辑框4", cfg->text("//cs.烟花燃放"));
-  model.set_edit("编辑框7", cfg->text("//cs.燃放结束"));
-  model.set_check("选择框1", cfg->text("//cs.累充轮播") == "真");
-  model.set_check("选择框2", cfg->text("//cs.送首冲") == "真");
-  model.combo_clear("组合框1");
-  for (const std::string& name : cfg->member_names("//线路")) {
-    model.combo_add("组合框1", name, cfg->integer("//线路." + name));
-  }
-  model.combo_select("组合框1", 0);
-}
-
 // Writes a line to standard error now or never: the stream may be a pipe nobody reads or
 // a terminal its user paused, and the process must end all the same. A socket (a
 // service manager's journal) takes a non-blocking send; anything else is opened afresh
@@ -204,13 +184,14 @@ void 初始化通讯() {
   items::register_commands();
 }
 
-void 启动服务() {
+bool 启动服务() {
   TRACE_ROUTINE("启动服务");
   std::int32_t port = 主配置()->integer("//gs.port");
   bool listening = port >= 0 && port <= 65535 && net::tcp_server().start("0.0.0.0", static_cast<std::uint16_t>(port));
   记录日志("启动服务器:" + std::to_string(port) + ":" + (listening ? "真" : "假"));
   // The online counter starts again from nothing, but only for a server that is really up.
   if (listening) 文档缓存().remove("在线");
+  return listening;
 }
 
 void 线程初始() {
@@ -228,7 +209,7 @@ void 启动序列() {
   TRACE_ROUTINE("启动序列");
   // Packet handlers, timers and jobs all run on the logic executor.
   start_executor();
-  // TODO(console): the uptime clock "运行时间时钟", every 1000 ms (_运行时间时钟_周期事件)
+  console::创建启动窗口({.启动服务 = 启动服务, .请求停止 = 请求停止});
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;
@@ -248,7 +229,8 @@ void 启动序列() {
     超级按钮状态();
     线程初始();
   });
-  fill_monitor();
+  console::填充启动窗口();
+  console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
   // TODO(rankings): 刷新排行榜
   // One processor was the original platform's choice; here it would halve what the
@@ -279,6 +261,8 @@ void 停止服务() {
   stop_executor();
   输出系统日志("服务器停止");
 }
+
+void 请求停止() { kill(getpid(), SIGTERM); }
 
 int server_main(int argc, char** argv) {
   set_run_directory(argc > 1 ? std::string(argv[1]) : executable_folder());

@@ -18,8 +18,9 @@ void 初始化缓存();
 // the command tables of every subsystem.
 void 初始化通讯();
 
-// Starts listening on "//gs.port" and logs the result. Also the operator's "线路启动".
-void 启动服务();
+// Starts listening on "//gs.port" and logs the result; true when it listens. Also the
+// operator's "线路启动".
+bool 启动服务();
 
 // The start-up job: builds the mall and lottery caches and sizes the managers (monster
 // registry, map cache, client table, team table, battle manager, in that order). Runs on
@@ -30,6 +31,10 @@ void 线程初始();
 // player, stops the jobs, the timer thread, the periodic threads, the pool and the
 // executor. Every wait is bounded. Not on the logic executor.
 void 停止服务();
+
+// Asks the process to stop as a stop signal does: server_main runs 停止服务 and exits.
+// Returns at once; for the operator's "stop server", which runs on the logic executor.
+void 请求停止();
 
 // Process entry: takes the run directory as argument (default: the executable's folder),
 // starts, waits for SIGINT or SIGTERM, stops. Returns the exit code.

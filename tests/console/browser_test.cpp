@@ -1,7 +1,8 @@
-// The page in a real browser: headless Chromium, driven by page_check.cjs over its
-// DevTools protocol (playwright-core), against the web console running in this process
-// with a window of test controls. scripts/test installs both and names them in
-// GAME_PLAYWRIGHT_CORE and GAME_CHROMIUM; without them the test is skipped.
+// The page in a real browser: headless Chromium, driven over its DevTools protocol
+// (playwright-core) by page_check.cjs against the web console running in this process
+// with a window of test controls, and by monitor_page_check.cjs against the monitor
+// window of the real server process. scripts/test installs both and names them in
+// GAME_PLAYWRIGHT_CORE and GAME_CHROMIUM; without them the tests are skipped.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,10 +14,14 @@
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/executor.h"
+#include "core/json_table.h"
 #include "core/log.h"
 #include "support/concurrency.h"
 #include "support/paths.h"
+#include "support/protocol_client.h"
 #include "support/server_process.h"
+#include "support/services.h"
+#include "support/web_client.h"
 
 namespace {
 
@@ -81,6 +86,38 @@ TEST_F(ConsolePage, ShowsTheWindowAnswersClicksAndQuestionsAndStreamsTheLog) {
   EXPECT_EQ(driver.wait(60s), 0) << driver.output();
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   EXPECT_TRUE(test_support::eventually([&] { return model.edit("编辑框2") == "新公告"; }));
+}
+
+// The monitor window of the real server process, from the page.
+TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
+  const std::string playwright = env_or("GAME_PLAYWRIGHT_CORE", "");
+  const std::string chromium = env_or("GAME_CHROMIUM", "/usr/bin/chromium");
+  if (playwright.empty() || access(chromium.c_str(), X_OK) != 0) {
+    GTEST_SKIP() << "no browser: scripts/test installs chromium and playwright-core";
+  }
+  const std::string game_port = test_support::closed_port();
+  test_support::TempDir dir;
+  test_support::write_console_run_dir(
+      dir, R"({"aaa":{"name":"t","msg":"公告"},"gs":{"port":)" + game_port +
+               R"(},"cs":{"元宝比例":100,"送首冲":"真","累充轮播":"假"},"线路":{"一线":1,"二线":2},)"
+               R"("console":{"port":0,"token":"monitor-page"}})");
+  test_support::ServerProcess server(dir.path());
+  ASSERT_TRUE(server.wait_for_output("/c/<console.token>/")) << server.output();
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+  const std::uint16_t console_port = test_support::logged_console_port(server.output());
+  test_support::ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
+  ASSERT_TRUE(client.connected());
+
+  test_support::ServerProcess driver({"node", test_support::source_dir() + "/tests/console/monitor_page_check.cjs",
+                                      console::console_url(console_port, "monitor-page")},
+                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium});
+  EXPECT_EQ(driver.wait(90s), 0) << driver.output() << server.output();
+  EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
+  EXPECT_EQ(server.wait(30s), 0) << server.output();
+  EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+  // What the page did: the packet test reached the game client, the panel is in the file.
+  EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
+  EXPECT_EQ(配置表::from_text(dir.read("/配置.json")).integer("//cs.元宝比例"), 250);
 }
 
 }  // namespace

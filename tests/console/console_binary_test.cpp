@@ -7,8 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/paths.h"
@@ -21,14 +19,7 @@ using namespace std::chrono_literals;
 
 // A run directory with the page's files.
 void write_run_dir(const test_support::TempDir& dir, const std::string& console_section) {
-  dir.write("/配置.json", R"({"aaa":{"name":"t"},"gs":{"port":0},"console":)" + console_section + "}");
-  dir.write("/data/敏感.txt", "x\r\n");
-  for (const char* file : {"index.html", "console.js", "console.css"}) {
-    std::ifstream in(test_support::source_dir() + "/sample/console/" + file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    dir.write(std::string("/console/") + file, bytes.str());
-  }
+  test_support::write_console_run_dir(dir, R"({"aaa":{"name":"t"},"gs":{"port":0},"console":)" + console_section + "}");
 }
 
 // "控制台:http://127.0.0.1:<port>/c/<token>/" from the output: {port, token}; {0, ""} until

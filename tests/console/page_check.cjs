@@ -4,83 +4,48 @@
 // server wrote it until the page shows it. Prints "ready" when the page waits for that
 // line, then one line per check and "ok" at the end; exits non-zero on any failure.
 //
-// Arguments: the page's address. Environment: GAME_PLAYWRIGHT_CORE (the playwright-core
-// module folder), GAME_CHROMIUM (the browser, default /usr/bin/chromium).
+// Arguments: the page's address. Environment: see page_driver.cjs.
 'use strict';
 
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { chromium } = require(process.env.GAME_PLAYWRIGHT_CORE);
+const { check, drive } = require('./page_driver.cjs');
 
-const url = process.argv[2];
-const STEP = 10000;  // ms for each step; the machine may be slow, the page is not
+drive(process.argv[2], async (page) => {
+  // Controls are found by their own names.
+  check(await page.locator('#console-caption').textContent() === '墨川-日志监控:浏览器', 'caption');
+  check(await page.locator('#按钮问候').textContent() === '问候', 'button by name');
+  check(await page.locator('#状态条1 [data-part="0"]').textContent() === '握手连接数：0', 'status bar');
+  check(await page.locator('#console-jobs tbody tr').count() === 2, 'job list');
 
-function check(condition, what) {
-  if (!condition) throw new Error('failed: ' + what);
-  console.log('checked: ' + what);
-}
+  // A handler's message box.
+  await page.click('#按钮问候');
+  await page.waitForSelector('#console-overlay:not([hidden])');
+  check(await page.locator('#console-dialog-text').textContent() === '你好，操作员', 'message box text');
+  await page.click('#console-dialog [data-answer="ok"]');
+  await page.waitForSelector('#console-overlay', { state: 'hidden' });
 
-(async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'console-page-'));
-  let context;
-  try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: process.env.GAME_CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync'],
-    });
-    const page = context.pages()[0] || await context.newPage();
-    page.setDefaultTimeout(STEP);
-    page.on('pageerror', (e) => console.log('page error: ' + e.message));
-    await page.goto(url);
-    await page.waitForSelector('#console-link.up');
+  // A yes/no question whose answer the handler acts on.
+  await page.click('#按钮开启');
+  await page.waitForSelector('#console-dialog[data-kind="question"]');
+  check(await page.locator('#console-dialog-text').textContent() === '确定要开启吗？', 'question text');
+  await page.click('#console-dialog [data-answer="yes"]');
+  await page.waitForFunction(() => document.getElementById('编辑框结果').value === '已开启');
+  check(true, 'answer took effect');
 
-    // Controls are found by their own names.
-    check(await page.locator('#console-caption').textContent() === '墨川-日志监控:浏览器', 'caption');
-    check(await page.locator('#按钮问候').textContent() === '问候', 'button by name');
-    check(await page.locator('#状态条1 [data-part="0"]').textContent() === '握手连接数：0', 'status bar');
-    check(await page.locator('#console-jobs tbody tr').count() === 2, 'job list');
+  // Typing into an edit box makes the live setting.
+  await page.fill('#编辑框2', '新公告');
+  await page.locator('#编辑框2').blur();
 
-    // A handler's message box.
-    await page.click('#按钮问候');
-    await page.waitForSelector('#console-overlay:not([hidden])');
-    check(await page.locator('#console-dialog-text').textContent() === '你好，操作员', 'message box text');
-    await page.click('#console-dialog [data-answer="ok"]');
-    await page.waitForSelector('#console-overlay', { state: 'hidden' });
-
-    // A yes/no question whose answer the handler acts on.
-    await page.click('#按钮开启');
-    await page.waitForSelector('#console-dialog[data-kind="question"]');
-    check(await page.locator('#console-dialog-text').textContent() === '确定要开启吗？', 'question text');
-    await page.click('#console-dialog [data-answer="yes"]');
-    await page.waitForFunction(() => document.getElementById('编辑框结果').value === '已开启');
-    check(true, 'answer took effect');
-
-    // Typing into an edit box makes the live setting.
-    await page.fill('#编辑框2', '新公告');
-    await page.locator('#编辑框2').blur();
-
-    // The log line: the server puts the moment it wrote it into the line.
-    await page.evaluate(() => {
-      const box = document.getElementById('系统日志');
-      new MutationObserver(() => {
-        const m = /探针 (\d+)/.exec(box.textContent);
-        if (m && !window.probe) window.probe = { written: Number(m[1]), shown: Date.now() };
-      }).observe(box, { childList: true, subtree: true });
-    });
-    console.log('ready');
-    await page.waitForFunction(() => window.probe, null, { timeout: 30000 });
-    const probe = await page.evaluate(() => window.probe);
-    const delay = probe.shown - probe.written;
-    check(delay < 1000, 'log line shown ' + delay + ' ms after it was written');
-    console.log('ok');
-  } finally {
-    if (context) await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-})().catch((e) => {
-  console.log(String(e && e.stack || e));
-  process.exit(1);
+  // The log line: the server puts the moment it wrote it into the line.
+  await page.evaluate(() => {
+    const box = document.getElementById('系统日志');
+    new MutationObserver(() => {
+      const m = /探针 (\d+)/.exec(box.textContent);
+      if (m && !window.probe) window.probe = { written: Number(m[1]), shown: Date.now() };
+    }).observe(box, { childList: true, subtree: true });
+  });
+  console.log('ready');
+  await page.waitForFunction(() => window.probe, null, { timeout: 30000 });
+  const probe = await page.evaluate(() => window.probe);
+  const delay = probe.shown - probe.written;
+  check(delay < 1000, 'log line shown ' + delay + ' ms after it was written');
 });

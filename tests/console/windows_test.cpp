@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/executor.h"
 #include "core/thread_pool.h"
 #include "core/timer_clock.h"
+#include "console/manual_timers.h"
 
 namespace {
 
@@ -261,23 +263,14 @@ class WindowTimers : public Windows {
  protected:
   void SetUp() override {
     Windows::SetUp();
-    ASSERT_TRUE(pool.启动计时线程());
-    ASSERT_TRUE(pool.创建(1, 2));
-    console::use_timer_pool(&pool);
+    timers.emplace();
   }
   void TearDown() override {
-    console::clear_handlers();
-    pool.清空计时();
-    pool.停止计时线程();
-    pool.停止(0);
+    timers.reset();
     Windows::TearDown();
   }
-  void advance(std::chrono::milliseconds d) {
-    clock.advance(d);
-    ASSERT_TRUE(core::run_on_logic([] {}));
-  }
-  core::ManualTimerClock clock;
-  core::线程池类 pool{clock};
+  void advance(std::chrono::milliseconds d) { timers->advance(d); }
+  std::optional<console_test::ManualTimers> timers;
 };
 
 TEST_F(WindowTimers, AnUnansweredQuestionTimesOutAsCancel) {

@@ -138,4 +138,28 @@ TEST(JsonTable, ScalarMembersReadAsTheParsedTableReadsThem) {
   }
 }
 
+TEST(JsonTable, FormattedTextKeepsOrderAndParsesBackToTheSameTable) {
+  core::JsonTable t;
+  ASSERT_TRUE(t.parse(R"({"z":{"名":"值\"引号","n":-3,"x":2.5},"a":[1,{"b":true},[]],"e":{},"nil":null})"));
+  const std::string formatted = t.dump_formatted();
+  EXPECT_EQ(formatted,
+            "{\n"
+            "  \"z\": {\n"
+            "    \"名\": \"值\\\"引号\",\n"
+            "    \"n\": -3,\n"
+            "    \"x\": 2.5E0\n"
+            "  },\n"
+            "  \"a\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"b\": true\n"
+            "    },\n"
+            "    []\n"
+            "  ],\n"
+            "  \"e\": {},\n"
+            "  \"nil\": null\n"
+            "}\n");
+  EXPECT_EQ(core::JsonTable::from_text(formatted).dump(), t.dump());
+}
+
 }  // namespace

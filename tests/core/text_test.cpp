@@ -147,4 +147,25 @@ TEST(Text, DataFilesAreUtf8OrGbk) {
   EXPECT_FALSE(core::is_valid_utf8("\xC0\x80"));                   // overlong
 }
 
+TEST(Text, ADataFileIsWrittenBackInItsOwnEncoding) {
+  struct Case {
+    const char* bytes;
+    core::DataFileEncoding encoding;
+    const char* written;  // "中" written back
+  };
+  const Case cases[] = {
+      {"{\"a\":1}", core::DataFileEncoding::utf8, "\xE4\xB8\xAD"},  // plain ASCII reads as UTF-8
+      {"\xEF\xBB\xBF{}", core::DataFileEncoding::utf8_bom, "\xEF\xBB\xBF\xE4\xB8\xAD"},
+      {"\xE4\xB8\xAD", core::DataFileEncoding::utf8, "\xE4\xB8\xAD"},
+      {"\xD6\xD0\xCE\xC4", core::DataFileEncoding::gbk, "\xD6\xD0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(core::data_file_encoding(c.bytes), c.encoding);
+    const std::string written = core::encode_data_file("中", c.encoding);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(core::decode_data_file(written), "中");
+  }
+}
+
 }  // namespace

@@ -36,4 +36,14 @@ std::string TempDir::read(const std::string& relative) const {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+void write_console_run_dir(const TempDir& dir, const std::string& config) {
+  dir.write("/配置.json", config);
+  dir.write("/data/敏感.txt", "x\r\n");
+  for (const char* file : {"index.html", "console.js", "console.css"}) {
+    std::ifstream in(source_dir() + "/sample/console/" + file, std::ios::binary);
+    dir.write(std::string("/console/") + file,
+              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+}
+
 }  // namespace test_support

@@ -25,4 +25,8 @@ class TempDir {
   std::string path_;
 };
 
+// A run directory for the real server with its web console: 配置.json as given, a word
+// list, and the page's files from sample/console/.
+void write_console_run_dir(const TempDir& dir, const std::string& config);
+
 }  // namespace test_support

@@ -44,6 +44,16 @@ HttpReply read_reply(tcp::socket& socket) {
 
 }  // namespace
 
+std::uint16_t logged_console_port(const std::string& output) {
+  const std::string mark = "控制台:http://127.0.0.1:";
+  const std::size_t at = output.find(mark);
+  if (at == std::string::npos) return 0;
+  const std::size_t from = at + mark.size();
+  const std::size_t slash = output.find('/', from);
+  if (slash == std::string::npos || slash == from) return 0;
+  return static_cast<std::uint16_t>(std::stoi(output.substr(from, slash - from)));
+}
+
 boost::json::value HttpReply::json() const {
   boost::system::error_code ec;
   boost::json::value v = boost::json::parse(body, ec);

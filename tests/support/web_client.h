@@ -30,6 +30,10 @@ HttpReply http_request(std::uint16_t port, const std::string& method, const std:
 // Sends the bytes as they are and reads one reply.
 HttpReply raw_http(std::uint16_t port, const std::string& bytes);
 
+// The console's port in the line the server logs at start ("控制台:http://127.0.0.1:<port>/c/
+// ..."); 0 while the output does not hold it yet.
+std::uint16_t logged_console_port(const std::string& output);
+
 // A page's WebSocket: the messages the console pushes, read one at a time.
 class PageSocket {
  public:

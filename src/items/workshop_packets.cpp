@@ -1,0 +1,17 @@
+#include "items/workshop_packets.h"
+
+#include "core/trace.h"
+#include "net/packet_writer.h"
+
+namespace {
+constexpr std::int32_t k默认窗口代码 = 50;
+}  // namespace
+
+void 取刷新打造(发送缓冲& 批, std::string_view 文本, std::int32_t 代码) {
+  TRACE_ROUTINE("取刷新打造");
+  封包写入类 写入;
+  写入.写十六进制("23 A9");
+  写入.写短整数(代码 == 0 ? k默认窗口代码 : 代码, true);
+  写入.写文本(文本);
+  写入.追加封包到(批);
+}

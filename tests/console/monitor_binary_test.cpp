@@ -1,0 +1,185 @@
+// The monitor window of the real server process, driven over the console's HTTP API as
+// the page drives it: the packet test reaches a game client only with the operator's
+// token and after Yes, and "stop server" with Yes saves the player in the game to
+// MariaDB, stops the process and exits 0, while No changes nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <boost/json/serialize.hpp>
+
+#include <string>
+
+#include "character/document.h"
+#include "core/text.h"
+#include "net/hex_bytes.h"
+#include "net/packet_writer.h"
+#include "support/concurrency.h"
+#include "support/paths.h"
+#include "support/protocol_client.h"
+#include "support/server_process.h"
+#include "support/services.h"
+#include "support/web_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ProtocolClient;
+
+constexpr const char* kToken = "monitor-token";
+
+// The configuration with the game port and the console's token set.
+std::string with_ports(std::string config, const std::string& game_port) {
+  config.replace(config.find(R"("port":0)"), 8, R"("port":)" + game_port);
+  config.replace(config.find(R"("console":{"port":0})"), 20, R"("console":{"port":0,"token":")" + std::string(kToken) + R"("})");
+  return config;
+}
+
+// The console's port, once the server has logged its address.
+std::uint16_t console_port(test_support::ServerProcess& server) {
+  if (!server.wait_for_output("/c/<console.token>/")) return 0;
+  return test_support::logged_console_port(server.output());
+}
+
+class Console {
+ public:
+  explicit Console(std::uint16_t port) : port_(port) {}
+  // Posts an event of the monitor window; the reply's JSON.
+  boost::json::value click(const std::string& control, bool with_token = true) const {
+    return post("api/event", R"({"window":"启动窗口","control":")" + control + R"(","event":"click"})", with_token);
+  }
+  boost::json::value answer(std::uint64_t id, const std::string& reply) const {
+    return post("api/answer", R"({"id":)" + std::to_string(id) + R"(,"answer":")" + reply + R"("})", true);
+  }
+  int last_status() const { return status_; }
+
+  // The question an event's reply carries; 0 when none.
+  static std::uint64_t question(const boost::json::value& reply) {
+    if (!reply.is_object() || !reply.as_object().contains("effects")) return 0;
+    for (const auto& e : reply.at("effects").as_array()) {
+      if (e.at("kind").as_string() == "question") return static_cast<std::uint64_t>(e.at("id").to_number<double>());
+    }
+    return 0;
+  }
+
+ private:
+  boost::json::value post(const std::string& route, const std::string& body, bool with_token) const {
+    test_support::Headers headers = {{"Content-Type", "application/json"}};
+    if (with_token) headers.emplace_back("X-Console-Token", kToken);
+    const test_support::HttpReply reply =
+        test_support::http_request(port_, "POST", std::string("/c/") + kToken + "/" + route, headers, body);
+    status_ = reply.status;
+    return reply.json();
+  }
+  std::uint16_t port_;
+  mutable int status_ = 0;
+};
+
+TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
+  const std::string game_port = test_support::closed_port();
+  test_support::TempDir dir;
+  test_support::write_console_run_dir(dir, with_ports(R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})", game_port));
+  test_support::ServerProcess server(dir.path());
+  const Console console(console_port(server));
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+  ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
+  ASSERT_TRUE(client.connected());
+
+  // Without the token in the header the button is never reached.
+  console.click("测试按钮1", false);
+  EXPECT_EQ(console.last_status(), 401);
+  const auto reply = console.click("测试按钮1");
+  EXPECT_EQ(console.last_status(), 200);
+  const std::uint64_t id = Console::question(reply);
+  ASSERT_NE(id, 0u) << boost::json::serialize(reply);
+  EXPECT_TRUE(client.no_reply_within(200ms));
+  console.answer(id, "yes");
+  EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+}
+
+TEST(MonitorBinary, StopServerWithYesSavesThePlayerAndExitsZero) {
+  SKIP_WITHOUT_SERVICES(s);
+  test_support::SqlFixture sql(s, s.game_database);
+  ASSERT_TRUE(sql.ok()) << sql.error();
+  const int id = -1'650'000'000 + static_cast<int>(getpid() % 100000);
+  const int sid = 700000 + static_cast<int>(getpid() % 100000);
+  const std::string name = "停" + std::to_string(getpid() % 100000);
+  core::CacheClient cache;
+  ASSERT_TRUE(cache.open("127.0.0.1", s.cache_port));
+  const auto clear = [&] {
+    for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) {
+      cache.remove(std::to_string(id) + suffix);
+    }
+    sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(id));
+    sql.exec("DELETE FROM `数据` WHERE id = " + std::to_string(id));
+  };
+  clear();
+  角色文档 d;
+  d.set_int("ID", id);
+  d.set_text("名字", name);
+  d.set_int("等级", 10);
+  d.set_int("新手", 1);
+  d.set_int("map", 1000);
+  d.set_int("x", 10);
+  d.set_int("y", 20);
+  ASSERT_TRUE(sql.exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(id) + ", '" + name +
+                       "', '" + std::to_string(sid) + "', '" + d.dump() + "')"))
+      << sql.error();
+
+  const std::string game_port = test_support::closed_port();
+  test_support::TempDir dir;
+  test_support::write_console_run_dir(dir, with_ports(test_support::config_json(s, s.db_port), game_port));
+  test_support::ServerProcess server(dir.path());
+  const Console console(console_port(server));
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+
+  // The player logs in with the front end's entry and enters the game.
+  ASSERT_TRUE(cache.set(std::to_string(sid) + "账号", R"({"account":"stopper","quanxian":0,"yaoqingma":""})"));
+  ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
+  char token[32];
+  std::snprintf(token, sizeof token, "110001%X", sid);
+  封包写入类 login;
+  login.写短整数(0x3002, true);
+  login.写文本(token);
+  ASSERT_TRUE(client.send_packet(login.取字节集()));
+  封包写入类 enter;
+  enter.写短整数(0x1060, true);
+  enter.写文本(name);
+  ASSERT_TRUE(client.send_packet(enter.取字节集()));
+  // The entry has sent A031 and gone quiet: only then is the cached document the
+  // player's alone.
+  bool entered = false;
+  while (!entered) {
+    const std::optional<字节集> packet = client.read_packet(10s);
+    ASSERT_TRUE(packet) << server.output();
+    entered = packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31;
+  }
+  while (client.read_packet(400ms)) {
+  }
+  const std::string key = std::to_string(id) + "角色";
+  ASSERT_TRUE(cache.exists(key));
+  // Played since: only the cache knows.
+  角色文档 played = 角色文档::from_text(cache.get_text(key));
+  played.set_int("等级", 33);
+  ASSERT_TRUE(cache.set(key, played.dump()));
+
+  // No: nothing happens.
+  console.answer(Console::question(console.click("停止服务按钮")), "no");
+  EXPECT_EQ(console.last_status(), 200);
+  EXPECT_FALSE(server.wait_for_output("服务器停止", 500ms));
+  EXPECT_FALSE(client.closed_within(200ms));  // the game goes on for the player
+  EXPECT_TRUE(cache.exists(key));
+
+  // Yes: the orderly stop.
+  console.answer(Console::question(console.click("停止服务按钮")), "yes");
+  EXPECT_EQ(server.wait(60s), 0) << server.output();
+  EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+  const auto rows = sql.query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(角色文档::from_text(rows[0][0]).integer("等级"), 33);
+  EXPECT_FALSE(cache.exists(key));
+  clear();
+}
+
+}  // namespace
