@@ -210,7 +210,10 @@ SQL
 # ---- Memcached
 
 # start_memcached NAME PORT: in a session of its own, like MariaDB; its own output goes
-# to var/NAME.log.
+# to var/NAME.log. -M: a full cache refuses the write (the server logs it) instead of
+# evicting an online player's document. -m 2048 holds 2000 players with full stores
+# about twice over, -I 8m takes a bag document past the default 1 MB item
+# (bench/README.md, cache memory).
 start_memcached() {
   local name="$1" port="$2" pidf="$VAR/$1.pid"
   mkdir -p "$VAR"
@@ -224,7 +227,7 @@ start_memcached() {
   fi
   local user; user="$(service_user memcache)"
   : >"$pidf"
-  setsid memcached -l 127.0.0.1 -p "$port" -U 0 -m 512 -c 4096 -u "$user" \
+  setsid memcached -l 127.0.0.1 -p "$port" -U 0 -M -m 2048 -I 8m -c 4096 -u "$user" \
     </dev/null >"$VAR/$name.log" 2>&1 &
   echo $! >"$pidf"
   for _ in $(seq 1 40); do
@@ -320,6 +323,11 @@ ask_server_to_stop() {
   say "stopping the server: it saves every player first, and this script waits for it (further Ctrl-C, TERM and HUP are ignored)" || true
 }
 
+# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once.
+log_ids() {
+  grep -ao "$1:-\?[0-9]*" "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' '
+}
+
 end_of_run() {
   set +e
   # Only the script failed: the server still decides.
@@ -328,13 +336,20 @@ end_of_run() {
     stop_started
     return
   fi
-  local ids
-  ids="$(grep -ao '存档失败:-\?[0-9]*' "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' ')"
+  # The stop names what it could not save; a server killed or cut off by its watchdog
+  # named nothing, and the writes that failed before are all there is to go by.
+  local ids failed
+  ids="$(log_ids 未能存档)"
+  failed="$(log_ids 存档失败)"
   say "the server exited with status $SERVER_STATUS: MariaDB and Memcached stay up, and Memcached keeps what it did not save"
   if [ -n "$ids" ]; then
     say "characters it could not save: $ids(its log: $RUN_LOG)"
+  elif [ -n "$failed" ]; then
+    say "it named no character it could not save; writes failed for: $failed(its log: $RUN_LOG)"
   else
     say "it named no character it could not save; its log: $RUN_LOG"
   fi
-  say "to retry, mend the cause (MariaDB reachable) and start scripts/run again: it takes over the running services, and the server's save job writes what the cache still holds"
+  # A new server process knows nothing of the keys its predecessor left: it writes a
+  # character's cached documents when that character plays again.
+  say "to retry, mend the cause (MariaDB reachable) and start scripts/run again: it takes over the running services; a character's documents still in Memcached are written when it enters the game again and at its logout (keep Memcached up until then)"
 }

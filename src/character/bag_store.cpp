@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "core/db_pool.h"
 #include "core/log.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
 #include "net/packet_writer.h"
+#include "net/client_table.h"
 #include "net/tips.h"
 #include "net/send.h"
 
@@ -56,8 +58,13 @@ bool 背包类::打开背包(std::int32_t 角色ID) {
   第二范围大小_ = 0;
   set_key(角色ID, "背包");
   std::string 文本;
-  if (std::optional<std::string> 缓存 = 文档缓存().get(key_)) {
-    文本 = std::move(*缓存);
+  core::CacheRead 缓存 = 文档缓存().read(key_);
+  if (缓存.found()) {
+    文本 = std::move(缓存.value);
+  } else if (缓存.failed() && 客户表().ID取客户(角色ID) != 0) {
+    return false;
+  } else if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) {
+    文本 = std::move(*留下的);
   } else {
     core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
     if (!行.ok) {
@@ -75,9 +82,9 @@ bool 背包类::打开背包(std::int32_t 角色ID) {
   return opened_;
 }
 
-void 背包类::保存() {
+bool 背包类::保存() {
   TRACE_ROUTINE("背包类.保存");
-  save_cached();
+  return save_cached();
 }
 
 void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {

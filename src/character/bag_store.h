@@ -25,11 +25,13 @@ class 背包类 : public character::CachedStore {
  public:
   static constexpr std::int32_t 堆叠上限 = 1000;
 
-  // The cached bag, else the character's 数据 column. False when neither gives a JSON
-  // object; a failed database read also logs a line, so the store stays unopened and
-  // can never save an empty bag in place of the stored one.
+  // The cached bag, else the text of a write that waits, else the character's 数据
+  // column. False when neither gives a JSON object; a failed database read also logs a
+  // line, so the store stays unopened and can never save an empty bag in place of the
+  // stored one. A cache that does not answer for a character in the game opens nothing:
+  // its row may be older than the cached bag.
   bool 打开背包(std::int32_t 角色ID);
-  void 保存();
+  bool 保存();
   // Empties slots 41 to 165, tells the connection (an empty-slot packet for each, then
   // the notice) and re-checks its collection tasks.
   // Not saved: the caller saves.

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "character/save_cycle.h"
 #include "core/db_pool.h"
+#include "core/log.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 
 namespace {
 
@@ -29,8 +32,18 @@ std::string 角色文档键(std::int32_t id) { return std::to_string(id) + std::
   角色文档 document;
   // A cached text that does not parse gives an empty document; the row is not consulted
   // then, because the cached entry is the newer one.
-  if (std::optional<std::string> cached = 文档缓存().get(角色文档键(id))) {
-    document.parse(*cached);
+  core::CacheRead cached = 文档缓存().read(角色文档键(id));
+  if (cached.found()) {
+    document.parse(cached.value);
+    return document;
+  }
+  // A read that failed (logged by the cache client) is no absent key: the cache may hold
+  // a newer document than the row. For a character in the game the request fails, with
+  // the empty document on which every feature refuses, rather than carry the row's older
+  // values back into the game and through 置角色.
+  if (cached.failed() && 客户表().ID取客户(id) != 0) return document;
+  if (std::optional<std::string> kept = 待写文本(id, kDocumentSuffix)) {
+    document.parse(*kept);
     return document;
   }
   core::DbResult row = 游戏库连接池().run(core::GameSql::select_character_document, {id});
@@ -38,15 +51,25 @@ std::string 角色文档键(std::int32_t id) { return std::to_string(id) + std::
   return document;
 }
 
-void 置角色(const 角色文档& document) {
+bool 置角色(const 角色文档& document) {
   TRACE_ROUTINE("置角色");
+  // A document without "ID" (what a failed read gives) belongs to no character: no key
+  // and no row is named by it.
+  if (!document.has("ID")) return false;
   std::string id_text = document.text("ID");
   std::string json = document.dump();
   // Replace stores only over an existing entry, in one step: a character whose entry the
   // save cycle has just removed is written to its row instead of getting a stray entry.
-  if (文档缓存().replace(id_text + std::string(kDocumentSuffix), json)) return;
-  if (!document.has("ID") || !document.has("名字")) return;
-  游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
+  core::CacheWrite cached = 文档缓存().replace(id_text + std::string(kDocumentSuffix), json);
+  if (cached.stored()) return true;
+  // Only the cache's answer that the key is absent lets the row be written: after a
+  // failed request the cache may still hold a newer document than this one.
+  if (cached.failed()) return false;
+  if (!document.has("名字")) return false;
+  if (交给待写(document.integer("ID"), kDocumentSuffix, json)) return true;
+  core::DbResult row = 游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
+  if (!row.ok) 输出系统日志("角色写入失败:" + id_text + " " + row.error);
+  return row.ok;
 }
 
 bool MySQL_取角色(std::int32_t id, 角色文档& document) {

@@ -20,14 +20,18 @@ core::CacheClient& 怪物缓存();
 // The document cache's key of a character: its id followed by "角色".
 std::string 角色文档键(std::int32_t id);
 
-// The cached document, else the stored one, else an empty document (whose "ID" reads 0).
-// Never fails.
+// The cached document, else the text of a write that waits (newer than the row), else the
+// stored one, else an empty document (whose "ID" reads 0). When the cache cannot be read
+// for a character in the game, the empty document: the row may be older than the cache.
+// Logic executor.
 角色文档 取角色(std::int32_t id);
 
 // Writes the document back: to the cache when the character is cached there, otherwise
-// to its row, and only when the document holds both "ID" and "名字". Failures are
-// silent; the old value stays.
-void 置角色(const 角色文档& document);
+// to its row, and only when the document holds both "ID" and "名字". Never to the row
+// when the cache did not answer: it may hold a newer document. False when nothing was
+// stored (a failed cache write is logged by the cache client, a failed row write here);
+// the old value stays.
+bool 置角色(const 角色文档& document);
 
 // The stored document, bypassing the cache. False when the row is missing or its text is
 // no JSON object; the document is then empty.

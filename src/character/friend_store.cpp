@@ -1,6 +1,7 @@
 #include "character/friend_store.h"
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "character/store.h"
 #include "core/trace.h"
 
@@ -73,7 +74,10 @@ void 好友类::置键值表(std::int32_t 好友ID, const 好友记录& 记录) 
   character::put_member(文档_, std::to_string(好友ID), 好友映射json(记录));
 }
 
-void 好友类::保存好友() const {
+bool 好友类::保存好友() const {
   TRACE_ROUTINE("好友类.保存好友");
-  文档缓存().set(好友键(主人_), 文档_.dump());
+  if (!文档缓存().set(好友键(主人_), 文档_.dump())) return false;
+  // Another character's list (the online notices) may belong to someone not in the game.
+  记下离线缓存(主人_);
+  return true;
 }

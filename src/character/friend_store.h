@@ -42,7 +42,8 @@ class 好友类 {
   // Every friend id in list order.
   std::vector<std::string>& 取全部好友ID(std::vector<std::string>& 输出) const;
   void 置键值表(std::int32_t 好友ID, const 好友记录& 记录);
-  void 保存好友() const;
+  // False when the cache refused the write (logged there).
+  bool 保存好友() const;
 
  private:
   static 配置表 好友映射json(const 好友记录& 记录);

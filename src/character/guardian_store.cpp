@@ -9,9 +9,9 @@ void 守护类::打开(std::int32_t 角色ID) {
   open_cached(角色ID, "守护");
 }
 
-void 守护类::保存() {
+bool 守护类::保存() {
   TRACE_ROUTINE("守护类.保存");
-  save_cached();
+  return save_cached();
 }
 
 守护文档 守护类::取所有守护() const { return document_; }

@@ -13,7 +13,7 @@ class 守护类 : public character::CachedStore {
  public:
   // Cache only. An absent key gives an empty, unopened store; the caller is not told.
   void 打开(std::int32_t 角色ID);
-  void 保存();
+  bool 保存();
   守护文档 取所有守护() const;
   守护记录 取守护(std::int32_t 守护ID) const;
   // Stores under the record's "ID", replacing.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "character/store.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -30,13 +31,22 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   主人_ = 角色ID;
   读库失败_ = false;
   if (角色ID <= 0) return false;
+  // A mailbox whose write waits is newer than the row.
+  if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) return 文档_.parse(*留下的);
   core::DbResult 行 = 连接.run(core::GameSql::select_mail_store, {角色ID});
   if (!行.ok) {
     读库失败_ = true;
     输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " " + 行.error);
     return false;
   }
-  return 文档_.parse(行.text(0, std::size_t{0}));
+  const std::string 文本 = 行.text(0, std::size_t{0});
+  if (文档_.parse(文本)) return true;
+  // Mail saved over a column that could not be read would replace every mail in it.
+  if (!文本.empty()) {
+    读库失败_ = true;
+    输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " 邮件不是JSON对象");
+  }
+  return false;
 }
 
 bool 邮件类::打开(std::int32_t 角色ID) {
@@ -120,7 +130,10 @@ void 邮件类::取所有邮件(邮件文档& 输出) {
 
 bool 邮件类::保存() const {
   TRACE_ROUTINE("邮件类.保存");
-  return 文档缓存().set(邮箱键(主人_), 文档_.dump());
+  if (!文档缓存().set(邮箱键(主人_), 文档_.dump())) return false;
+  // The mailbox of a character who is not in the game lives only in the cache from here on.
+  记下离线缓存(主人_);
+  return true;
 }
 
 bool 邮件类::保存_mysql(core::DbLease& 连接) {
@@ -129,7 +142,25 @@ bool 邮件类::保存_mysql(core::DbLease& 连接) {
     输出系统日志("邮件未保存,读取曾失败:" + std::to_string(主人_));
     return false;
   }
-  if (!连接.run(core::GameSql::update_mail_store, {文档_.dump(), 主人_}).ok) return false;
+  const std::string 文本 = 文档_.dump();
+  // The mailbox was read from a write that waits: it goes the same way, after it.
+  if (待写文本(主人_, kMailSuffix) && 交给待写(主人_, kMailSuffix, 文本)) return true;
+  core::DbResult 结果 = 连接.run(core::GameSql::update_mail_store, {文本, 主人_});
+  // No row changed: the row held this text already, or there is no row (a character
+  // that never entered the game), which is made, or the mail would be stored nowhere.
+  if (结果.ok && 结果.affected_rows == 0) {
+    core::DbResult 行 = 连接.run(core::GameSql::store_row_exists, {主人_});
+    if (!行.ok) {
+      结果 = std::move(行);
+    } else if (!行.has_row()) {
+      结果 = 连接.run(core::GameSql::insert_store_row, {主人_});
+      if (结果.ok) 结果 = 连接.run(core::GameSql::update_mail_store, {文本, 主人_});
+    }
+  }
+  if (!结果.ok) {
+    输出系统日志("邮件写入失败:" + std::to_string(主人_) + " " + 结果.error);
+    return false;
+  }
   文档缓存().remove(邮箱键(主人_));
   return true;
 }

@@ -24,9 +24,9 @@ bool 宠物仓库类::打开宠物(std::int32_t 角色ID) {
   return open_cached(角色ID, "宠物");
 }
 
-void 宠物仓库类::保存() {
+bool 宠物仓库类::保存() {
   TRACE_ROUTINE("宠物仓库类.保存");
-  save_cached();
+  return save_cached();
 }
 
 void 宠物仓库类::保存数据库(std::int32_t 角色ID) {

@@ -15,7 +15,7 @@ class 宠物仓库类 : public character::CachedStore {
   // Cache only: a character that is offline, or in the gap of the save cycle, gives an
   // unopened store whose getters are empty and whose save writes nothing.
   bool 打开宠物(std::int32_t 角色ID);
-  void 保存();
+  bool 保存();
   // Writes the opened document to the character's 数据 row; the cache key is left as it
   // is and the statement's result is not looked at.
   void 保存数据库(std::int32_t 角色ID);

@@ -1,6 +1,7 @@
 #include "character/save_cycle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstddef>
@@ -9,7 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,9 @@ constexpr int k最多写入数 = 4;
 // millisecond, so each one is a task of its own.
 constexpr std::size_t k每段人数 = 1;
 
+// How often the stop tries the writes that failed again.
+constexpr std::chrono::milliseconds k停止重试间隔{1000};
+
 constexpr std::int32_t k存档计时ID = 10000003;
 constexpr std::int32_t k存档间隔毫秒 = 60000;
 
@@ -70,31 +76,49 @@ std::optional<std::int32_t> 解析ID(std::string_view 文本) {
 struct 载入项 {
   std::string_view 后缀;
   std::string 文本;
+  bool 已有 = false;  // filled from a write that waits: newer than the row
 };
 
-std::vector<载入项> 缺少的键(std::int32_t 角色ID) {
+std::optional<std::string> 待写文本_(std::int32_t 角色ID, std::size_t 种类);
+
+// The keys the cache does not hold, each with the text a failed write keeps for it, if
+// any. nullopt when a key could not be read: the cache may hold it, newer than the row.
+std::optional<std::vector<载入项>> 缺少的键(std::int32_t 角色ID) {
   std::vector<载入项> 项;
-  for (const 文档种类& 种类 : k文档) {
-    if (!文档缓存().exists(键(角色ID, 种类.后缀))) 项.push_back({种类.后缀, {}});
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    core::CacheRead 读 = 文档缓存().read(键(角色ID, k文档[种类].后缀));
+    if (读.failed()) return std::nullopt;
+    if (读.found()) continue;
+    载入项 一项{k文档[种类].后缀, {}};
+    if (std::optional<std::string> 待写 = 待写文本_(角色ID, 种类)) {
+      一项.文本 = std::move(*待写);
+      一项.已有 = true;
+    }
+    项.push_back(std::move(一项));
   }
   return 项;
 }
 
 // The database half of a load: fills the text of each absent key. False when a read
-// fails, the 角色 row is missing or holds no JSON object, or the 数据 row can be neither
-// read nor created. A store read that failed must never pass for an empty store: the
-// next save would write that over the stored one.
+// fails, the 角色 row is missing, or the 数据 row can be neither read nor created, or a
+// column holds text that is no JSON object. A store read that failed must never pass for
+// an empty store: the next save would write that over the stored one.
 bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载入项>& 项) {
   bool 要仓库 = false;
   for (载入项& 一项 : 项) {
+    if (一项.已有) continue;
     if (一项.后缀 != k文档[k角色].后缀) {
       要仓库 = true;
       continue;
     }
     core::DbResult 行 = 连接.run(core::GameSql::select_character_document, {角色ID});
     if (!行.ok) 输出系统日志("角色读取失败:" + std::to_string(角色ID) + " " + 行.error);
+    if (!行.has_row()) return false;
     角色文档 文档;
-    if (!行.has_row() || !文档.parse(行.text(0, std::size_t{0}))) return false;
+    if (!文档.parse(行.text(0, std::size_t{0}))) {
+      输出系统日志("角色读取失败:" + std::to_string(角色ID) + " 角色不是JSON对象");
+      return false;
+    }
     文档.set_int("ID", 角色ID);
     一项.文本 = 文档.dump();
   }
@@ -112,11 +136,18 @@ bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载�
   if (!行.ok) 输出系统日志("数据读取失败:" + std::to_string(角色ID) + " " + 行.error);
   if (!行.has_row()) return false;
   for (载入项& 一项 : 项) {
+    if (一项.已有) continue;
     auto 列 = std::find(std::begin(k仓库列), std::end(k仓库列), 一项.后缀);
     if (列 == std::end(k仓库列)) continue;
-    // An empty or unparsable column loads as the empty store.
+    // An empty column (a new row) is the empty store. Text that does not parse (cut, or
+    // misread) is no empty store: loading it as one would write "{}" over the column at
+    // the next save.
+    const std::string 文本 = 行.text(0, static_cast<std::size_t>(列 - std::begin(k仓库列)));
     配置表 文档;
-    文档.parse(行.text(0, static_cast<std::size_t>(列 - std::begin(k仓库列))));
+    if (!文档.parse(文本) && !文本.empty()) {
+      输出系统日志("数据读取失败:" + std::to_string(角色ID) + " " + std::string(一项.后缀) + "不是JSON对象");
+      return false;
+    }
     一项.文本 = 文档.dump();
   }
   return true;
@@ -128,7 +159,8 @@ bool 存入缓存(std::int32_t 角色ID, const std::vector<载入项>& 项) {
   bool 全部在 = true;
   for (const 载入项& 一项 : 项) {
     std::string 缓存键 = 键(角色ID, 一项.后缀);
-    if (!文档缓存().add(缓存键, 一项.文本) && !文档缓存().exists(缓存键)) 全部在 = false;
+    core::CacheWrite 写 = 文档缓存().add(缓存键, 一项.文本);
+    if (写.failed() || (写.not_stored() && !文档缓存().exists(缓存键))) 全部在 = false;
   }
   return 全部在;
 }
@@ -136,15 +168,23 @@ bool 存入缓存(std::int32_t 角色ID, const std::vector<载入项>& 项) {
 // ---- saving
 
 struct 存档请求 {
-  坐标记录 坐标;
+  // Stored into the 角色 document; none: the document keeps its own position (a copy
+  // left in the cache by a character no longer in the game).
+  std::optional<坐标记录> 坐标;
   bool 下线 = false;
 };
 
 struct 存档项 {
+  存档项(std::size_t 种类_, std::string 文本_, std::string 缓存文本_ = {}, bool 来自缓存_ = true)
+      : 种类(种类_), 文本(std::move(文本_)), 缓存文本(std::move(缓存文本_)), 来自缓存(来自缓存_) {}
+
   std::size_t 种类;
   std::string 文本;      // what is written
   std::string 缓存文本;  // what the key held when it differs from 文本 (a logout's 角色)
+  bool 来自缓存 = true;  // false: the text a failed write kept (the key was absent)
   bool 已写 = false;
+  bool 可重试 = true;    // false: writing it again cannot succeed (a store that is no JSON)
+  std::string 错误;      // why it was not written
 
   const std::string& 原文() const { return 缓存文本.empty() ? 文本 : 缓存文本; }
 };
@@ -154,16 +194,40 @@ struct 存档项 {
 struct 存档快照 {
   std::int32_t 角色ID = 0;
   存档请求 请求;
-  bool 需重载 = false;  // a key was absent or dropped: load it again afterwards
+  bool 需重载 = false;    // a key was absent or dropped: load it again afterwards
+  std::string 读取错误;  // a key could not be read: the save is incomplete
   std::vector<存档项> 项;
 };
 
+// What a failed save leaves for the next try: the texts it could not write (the newest of
+// the character that this process holds, the key may be gone from the cache) and whether
+// a key could not be read at all. The next save of the character takes them over.
+struct 待写项 {
+  存档请求 请求;
+  std::map<std::size_t, std::string> 文本;
+  bool 需重读 = false;
+};
+
 // The characters with a save queued or running, each with the save asked for meanwhile,
-// and whether the periodic walk is still going. Logic executor only; the count mirrors
-// both for 等待存档完成 on other threads.
+// the writes waiting for their next try, the characters that left copies only in the
+// cache, and whether the periodic walk is still going. Logic executor only, except the
+// waiting texts (readers of documents on any thread look at them) and the count, which
+// mirrors the saves for 等待存档完成 on other threads.
 struct 存档表类 {
   std::map<std::int32_t, std::optional<存档请求>> 进行中;
   bool 周期进行中 = false;
+  // The stop's tries, one a second: a character whose failure is logged already is not
+  // logged again (the stop names it at its end, with the last failure).
+  std::atomic<bool> 停止中 = false;
+
+  // Guards 待写, 离线缓存 and 失败: readers of documents and stores on other threads
+  // (tests, tools) ask for the kept texts too.
+  mutable std::mutex 待写锁;
+  std::map<std::int32_t, 待写项> 待写;
+  std::set<std::int32_t> 离线缓存;
+  // The last failure of each character whose latest save failed, as logged.
+  std::map<std::int32_t, std::string> 失败;
+
   std::mutex 计数锁;
   std::condition_variable 计数变化;
   std::size_t 计数 = 0;
@@ -180,6 +244,23 @@ struct 存档表类 {
   return *表;
 }
 
+std::optional<std::string> 待写文本_(std::int32_t 角色ID, std::size_t 种类) {
+  auto& 表 = 存档表();
+  std::lock_guard 锁(表.待写锁);
+  auto 项 = 表.待写.find(角色ID);
+  if (项 == 表.待写.end()) return std::nullopt;
+  auto 文本 = 项->second.文本.find(种类);
+  if (文本 == 项->second.文本.end()) return std::nullopt;
+  return 文本->second;
+}
+
+std::optional<std::size_t> 种类of(std::string_view 后缀) {
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (k文档[种类].后缀 == 后缀) return 种类;
+  }
+  return std::nullopt;
+}
+
 void 开始存档(std::int32_t 角色ID, const 存档请求& 请求);
 
 // A character saved inside map 37000 comes back at 99, 21 of map 5000, facing 6.
@@ -192,11 +273,26 @@ void 置存档坐标(角色文档& 文档, 坐标记录 坐标) {
 }
 
 // An update that changes nothing reports no row, whether the row is missing or already
-// held the text; only a missing row must keep the key, which may be the last copy.
-bool 行存在(core::DbLease& 连接, std::size_t 种类, std::int32_t 角色ID) {
-  const core::GameSql 查询 =
-      种类 == k角色 ? core::GameSql::select_character_document : core::GameSql::select_store_row;
-  return 连接.run(查询, {角色ID}).has_row();
+// held the text. A missing 数据 row is made (the character's stores have nowhere else to
+// go); a missing 角色 row is a failure, the character is gone.
+std::string 写一项(core::DbLease& 连接, std::int32_t 角色ID, std::size_t 种类, const std::string& 文本,
+                std::optional<bool>& 有行) {
+  core::DbResult 结果 = 连接.run(k文档[种类].更新, {文本, 角色ID});
+  if (!结果.ok) return 结果.error.empty() ? "写入失败" : 结果.error;
+  if (结果.affected_rows != 0) return {};
+  const core::GameSql 查询 = 种类 == k角色 ? core::GameSql::character_row_exists : core::GameSql::store_row_exists;
+  if (!有行) {
+    core::DbResult 行 = 连接.run(查询, {角色ID});
+    if (!行.ok) return 行.error;
+    有行 = 行.has_row();
+  }
+  if (*有行) return {};
+  if (种类 == k角色) return "没有角色行";
+  core::DbResult 新行 = 连接.run(core::GameSql::insert_store_row, {角色ID});
+  if (!新行.ok) return 新行.error;
+  有行 = true;
+  结果 = 连接.run(k文档[种类].更新, {文本, 角色ID});
+  return 结果.ok ? std::string() : 结果.error;
 }
 
 void 写入(存档快照& 快照) {
@@ -207,16 +303,13 @@ void 写入(存档快照& 快照) {
   for (存档项& 项 : 快照.项) {
     // A store whose text is no JSON object is left alone, in the cache and in its column.
     配置表 检查;
-    if (项.种类 != k角色 && !检查.parse(项.文本)) continue;
-    core::DbResult 结果 = 连接.run(k文档[项.种类].更新, {项.文本, 快照.角色ID});
-    if (!结果.ok) continue;
-    // Only a logout removes keys, so only a logout needs to know.
-    if (快照.请求.下线 && 结果.affected_rows == 0) {
-      std::optional<bool>& 有行 = 项.种类 == k角色 ? 有角色行 : 有数据行;
-      if (!有行) 有行 = 行存在(连接, 项.种类, 快照.角色ID);
-      if (!*有行) continue;
+    if (项.种类 != k角色 && !检查.parse(项.文本)) {
+      项.错误 = std::string(k文档[项.种类].后缀) + "不是JSON对象";
+      项.可重试 = false;
+      continue;
     }
-    项.已写 = true;
+    项.错误 = 写一项(连接, 快照.角色ID, 项.种类, 项.文本, 项.种类 == k角色 ? 有角色行 : 有数据行);
+    项.已写 = 项.错误.empty();
   }
 }
 
@@ -271,56 +364,125 @@ class 存档写入队列 {
   return *队列;
 }
 
+// The 角色 document as it is written: the stored position put in, unless the request
+// keeps the document's own. nullopt for a text that is no JSON object.
+std::optional<std::string> 角色写入文本(const std::string& 文本, const 存档请求& 请求, bool& 残缺) {
+  角色文档 文档;
+  if (!文档.parse(文本)) return std::nullopt;
+  if (请求.坐标) 置存档坐标(文档, *请求.坐标);
+  残缺 = 文档.integer("ID") == 0 || 文档.text("名字").empty();
+  return 文档.dump();
+}
+
 void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
   TRACE_ROUTINE("开始存档");
+  auto& 表 = 存档表();
   存档快照 快照;
   快照.角色ID = 角色ID;
   快照.请求 = 请求;
+  // What a failed save left: this save takes it over, document by document; a text read
+  // from the cache now is newer than the one kept.
+  待写项 待写;
+  {
+    std::lock_guard 锁(表.待写锁);
+    if (auto 项 = 表.待写.find(角色ID); 项 != 表.待写.end()) {
+      待写 = std::move(项->second);
+      表.待写.erase(项);
+    }
+  }
   for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
     const std::string 缓存键 = 键(角色ID, k文档[种类].后缀);
-    std::optional<std::string> 文本 = 文档缓存().get(缓存键);
-    if (!文本) {
-      快照.需重载 = true;
+    core::CacheRead 读 = 文档缓存().read(缓存键);
+    const auto 留下的 = 待写.文本.find(种类);
+    if (!读.found()) {
+      if (读.absent()) {
+        快照.需重载 = true;
+        // Nothing evicts (the cache refuses instead): a key of a character in the game
+        // that is gone means the cache lost it, and the reload brings back the row.
+        if (!请求.下线 && 留下的 == 待写.文本.end()) 输出系统日志("存档缺少键:" + 缓存键);
+      } else {
+        // The cache may still hold a text newer than any this process has.
+        快照.读取错误 = "缓存读取失败 " + 读.error;
+      }
+      if (留下的 == 待写.文本.end()) continue;
+      std::string 文本 = 留下的->second;
+      if (种类 == k角色) {
+        bool 残缺 = false;
+        std::optional<std::string> 写入文本 = 角色写入文本(文本, 请求, 残缺);
+        if (!写入文本 || 残缺) continue;
+        文本 = std::move(*写入文本);
+      }
+      快照.项.emplace_back(种类, std::move(文本), std::string(), false);
       continue;
     }
     if (种类 != k角色) {
-      快照.项.push_back({种类, std::move(*文本), {}});
+      快照.项.emplace_back(种类, std::move(读.value));
       continue;
     }
-    角色文档 文档;
-    if (!文档.parse(*文本)) continue;
-    置存档坐标(文档, 请求.坐标);
-    if (文档.integer("ID") == 0 || 文档.text("名字").empty()) {
+    bool 残缺 = false;
+    std::optional<std::string> 写入文本 = 角色写入文本(读.value, 请求, 残缺);
+    if (!写入文本) continue;
+    if (残缺) {
       // A broken document is never written; the row's one comes back in its place.
       文档缓存().remove(缓存键);
       快照.需重载 = true;
       continue;
     }
-    std::string 写入文本 = 文档.dump();
     std::string 缓存文本;
-    if (写入文本 != *文本) {
+    if (*写入文本 != 读.value) {
       if (请求.下线) {
-        缓存文本 = std::move(*文本);
+        缓存文本 = std::move(读.value);
       } else {
         // The cached document carries the stored position too, as if reloaded from the row.
-        文档缓存().replace(缓存键, 写入文本);
+        文档缓存().replace(缓存键, *写入文本);
       }
     }
-    快照.项.push_back({种类, std::move(写入文本), std::move(缓存文本)});
+    快照.项.emplace_back(种类, std::move(*写入文本), std::move(缓存文本));
   }
   写入队列().加入(std::move(快照));
+}
+
+// Keeps what the save could not write for the next try, and says so.
+void 留待重写(const 存档快照& 快照) {
+  std::string 错误 = 快照.读取错误;
+  std::map<std::size_t, std::string> 文本;
+  for (const 存档项& 项 : 快照.项) {
+    if (项.已写) continue;
+    if (错误.empty()) 错误 = 项.错误;
+    if (项.可重试) 文本[项.种类] = 项.文本;
+  }
+  auto& 表 = 存档表();
+  bool 失败过 = false;
+  {
+    std::lock_guard 锁(表.待写锁);
+    if (错误.empty()) {
+      表.失败.erase(快照.角色ID);
+      return;
+    }
+    if (!文本.empty() || !快照.读取错误.empty()) {
+      // A text handed over while this save ran (交给待写) is newer than this save's.
+      待写项& 项 = 表.待写[快照.角色ID];
+      项.请求 = 快照.请求;
+      for (auto& [种类, 一个] : 文本) 项.文本.try_emplace(种类, std::move(一个));
+      项.需重读 = 项.需重读 || !快照.读取错误.empty();
+    }
+    auto [项, 新的] = 表.失败.insert_or_assign(快照.角色ID, 错误);
+    失败过 = !新的;
+  }
+  if (!表.停止中 || !失败过) 输出系统日志("存档失败:" + std::to_string(快照.角色ID) + " " + 错误);
 }
 
 void 完成存档(存档快照 快照) {
   TRACE_ROUTINE("完成存档");
   const std::int32_t 角色ID = 快照.角色ID;
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
+  留待重写(快照);
   bool 又变了 = false;
   // A character back in the game keeps its keys: its new session plays on them.
   if (快照.请求.下线 && 连接 == 0) {
     for (const 存档项& 项 : 快照.项) {
       // A failed write keeps the key, for the next save to write again.
-      if (!项.已写) continue;
+      if (!项.已写 || !项.来自缓存) continue;
       const std::string 缓存键 = 键(角色ID, k文档[项.种类].后缀);
       std::optional<std::string> 现在 = 文档缓存().get(缓存键);
       if (!现在) continue;
@@ -331,7 +493,8 @@ void 完成存档(存档快照 快照) {
       }
     }
   }
-  if (!快照.请求.下线 && 快照.需重载 && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
+  // A cache that did not answer would fail the reload too, and throw the player out.
+  if (!快照.请求.下线 && 快照.需重载 && 快照.读取错误.empty() && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
     登陆提示(连接, "数据读取失败，请重新连接");
     服务_断开(连接);
   }
@@ -362,12 +525,34 @@ void 请求存档(std::int32_t 角色ID, const 存档请求& 请求) {
     // from a copy taken when it starts. Requests waiting meanwhile become one.
     std::optional<存档请求>& 待办 = 项->second;
     const bool 下线 = 请求.下线 || (待办 && 待办->下线);
+    std::optional<坐标记录> 坐标 = 请求.坐标 ? 请求.坐标 : (待办 ? 待办->坐标 : std::nullopt);
     待办 = 请求;
     待办->下线 = 下线;
+    待办->坐标 = 坐标;
     return;
   }
   表.置计数();
   开始存档(角色ID, 请求);
+}
+
+// Characters no longer in the game whose documents only the cache or this process holds:
+// a write that failed, a store saved for a character that was offline. Each is saved as
+// a logout is: written, then its keys removed.
+void 存离线角色() {
+  auto& 表 = 存档表();
+  std::vector<std::pair<std::int32_t, 存档请求>> 名单;
+  {
+    std::lock_guard 锁(表.待写锁);
+    for (const auto& [角色ID, 项] : 表.待写) 名单.emplace_back(角色ID, 项.请求);
+    for (std::int32_t 角色ID : 表.离线缓存) 名单.emplace_back(角色ID, 存档请求{.坐标 = std::nullopt, .下线 = true});
+    表.离线缓存.clear();
+  }
+  for (auto& [角色ID, 请求] : 名单) {
+    // A character in the game is saved by the walk, and takes the kept texts over there.
+    if (客户表().ID取客户(角色ID) != 0 || 表.进行中.contains(角色ID)) continue;
+    请求.下线 = true;
+    请求存档(角色ID, 请求);
+  }
 }
 
 // The periodic walk over a copy of the character index, one short logic task at a time.
@@ -395,11 +580,12 @@ bool ID创建缓存(std::string_view 角色ID文本) {
   TRACE_ROUTINE("ID创建缓存");
   std::optional<std::int32_t> 角色ID = 解析ID(角色ID文本);
   if (!角色ID) return false;
-  std::vector<载入项> 项 = 缺少的键(*角色ID);
-  if (项.empty()) return true;
+  std::optional<std::vector<载入项>> 项 = 缺少的键(*角色ID);
+  if (!项) return false;
+  if (项->empty()) return true;
   core::DbLease 连接 = 游戏库连接池().acquire();
-  if (!读库载入(连接, *角色ID, 项)) return false;
-  return 存入缓存(*角色ID, 项);
+  if (!读库载入(连接, *角色ID, *项)) return false;
+  return 存入缓存(*角色ID, *项);
 }
 
 void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成功)> 完成) {
@@ -409,12 +595,17 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
     完成(false);
     return;
   }
+  std::optional<std::vector<载入项>> 缺少 = 缺少的键(*角色ID);
+  if (!缺少) {
+    完成(false);
+    return;
+  }
   struct 载入 {
     std::int32_t 角色ID;
     std::vector<载入项> 项;
     bool 读到 = false;
   };
-  auto 状态 = std::make_shared<载入>(载入{*角色ID, 缺少的键(*角色ID)});
+  auto 状态 = std::make_shared<载入>(载入{*角色ID, std::move(*缺少)});
   if (状态->项.empty()) {
     完成(true);
     return;
@@ -445,6 +636,7 @@ void _定时存档_周期事件() {
   TRACE_ROUTINE("_定时存档_周期事件");
   // One walk at a time: a run that finds the previous walk still going does nothing.
   if (存档表().周期进行中) return;
+  存离线角色();
   auto 周期 = std::make_shared<周期存档>();
   for (const auto& [角色ID, 连接] : 客户表().取ID表()) 周期->名单.emplace_back(角色ID, 连接);
   存档表().周期进行中 = true;
@@ -458,14 +650,93 @@ bool 注册存档任务(core::线程池类& 线程池) {
       [](std::int32_t) { _定时存档_周期事件(); }, 0, core::执行处::逻辑执行器);
 }
 
+std::optional<std::string> 待写文本(std::int32_t 角色ID, std::string_view 后缀) {
+  std::optional<std::size_t> 种类 = 种类of(后缀);
+  if (!种类) return std::nullopt;
+  return 待写文本_(角色ID, *种类);
+}
+
+bool 交给待写(std::int32_t 角色ID, std::string_view 后缀, std::string 文本) {
+  std::optional<std::size_t> 种类 = 种类of(后缀);
+  if (!种类) return false;
+  auto& 表 = 存档表();
+  {
+    std::lock_guard 锁(表.待写锁);
+    auto 项 = 表.待写.find(角色ID);
+    if (项 == 表.待写.end()) {
+      if (!表.进行中.contains(角色ID)) return false;
+      项 = 表.待写.try_emplace(角色ID).first;
+      项->second.请求.下线 = 客户表().ID取客户(角色ID) == 0;
+    }
+    项->second.文本[*种类] = 文本;
+  }
+  // A key still cached is what the next save reads, in place of the kept text.
+  文档缓存().replace(键(角色ID, 后缀), 文本);
+  请求存档(角色ID, 存档请求{.坐标 = std::nullopt, .下线 = 客户表().ID取客户(角色ID) == 0});
+  return true;
+}
+
+void 记下离线缓存(std::int32_t 角色ID) {
+  if (角色ID == 0 || 客户表().ID取客户(角色ID) != 0) return;
+  auto& 表 = 存档表();
+  std::lock_guard 锁(表.待写锁);
+  表.离线缓存.insert(角色ID);
+}
+
+std::vector<std::int32_t> 未存档角色() {
+  auto& 表 = 存档表();
+  std::set<std::int32_t> 名单;
+  for (const auto& [角色ID, 请求] : 表.进行中) 名单.insert(角色ID);
+  {
+    std::lock_guard 锁(表.待写锁);
+    for (const auto& [角色ID, 项] : 表.待写) 名单.insert(角色ID);
+    名单.insert(表.离线缓存.begin(), 表.离线缓存.end());
+  }
+  return {名单.begin(), 名单.end()};
+}
+
+void 重置存档状态() {
+  auto& 表 = 存档表();
+  表.停止中 = false;
+  std::lock_guard 锁(表.待写锁);
+  表.待写.clear();
+  表.离线缓存.clear();
+  表.失败.clear();
+}
+
+std::string 未存档原因(std::int32_t 角色ID) {
+  auto& 表 = 存档表();
+  std::lock_guard 锁(表.待写锁);
+  if (auto 项 = 表.失败.find(角色ID); 项 != 表.失败.end()) return 项->second;
+  if (表.待写.contains(角色ID) || 表.进行中.contains(角色ID)) return "存档未完成";
+  return "仅在缓存中";
+}
+
 bool 全部存档并下线(std::chrono::milliseconds 限时) {
   TRACE_ROUTINE("全部存档并下线");
   // Waiting on the logic executor would hold up the very saves it waits for.
   if (core::on_logic_executor()) return false;
-  const bool 已下线 = core::run_on_logic([] {
+  const auto 截止 = std::chrono::steady_clock::now() + 限时;
+  const auto 剩余 = [&] {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(截止 - std::chrono::steady_clock::now()));
+  };
+  存档表().停止中 = true;
+  bool 已下线 = core::run_on_logic([] {
     for (const auto& [角色ID, 连接] : 客户表().取ID表()) 客户表().客户下线(连接);
+    存离线角色();
   });
-  return 已下线 && 等待存档完成(限时);
+  if (!已下线) return false;
+  // Writes that fail are tried again until the time is up: the database may come back.
+  for (;;) {
+    if (!等待存档完成(剩余())) return false;
+    bool 都存了 = false;
+    if (!core::run_on_logic([&] { 都存了 = 未存档角色().empty(); })) return false;
+    if (都存了) return true;
+    if (剩余() == std::chrono::milliseconds(0)) return false;
+    std::this_thread::sleep_for(std::min(k停止重试间隔, 剩余()));
+    if (!core::run_on_logic([] { 存离线角色(); })) return false;
+  }
 }
 
 bool 等待存档完成(std::chrono::milliseconds 限时) {

@@ -15,13 +15,24 @@
 // must therefore go through the cache while the key is there, and read the row only
 // once it is gone.
 //
+// A write that fails is not lost: its texts are kept in this process as a write that
+// waits ("存档失败:<id> <error>" in the log), newer than the row and possibly the only
+// copy once the cache has lost the keys. The save job tries each again every period, the
+// stop until its time is up; the next save of the character takes the kept texts over
+// document by document (a text read from the cache then is newer), so a kept text never
+// lands after a newer one. Readers that fall back to the row for an absent key read a
+// kept text first (待写文本).
+//
 // Everything here runs on the logic executor unless said otherwise.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/position.h"
 #include "core/thread_pool.h"
@@ -29,9 +40,11 @@
 // Loads the character's row and stored documents into the cache when it enters the
 // game. Each of the eight keys is loaded only when it is absent, so a document that is
 // already cached (a bag changed while offline, a session that is still being saved) is
-// kept. True when all eight keys are cached afterwards. When a database read fails, the
-// 角色 row is missing or not a JSON object, or the 数据 row can neither be read nor
-// created, nothing is cached and the answer is false.
+// kept; an absent key whose write waits is loaded from the kept text, not the row. True
+// when all eight keys are cached afterwards. When a key cannot be read from the cache, a
+// database read fails, the 角色 row is missing, a non-empty column is not a JSON object,
+// or the 数据 row can neither be read nor created, nothing is cached and the answer is
+// false (the reason is logged with the id).
 bool ID创建缓存(std::string_view 角色ID);
 
 // The same load with its database reads on the worker pool: the cache is looked at here,
@@ -46,9 +59,12 @@ void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 
 // 99, 21 facing 6. Returns at once; the writes follow on the worker pool.
 void MySQL存档(std::string_view 角色ID, const 坐标记录& 坐标, bool 下线);
 
-// The 60-second job: every character in the game is saved without leaving the cache.
-// The walk over the characters is cut into small logic tasks, so packets that arrive
-// meanwhile are handled between them.
+// The 60-second job: every character in the game is saved without leaving the cache; a
+// key of a character in the game found missing is logged and loaded again after the
+// save. The walk over the characters is cut into small logic tasks, so packets that
+// arrive meanwhile are handled between them. Characters no longer in the game whose
+// writes wait, or who left copies only in the cache (记下离线缓存), are saved as at a
+// logout: written, then their keys removed.
 void _定时存档_周期事件();
 
 // Arms the save job on the pool's timer thread (timer 10000003, every 60000 ms, run on
@@ -56,13 +72,38 @@ void _定时存档_周期事件();
 bool 注册存档任务(core::线程池类& 线程池 = core::线程池());
 
 // Shutdown: logs every character in the game out as the close event would, which saves
-// each of them, then waits until every save has reached the database. Call it from a
-// thread other than the logic executor, after new connections are refused and before
-// the worker pool and the logic executor stop (a pool stopped earlier drops the saves
-// queued on it). False when the saves had not finished within the limit (or could not
-// be started).
+// each of them, then waits until every save has reached the database, trying the writes
+// that fail again every second until the limit. Call it from a thread other than the
+// logic executor, after new connections are refused and before the worker pool and the
+// logic executor stop (a pool stopped earlier drops the saves queued on it). False when
+// some character was not saved within the limit (未存档角色 names them) or the saves
+// could not be started.
 bool 全部存档并下线(std::chrono::milliseconds 限时 = std::chrono::seconds(60));
 
 // Waits until the periodic walk has ended and no save is queued, running or waiting to
 // run. Not on the logic executor.
 bool 等待存档完成(std::chrono::milliseconds 限时);
+
+// The text of one of the character's documents (suffix "角色", "宠物", ..., "hy") that a
+// failed write keeps for its next try, if any. Any thread.
+std::optional<std::string> 待写文本(std::int32_t 角色ID, std::string_view 后缀);
+
+// For code that writes a document to its row because the cache does not hold it: while
+// the character has a save running or a write waiting, the text takes the place of the
+// kept one and a save is asked for, so no older text lands after it. False when neither
+// is the case: the caller writes the row itself.
+bool 交给待写(std::int32_t 角色ID, std::string_view 后缀, std::string 文本);
+
+// A store saved into the cache for a character that is not in the game leaves a copy
+// that only the cache holds: the next save job writes it and removes the keys.
+void 记下离线缓存(std::int32_t 角色ID);
+
+// The characters whose documents have not all reached the database: a save running, a
+// write waiting, a copy left in the cache. Logic executor.
+std::vector<std::int32_t> 未存档角色();
+// The last failure of a character of 未存档角色, as logged. Logic executor.
+std::string 未存档原因(std::int32_t 角色ID);
+
+// A fresh process's save state: no write waiting, no copy noted. For tests that leave
+// writes waiting on purpose; never while a save runs.
+void 重置存档状态();

@@ -9,9 +9,9 @@ bool 技能类::打开(std::int32_t 角色ID) {
   return open_cached(角色ID, "技能");
 }
 
-void 技能类::保存() {
+bool 技能类::保存() {
   TRACE_ROUTINE("技能类.保存");
-  save_cached();
+  return save_cached();
 }
 
 技能文档 技能类::取所有() const { return document_; }

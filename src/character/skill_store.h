@@ -13,7 +13,7 @@ class 技能类 : public character::CachedStore {
  public:
   // Cache only; false when the key is absent (the store then saves nothing).
   bool 打开(std::int32_t 角色ID);
-  void 保存();
+  bool 保存();
   技能文档 取所有() const;
   // Empty, with 存在 false, when the character lacks the skill.
   技能记录 取技能(std::int32_t 技能ID, bool& 存在) const;

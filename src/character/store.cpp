@@ -1,6 +1,7 @@
 #include "character/store.h"
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 
 namespace character {
 
@@ -26,6 +27,7 @@ void remove_member(配置表& document, std::string_view id) {
 }
 
 void CachedStore::set_key(std::int32_t character_id, std::string_view suffix) {
+  character_id_ = character_id;
   key_ = std::to_string(character_id);
   key_ += suffix;
 }
@@ -36,8 +38,11 @@ bool CachedStore::open_cached(std::int32_t character_id, std::string_view suffix
   return opened_;
 }
 
-void CachedStore::save_cached() const {
-  if (opened_) 文档缓存().set(key_, document_.dump());
+bool CachedStore::save_cached() const {
+  if (!opened_ || !文档缓存().set(key_, document_.dump())) return false;
+  // A store of a character who is not in the game lives only in the cache from here on.
+  记下离线缓存(character_id_);
+  return true;
 }
 
 }  // namespace character

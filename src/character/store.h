@@ -33,10 +33,12 @@ class CachedStore {
   bool open_cached(std::int32_t character_id, std::string_view suffix);
   // For stores that fill the document themselves.
   void set_key(std::int32_t character_id, std::string_view suffix);
-  void save_cached() const;
+  // False when the store was not opened or the cache refused the write (logged there).
+  bool save_cached() const;
 
   配置表 document_;
   std::string key_;
+  std::int32_t character_id_ = 0;
   bool opened_ = false;
 };
 

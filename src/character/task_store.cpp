@@ -7,9 +7,9 @@ void 任务类::打开(std::int32_t 角色ID) {
   open_cached(角色ID, "任务");
 }
 
-void 任务类::保存() {
+bool 任务类::保存() {
   TRACE_ROUTINE("任务类.保存");
-  save_cached();
+  return save_cached();
 }
 
 任务文档 任务类::取所有任务() const { return document_; }

@@ -16,7 +16,7 @@ class 任务类 : public character::CachedStore {
  public:
   // Cache only. An absent key gives an empty, unopened store; the caller is not told.
   void 打开(std::int32_t 角色ID);
-  void 保存();
+  bool 保存();
   任务文档 取所有任务() const;
   // Stores under the record's "名字" as it stands, even when that is empty.
   void 置任务(const 任务记录& 记录);

@@ -2,18 +2,62 @@
 
 #include <libmemcached/memcached.h>
 
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "core/text.h"
 
 namespace core {
 
+namespace {
+
+// The failure lines of one kind. During an outage every request fails; one line a second
+// is enough to say so, and it counts the requests that failed since the last line.
+class FailureLog {
+ public:
+  explicit FailureLog(std::string_view what) : what_(what) {}
+
+  void report(std::string_view key, std::string_view error) {
+    const auto now = std::chrono::steady_clock::now();
+    std::uint64_t others = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (logged_ && now - last_ < std::chrono::seconds(1)) {
+        ++suppressed_;
+        return;
+      }
+      logged_ = true;
+      last_ = now;
+      others = std::exchange(suppressed_, 0);
+    }
+    std::string line = what_;
+    line += key;
+    line += ' ';
+    line += error;
+    if (others > 0) line += " (此前另有" + std::to_string(others) + "次)";
+    输出系统日志(line);
+  }
+
+ private:
+  std::string what_;
+  std::mutex mutex_;
+  bool logged_ = false;
+  std::chrono::steady_clock::time_point last_;
+  std::uint64_t suppressed_ = 0;
+};
+
+}  // namespace
+
 struct CacheClient::Impl {
+  FailureLog read_failures{"缓存读取失败:"};
+  FailureLog write_failures{"缓存写入失败:"};
   std::mutex mutex;
   // The configured handle; never used for requests, only cloned.
   memcached_st* master = nullptr;
@@ -63,7 +107,8 @@ class Borrowed {
   memcached_st* get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
 
-  // Answers that are about the entry, not the connection.
+  // Answers that are about the entry, not the connection. A full cache (-M) and a value
+  // past the item size refuse the entry and keep the connection.
   void check(memcached_return_t rc) {
     switch (rc) {
       case MEMCACHED_SUCCESS:
@@ -73,10 +118,24 @@ class Borrowed {
       case MEMCACHED_STORED:
       case MEMCACHED_DELETED:
       case MEMCACHED_END:
+      case MEMCACHED_E2BIG:
+      case MEMCACHED_SERVER_MEMORY_ALLOCATION_FAILURE:
         break;
       default:
         broken_ = true;
     }
+  }
+
+  // The reason of a failed request, for the log: the answer's name, and what the client
+  // library knows more of it (the system error of a refused connection).
+  std::string error(memcached_return_t rc) const {
+    if (handle_ == nullptr) return "no server";
+    std::string text = memcached_strerror(handle_, rc);
+    if (memcached_last_error(handle_) != MEMCACHED_SUCCESS) {
+      const char* detail = memcached_last_error_message(handle_);
+      if (detail != nullptr && *detail != '\0' && text != detail) text += std::string(" (") + detail + ")";
+    }
+    return text;
   }
 
  private:
@@ -123,25 +182,52 @@ bool CacheClient::open(std::string_view host, std::string_view port) {
   return true;
 }
 
-std::optional<std::string> CacheClient::get(std::string_view key) const {
+CacheRead CacheClient::read(std::string_view key) const {
+  CacheRead result;
   std::string k = utf8_to_gbk(key);
-  if (!usable_key(k)) return std::nullopt;
+  // No entry can be stored under such a key.
+  if (!usable_key(k)) {
+    result.status = CacheRead::Status::absent;
+    return result;
+  }
   Borrowed h(*impl_);
-  if (!h) return std::nullopt;
+  if (!h) {
+    result.error = "no server";
+    impl_->read_failures.report(key, result.error);
+    return result;
+  }
   std::size_t length = 0;
   std::uint32_t flags = 0;
   memcached_return_t rc = MEMCACHED_FAILURE;
   char* value = memcached_get(h.get(), k.data(), k.size(), &length, &flags, &rc);
   h.check(rc);
-  if (value == nullptr && rc != MEMCACHED_SUCCESS) return std::nullopt;
+  if (rc == MEMCACHED_NOTFOUND) {
+    std::free(value);
+    result.status = CacheRead::Status::absent;
+    return result;
+  }
+  if (rc != MEMCACHED_SUCCESS) {
+    std::free(value);
+    result.error = h.error(rc);
+    impl_->read_failures.report(key, result.error);
+    return result;
+  }
   std::string gbk(value != nullptr ? value : "", value != nullptr ? length : 0);
   std::free(value);
-  return gbk_to_utf8(gbk);
+  result.status = CacheRead::Status::found;
+  result.value = gbk_to_utf8(gbk);
+  return result;
+}
+
+std::optional<std::string> CacheClient::get(std::string_view key) const {
+  CacheRead r = read(key);
+  if (!r.found()) return std::nullopt;
+  return std::move(r.value);
 }
 
 std::string CacheClient::get_text(std::string_view key) const { return get(key).value_or(std::string()); }
 
-bool CacheClient::exists(std::string_view key) const { return get(key).has_value(); }
+bool CacheClient::exists(std::string_view key) const { return read(key).found(); }
 
 std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const std::string> keys) const {
   std::vector<std::optional<std::string>> values(keys.size());
@@ -172,10 +258,16 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
   if (key_data.empty()) return values;
 
   Borrowed h(*impl_);
-  if (!h) return values;
+  if (!h) {
+    impl_->read_failures.report(keys.front(), "no server");
+    return values;
+  }
   memcached_return_t rc = memcached_mget(h.get(), key_data.data(), key_sizes.data(), key_data.size());
   h.check(rc);
-  if (rc != MEMCACHED_SUCCESS) return values;
+  if (rc != MEMCACHED_SUCCESS) {
+    impl_->read_failures.report(keys.front(), h.error(rc));
+    return values;
+  }
   // Started from nullptr, the result lives in the handle, which reuses and clears it.
   memcached_result_st* r = nullptr;
   while ((r = memcached_fetch_result(h.get(), r, &rc)) != nullptr) {
@@ -189,6 +281,7 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
   const bool failed = rc != MEMCACHED_END && rc != MEMCACHED_SUCCESS && rc != MEMCACHED_NOTFOUND;
   h.check(rc);
   if (failed) {
+    impl_->read_failures.report(keys.front(), h.error(rc));
     for (auto& v : values) v.reset();
   }
   return values;
@@ -196,28 +289,43 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
 
 namespace {
 
-bool store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value) {
+CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value) {
+  CacheWrite result;
   std::string k = utf8_to_gbk(key);
-  if (!CacheClient::usable_key(k)) return false;
-  std::string v = utf8_to_gbk(value);
-  Borrowed h(impl);
-  if (!h) return false;
-  memcached_return_t rc = fn(h.get(), k.data(), k.size(), v.data(), v.size(), 0, 0);
-  h.check(rc);
-  return rc == MEMCACHED_SUCCESS;
+  if (!CacheClient::usable_key(k)) {
+    result.error = "unusable key";
+  } else {
+    std::string v = utf8_to_gbk(value);
+    Borrowed h(impl);
+    if (!h) {
+      result.error = "no server";
+    } else {
+      memcached_return_t rc = fn(h.get(), k.data(), k.size(), v.data(), v.size(), 0, 0);
+      h.check(rc);
+      if (rc == MEMCACHED_SUCCESS || rc == MEMCACHED_STORED) {
+        result.status = CacheWrite::Status::stored;
+      } else if (rc == MEMCACHED_NOTSTORED || rc == MEMCACHED_DATA_EXISTS) {
+        result.status = CacheWrite::Status::not_stored;
+      } else {
+        result.error = h.error(rc);
+      }
+    }
+  }
+  if (result.failed()) impl.write_failures.report(key, result.error);
+  return result;
 }
 
 }  // namespace
 
-bool CacheClient::set(std::string_view key, std::string_view value) const {
+CacheWrite CacheClient::set(std::string_view key, std::string_view value) const {
   return store(*impl_, memcached_set, key, value);
 }
 
-bool CacheClient::add(std::string_view key, std::string_view value) const {
+CacheWrite CacheClient::add(std::string_view key, std::string_view value) const {
   return store(*impl_, memcached_add, key, value);
 }
 
-bool CacheClient::replace(std::string_view key, std::string_view value) const {
+CacheWrite CacheClient::replace(std::string_view key, std::string_view value) const {
   return store(*impl_, memcached_replace, key, value);
 }
 
@@ -225,9 +333,13 @@ bool CacheClient::remove(std::string_view key) const {
   std::string k = utf8_to_gbk(key);
   if (!usable_key(k)) return false;
   Borrowed h(*impl_);
-  if (!h) return false;
+  if (!h) {
+    impl_->write_failures.report(key, "no server");
+    return false;
+  }
   memcached_return_t rc = memcached_delete(h.get(), k.data(), k.size(), 0);
   h.check(rc);
+  if (rc != MEMCACHED_SUCCESS && rc != MEMCACHED_NOTFOUND) impl_->write_failures.report(key, h.error(rc));
   return rc == MEMCACHED_SUCCESS;
 }
 

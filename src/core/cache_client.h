@@ -2,6 +2,10 @@
 // on the wire, because the login front end and the operators' tools read and write the
 // same entries in GBK. Entries never expire. Every method may be called from any thread:
 // each call borrows a connection handle from a small pool of its own.
+//
+// A request that fails (the server unreachable, an error answer such as a full cache
+// started with -M) is logged here, "缓存读取失败:" or "缓存写入失败:" with the key and the
+// reason; while every request fails, one line a second at most, counting the others.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,33 @@
 #include <vector>
 
 namespace core {
+
+// What a read found. A failed read is no absent key: a caller that falls back to the
+// database for an absent key must not for a failed one, or an older row would pass for
+// the newer text that the cache may still hold.
+struct CacheRead {
+  enum class Status { found, absent, failed };
+  Status status = Status::failed;
+  std::string value;  // the stored text, when found
+  std::string error;  // why, when failed
+
+  bool found() const { return status == Status::found; }
+  bool absent() const { return status == Status::absent; }
+  bool failed() const { return status == Status::failed; }
+};
+
+// What a write did. not_stored is an answer about the entry (add found the key present,
+// replace found it absent); failed means nothing is known of the entry.
+struct CacheWrite {
+  enum class Status { stored, not_stored, failed };
+  Status status = Status::failed;
+  std::string error;  // why, when failed
+
+  bool stored() const { return status == Status::stored; }
+  bool not_stored() const { return status == Status::not_stored; }
+  bool failed() const { return status == Status::failed; }
+  explicit operator bool() const { return stored(); }
+};
 
 class CacheClient {
  public:
@@ -26,9 +57,11 @@ class CacheClient {
   // unusable (no port). Opening again drops the handles of the previous server.
   bool open(std::string_view host, std::string_view port);
 
-  // The stored text, or nullopt when the key is absent (or the server unreachable).
+  CacheRead read(std::string_view key) const;
+  // For callers to whom a failed read and an absent key mean the same (nothing to open,
+  // nothing to save): the stored text, or nullopt.
   std::optional<std::string> get(std::string_view key) const;
-  // The stored text; an absent key gives the empty text.
+  // The stored text; an absent key (or a failed read) gives the empty text.
   std::string get_text(std::string_view key) const;
   bool exists(std::string_view key) const;
   // Several entries in one request: the stored text of each key, in the keys' order;
@@ -36,10 +69,11 @@ class CacheClient {
   // server unreachable), every entry is nullopt, as get would answer.
   std::vector<std::optional<std::string>> get_many(std::span<const std::string> keys) const;
 
-  bool set(std::string_view key, std::string_view value) const;
+  CacheWrite set(std::string_view key, std::string_view value) const;
   // Stores only when the key is absent / only when it is present, in one step.
-  bool add(std::string_view key, std::string_view value) const;
-  bool replace(std::string_view key, std::string_view value) const;
+  CacheWrite add(std::string_view key, std::string_view value) const;
+  CacheWrite replace(std::string_view key, std::string_view value) const;
+  // True when the key was removed; false when it was absent or the request failed.
   bool remove(std::string_view key) const;
 
   // Counters. An absent key is created holding delta (increment) or 0 (decrement);

@@ -27,6 +27,8 @@ constexpr StatementText kGame[] = {
     {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},
     {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
     {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
+    {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
+    {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -53,6 +53,10 @@ enum class GameSql {
   // The id of the character of that name, when the account of that sid owns it:
   // (name, sid).
   select_owned_character_id,
+  // (character id) A row when the character has a 角色 row / a 数据 row; nothing else is
+  // read, for the save that must tell a missing row from one that already held its text.
+  character_row_exists,
+  store_row_exists,
   count_
 };
 

@@ -33,7 +33,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
   return 0;
 }
 
-std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::string_view replacement) {
+// UTF-8 -> GBK through iconv; a malformed or unmappable UTF-8 sequence becomes replacement.
+std::string convert(iconv_t cd, std::string_view in, std::string_view replacement) {
   std::string out;
   out.reserve(in.size() * 2 + 4);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -47,13 +48,9 @@ std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::stri
     out.append(buffer, static_cast<std::size_t>(dst - buffer));
     if (rc == static_cast<std::size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: skip one unit of input and mark the spot.
-      std::size_t skip = unit;
-      if (unit == 0) {  // UTF-8 input: skip the whole malformed or unmappable sequence
-        skip = utf8_sequence_length(static_cast<unsigned char>(*src));
-        if (skip == 0 || skip > src_left) skip = 1;
-      }
-      if (skip > src_left) skip = src_left;
+      // EILSEQ or EINVAL: skip the whole malformed or unmappable sequence and mark the spot.
+      std::size_t skip = utf8_sequence_length(static_cast<unsigned char>(*src));
+      if (skip == 0 || skip > src_left) skip = 1;
       src += skip;
       src_left -= skip;
       out.append(replacement);
@@ -63,9 +60,23 @@ std::string convert(iconv_t cd, std::string_view in, std::size_t unit, std::stri
   return out;
 }
 
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// A GBK pair: lead 0x81-0xFE, trail 0x40-0x7E or 0x80-0xFE. These ranges are also what
+// MariaDB's gbk takes as one character.
+bool gbk_lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool gbk_trail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
 // The UTF-8 form of every two-byte GBK character and the GBK form of every character
 // such a pair reads as, both read once from iconv itself, so that the common case (a
 // whole text of ASCII and such characters) needs no iconv call per text.
+//
+// The decoding table decides alone: iconv drops only the lead byte of a pair it has no
+// character for (the 2,149 user-defined and unassigned pairs) and then reads the trail
+// byte on its own, so "A1 5C" would end in a backslash that escapes the closing quote of
+// a JSON string. Here such a pair is one U+FFFD, and a byte that starts no pair (0x80,
+// 0xFF, a lead before a byte that cannot trail) is one U+FFFD while the byte after it is
+// read on its own.
 class GbkPairs {
  public:
   GbkPairs() {
@@ -91,11 +102,9 @@ class GbkPairs {
       }
     }
   }
-  // Writes the text's UTF-8 form into out; false (out then meaningless) when it holds a byte
-  // sequence that is not such a pair.
-  bool decode(std::string_view gbk, std::string& out) const {
-    // A pair takes at most three bytes in UTF-8, everything else one.
-    out.resize(gbk.size() + gbk.size() / 2);
+  std::string decode(std::string_view gbk) const {
+    // A pair or a lone byte takes at most three bytes in UTF-8.
+    std::string out(gbk.size() * 3, '\0');
     char* dst = out.data();
     const auto* src = reinterpret_cast<const unsigned char*>(gbk.data());
     const unsigned char* const end = src + gbk.size();
@@ -106,17 +115,24 @@ class GbkPairs {
         ++src;
         continue;
       }
-      if (end - src < 2) return false;
-      const unsigned char trail = src[1];
-      if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return false;
-      const Entry& e = entries_[index(lead, trail)];
-      if (e.length == 0) return false;
-      std::memcpy(dst, e.bytes, 3);  // the spare bytes are overwritten next
-      dst += e.length;
+      if (!gbk_lead(lead) || end - src < 2 || !gbk_trail(src[1])) {
+        std::memcpy(dst, kReplacement, 3);
+        dst += 3;
+        ++src;
+        continue;
+      }
+      const Entry& e = entries_[index(lead, src[1])];
+      if (e.length == 0) {
+        std::memcpy(dst, kReplacement, 3);
+        dst += 3;
+      } else {
+        std::memcpy(dst, e.bytes, 3);  // the spare bytes are overwritten next
+        dst += e.length;
+      }
       src += 2;
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
-    return true;
+    return out;
   }
 
   // Writes the text's GBK form into out; false (out then meaningless) when it holds a
@@ -213,7 +229,21 @@ std::string utf8_to_gbk(std::string_view utf8) {
   if (gbk_pairs().encode(utf8, out)) return out;
   // A character GBK has no pair for, or bytes that are no UTF-8: iconv marks each spot.
   thread_local Converter to_gbk("GBK", "UTF-8");
-  return convert(to_gbk.cd, utf8, 0, "?");
+  // iconv writes the euro sign as the single byte 0x80, which MariaDB's gbk refuses: every
+  // later write of a document holding it would fail. It is written as '?', like any
+  // character GBK cannot hold.
+  constexpr std::string_view kEuro = "\xE2\x82\xAC";
+  if (utf8.find(kEuro) == std::string_view::npos) return convert(to_gbk.cd, utf8, "?");
+  std::string without;
+  without.reserve(utf8.size());
+  std::size_t from = 0;
+  for (std::size_t at = utf8.find(kEuro); at != std::string_view::npos; at = utf8.find(kEuro, from)) {
+    without.append(utf8.substr(from, at - from));
+    without += '?';
+    from = at + kEuro.size();
+  }
+  without.append(utf8.substr(from));
+  return convert(to_gbk.cd, without, "?");
 }
 
 std::string gbk_to_utf8(std::string_view gbk) {
@@ -225,11 +255,7 @@ std::string gbk_to_utf8(std::string_view gbk) {
     }
   }
   if (ascii) return std::string(gbk);
-  std::string out;
-  if (gbk_pairs().decode(gbk, out)) return out;
-  // Bytes that are no GBK pair: iconv marks each spot.
-  thread_local Converter from_gbk("UTF-8", "GBK");
-  return convert(from_gbk.cd, gbk, 1, "\xEF\xBF\xBD");
+  return gbk_pairs().decode(gbk);
 }
 
 std::size_t gbk_length(std::string_view utf8) {

@@ -9,9 +9,13 @@
 
 namespace core {
 
-// UTF-8 -> GBK. A character GBK cannot hold becomes '?', so a send never fails.
+// UTF-8 -> GBK, only as MariaDB's gbk stores it. A character GBK cannot hold becomes '?',
+// so a send never fails; so does the euro sign, which GBK would write as the lone byte
+// 0x80.
 std::string utf8_to_gbk(std::string_view utf8);
-// GBK -> UTF-8. A byte sequence that is not GBK becomes U+FFFD.
+// GBK -> UTF-8. A pair (lead 0x81-0xFE, trail 0x40-0x7E or 0x80-0xFE) that names no
+// character is one U+FFFD; any other byte above 0x7F that starts no pair is one U+FFFD
+// and the byte after it is read on its own.
 std::string gbk_to_utf8(std::string_view gbk);
 
 // How many bytes the text takes in GBK.

@@ -303,7 +303,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
 void 进入_已载入(const 进入请求指针& 请求, bool 成功) {
   会话续行 续行(请求->连接);
+  // The load logged why; the player is told to come back rather than left guessing.
   if (!成功) {
+    登陆提示(请求->连接, "数据读取失败，请重新连接");
     服务_断开(请求->连接);
     return;
   }

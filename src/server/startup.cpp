@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "character/commands.h"
 #include "character/document.h"
@@ -56,10 +58,9 @@ constexpr std::int32_t k内存优化毫秒 = 3600000;
 // time a broadcast storm lasts.
 constexpr std::int32_t k默认发送上限 = 8 * 1024 * 1024;
 
-// Shutdown: how long the players' saves may take, and how long the whole stop may take
-// before the process ends without finishing it (within a service manager's usual
-// patience).
-constexpr std::chrono::seconds k存档限时{60};
+// Shutdown: how long the whole stop may take before the process ends without finishing
+// it (within a service manager's usual patience). The saves, tried again while they
+// fail, take at most 60 s of it (停止服务's default), the pool's stop 10 s more.
 constexpr std::chrono::seconds k停止限时{85};
 // How long the last log lines may take to reach standard output once the stop is done.
 constexpr std::chrono::seconds k输出限时{3};
@@ -245,7 +246,7 @@ void 启动序列() {
   内存_优化();
 }
 
-void 停止服务() {
+bool 停止服务(std::chrono::milliseconds 存档限时) {
   TRACE_ROUTINE("停止服务");
   // Closing the connections logs their players out, which saves them; what is still in
   // the game goes the same way. The saves need the worker pool and the executor, so
@@ -253,13 +254,21 @@ void 停止服务() {
   net::tcp_server().stop();
   // No operator action runs during the stop; the log still reaches standard output.
   console::stop_console();
-  全部存档并下线(k存档限时);
+  const bool 全部存了 = 全部存档并下线(存档限时);
+  // Whatever is not in the database now exists only in the cache or in this process: the
+  // operator must know whose.
+  std::vector<std::pair<std::int32_t, std::string>> 未存;
+  run_on_logic([&] {
+    for (std::int32_t 角色ID : 未存档角色()) 未存.emplace_back(角色ID, 未存档原因(角色ID));
+  });
+  for (const auto& [角色ID, 原因] : 未存) 输出系统日志("未能存档:" + std::to_string(角色ID) + " " + 原因);
   net::stop_idle_login_sweep();
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();
   stop_executor();
   输出系统日志("服务器停止");
+  return 全部存了 && 未存.empty();
 }
 
 void 请求停止() { kill(getpid(), SIGTERM); }
@@ -287,8 +296,7 @@ int server_main(int argc, char** argv) {
   sigwait(&stop_signals, &sig);
   // Further stop signals stay blocked and pending: the stop runs once, to its end.
   启动停止看门狗();
-  停止服务();
-  停止结果 = 0;
+  停止结果 = 停止服务() ? 0 : 1;
   flush_standard_output(k输出限时);
   return 停止结果.load();
 }

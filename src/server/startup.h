@@ -1,6 +1,8 @@
 // The server's start-up sequence and its stop.
 #pragma once
 
+#include <chrono>
+
 #include "core/capacity.h"
 
 namespace server {
@@ -28,16 +30,19 @@ bool 启动服务();
 void 线程初始();
 
 // Shutdown: stops listening and closes the connections and the web console, saves every
-// player, stops the jobs, the timer thread, the periodic threads, the pool and the
-// executor. Every wait is bounded. Not on the logic executor.
-void 停止服务();
+// player (trying the writes that fail again until 存档限时 is up), stops the jobs, the
+// timer thread, the periodic threads, the pool and the executor. Every wait is bounded.
+// Each character whose documents did not reach the database is logged by id
+// ("未能存档:<id> <error>"); false then. Not on the logic executor.
+bool 停止服务(std::chrono::milliseconds 存档限时 = std::chrono::seconds(60));
 
 // Asks the process to stop as a stop signal does: server_main runs 停止服务 and exits.
 // Returns at once; for the operator's "stop server", which runs on the logic executor.
 void 请求停止();
 
 // Process entry: takes the run directory as argument (default: the executable's folder),
-// starts, waits for SIGINT or SIGTERM, stops. Returns the exit code.
+// starts, waits for SIGINT or SIGTERM, stops. Returns the exit code: 0, or 1 when a
+// character could not be saved (or the stop ran out of time).
 int server_main(int argc, char** argv);
 
 }  // namespace server

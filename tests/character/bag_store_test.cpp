@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "net/bytes_text.h"
+#include "net/client_table.h"
 #include "store_fixture.h"
+#include "support/client_table_reset.h"
 
 namespace {
 
@@ -302,6 +304,27 @@ TEST_F(BagStoreTest, AReusedStoreForgetsTheLastCharacter) {
   bag.保存();
   EXPECT_FALSE(cached(id(1), "背包"));
   EXPECT_TRUE(bag.取物品(41).empty());
+}
+
+
+// The bag falls back to its row for an absent key, but not for a cache that does not
+// answer while the character is in the game: the cached bag may be newer than the row.
+TEST_F(BagStoreTest, CacheThatDoesNotAnswerOpensNoBagOfACharacterInTheGame) {
+  test_support::fresh_client_table();
+  store_row(id(0), "背包json", R"({"41":{"0":{"1":"库"}}})");
+  store_row(id(1), "背包json", R"({"41":{"0":{"1":"库"}}})");
+  账号记录 account{.sid = "s", .账号 = "包", .权限 = 0, .代理 = ""};
+  ASSERT_TRUE(客户表().客户上线(701, account));
+  ASSERT_TRUE(客户表().置ID(701, id(1)));
+  文档缓存().open("127.0.0.1", test_support::closed_port());
+  背包类 offline, in_game;
+  EXPECT_TRUE(offline.打开背包(id(0)));
+  EXPECT_EQ(offline.取物品(41).text("//0.1"), "库");
+  EXPECT_FALSE(in_game.打开背包(id(1)));
+  EXPECT_FALSE(in_game.保存());
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
+  EXPECT_FALSE(cached(id(1), "背包"));
+  test_support::fresh_client_table();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "core/db_pool.h"
 #include "core/text.h"
+#include "net/client_table.h"
 #include "service_fixture.h"
+#include "support/client_table_reset.h"
 
 namespace {
 
@@ -220,6 +222,46 @@ TEST_F(DocumentTest, DatabaseDownGivesEmptyDocumentsAndSilentWrites) {
   角色文档 d;
   EXPECT_FALSE(MySQL_取角色(id(0), d));
   EXPECT_FALSE(Mysql_置角色(document(id(0), "甲")));
+}
+
+
+// ---- with the cache not answering
+
+// A cache that does not answer may still hold a newer document than the row. A character
+// in the game reads nothing then (every feature refuses an empty document) rather than
+// its row; a character that is not falls back to the row as for an absent key. No write
+// reaches a row: after a failed request the cache may hold the newer document.
+TEST_F(DocumentTest, CacheThatDoesNotAnswerNeverLetsTheRowStandInForTheCache) {
+  struct Case {
+    const char* name;
+    bool in_game;
+    std::int32_t level_read;
+  };
+  const Case cases[] = {{"not in the game", false, 3}, {"in the game", true, 0}};
+  test_support::fresh_client_table();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int character = id(n);
+    角色文档 row = document(character, "甲");
+    row.set_int("等级", 3);
+    store_row(character, row.dump());
+    if (c.in_game) {
+      const net::ConnectionId connection = 700 + static_cast<net::ConnectionId>(n);
+      账号记录 account{.sid = "s", .账号 = "文" + std::to_string(n), .权限 = 0, .代理 = ""};
+      ASSERT_TRUE(客户表().客户上线(connection, account));
+      ASSERT_TRUE(客户表().置ID(connection, character));
+    }
+    ++n;
+    文档缓存().open("127.0.0.1", test_support::closed_port());
+    EXPECT_EQ(取角色(character).integer("等级"), c.level_read);
+    角色文档 changed = document(character, "甲");
+    changed.set_int("等级", 99);
+    EXPECT_FALSE(置角色(changed));
+    ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
+    EXPECT_EQ(stored_text(character), row.dump());
+  }
+  test_support::fresh_client_table();
 }
 
 }  // namespace

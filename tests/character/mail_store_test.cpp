@@ -182,4 +182,47 @@ TEST_F(MailStoreTest, AFailedReadNeverSavesOverTheRow) {
   EXPECT_NE(column(id(1), "邮件json").find("礼包"), std::string::npos);
 }
 
+
+// Mail for a character that has no 数据 row yet (it never entered the game): the update
+// changes no row, which is no save; the row is made and holds the mail. With the
+// database down the save says so and leaves the cached mailbox where it is.
+TEST_F(MailStoreTest, OfflineMailMakesAMissingRowOrFailsAndSaysSo) {
+  core::DbLease lease = 游戏库连接池().acquire();
+  邮件类 mail;
+  EXPECT_FALSE(mail.打开_离线(id(2), lease));  // no row: an empty mailbox
+  邮件记录 record;
+  const std::int32_t mail_id = mail.快速添加补偿邮件("礼包", 7, record);
+  EXPECT_TRUE(mail.保存_mysql(lease));
+  EXPECT_EQ(column(id(2), "邮件json"), "{\"" + std::to_string(mail_id) + "\":" + record.dump() + "}");
+
+  cache(id(3), "邮件", kOneNewMail);
+  邮件类 unsaved;
+  EXPECT_TRUE(unsaved.打开(id(3)));
+  unsaved.快速添加补偿邮件("礼包", 7, record);
+  core::DbSettings down = test_support::game_db_settings(settings_);
+  down.port = test_support::closed_port();
+  游戏库连接池().open(down);
+  core::DbLease no_database = 游戏库连接池().acquire();
+  EXPECT_FALSE(unsaved.保存_mysql(no_database));
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+  EXPECT_TRUE(logged("邮件写入失败:" + std::to_string(id(3))));
+  EXPECT_EQ(cached(id(3), "邮件"), kOneNewMail);
+  EXPECT_EQ(column(id(3), "邮件json"), "<no row>");
+}
+
+// A column that holds text but no JSON object is no empty mailbox: saving over it would
+// drop every mail in it.
+TEST_F(MailStoreTest, AColumnThatIsNoJsonIsNeverSavedOver) {
+  const char* cut = R"({"5":{"id":5,"title":"t)";
+  store_row(id(0), "邮件json", cut);
+  core::DbLease lease = 游戏库连接池().acquire();
+  邮件类 mail;
+  EXPECT_FALSE(mail.打开_离线(id(0), lease));
+  EXPECT_TRUE(logged("邮件读取失败:" + std::to_string(id(0))));
+  邮件记录 record;
+  mail.快速添加补偿邮件("礼包", 7, record);
+  EXPECT_FALSE(mail.保存_mysql(lease));
+  EXPECT_EQ(column(id(0), "邮件json"), cut);
+}
+
 }  // namespace

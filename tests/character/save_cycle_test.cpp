@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "character/bag_store.h"
 #include "character/friend_store.h"
 #include "character/pet_store.h"
 #include "core/executor.h"
@@ -17,12 +18,15 @@
 #include "service_fixture.h"
 #include "support/client_table_reset.h"
 #include "support/concurrency.h"
+#include "support/system_log.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"};
+// A bag holding one item in slot 43.
+constexpr const char* kBag43 = R"({"43":{"0":{"1":"刀","203":1,"270":0,"31":0,"306":9}}})";
 constexpr const char* kColumns[] = {"宠物json", "背包json", "技能json", "守护json", "任务json", "邮件json", "好友json"};
 
 class SaveCycleTest : public CharacterServiceTest {
@@ -43,6 +47,8 @@ class SaveCycleTest : public CharacterServiceTest {
     if (sql_) {
       gate_.open();
       EXPECT_TRUE(等待存档完成(10s));
+      cache_up();
+      database_up();
       core::线程池().停止();
       core::stop_executor();
     }
@@ -122,6 +128,26 @@ class SaveCycleTest : public CharacterServiceTest {
     ASSERT_TRUE(等待存档完成(10s));
   }
 
+  // The database or the cache stops answering (connections refused), and comes back.
+  void database_down() {
+    core::DbSettings down = test_support::game_db_settings(settings_);
+    down.port = test_support::closed_port();
+    游戏库连接池().open(down);
+  }
+  void database_up() { ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_))); }
+  void cache_down() { 文档缓存().open("127.0.0.1", test_support::closed_port()); }
+  void cache_up() { ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port)); }
+  void clear_cache(int id) {
+    for (const char* suffix : kSuffixes) 文档缓存().remove(key(id, suffix));
+  }
+
+  static std::vector<std::int32_t> unsaved() {
+    std::vector<std::int32_t> ids;
+    EXPECT_TRUE(core::run_on_logic([&] { ids = 未存档角色(); }));
+    return ids;
+  }
+
+
   // Leaves the pool one worker and keeps it busy until gate_ opens: saves queue behind it.
   void hold_the_worker() {
     core::线程池().停止();
@@ -150,21 +176,60 @@ TEST_F(SaveCycleTest, LoadCreatesTheEightKeysAndAMissingStoreRow) {
 TEST_F(SaveCycleTest, LoadTakesEachStoreFromItsColumn) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"宠物json", R"({"7":{"ID":7}})"},
-                    {"背包json", "not json"},
+                    {"背包json", R"({"41":{}})"},
                     {"技能json", nullptr},
                     {"守护json", ""},
                     {"任务json", R"({"主线":{"步":2}})"},
-                    {"邮件json", "[1,2]"},
+                    {"邮件json", "{}"},
                     {"好友json", R"({"5":{"HY_id":5}})"}});
   ASSERT_TRUE(ID创建缓存(std::to_string(id(0))));
 
   EXPECT_EQ(cached(id(0), "宠物"), R"({"7":{"ID":7}})");
-  EXPECT_EQ(cached(id(0), "背包"), "{}");
+  EXPECT_EQ(cached(id(0), "背包"), R"({"41":{}})");
   EXPECT_EQ(cached(id(0), "技能"), "{}");
   EXPECT_EQ(cached(id(0), "守护"), "{}");
   EXPECT_EQ(cached(id(0), "任务"), R"({"主线":{"步":2}})");
   EXPECT_EQ(cached(id(0), "邮件"), "{}");
   EXPECT_EQ(cached(id(0), "hy"), R"({"5":{"HY_id":5}})");
+}
+
+// A column that holds text but no JSON object was cut or misread: loading it as the empty
+// store would write "{}" over it at the next save. The entry is refused instead, and the
+// column stays as it is.
+TEST_F(SaveCycleTest, LoadRefusesAColumnThatIsNoJsonObjectAndLeavesIt) {
+  struct Case {
+    const char* name;
+    const char* column;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"cut in the middle", "宠物json", R"({"7":{"ID":7,"名字":"小)"},
+      {"not json", "背包json", "not json"},
+      {"a list", "邮件json", "[1,2]"},
+      {"the character's own document", nullptr, R"({"名字":"截)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int character = id(n++);
+    if (c.column != nullptr) {
+      character_row(character, document(character));
+      store_row(character, {{c.column, c.text}, {"任务json", R"({"t":{}})"}});
+    } else {
+      ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(character) +
+                             ", 'c" + std::to_string(character) + "', '1', '" + c.text + "')"));
+    }
+    const std::string prefix = (c.column != nullptr ? "数据读取失败:" : "角色读取失败:") + std::to_string(character);
+    const std::size_t lines = test_support::system_log_count(prefix);
+    EXPECT_FALSE(ID创建缓存(std::to_string(character)));
+    EXPECT_EQ(keys_cached(character), 0);
+    EXPECT_EQ(test_support::system_log_count(prefix), lines + 1);
+    if (c.column != nullptr) {
+      EXPECT_EQ(column(character, c.column), c.text);
+    } else {
+      EXPECT_EQ(stored(character), c.text);
+    }
+  }
 }
 
 // Each key is looked at on its own: what the cache already holds is newer than the row.
@@ -345,24 +410,190 @@ TEST_F(SaveCycleTest, EmptiedBagIsStoredEmptyAndStaysEmptyAfterReload) {
   EXPECT_EQ(cached(id(0), "宠物"), "{}");
 }
 
-TEST_F(SaveCycleTest, FailedWritesKeepTheirKeys) {
+// ---- writes that fail
+
+// A logout whose writes fail keeps the keys and the texts; the next save job writes them
+// once the database is back, then removes the keys.
+TEST_F(SaveCycleTest, FailedLogoutWriteIsWrittenByTheNextSaveJob) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 7).dump()));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"42":{}})"));
+  database_down();
+  const std::size_t failures = test_support::system_log_count("存档失败:" + std::to_string(id(0)) + " ");
+  logout(501);
+  EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0)) + " "), failures + 1);
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+
+  // Still down: the job tries, fails and keeps them.
+  run_save_job();
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+  database_up();
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 7);
+  EXPECT_EQ(column(id(0), "背包json"), R"({"42":{}})");
+  EXPECT_EQ(keys_cached(id(0)), 0);
+  EXPECT_TRUE(unsaved().empty());
+}
+
+// The cache loses the keys of a character whose logout write failed (a restart): the
+// texts this process kept are the only copy. Readers see them rather than the older row,
+// a new entry loads them, and the next save writes them.
+TEST_F(SaveCycleTest, KeptWriteOutlivesTheCacheLosingTheKeys) {
+  character_row(id(0), document(id(0), 1));
+  store_row(id(0), {{"背包json", R"({"41":{}})"}});
+  ASSERT_TRUE(enter(501, id(0), {5, 6, 1, 1000}));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 8).dump()));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), kBag43));
+  database_down();
+  logout(501);
+  clear_cache(id(0));
+  database_up();
+
+  角色文档 read;
+  logic([&] { read = 取角色(id(0)); });
+  EXPECT_EQ(read.integer("等级"), 8);
+  EXPECT_EQ(read.integer("x"), 5);  // the position of the logout
+  背包类 bag;
+  logic([&] { EXPECT_TRUE(bag.打开背包(id(0))); });
+  EXPECT_EQ(bag.取物品(43).text("//0.1"), "刀");
+
+  // Entering again before the job: the kept texts, not the rows.
+  ASSERT_TRUE(enter(502, id(0)));
+  EXPECT_EQ(角色文档::from_text(*cached(id(0), "角色")).integer("等级"), 8);
+  EXPECT_EQ(cached(id(0), "背包"), kBag43);
+  logout(502);
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 8);
+  EXPECT_EQ(column(id(0), "背包json"), kBag43);
+  EXPECT_TRUE(unsaved().empty());
+}
+
+// A feature changes a character whose write waits and whose keys the cache lost: it reads
+// the kept document, and its write takes the kept one's place instead of going to the
+// row, where the older kept text would land over it.
+TEST_F(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 8).dump()));
+  database_down();
+  logout(501);
+  clear_cache(id(0));
+  database_up();
+  logic([&] {
+    角色文档 d = 取角色(id(0));
+    EXPECT_EQ(d.integer("等级"), 8);
+    d.set_int("好心值", 5);
+    EXPECT_TRUE(置角色(d));
+  });
+  ASSERT_TRUE(等待存档完成(10s));
+  run_save_job();
+  角色文档 row = 角色文档::from_text(stored(id(0)));
+  EXPECT_EQ(row.integer("等级"), 8);
+  EXPECT_EQ(row.integer("好心值"), 5);
+  EXPECT_TRUE(unsaved().empty());
+  EXPECT_EQ(keys_cached(id(0)), 0);
+}
+
+// A write that waits never lands after a newer one: the next save of the character
+// takes it over, document by document.
+TEST_F(SaveCycleTest, NewerSaveReplacesTheKeptWrite) {
+  character_row(id(0), document(id(0), 1));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 2).dump()));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "任务"), R"({"旧":{}})"));
+  database_down();
+  run_save_job();
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+  database_up();
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 3).dump()));
+  // The task list is lost from the cache meanwhile: the kept text is its newest copy.
+  文档缓存().remove(key(id(0), "任务"));
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 3);
+  EXPECT_EQ(column(id(0), "任务json"), R"({"旧":{}})");
+  EXPECT_EQ(cached(id(0), "任务"), R"({"旧":{}})");  // loaded again from the row just written
+  EXPECT_TRUE(unsaved().empty());
+  // Nothing older comes after: further saves leave the row as it is.
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 3);
+}
+
+// Rows that have gone: a 数据 row is made again (the stores have nowhere else to go); a
+// character whose 角色 row is gone keeps its keys and its write waits.
+TEST_F(SaveCycleTest, MissingDataRowIsMadeAndMissingCharacterRowKeepsTheKeys) {
   character_row(id(0), document(id(0)));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"42":{}})"));
-  core::DbSettings down = test_support::game_db_settings(settings_);
-  down.port = test_support::closed_port();
-  游戏库连接池().open(down);
-  logout(501);
-  EXPECT_EQ(keys_cached(id(0)), 8);
-  EXPECT_EQ(cached(id(0), "背包"), R"({"42":{}})");
-  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
-
-  // A row that has gone is no place to write to either: the documents stay cached.
   sql_->exec("DELETE FROM `数据` WHERE id = " + std::to_string(id(0)));
+  logout(501);
+  EXPECT_EQ(column(id(0), "背包json"), R"({"42":{}})");
+  EXPECT_EQ(keys_cached(id(0)), 0);
+
   ASSERT_TRUE(enter(502, id(0)));
+  sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(id(0)));
+  const std::size_t failures = test_support::system_log_count("存档失败:" + std::to_string(id(0)) + " 没有角色行");
   logout(502);
-  EXPECT_EQ(cached(id(0), "背包"), R"({"42":{}})");
-  EXPECT_FALSE(cached(id(0), "角色").has_value());
+  EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0)) + " 没有角色行"), failures + 1);
+  EXPECT_TRUE(cached(id(0), "角色").has_value());
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+}
+
+// The cache does not answer (stopped): no save writes anything it did not read, nobody
+// is thrown out by a reload, and a logout's save is tried again once it is back.
+TEST_F(SaveCycleTest, CacheThatDoesNotAnswerWritesNothingAndTheLogoutIsTriedAgain) {
+  character_row(id(0), document(id(0), 4));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 9).dump()));
+  cache_down();
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 4);
+  net::ConnectionId still = 0;
+  logic([&] { still = 客户表().ID取客户(id(0)); });
+  EXPECT_EQ(still, 501u);
+  logout(501);
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 4);
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+  cache_up();
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 9);
+  EXPECT_EQ(keys_cached(id(0)), 0);
+  EXPECT_TRUE(unsaved().empty());
+}
+
+// A key of a character in the game that the cache lost is logged by the job and loaded
+// again from the row it has just written.
+TEST_F(SaveCycleTest, SaveJobLogsAMissingKeyOfACharacterInTheGame) {
+  character_row(id(0), document(id(0)));
+  store_row(id(0), {{"背包json", R"({"41":{}})"}});
+  ASSERT_TRUE(enter(501, id(0)));
+  文档缓存().remove(key(id(0), "背包"));
+  const std::string line = "存档缺少键:" + key(id(0), "背包");
+  const std::size_t before = test_support::system_log_count(line);
+  run_save_job();
+  EXPECT_EQ(test_support::system_log_count(line), before + 1);
+  EXPECT_EQ(cached(id(0), "背包"), R"({"41":{}})");
+  EXPECT_EQ(keys_cached(id(0)), 8);
+}
+
+// A store saved for a character who is not in the game exists only in the cache: the
+// next job writes it and removes the key.
+TEST_F(SaveCycleTest, SaveJobWritesCopiesThatOnlyTheCacheHolds) {
+  character_row(id(0), document(id(0)));
+  store_row(id(0), {{"背包json", kBag43}});
+  logic([&] {
+    背包类 bag;
+    ASSERT_TRUE(bag.打开背包(id(0)));  // from the row
+    配置表 item = bag.取物品(43);
+    item.set_text("//0.1", "剑");
+    bag.置物品(44, item);
+    ASSERT_TRUE(bag.保存());
+  });
+  ASSERT_TRUE(cached(id(0), "背包").has_value());
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
+  run_save_job();
+  EXPECT_EQ(配置表::from_text(column(id(0), "背包json")).text("//44.0.1"), "剑");
+  EXPECT_FALSE(cached(id(0), "背包").has_value());
 }
 
 TEST_F(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "character/document.h"
+#include "character/save_cycle.h"
 #include "core/db_pool.h"
 #include "support/services.h"
 
@@ -29,6 +30,8 @@ class CharacterServiceTest : public testing::Test {
     ASSERT_TRUE(sql_->ok()) << sql_->error();
     ASSERT_TRUE(文档缓存().open("127.0.0.1", settings_.cache_port));
     ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+    // Writes another test left waiting, or copies its stores noted, are not this test's.
+    重置存档状态();
     clear();
   }
   void TearDown() override {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/text.h"
+#include "support/outages.h"
 #include "support/services.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ TEST_F(CacheClientTest, ReadsWhatAnotherPeerStoredInGbk) {
 TEST_F(CacheClientTest, AbsentKeyReadsAsNothing) {
   std::string k = key("absent");
   cache_.remove(k);
+  EXPECT_TRUE(cache_.read(k).absent());
   EXPECT_FALSE(cache_.get(k).has_value());
   EXPECT_EQ(cache_.get_text(k), "");
   EXPECT_FALSE(cache_.exists(k));
@@ -76,12 +79,12 @@ TEST_F(CacheClientTest, AbsentKeyReadsAsNothing) {
 TEST_F(CacheClientTest, AddAndReplaceStoreOnlyOnTheirSide) {
   std::string k = key("add");
   cache_.remove(k);
-  EXPECT_FALSE(cache_.replace(k, "r"));
+  EXPECT_TRUE(cache_.replace(k, "r").not_stored());
   EXPECT_FALSE(cache_.exists(k));
-  EXPECT_TRUE(cache_.add(k, "a"));
-  EXPECT_FALSE(cache_.add(k, "b"));
+  EXPECT_TRUE(cache_.add(k, "a").stored());
+  EXPECT_TRUE(cache_.add(k, "b").not_stored());
   EXPECT_EQ(cache_.get_text(k), "a");
-  EXPECT_TRUE(cache_.replace(k, "c"));
+  EXPECT_TRUE(cache_.replace(k, "c").stored());
   EXPECT_EQ(cache_.get_text(k), "c");
   EXPECT_TRUE(cache_.remove(k));
   EXPECT_FALSE(cache_.exists(k));
@@ -176,7 +179,7 @@ TEST_F(CacheClientTest, KeysThatWouldBreakTheProtocolAreRefused) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(cache_.set(c.key, "v"), c.usable);
+    EXPECT_EQ(cache_.set(c.key, "v").stored(), c.usable);
     EXPECT_EQ(cache_.get(c.key).has_value(), c.usable);
     EXPECT_EQ(cache_.increment(c.key).has_value(), false);  // "v" is no number
     EXPECT_EQ(cache_.remove(c.key), c.usable);
@@ -206,18 +209,57 @@ TEST_F(CacheClientTest, ManyThreadsShareOneClient) {
   cache_.remove(k);
 }
 
-TEST(CacheClientDown, EveryOperationFailsQuietly) {
+// A cache that does not answer is no absent key: a caller that falls back to the
+// database for an absent key must be able to tell. Every failure is logged, but an
+// outage makes one line a second, not one per request.
+TEST(CacheClientDown, EveryOperationFailsAndTheFailureIsNoAbsentKey) {
+  core::CacheClient never_opened;
+  EXPECT_TRUE(never_opened.read("k").failed());
+  EXPECT_TRUE(never_opened.set("k", "v").failed());
   core::CacheClient cache;
-  EXPECT_FALSE(cache.get("k").has_value());  // never opened
-  EXPECT_FALSE(cache.set("k", "v"));
   ASSERT_TRUE(cache.open("127.0.0.1", test_support::closed_port()));
-  EXPECT_FALSE(cache.set("k", "v"));
-  EXPECT_FALSE(cache.get("k").has_value());
+  const std::size_t reads_before = test_support::system_log_count("缓存读取失败:");
+  core::CacheRead read = cache.read("下线k");
+  EXPECT_TRUE(read.failed());
+  EXPECT_FALSE(read.error.empty());
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(cache.get("k").has_value());
+  EXPECT_EQ(test_support::system_log_count("缓存读取失败:下线k "), 1u);
+  EXPECT_EQ(test_support::system_log_count("缓存读取失败:"), reads_before + 1);
+  core::CacheWrite write = cache.set("k", "v");
+  EXPECT_TRUE(write.failed());
+  EXPECT_FALSE(write.error.empty());
+  EXPECT_TRUE(cache.add("k", "v").failed());
+  EXPECT_TRUE(cache.replace("k", "v").failed());
   EXPECT_FALSE(cache.exists("k"));
   EXPECT_FALSE(cache.remove("k"));
   EXPECT_FALSE(cache.increment("k").has_value());
   const std::vector<std::string> keys = {"k", "l"};
   EXPECT_EQ(cache.get_many(keys), (std::vector<std::optional<std::string>>(2)));
+}
+
+// A cache started with -M refuses what does not fit instead of evicting: the write
+// fails with a line in the log, and what was stored stays readable.
+TEST(CacheClientFull, WritesPastTheMemoryFailAndNothingIsEvicted) {
+  test_support::PrivateMemcached small({"-m", "8", "-M", "-I", "1m"});
+  ASSERT_TRUE(small.start());
+  core::CacheClient cache;
+  ASSERT_TRUE(cache.open("127.0.0.1", small.port()));
+  const std::string value(100 * 1024, 'x');
+  int stored = 0;
+  core::CacheWrite refused{.status = core::CacheWrite::Status::stored, .error = {}};
+  for (int i = 0; i < 200 && refused.stored(); ++i) {
+    refused = cache.set("满" + std::to_string(i), value);
+    if (refused.stored()) ++stored;
+  }
+  ASSERT_TRUE(refused.failed()) << "8 MiB took 200 values of 100 KiB";
+  EXPECT_GT(stored, 10);
+  EXPECT_GE(test_support::system_log_count("缓存写入失败:满" + std::to_string(stored) + " "), 1u);
+  for (int i = 0; i < stored; ++i) ASSERT_EQ(cache.get("满" + std::to_string(i)), value) << i;
+  // Too large for an item is refused the same way.
+  EXPECT_TRUE(cache.set("大", std::string(2 * 1024 * 1024, 'y')).failed());
+  // The connection is still good: a small write after a removal goes in.
+  ASSERT_TRUE(cache.remove("满0"));
+  EXPECT_TRUE(cache.set("小", "v").stored());
 }
 
 TEST(CacheClientOpen, RefusesAnAddressWithoutAPort) {

@@ -31,21 +31,41 @@ std::optional<std::string> iconv_pair(iconv_t cd, unsigned char lead, unsigned c
   return std::string(out, static_cast<std::size_t>(dst - out));
 }
 
-TEST(Text, EveryGbkPairReadsAsIconvReadsIt) {
+// The user-defined areas of GBK, which iconv maps to nothing.
+bool user_defined(unsigned lead, unsigned trail) {
+  return (lead >= 0xA1 && lead <= 0xA7 && trail >= 0x40 && trail <= 0xA0) ||
+         (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1) || (lead >= 0xF8 && trail >= 0xA1);
+}
+
+// Every lead and trail byte: a pair iconv reads is read the same; every other pair with a
+// valid trail byte (the user-defined ones among them) is one U+FFFD, so the trail byte is
+// never read on its own (A1 5C must not leave a backslash behind).
+TEST(Text, EveryGbkPairReadsAsIconvReadsItOrAsOneReplacement) {
   iconv_t cd = iconv_open("UTF-8", "GBK");
   ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  int valid = 0;
-  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFF; ++trail) {
+  int mapped = 0, unmapped = 0, user = 0;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
       std::optional<std::string> expected = iconv_pair(cd, lead, trail);
-      if (!expected) continue;
-      ++valid;
-      std::string gbk = {'a', static_cast<char>(lead), static_cast<char>(trail), 'b'};
-      ASSERT_EQ(core::gbk_to_utf8(gbk), "a" + *expected + "b") << std::hex << lead << " " << trail;
+      if (expected) {
+        ++mapped;
+      } else {
+        ++unmapped;
+        expected = "\uFFFD";
+      }
+      if (user_defined(lead, trail)) {
+        ++user;
+        ASSERT_EQ(*expected, "\uFFFD") << std::hex << lead << " " << trail;
+      }
+      std::string gbk = {'"', static_cast<char>(lead), static_cast<char>(trail), '"'};
+      ASSERT_EQ(core::gbk_to_utf8(gbk), "\"" + *expected + "\"") << std::hex << lead << " " << trail;
     }
   }
   iconv_close(cd);
-  EXPECT_GT(valid, 20000);
+  EXPECT_EQ(mapped, 21791);
+  EXPECT_EQ(unmapped, 2149);
+  EXPECT_EQ(user, 1894);
 }
 
 // What iconv makes of a whole UTF-8 text that it converts without a fault.
@@ -90,7 +110,7 @@ TEST(Text, TextsWithoutAGbkFormAreMarkedWhereTheyFail) {
     std::string gbk;
   } cases[] = {
       {"a byte that starts no character", "中\xFF文", "\xD6\xD0?\xCE\xC4"},
-      {"the euro sign, one byte in GBK", "a€", "a\x80"},
+      {"the euro sign, which GBK writes as the byte 0x80 that MariaDB's gbk refuses", "a€", "a?"},
       {"a character beyond the BMP among GBK ones", "中😀", "\xD6\xD0?"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::utf8_to_gbk(c.utf8), c.gbk) << c.what;
@@ -102,18 +122,39 @@ struct BadGbkCase {
   std::string utf8;
 };
 
-TEST(Text, BytesThatAreNoGbkPairReadAsIconvReadsThem) {
+TEST(Text, BytesThatStartNoPairAreOneReplacementEach) {
   const BadGbkCase cases[] = {
-      {"0x80, the one single high byte iconv reads (the euro sign)", "a\x80", "a€"},
+      {"0x80, which MariaDB's gbk does not store (iconv reads the euro sign)", "a\x80" "b", "a\uFFFD" "b"},
       {"0xFF between characters", "\xD6\xD0\xFF\xCE\xC4", "中\uFFFD文"},
       {"a lead byte at the end", "\xD6\xD0\xD6", "中\uFFFD"},
       {"a lead byte before ASCII", "\x81" "0a", "\uFFFD" "0a"},
+      {"a lead byte before a quote", "\x81\"}", "\uFFFD\"}"},
       {"a lead byte before 0x7F", std::string("\xD6\x7F", 2), std::string("\uFFFD\x7F")},
+      {"a user-defined pair ending in 0x5C before a quote", "\xD0\xA1\xC1\xFA\xA1\x5C\"", "小龙\uFFFD\""},
   };
   for (const BadGbkCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(core::gbk_to_utf8(c.gbk), c.utf8);
   }
+}
+
+// Only what MariaDB's gbk stores is written: iconv would write the euro sign as 0x80.
+TEST(Text, TheEuroSignIsWrittenAsAQuestionMark) {
+  const struct {
+    const char* utf8;
+    const char* gbk;
+  } cases[] = {
+      {"€", "?"},
+      {"欧元€", "\xC5\xB7\xD4\xAA?"},
+      {"€€a€", "??a?"},
+      {"\uFFFD", "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(core::utf8_to_gbk(c.utf8), c.gbk);
+    EXPECT_EQ(core::gbk_length(c.utf8), std::string(c.gbk).size());
+  }
+  EXPECT_EQ(core::gbk_to_utf8(core::utf8_to_gbk("欧元€")), "欧元?");
 }
 
 TEST(Text, UnmappableCharactersBecomeQuestionMarks) {

@@ -32,8 +32,10 @@
 #include "net/tcp_server.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
+#include "support/outages.h"
 #include "support/protocol_client.h"
 #include "support/sample_data.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -169,6 +171,19 @@ class EnterGame : public net_test::SessionTest {
     return c;
   }
   角色文档 cached(int n) { return 角色文档::from_text(文档缓存().get_text(std::to_string(id(n)) + "角色")); }
+
+  // Closes the player's connection and waits until its logout has been saved.
+  void leave(Player& p, int n) {
+    p.client->close();
+    EXPECT_TRUE(test_support::eventually([&] { return playing(n) == 0; }));
+    EXPECT_TRUE(等待存档完成(10s));
+  }
+  // A column of the character's rows as the database holds it: UTF-8 through the test's
+  // connection, or its bytes in hex.
+  std::string row_text(int n, const std::string& sql_column, const std::string& table = "角色") {
+    auto rows = game_sql_->query("SELECT " + sql_column + " FROM `" + table + "` WHERE id = " + std::to_string(id(n)));
+    return rows.empty() ? "<no row>" : rows[0][0];
+  }
 
   bool ready_ = false;
   std::deque<Player> players_;  // references stay valid as players join
@@ -713,6 +728,100 @@ TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
   const std::uint8_t time_bytes[] = {static_cast<std::uint8_t>(t >> 24), static_cast<std::uint8_t>(t >> 16),
                                      static_cast<std::uint8_t>(t >> 8), static_cast<std::uint8_t>(t)};
   EXPECT_EQ(hex(*packet), "4D 5A 00 00 00 00 00 00 00 08 A0 31 " + hex(time_bytes) + " 08 08");
+}
+
+// A store column that holds text but no JSON object (cut, or misread) refuses the entry
+// with a notice and stays as it is: loaded as the empty store, it would be saved as "{}".
+TEST_F(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
+  character(0, 1);
+  const std::string cut = R"({"1":{"ID":1,"名字":"小)";
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) + ", '" + cut + "')"));
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(notice_text(packets[0]), "数据读取失败，请重新连接 ");
+  EXPECT_TRUE(p.client->closed_within(3s));
+  EXPECT_EQ(playing(0), 0);
+  for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
+  EXPECT_EQ(row_text(0, "`宠物json`", "数据"), cut);
+  EXPECT_EQ(test_support::system_log_count("数据读取失败:" + std::to_string(id(0)) + " 宠物"), 1u);
+}
+
+// Texts that MariaDB's gbk cannot take or that GBK maps to nothing: a title with the euro
+// sign from a client, a pet named with a user-defined pair whose second byte is a
+// backslash. The character still saves: the euro sign and the pair come back as "?",
+// and nothing else of the documents is lost.
+TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
+  character(0, 1);
+  // {"1":{"ID":1,"名字":"小龙" A1 5C "}} in GBK, put in as bytes.
+  const std::string pets = core::utf8_to_gbk(R"({"1":{"ID":1,"名字":"小龙)") + "\xA1\x5C" + R"("}})";
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) +
+                              ", CAST(UNHEX('" + test_support::hex_of(pets) + "') AS CHAR CHARACTER SET gbk))"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  enter(p, name(0));
+  ASSERT_EQ(playing(0), p.id);
+  EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "宠物"), R"({"1":{"ID":1,"名字":"小龙?"}})");
+  角色文档 played = cached(0);
+  played.set_text("称谓", "欧元€");
+  played.set_int("等级", 12);
+  ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "角色", played.dump()));
+  leave(p, 0);
+
+  角色文档 row = 角色文档::from_text(row_text(0, "`角色`"));
+  EXPECT_EQ(row.integer("等级"), 12);
+  EXPECT_EQ(row.text("称谓"), "欧元?");
+  EXPECT_EQ(row_text(0, "HEX(`宠物json`)", "数据"), test_support::hex_of(core::utf8_to_gbk(R"({"1":{"ID":1,"名字":"小龙?"}})")));
+  EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0))), 0u);
+}
+
+// The cache stops while a player is in the game: what needs it fails with a line in the
+// log, and nothing older than the cached documents reaches the 角色 row (the save writes
+// nothing it could not read; a handler that reads the character gets nothing to write
+// back). The cache comes back empty: the player who reconnects plays on the last save.
+TEST_F(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
+  test_support::PrivateMemcached cache;
+  ASSERT_TRUE(cache.start());
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", cache.port()));
+  character(0, 1);
+  Player& p = login_player(1);
+  enter(p, name(0));
+  ASSERT_EQ(playing(0), p.id);
+  角色文档 played = cached(0);
+  played.set_int("等级", 11);
+  ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "角色", played.dump()));
+  const std::string saved = row_text(0, "`角色`");
+
+  cache.stop();
+  const std::size_t failures = test_support::system_log_count("缓存读取失败:");
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  logic([&] {
+    // A handler: read, change, write back.
+    角色文档 d = 取角色(id(0));
+    EXPECT_EQ(d.integer("等级"), 0);
+    d.set_int("好心值", 5);
+    置角色(d);
+  });
+  EXPECT_EQ(row_text(0, "`角色`"), saved);
+  EXPECT_GT(test_support::system_log_count("缓存读取失败:"), failures);
+  EXPECT_GE(test_support::system_log_count("存档失败:" + std::to_string(id(0)) + " 缓存读取失败"), 1u);
+  EXPECT_EQ(playing(0), p.id);  // not thrown out by the save
+  leave(p, 0);
+  EXPECT_EQ(row_text(0, "`角色`"), saved);
+
+  ASSERT_TRUE(cache.start());
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  std::vector<std::int32_t> unsaved;
+  logic([&] { unsaved = 未存档角色(); });
+  EXPECT_TRUE(unsaved.empty());
+  Player& again = login_player(1);
+  enter(again, name(0));
+  ASSERT_EQ(playing(0), again.id);
+  EXPECT_EQ(cached(0).integer("等级"), 10);
+  leave(again, 0);
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
 }
 
 }  // namespace

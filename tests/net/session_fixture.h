@@ -61,6 +61,7 @@ class SessionTest : public testing::Test {
     core::初始化敏感();
     core::replace_main_config(配置表::from_text(kConfig));
     维护开关 = false;
+    重置存档状态();
     reset_sessions();
     // Every test logs in from 127.0.0.1: one test's refusals must not shut out the next.
     core::run_on_logic([] { net::reset_login_guard(); });

@@ -8,7 +8,10 @@
 #      up the saves: the services stay up until the server has ended, then every player
 #      is in MariaDB and the services stop;
 #   3. the terminal hangs up: every player is saved, the server's log ends with
-#      "服务器停止", and the services stop.
+#      "服务器停止", and the services stop;
+#   4. MariaDB stops, then Ctrl-C: the stop names every player it could not save, the
+#      server exits 1 within its watchdog, Memcached stays up with their documents and
+#      the script says whom it could not save and how to retry.
 # Run as root, MariaDB and Memcached must not run as root.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export GAME_VAR_DIR="${GAME_VAR_DIR:-$ROOT/var}/script-test"
@@ -126,7 +129,7 @@ wait_gone() {
 
 end_players() { kill "$LOADBOT" 2>/dev/null; wait "$LOADBOT" 2>/dev/null; LOADBOT=""; }
 
-BASE=$((600000000 + $(date +%s) % 10000000 * 10))
+BASE=$((600000000 + $(date +%s) % 10000000 * 20))
 
 echo "--- $(date +%T) 1. the server dies"
 start_run killed || exit 1
@@ -193,6 +196,30 @@ start_mariadb mysql "$GAME_RUN_DB_PORT" >/dev/null
 [ "$(saved_count)" = "$PLAYERS" ] || fail "saved: $(saved_count) of $PLAYERS"
 grep -a -v "^== " "$VAR/server.log" | tail -1 | grep -q "服务器停止" || fail "the log does not end with 服务器停止: $(tail -3 "$VAR/server.log")"
 grep -q "stopping the server" "$VAR/server.log" || fail "the script's words after the hangup are not in the log"
+
+echo "--- $(date +%T) 4. MariaDB stops, then Ctrl-C"
+start_run db-down || exit 1
+enter_players $((BASE + 9)) || exit 1
+ids="$(character_ids)"
+stop_mariadb mysql >/dev/null
+printf '\003' >&7
+STOPPED="$(date +%s)"
+# The stop tries the writes again for 60 s; its watchdog ends it at 85 s.
+wait_gone "$TERMINAL" 95 || fail "scripts/run did not end within the server's watchdog"
+wait "$TERMINAL"; status=$?; TERMINAL=""
+end_players
+[ "$status" -eq 1 ] || fail "scripts/run exited $status, not 1"
+[ $(($(date +%s) - STOPPED)) -le 90 ] || fail "the stop took $(($(date +%s) - STOPPED)) s"
+port_open "$GAME_RUN_CACHE_PORT" && port_open "$GAME_RUN_MONSTER_CACHE_PORT" || fail "Memcached did not stay up"
+[ "$(echo "$ids" | wc -w)" -eq "$PLAYERS" ] || fail "characters: $ids"
+named="$(grep -a "characters it could not save:" "$SCREEN")"
+for id in $ids; do
+  grep -aq "存档失败:$id " "$VAR/server.log" || fail "no failed write logged for $id"
+  grep -aq "未能存档:$id " "$VAR/server.log" || fail "the stop did not name $id"
+  case " ${named#*save: } " in *" $id "*) ;; *) fail "the script did not name $id: $named" ;; esac
+  cache_has "${id}角色" || fail "the cache lost ${id}角色"
+done
+grep -q "to retry" "$SCREEN" || fail "no word of how to retry"
 
 [ "$FAILED" -eq 0 ] && echo "scripts/run: all well"
 exit "$FAILED"

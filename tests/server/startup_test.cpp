@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "core/executor.h"
 #include "core/thread_pool.h"
 #include "net/client_table.h"
+#include "support/outages.h"
 #include "support/paths.h"
 #include "support/server_process.h"
 #include "support/services.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -121,6 +124,7 @@ class StartAndStop : public testing::Test {
     dir_.write("/data/敏感.txt", "x\r\n");
     core::set_run_directory(dir_.path());
     core::ConsoleModel::instance().reset();
+    重置存档状态();
   }
   void TearDown() override {
     if (!sql_) return;
@@ -154,6 +158,24 @@ class StartAndStop : public testing::Test {
         << sql_->error();
     ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {document(id, 1).dump(), id}).ok);
   }
+  // Puts the players in the game through the client table, as the login and the entry
+  // would, each having played since the last save (level 20 + p).
+  void enter_players() {
+    for (int p = 0; p < kPlayers; ++p) {
+      const int id = first_ + p;
+      character_row(id);
+      bool loaded = false;
+      ASSERT_TRUE(core::run_on_logic([&] {
+        const net::ConnectionId c = 901 + static_cast<net::ConnectionId>(p);
+        账号记录 account{.sid = "s", .账号 = "停服" + std::to_string(p), .权限 = 0, .代理 = ""};
+        客户表().客户上线(c, account);
+        客户表().置ID(c, id);
+        loaded = ID创建缓存(std::to_string(id));
+      }));
+      ASSERT_TRUE(loaded);
+      ASSERT_TRUE(文档缓存().set(std::to_string(id) + "角色", document(id, 20 + p).dump()));
+    }
+  }
   int stored_level(int id) {
     auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
     return rows.empty() ? -1 : 角色文档::from_text(rows[0][0]).integer("等级");
@@ -178,23 +200,9 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   EXPECT_EQ(free_slots, 2000);
 
   clear();
-  for (int p = 0; p < kPlayers; ++p) {
-    const int id = first_ + p;
-    character_row(id);
-    bool loaded = false;
-    ASSERT_TRUE(core::run_on_logic([&] {
-      const net::ConnectionId c = 901 + static_cast<net::ConnectionId>(p);
-      账号记录 account{.sid = "s", .账号 = "停服" + std::to_string(p), .权限 = 0, .代理 = ""};
-      客户表().客户上线(c, account);
-      客户表().置ID(c, id);
-      loaded = ID创建缓存(std::to_string(id));
-    }));
-    ASSERT_TRUE(loaded);
-    // Played since the last save.
-    ASSERT_TRUE(文档缓存().set(std::to_string(id) + "角色", document(id, 20 + p).dump()));
-  }
+  enter_players();
 
-  server::停止服务();
+  EXPECT_TRUE(server::停止服务());
 
   for (int p = 0; p < kPlayers; ++p) {
     SCOPED_TRACE(p);
@@ -207,6 +215,43 @@ TEST_F(StartAndStop, StopSavesThePlayersOnlineAndEndsEveryThread) {
   const std::vector<std::string> lines = core::ConsoleModel::instance().log_lines("系统日志");
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("服务器停止"), std::string::npos);
+}
+
+// MariaDB goes down while the server stops with players online. The stop tries the
+// writes again until its time is up, then names each character it could not save and
+// fails (the process exits non-zero); the failure of each is logged once, not at every
+// try. Back within the time, the same stop saves everyone.
+TEST_F(StartAndStop, StopWithoutTheDatabaseNamesEveryUnsavedCharacter) {
+  for (const bool comes_back : {false, true}) {
+    SCOPED_TRACE(comes_back ? "the database comes back" : "the database stays down");
+    test_support::TcpRelay database(s_.db_port);
+    dir_.write("/配置.json", test_support::config_json(s_, database.port()));
+    core::ConsoleModel::instance().reset();
+    server::启动序列();
+    clear();
+    enter_players();
+    database.cut();
+    std::thread back;
+    if (comes_back) {
+      back = std::thread([&] {
+        std::this_thread::sleep_for(1500ms);
+        database.restore();
+      });
+    }
+    const bool saved = server::停止服务(comes_back ? 20s : 3s);
+    if (back.joinable()) back.join();
+    EXPECT_EQ(saved, comes_back);
+    for (int p = 0; p < kPlayers; ++p) {
+      const std::string id = std::to_string(first_ + p);
+      SCOPED_TRACE(id);
+      EXPECT_EQ(test_support::system_log_count("存档失败:" + id + " "), 1u);
+      EXPECT_EQ(test_support::system_log_count("未能存档:" + id + " "), comes_back ? 0u : 1u);
+      EXPECT_EQ(stored_level(first_ + p), comes_back ? 20 + p : 1);
+    }
+    EXPECT_FALSE(core::executor_running());
+    clear();
+    重置存档状态();
+  }
 }
 
 }  // namespace

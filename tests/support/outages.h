@@ -1,0 +1,58 @@
+// Services that a test can take down and bring back without touching the ones that
+// scripts/test starts for every test: a Memcached of the test's own, and a relay in
+// front of the shared MariaDB whose cut stands for the database going down.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A Memcached on a free loopback port, started as the scripts start theirs, with the
+// test's own flags (-m 8 -M ...). Stopped with the object.
+class PrivateMemcached {
+ public:
+  explicit PrivateMemcached(std::vector<std::string> flags = {});
+  ~PrivateMemcached();
+  PrivateMemcached(const PrivateMemcached&) = delete;
+  PrivateMemcached& operator=(const PrivateMemcached&) = delete;
+
+  // Starts (again, on the same port, empty); false when it did not come up.
+  bool start();
+  // Ends the process and waits for it.
+  void stop();
+  const std::string& port() const { return port_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  std::vector<std::string> flags_;
+  std::string port_;
+  pid_t pid_ = -1;
+};
+
+// Listens on a free loopback port and carries every connection to the target port.
+// cut() closes every connection and stops listening (connections are refused) until
+// restore().
+class TcpRelay {
+ public:
+  explicit TcpRelay(const std::string& target_port);
+  ~TcpRelay();
+  TcpRelay(const TcpRelay&) = delete;
+  TcpRelay& operator=(const TcpRelay&) = delete;
+
+  const std::string& port() const { return port_; }
+  void cut();
+  // False when the port could not be listened on again.
+  bool restore();
+
+  struct Impl;
+
+ private:
+  std::string port_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace test_support
