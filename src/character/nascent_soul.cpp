@@ -14,6 +14,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
+#include "world/appearance_packets.h"
 #include "world/dialog_packets.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::int32_t 元婴形态(std::int32_t 类型) {
 // The character in its new form, to itself and to its map.
 void 显示新形态(net::ConnectionId 连接, const 角色文档& 文档) {
   发送缓冲 缓冲;
-  // TODO(world): 取更新外观 (缓冲, 文档), the look update F0DD, before the panel
+  取更新外观(缓冲, 文档);
   快速_角色面板(缓冲, 文档, 0);
   服务_Send_快速(连接, 缓冲);
   角色_更新当前(连接);
@@ -170,7 +171,7 @@ void 元婴切换(net::ConnectionId 连接, 封包读取类& 读取) {
   文本提示(连接, "切换成功");
   发送缓冲 缓冲;
   快速_角色面板(缓冲, 文档, 0);
-  // TODO(world): 取更新外观 (缓冲, 文档), the look update F0DD, after the panel
+  取更新外观(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
   角色_更新当前(连接);
   // TODO(social): 队伍_更新队伍 (连接), the members' lists show the new form
