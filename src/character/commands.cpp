@@ -3,6 +3,9 @@
 #include "character/auto_allocation.h"
 #include "character/bonus_book_counters.h"
 #include "character/character_card.h"
+#include "character/enlightenment.h"
+#include "character/inner_elixir.h"
+#include "character/nascent_soul.h"
 #include "character/point_allocation.h"
 #include "character/skills.h"
 #include "character/titles.h"
@@ -37,6 +40,15 @@ void register_commands() {
   // Bonus-book counters: the 心得 tasks left today (5008) and the 心经 uses (5005).
   表.注册(0x5007, [](net::ConnectionId 连接, 封包读取类&) { 每日使用心经(连接); });
   表.注册(0x5004, [](net::ConnectionId 连接, 封包读取类&) { 刷新心得使用次数(连接); });
+
+  // 内丹 breakthroughs (two commands, one handler), the 元婴's form and 仙魔 points, and
+  // the 悟道 panel with its breakthrough.
+  表.注册(0xB3D9, 内丹升级);
+  表.注册(0xB181, 内丹升级);
+  表.注册(0x5051, 元婴切换);
+  表.注册(0xD14A, 仙魔点);
+  表.注册(0x5300, [](net::ConnectionId 连接, 封包读取类&) { 角色_初始悟道(连接); });
+  表.注册(0x5302, 角色_增加悟道);
 }
 
 }  // namespace character

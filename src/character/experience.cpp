@@ -8,21 +8,19 @@
 
 #include "character/auto_allocation.h"
 #include "character/bonus_packet.h"
+#include "character/bonus_task.h"
 #include "character/computation.h"
 #include "character/document.h"
 #include "character/growth.h"
 #include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/pet_store.h"
-#include "character/task_store.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
-#include "items/item_grant.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
-#include "quests/task_line.h"
 
 namespace {
 
@@ -45,8 +43,6 @@ constexpr std::int32_t k元婴加点等级 = 121;
 constexpr std::int32_t k元婴点数上限 = 48;
 constexpr std::int32_t k元婴点数重置 = 16;
 constexpr std::array<std::string_view, 3> k元婴点数键 = {"元婴仙点", "元婴魔点", "元婴仙魔点"};
-
-constexpr std::string_view k经验心得 = "经验心得";
 
 // The two ways a character levels: a grant's, and an insight book's aimed at the
 // character. They differ only in these points.
@@ -98,35 +94,6 @@ void 发放飞升任务(经验调用& 调用) {
   if (调用.文档.integer("飞升任务") != 0) return;
   // TODO(quests): 飞升任务 (任务类 opened for 调用.角色ID, 调用.缓冲): hands out "飞升—引路人"
   调用.文档.set_int("飞升任务", 1);
-}
-
-// The bonus task: every gain counts toward its target; reaching it pays one bound
-// "经验心得" item holding exactly the target (the surplus is not kept).
-void 推进经验心得(经验调用& 调用, std::int32_t 数额) {
-  任务类 任务;
-  任务.打开(调用.角色ID);
-  if (!任务.是否存在(k经验心得)) return;
-  任务记录 记录 = 任务.取任务(k经验心得);
-  const std::int32_t 当前 = 封顶相加(记录.integer("当前经验"), 数额);
-  const std::int32_t 总和 = 记录.integer("总和经验");
-  记录.set_int("当前经验", 当前);
-  const std::string 进度 = "当前经验：#Y" + 数字(当前) + "#R/#Y" + 数字(总和);
-  记录.set_text("介绍", "今日还可使用：#Y经验心得#R/#G" + 数字(调用.文档.integer("每日exp心得数")) + "次\r\n#n" + 进度);
-  记录.set_text("窗口", 进度);
-  // A full bag refuses the item with its own tip: the task then stays, full, and pays at
-  // the next gain, instead of vanishing unpaid.
-  if (当前 >= 总和 &&
-      获得道具(调用.连接, k经验心得, 1, 1, 调用.文档.integer("等级"), false, 总和)) {
-    清除任务(调用.连接, k经验心得);
-    任务.删任务(k经验心得);
-    任务.保存();
-    return;
-  }
-  // TODO(quests): 快速_任务包 (调用.缓冲, 记录)
-  任务.置任务(记录);
-  任务.保存();
-  服务_Send_快速(调用.连接, 调用.缓冲);
-  调用.缓冲.清空();
 }
 
 // The character's level-up loop up to 上限, on the working values. False when the
@@ -254,19 +221,6 @@ void 角色获得经验(经验调用& 调用, std::int32_t 数额, const 角色�
   return 宠物;
 }
 
-// The pet that shares a grant: "共通" 1 the one in "掠阵", 2 the mount, else the one
-// fighting. 0 when there is none.
-std::int32_t 分成宠物(const 角色文档& 文档) {
-  switch (文档.integer("共通")) {
-    case 1:
-      return 文档.integer("掠阵");
-    case 2:
-      return 文档.integer("乘骑");
-    default:
-      return 文档.integer("参战");
-  }
-}
-
 // The automatic allocation after a grant: attributes once, then one 相性 point per level
 // counted, on the document as the attribute allocation stored it. The attribute
 // allocation leaves the 相性 switch as it found it, so a switch that is off in the
@@ -302,7 +256,7 @@ void 获得经验(net::ConnectionId 连接, std::int32_t 数额, std::string_vie
   if (数额 < 1) return;
   经验调用 调用 = 开始调用(连接, 数额);
   if (调用.角色ID == 0) return;
-  推进经验心得(调用, 数额);
+  推进心得任务(调用.连接, 调用.角色ID, 调用.文档, 调用.缓冲, k经验心得任务, 数额);
   角色获得经验(调用, 数额, 经验规则(选项.显示提示));
   if (选项.静默) return;
 

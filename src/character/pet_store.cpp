@@ -70,3 +70,14 @@ void 宠物仓库类::取所有ID(std::vector<std::int32_t>& 输出) const {
   }
   return 宠物记录();
 }
+
+std::int32_t 分成宠物(const 配置表& 角色) {
+  switch (角色.integer("共通")) {
+    case 1:
+      return 角色.integer("掠阵");
+    case 2:
+      return 角色.integer("乘骑");
+    default:
+      return 角色.integer("参战");
+  }
+}

@@ -30,3 +30,7 @@ class 宠物仓库类 : public character::CachedStore {
   // The first pet, in document order, at that carrying position; empty when none.
   宠物记录 位置取宠物(std::int32_t 位置) const;
 };
+
+// The pet that shares the character's experience and 道行 grants: "共通" 1 the one in
+// "掠阵", 2 the mount ("乘骑"), else the one fighting ("参战"). 0 when there is none.
+std::int32_t 分成宠物(const 配置表& 角色);

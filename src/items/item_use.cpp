@@ -8,10 +8,12 @@
 
 #include "character/bag_store.h"
 #include "character/bonus_book_counters.h"
+#include "character/cultivation.h"
 #include "character/experience.h"
 #include "character/skill_books.h"
 #include "character/task_store.h"
 #include "core/config.h"
+#include "core/random.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
@@ -133,6 +135,13 @@ void 如意刷道令(使用请求& 请求) {
   送出(请求, 回复);
 }
 
+// 道行 drawn after the token is spent, both bounds included.
+void 领赏令(使用请求& 请求) {
+  const bool 双倍 = 请求.名字 == "强盗领赏令（双倍）";
+  if (!消耗(请求)) return;
+  获得道行(请求.连接, 双倍 ? 外部_取随机数(700, 1400) : 外部_取随机数(365, 700), true);
+}
+
 void 增益道具(使用请求& 请求) { 自定义增益道具(请求.连接, 请求.种类); }
 void 攻击技能书(使用请求& 请求) { 门派攻击技能_授予(请求.连接); }
 void 辅助技能书(使用请求& 请求) { 辅助技能秒10(请求.连接); }
@@ -189,8 +198,6 @@ constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 //   after 使用心得 (连接, "道行"), spending one, then 每日使用心经 and 刷新心得使用次数.
 //   TODO(quests): 烟花使用 (连接, 角色ID, 名字, 坐标 of 客户类.取坐标_ID_状态, 1361).
 //   TODO(pets): 宠物领取界面 (连接, the name left of the first "宝箱", "神兽").
-//   TODO(character): 强盗领赏令 spending one, then 获得道行 (连接, 外部_取随机数 (365, 700),
-//   true), (700, 1400) for the double one.
 //   TODO(pets): 冥海霞光 spending one, then 单个引魂 (连接).
 //   TODO(quests): 超级藏宝图 / 特级藏宝图 spending one, then 增加_挖宝任务 (连接, 名字).
 const 固定行 k前段[] = {
@@ -203,7 +210,7 @@ const 固定行 k前段[] = {
     {k人气烟花, 花费::无, nullptr},
     {{}, 花费::无, nullptr, true},
     {k头像框, 花费::一件, nullptr},
-    {k领赏令, 花费::一件, nullptr},
+    {k领赏令, 花费::一件, 领赏令},
     {k冥海霞光, 花费::一件, nullptr},
     {k储备, 花费::每件, nullptr},
     {k随机道具, 花费::每件, nullptr},

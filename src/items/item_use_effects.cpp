@@ -4,8 +4,10 @@
 #include <string>
 
 #include "character/bag_store.h"
+#include "character/cultivation.h"
 #include "character/experience.h"
 #include "character/grants.h"
+#include "character/rebirth.h"
 #include "character/skill_books.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -29,13 +31,6 @@ std::string_view 增益前缀(std::string_view 种类) {
   if (种类 == "转生") return "//自定义转生道具";
   if (种类 == "积分") return "//自定义积分道具";
   return {};
-}
-
-// Whether the grant of a kind exists here. The item must never leave the bag for a grant
-// that does not happen.
-bool 可以增益(std::string_view 种类) {
-  // TODO(character): 获得道行 (连接, 数额, true) for "道行" and 获得转生 (连接, 数额) for "转生".
-  return 种类 == "经验" || 种类 == "阴德" || 种类 == "积分";
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ void 天神庇佑(net::ConnectionId 连接) {
 void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {
   TRACE_ROUTINE("自定义增益道具");
   const std::string_view 前缀 = 增益前缀(种类);
-  if (前缀.empty() || !可以增益(种类)) return;
+  if (前缀.empty()) return;
   const core::TableSnapshot 配置 = core::取数据表("自定义增益道具");
   const std::string 名字 = 配置->text(std::string(前缀) + ".道具名字");
   const std::int32_t 数额 = 配置->integer(std::string(前缀) + ".获得数值");
@@ -108,8 +103,12 @@ void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {
   服务_Send_快速(连接, 缓冲);
   if (种类 == "经验") {
     获得经验(连接, 数额, "自定义经验道具");
+  } else if (种类 == "道行") {
+    获得道行(连接, 数额, true);
   } else if (种类 == "阴德") {
     获得阴德(连接, 数额);
+  } else if (种类 == "转生") {
+    获得转生(连接, 数额);
   } else {
     获得积分(连接, 数额, "自定义积分礼包");
   }

@@ -134,6 +134,13 @@ void 客户类::喊话(net::ConnectionId 连接, std::int32_t& 角色ID, std::in
   槽->喊话时间 = 取时间戳();
 }
 
+bool 喊话过快(net::ConnectionId 连接) {
+  std::int32_t 角色ID = 0, 上次时间 = 0;
+  客户表().喊话(连接, 角色ID, 上次时间);
+  // Stamps are whole seconds: "less than a second" is the same second.
+  return 上次时间 != 0 && std::int64_t{取时间戳()} - 上次时间 < 1;
+}
+
 void 客户类::取接入时间(net::ConnectionId 连接, std::int32_t& 角色ID, std::int32_t& 接入时间) const {
   const 客户槽记录* 槽 = 取槽(连接);
   if (槽 == nullptr) return;

@@ -228,3 +228,9 @@ bool 已登录(net::ConnectionId 连接);    // holds a client slot
 bool 在游戏中(net::ConnectionId 连接);  // and has entered the game with a character
 bool 是GM(net::ConnectionId 连接);      // logged in with 权限 1000
 std::string 取账号文本(net::ConnectionId 连接);
+
+// The one-second guard of the requests that share 喊话's stamp (chat lines, shop
+// purchases, breakthroughs): stamps now and answers true when the previous stamp lies
+// less than a second back; the caller then drops the request without a word. A dropped
+// request renews the stamp as well, and any of those features counts for all of them.
+bool 喊话过快(net::ConnectionId 连接);

@@ -5,23 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "character/game_data.h"
 #include "grant_fixture.h"
+#include "support/sample_data.h"
 
 namespace {
 
-std::string sample_file(const std::string& relative) {
-  std::ifstream in(test_support::source_dir() + "/sample/" + relative, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::sample_file;
 
 // A bag member: a stack of stones, or any other item.
 std::string stone(int slot, const char* name, int level, int bound, int amount) {

@@ -20,6 +20,12 @@
 
 namespace character_test {
 
+// One bag slot's item for the test bags: a stack of the named item, bound when "270" is 1.
+inline std::string item_stack(const char* name, int count, int bound = 0) {
+  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"203":)" + std::to_string(count) + R"(,"270":)" +
+         std::to_string(bound) + "}}";
+}
+
 class GrantTest : public net_test::OnlineTest {
  protected:
   void SetUp() override {
@@ -83,7 +89,8 @@ class GrantTest : public net_test::OnlineTest {
   }
 
   // A packet in a few words: the command, then the tip text, "code=value" of a one-field
-  // panel update, or "panel" for the whole panel.
+  // panel update (the value read in the width its type gives), or "panel" for the whole
+  // panel.
   static std::string describe(const 字节集& packet) {
     封包读取类 r(packet);
     r.跳过(10);
@@ -99,7 +106,12 @@ class GrantTest : public net_test::OnlineTest {
         r.读整数();
         if (r.读短整数() != 1) return out + " panel";
         const std::string code = r.读十六进制(3);
-        return out + " " + code + "=" + std::to_string(r.读整数());
+        // The value's width is the code's type byte: 02 and 07 int16, 01 and 06 a byte.
+        const std::string type = code.substr(4);
+        const std::int64_t value = type == "02" || type == "07"   ? std::int64_t{r.读短整数()}
+                                   : type == "01" || type == "06" ? std::int64_t{r.读字节()}
+                                                                  : std::int64_t{r.读整数()};
+        return out + " " + code + "=" + std::to_string(value);
       }
       default:
         return out;

@@ -91,9 +91,7 @@ TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
       {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
       {"a reserve whose row is not here yet", bag_of(slot(41, stack_json("血池", 5))), 41, 1},
       {"a pet chest: its claim window is not here yet", bag_of(slot(41, stack_json("青岚灵狐宝箱", 1))), 41, 1},
-      {"a 道行 token: its grant is not here yet", bag_of(slot(41, stack_json("强盗领赏令", 5))), 41, 3},
       {"a 道武 book: its grant is not here yet", bag_of(slot(41, stack_json("道武心得", 1))), 41, 1},
-      {"a custom 道行 item: its grant is not here yet", bag_of(slot(41, stack_json("玄机道行丹", 2))), 41, 1},
       {"a custom pet pack: the pet grant is not here yet", bag_of(slot(41, stack_json("青岚灵狐礼包", 1))), 41, 1},
       {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},
   };
@@ -305,6 +303,8 @@ TEST_F(ItemUse, CustomBoostTakesOneUnitByNameUnboundFirst) {
   } cases[] = {
       {"阴德", "冥符阴德券", "悟道灵气", 200},
       {"积分", "星砂积分袋", "积分", 1000},
+      {"道行, unscaled at level 0", "玄机道行丹", "道行", 300},
+      {"转生: one rebirth", "轮回转世丹", "转生", 1},
   };
   const Player p = player(0);
   for (const auto& c : cases) {
@@ -318,6 +318,28 @@ TEST_F(ItemUse, CustomBoostTakesOneUnitByNameUnboundFirst) {
     EXPECT_EQ(bag(p).integer("//41.0.203"), 3);
     EXPECT_EQ(bag(p).integer("//42.0.203"), 1);
     EXPECT_EQ(cached(p.id, "角色").integer(c.balance), c.granted);
+  }
+}
+
+TEST_F(ItemUse, BanditTokensSpendOneAndGrant道行DrawnInTheirRange) {
+  const struct {
+    const char* name;
+    int low, high;
+  } cases[] = {{"强盗领赏令", 365, 700}, {"强盗领赏令（双倍）", 700, 1400}};
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 20; ++round) {
+      character(p.id);
+      cache(p.id, "背包", bag_of(slot(41, stack_json(c.name, 5))));
+      const auto packets = use(p, 41, 3);
+      ASSERT_FALSE(packets.empty());
+      EXPECT_EQ(command_code(packets[0]), 0xFFF5);
+      EXPECT_EQ(bag(p).integer("//41.0.203"), 4);
+      const std::int32_t 道行 = cached(p.id, "角色").integer("道行");
+      EXPECT_GE(道行, c.low);
+      EXPECT_LE(道行, c.high);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/sample_data.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/config.h"
@@ -33,6 +35,13 @@ bool load_sample_table(std::string_view name) {
 
 void unload_table(std::string_view name) {
   if (const core::DataTableInfo* info = table_info(name)) core::replace_data_table(info->number, core::JsonTable());
+}
+
+std::string sample_file(std::string_view relative) {
+  std::ifstream in(source_dir() + "/sample/" + std::string(relative), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace test_support

@@ -2,6 +2,7 @@
 // into the server's table slots: tests see the rows an operator sees.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace test_support {
@@ -11,5 +12,8 @@ namespace test_support {
 bool load_sample_table(std::string_view name);
 // Puts an empty table in its place again.
 void unload_table(std::string_view name);
+// The bytes of a file under sample/ as they stand ("data/道具/妖石属性.json"), for
+// tests that lay a table into a run directory of their own; empty when missing.
+std::string sample_file(std::string_view relative);
 
 }  // namespace test_support
