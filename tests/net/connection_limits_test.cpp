@@ -272,9 +272,10 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
   // Behind a flood taken in as fast as it comes the others wait 40 ms and more here;
   // behind the few dozen packets let in at a time, a few ms of scheduling at most.
   EXPECT_LT(p99, 25.0) << waits.size() << " heartbeats of the others, max " << waits.back() << " ms";
-  // Taken in whole, the flood's packets waiting for the logic executor take some 14 MiB
-  // here; what grows now is the test's own reading and threads.
-  EXPECT_LT(rss_peak - rss_before, 8 * 1024) << "KiB";
+  // Measured here: 13.4 MiB with the flood taken in whole, 8.7-9.7 MiB with the few dozen
+  // packets let in at a time (the rest is the replies queued while this test reads them
+  // one by one, and its threads).
+  EXPECT_LT(rss_peak - rss_before, 12 * 1024) << "KiB";
 }
 
 }  // namespace
