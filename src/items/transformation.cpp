@@ -12,6 +12,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
+#include "items/look_update.h"
 #include "items/transformation_cards.h"
 #include "net/client_table.h"
 #include "net/hex_bytes.h"
@@ -171,7 +172,7 @@ void 使用变身卡(net::ConnectionId 目标连接, std::int32_t 目标ID, std:
     文档.set_int("时装1", 图标);
   }
   文档.set_text("变身卡名字", 卡名);
-  // TODO(world): 取更新外观 (外观, 文档), then 群发_地图 (文档 "map", 外观): the map sees the new look.
+  地图外观更新(文档);
 
   std::string 奖励;
   for (const std::string& 键 : 属性.member_names()) {
@@ -283,6 +284,6 @@ void 变身结束(net::ConnectionId 连接) {
   清除任务(连接, k任务名);
   任务.删任务(k任务名);
   任务.保存();
-  // TODO(world): 取更新外观 (外观, 文档), then 群发_地图 (文档 "map", 外观): the map sees the look again.
+  地图外观更新(文档);
   // TODO(social): 队伍_更新队伍 (连接)
 }

@@ -54,6 +54,7 @@ TEST_F(EquipmentPages, FlipsThePageAndSwapsTheTenPairsInOrder) {
     cache(id(0), "背包", layout);
     std::vector<std::string> expected = {"FFF7 panel", "7FEB", "7FEB"};
     expected.insert(expected.end(), pairs.begin(), pairs.end());
+    expected.push_back("F0DD");  // the weapon the map sees changed
     expected.push_back("FFE7");
     EXPECT_EQ(send(client, kSwap), expected);
 
@@ -82,10 +83,10 @@ TEST_F(EquipmentPages, ASuitOnTheStoredPageResonatesWhenWorn) {
   player_with_skills(id(0), kPlayer);
   cache(id(0), "背包", bag_of({{11, weapon}, {12, item("青岚冠")}, {13, item("青岚袍")}, {14, item("青岚靴")}}));
   const std::vector<std::string> got = send(client, kSwap);
-  // The four pieces after the ten pairs, then the bonus panel.
-  ASSERT_EQ(got.size(), 3u + 40u + 4u + 1u);
+  // The four pieces after the ten pairs, then the look update and the bonus panel.
+  ASSERT_EQ(got.size(), 3u + 40u + 4u + 2u);
   EXPECT_EQ(std::vector<std::string>(got.begin() + 43, got.end()),
-            (std::vector<std::string>{"FFF5 1 青岚剑", "FFF5 2 青岚冠", "FFF5 3 青岚袍", "FFF5 10 青岚靴", "FFE7"}));
+            (std::vector<std::string>{"FFF5 1 青岚剑", "FFF5 2 青岚冠", "FFF5 3 青岚袍", "FFF5 10 青岚靴", "F0DD", "FFE7"}));
   const 配置表 d = document(id(0));
   EXPECT_EQ(d.integer("底座"), 7002);
   EXPECT_EQ(d.integer("套装"), 860701);

@@ -183,9 +183,9 @@ TEST_F(Transformation, OnOneselfFromEitherBag) {
     int look;
     int look1;
   } cases[] = {
-      {"the card bag, no fashion", 2010, "", "F0ED FFE7 A221 1D48 F0ED",
+      {"the card bag, no fashion", 2010, "", "F0ED F0DD FFE7 A221 1D48 F0ED",
        "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01 01 07 DA", 6101, 6101},
-      {"the bag, a fashion worn", 50, R"(,"时装":777)", "FFF5 FFE7 A221 1D48 F0ED", "FF F5 00 01 32 00 00", 777, 0},
+      {"the bag, a fashion worn", 50, R"(,"时装":777)", "FFF5 F0DD FFE7 A221 1D48 F0ED", "FF F5 00 01 32 00 00", 777, 0},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -199,10 +199,11 @@ TEST_F(Transformation, OnOneselfFromEitherBag) {
     // The bonus panel already holds the card's share of 气血: its first field, 00 07 03.
     封包写入类 head;
     head.写整数(p.id, true);
-    EXPECT_EQ(payload(packets[1]).substr(0, 44), "FF E7 " + hex(head.取字节集()) + " 00 23 00 07 03 00 00 00 95");
-    EXPECT_EQ(hex(packets[2]), kRefreshA221);
-    EXPECT_EQ(hex(packets[3]), kRefresh1D48);
-    EXPECT_EQ(payload(packets[4]), "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01");
+    // The look update went to the map, the user on it too, before the user's batch.
+    EXPECT_EQ(payload(packets[2]).substr(0, 44), "FF E7 " + hex(head.取字节集()) + " 00 23 00 07 03 00 00 00 95");
+    EXPECT_EQ(hex(packets[3]), kRefreshA221);
+    EXPECT_EQ(hex(packets[4]), kRefresh1D48);
+    EXPECT_EQ(payload(packets[5]), "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01");
 
     EXPECT_FALSE(bag(p).has(std::to_string(c.slot)));
     const 配置表 d = doc(p);
@@ -234,11 +235,12 @@ TEST_F(Transformation, OnAnotherPlayerInTheGame) {
   const std::string user_doc = doc_text(user);
   use(user, 2005, target.id);
 
-  EXPECT_EQ(commands_of(received(user)), "F0ED F0ED");
+  // Both are on one map: the user sees the target's new look too.
+  EXPECT_EQ(commands_of(received(user)), "F0ED F0DD F0ED");
   const auto seen = received(target);
-  ASSERT_EQ(commands_of(seen), "FFE7 A221 1D48");
-  EXPECT_EQ(hex(seen[1]), kRefreshA221);
-  EXPECT_EQ(hex(seen[2]), kRefresh1D48);
+  ASSERT_EQ(commands_of(seen), "F0DD FFE7 A221 1D48");
+  EXPECT_EQ(hex(seen[2]), kRefreshA221);
+  EXPECT_EQ(hex(seen[3]), kRefresh1D48);
 
   const 配置表 d = doc(target);
   EXPECT_EQ(d.text("变身卡名字"), "超级白矖卡");
@@ -257,7 +259,7 @@ TEST_F(Transformation, OnAnotherPlayerInTheGame) {
 TEST_F(Transformation, APetWithoutLookOrAttributesStillTakesTheCard) {
   const Player p = someone(0, "", bag_of(60, card("超级松鼠卡", 60)));
   use(p, 60, p.id);
-  EXPECT_EQ(commands_of(received(p)), "FFF5 FFE7 A221 1D48 F0ED");
+  EXPECT_EQ(commands_of(received(p)), "FFF5 F0DD FFE7 A221 1D48 F0ED");
   EXPECT_FALSE(bag(p).has("60"));
   const 配置表 d = doc(p);
   EXPECT_EQ(d.text("变身卡名字"), "超级松鼠卡");
@@ -373,7 +375,7 @@ TEST_F(Transformation, EndTakesTheCardOffAndRemovesTheTask) {
 
   end(p);
   const auto packets = received(p);
-  ASSERT_EQ(commands_of(packets), "A221 1D48 FFE7 1FE5 F071");
+  ASSERT_EQ(commands_of(packets), "A221 1D48 FFE7 1FE5 F071 F0DD");
   EXPECT_EQ(hex(packets[0]), kRefreshA221);
   EXPECT_EQ(hex(packets[1]), kRefresh1D48);
   EXPECT_EQ(payload(packets[2]).substr(24, 20), "00 07 03 00 00 00 00");
@@ -420,7 +422,7 @@ TEST_F(Transformation, EndWithoutACardOrWithoutAttributes) {
   const Player bare = someone(1, R"("变身卡名字":"超级松鼠卡","抗金1":9,"变身卡气血":7)");
   cache(bare.id, "任务", task);
   end(bare);
-  EXPECT_EQ(commands_of(received(bare)), "A221 1D48 FFE7 1FE5 F071");
+  EXPECT_EQ(commands_of(received(bare)), "A221 1D48 FFE7 1FE5 F071 F0DD");
   const 配置表 d = doc(bare);
   EXPECT_FALSE(d.has("变身卡名字"));
   EXPECT_EQ(d.integer("抗金1"), 9);

@@ -32,6 +32,11 @@ class Wear : public EquipmentTest {
     batch.push_back("FFE7");
     return batch;
   }
+  // The same when the look the map sees changed: the look update ends the batch.
+  static std::vector<std::string> changed_look(std::vector<std::string> batch) {
+    batch.push_back("F0DD");
+    return changed(std::move(batch));
+  }
 };
 
 TEST_F(Wear, RefusalsTipInTheirOrderOrSayNothingAndChangeNothing) {
@@ -87,14 +92,14 @@ TEST_F(Wear, WhatTheTargetHeldGoesBackUnlessItIsBelow70) {
       {"a weapon of 50 over one of 60 destroys it",
        bag_of({{41, item("青岚剑", {{"205", 50}})}, {1, named(item("青岚剑", {{"205", 60}}), "旧剑")}}), 41, 1,
        [] {
-         std::vector<std::string> r = changed({"FFF5 41 -", "FFF5 1 青岚剑"});
+         std::vector<std::string> r = changed_look({"FFF5 41 -", "FFF5 1 青岚剑"});
          r.insert(r.begin(), kAutoSale);
          return r;
        }(),
        ""},
       {"a weapon of 70 goes back, without its resonance",
        bag_of({{41, item("青岚剑", {{"205", 50}})}, {1, named(resonating, "旧剑")}}), 41, 1,
-       changed({"FFF5 41 旧剑", "FFF5 1 青岚剑"}), "旧剑"},
+       changed_look({"FFF5 41 旧剑", "FFF5 1 青岚剑"}), "旧剑"},
       {"a soul weapon of level 0 is destroyed", bag_of({{41, item("噬魂刃")}, {8, named(item("噬魂刃"), "旧刃")}}), 41, 8,
        [] {
          std::vector<std::string> r = changed({"FFF5 41 -", "FFF5 8 噬魂刃"});
@@ -104,7 +109,7 @@ TEST_F(Wear, WhatTheTargetHeldGoesBackUnlessItIsBelow70) {
        ""},
       {"a vehicle of level 0 is destroyed", bag_of({{41, item("踏云驹")}, {40, named(item("踏云驹"), "旧驹")}}), 41, 40,
        [] {
-         std::vector<std::string> r = changed({"FFF5 41 -", "FFF5 40 踏云驹"});
+         std::vector<std::string> r = changed_look({"FFF5 41 -", "FFF5 40 踏云驹"});
          r.insert(r.begin(), kAutoSale);
          return r;
        }(),
@@ -184,7 +189,7 @@ TEST_F(Wear, TheFourthPieceMakesTheSuitAndAnotherLevelBreaksIt) {
   cache(id(0), "背包", bag_of({{1, weapon}, {2, item("青岚冠")}, {3, item("青岚袍")}, {41, item("青岚靴")},
                               {42, named(item("青岚冠", {{"205", 80}}), "高冠")}}));
   EXPECT_EQ(send(client, wear(41, 10)),
-            changed({"FFF5 41 -", "FFF5 10 青岚靴", "FFF5 1 青岚剑", "FFF5 2 青岚冠", "FFF5 3 青岚袍", "FFF5 10 青岚靴"}));
+            changed_look({"FFF5 41 -", "FFF5 10 青岚靴", "FFF5 1 青岚剑", "FFF5 2 青岚冠", "FFF5 3 青岚袍", "FFF5 10 青岚靴"}));
   配置表 d = document(id(0));
   EXPECT_EQ(d.integer("底座"), 7002);
   EXPECT_EQ(d.integer("套装"), 860701);
@@ -195,7 +200,7 @@ TEST_F(Wear, TheFourthPieceMakesTheSuitAndAnotherLevelBreaksIt) {
 
   // A hat of level 80 over the suit's hat: the old hat goes back, the rest lose it.
   EXPECT_EQ(send(client, wear(42, 2)),
-            changed({"FFF5 42 青岚冠", "FFF5 2 高冠", "FFF5 1 青岚剑", "FFF5 3 青岚袍", "FFF5 10 青岚靴"}));
+            changed_look({"FFF5 42 青岚冠", "FFF5 2 高冠", "FFF5 1 青岚剑", "FFF5 3 青岚袍", "FFF5 10 青岚靴"}));
   d = document(id(0));
   EXPECT_EQ(d.integer("底座"), 0);
   EXPECT_EQ(d.integer("套装"), 0);
@@ -246,7 +251,9 @@ TEST_F(Wear, TakingOffAnswersTheSlotsThenTheBagAndResetsWhatTheSlotShowed) {
     const std::string name = bag(id(0)).text("//" + std::to_string(c.slot) + ".0.1");
     std::vector<std::string> expected = {"FFF5 " + std::to_string(c.slot) + " -", "FFF5 19 备用葫芦", "FFF5 45 " + name};
     expected.insert(expected.end(), c.batch.begin(), c.batch.end());
-    expected = changed(expected);
+    // A suit piece or the vehicle changes the look the map sees.
+    const bool look = c.slot == 1 || c.slot == 2 || c.slot == 40;
+    expected = look ? changed_look(expected) : changed(expected);
     expected.push_back("FFF5 list 9");  // every slot up to 166; the warehouse's 201 is not listed
     EXPECT_EQ(send(client, take_off(c.slot, 45)), expected);
 
