@@ -50,6 +50,7 @@ struct 使用请求 {
   std::int32_t 个数 = 0;     // field 203 of the slot
   std::int32_t 花费数 = 0;   // units the consumption step takes
   std::string_view 种类;     // the boost kind of a configured boost item
+  std::int32_t 礼包号 = 0;   // the number of a configured pet pack
 };
 
 using 行处理 = void (*)(使用请求&);
@@ -91,6 +92,15 @@ void 经验心得(使用请求& 请求) {
   const std::int32_t 经验 = 请求.物品.integer("//0.25");
   if (!消耗(请求)) return;
   获得经验(请求.连接, 经验, "心得", {.显示提示 = true});
+  每日使用心经(请求.连接);
+  刷新心得使用次数(请求.连接);
+}
+
+void 道武心得(使用请求& 请求) {
+  if (!使用心得(请求.连接, "道行")) return;
+  const std::int32_t 道行 = 请求.物品.integer("//0.62");
+  if (!消耗(请求)) return;
+  获得道武心得(请求.连接, 道行, "角色");
   每日使用心经(请求.连接);
   刷新心得使用次数(请求.连接);
 }
@@ -142,6 +152,7 @@ void 领赏令(使用请求& 请求) {
   获得道行(请求.连接, 双倍 ? 外部_取随机数(700, 1400) : 外部_取随机数(365, 700), true);
 }
 
+void 宠物礼包(使用请求& 请求) { 自定义宠物礼包(请求.连接, 请求.礼包号); }
 void 增益道具(使用请求& 请求) { 自定义增益道具(请求.连接, 请求.种类); }
 void 攻击技能书(使用请求& 请求) { 门派攻击技能_授予(请求.连接); }
 void 辅助技能书(使用请求& 请求) { 辅助技能秒10(请求.连接); }
@@ -194,8 +205,6 @@ constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 // and take nothing:
 //   TODO(items): the 年兽 dialog, the selection dialogs, the frames, the reserves, the
 //   random items, the random keys and the equipment boxes of the item-use dialogs.
-//   TODO(character): 道武心得 through 获得道武心得 (道行削减, then 获得道行's panel and tip),
-//   after 使用心得 (连接, "道行"), spending one, then 每日使用心经 and 刷新心得使用次数.
 //   TODO(quests): 烟花使用 (连接, 角色ID, 名字, 坐标 of 客户类.取坐标_ID_状态, 1361).
 //   TODO(pets): 宠物领取界面 (连接, the name left of the first "宝箱", "神兽").
 //   TODO(pets): 冥海霞光 spending one, then 单个引魂 (连接).
@@ -205,7 +214,7 @@ const 固定行 k前段[] = {
     {k自选礼包, 花费::无, nullptr},
     {k藏宝箱, 花费::无, 藏宝箱提示},
     {k自选神兽, 花费::无, nullptr},
-    {k道武心得, 花费::一件, nullptr},
+    {k道武心得, 花费::一件, 道武心得},
     {k经验心得, 花费::一件, 经验心得},
     {k人气烟花, 花费::无, nullptr},
     {{}, 花费::无, nullptr, true},
@@ -251,7 +260,7 @@ const 固定行* 查行(std::span<const 固定行> 行表, std::string_view 名�
 }
 
 constexpr std::array<std::string_view, 5> k增益种类{"经验", "道行", "阴德", "转生", "积分"};
-const 固定行 k宠物礼包行{{}, 花费::自取, nullptr};
+const 固定行 k宠物礼包行{{}, 花费::自取, 宠物礼包};
 const 固定行 k增益行{{}, 花费::自取, 增益道具};
 
 // The row of a name, the configured names in between; nullptr for none.
@@ -262,11 +271,10 @@ const 固定行* 选行(使用请求& 请求) {
   const core::TableSnapshot 礼包 = core::取数据表("自定义宠物礼包");
   for (int k = 1; k <= 7; ++k) {
     const std::string 名字 = 礼包->text("//自定义宠物礼包" + std::to_string(k) + ".礼包名字");
-    // TODO(pets): 自定义宠物礼包 (连接, k): the configured pet is in 宠物配置 and a carried
-    // place is free (宠物仓库类.取空位, else "#n宠物携带上限" and the pack stays), then one
-    // pack by name (unbound first, "你没有礼包!" when none), then 获得宠物定制 (连接, 礼包宠物,
-    // 0, 是否秒10).
-    if (!名字.empty() && 名字 == 请求.名字) return &k宠物礼包行;
+    if (!名字.empty() && 名字 == 请求.名字) {
+      请求.礼包号 = k;
+      return &k宠物礼包行;
+    }
   }
   const core::TableSnapshot 增益 = core::取数据表("自定义增益道具");
   for (std::string_view 种类 : k增益种类) {

@@ -1,18 +1,22 @@
 #include "items/item_use_effects.h"
 
 #include <array>
+#include <limits>
 #include <string>
 
 #include "character/bag_store.h"
 #include "character/cultivation.h"
 #include "character/experience.h"
 #include "character/grants.h"
+#include "character/pet_store.h"
 #include "character/rebirth.h"
 #include "character/skill_books.h"
 #include "character/task_store.h"
 #include "core/config.h"
+#include "core/number_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
 
@@ -36,6 +40,41 @@ std::string_view 增益前缀(std::string_view 种类) {
 }  // namespace
 
 角色文档 客户取角色2(net::ConnectionId 连接) { return 取角色(客户表().取ID(连接)); }
+
+void 获得道武心得(net::ConnectionId 连接, std::int32_t 数值, std::string_view 目标, std::int32_t 宠物ID) {
+  TRACE_ROUTINE("获得道武心得");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  // The statistics have no balance cap; the 32 bits still hold them.
+  constexpr std::int32_t 整数上限 = std::numeric_limits<std::int32_t>::max();
+  发送缓冲 缓冲;
+  if (目标 == "角色") {
+    角色文档 文档 = 取角色(角色ID);
+    const std::int32_t 增量 = 道行削减(文档.integer("等级"), 文档.integer("道行"), 数值);
+    const std::int32_t 道行 = 封顶相加(文档.integer("道行"), 增量);
+    文档.set_int("道行", 道行);
+    文档.set_int("统计道天", 封顶相加(文档.integer("统计道天"), 增量, 整数上限));
+    文档.set_int("统计月天", 封顶相加(文档.integer("统计月天"), 增量, 整数上限));
+    更新角色面板包_整数型(缓冲, 角色ID, "001403", 道行);
+    置角色(文档);
+    取组合提示(缓冲, "你获得了#R" + std::to_string(增量) + "#n天道行");
+  } else if (目标 == "宠物") {
+    宠物仓库类 仓库;
+    仓库.打开宠物(角色ID);
+    宠物记录 宠物 = 仓库.取宠物(宠物ID);
+    const std::string 名字 = 宠物.text("名字");
+    if (名字.empty()) return;
+    const std::int32_t 增量 = 道行削减(宠物.integer("等级"), 宠物.integer("武学"), 数值);
+    宠物.set_int("武学", 封顶相加(宠物.integer("武学"), 增量));
+    仓库.置宠物(宠物);
+    // TODO(pets): 快速_宠物面板 (缓冲, 宠物) and 快速_宠物增益 (缓冲, 宠物)
+    取组合提示(缓冲, "你的#R" + 名字 + "#n获得了#R" + std::to_string(增量) + "点武学");
+    仓库.保存();
+  } else {
+    return;
+  }
+  服务_Send_快速(连接, 缓冲);
+}
 
 bool 使用心得(net::ConnectionId 连接, std::string_view 种类) {
   TRACE_ROUTINE("使用心得");
@@ -112,6 +151,26 @@ void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {
   } else {
     获得积分(连接, 数额, "自定义积分礼包");
   }
+}
+
+void 自定义宠物礼包(net::ConnectionId 连接, std::int32_t 编号) {
+  TRACE_ROUTINE("自定义宠物礼包");
+  if (编号 < 1 || 编号 > 7) return;
+  const core::TableSnapshot 配置 = core::取数据表("自定义宠物礼包");
+  const std::string 宠物 = 配置->text("//自定义宠物礼包" + std::to_string(编号) + ".礼包宠物");
+  // The pack leaves the bag only for a pet that can be made and carried.
+  const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
+  const boost::json::object* 宠物表 = 宠物配置 ? 宠物配置->root().if_object() : nullptr;
+  if (宠物.empty() || 宠物表 == nullptr || !宠物表->contains(宠物)) return;
+  宠物仓库类 仓库;
+  if (!仓库.打开宠物(客户表().取ID(连接))) return;
+  if (仓库.取空位() == 0) {
+    文本提示(连接, "#n宠物携带上限");
+    return;
+  }
+  // TODO(pets): one pack by name (unbound first, then any binding; "你没有礼包!" when none),
+  // the batch sent and the bag saved, then 获得宠物定制 (连接, 宠物, 0, "是否秒10" of the pack).
+  // Until the pet grant exists the pack stays in the bag.
 }
 
 void 门派攻击技能_授予(net::ConnectionId 连接) {

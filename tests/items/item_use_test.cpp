@@ -24,6 +24,7 @@ class ItemUse : public ItemTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(test_support::load_sample_table("自定义增益道具"));
     ASSERT_TRUE(test_support::load_sample_table("自定义宠物礼包"));
+    ASSERT_TRUE(test_support::load_sample_table("宠物配置"));
     // The points grant writes its log under the run directory.
     old_run_dir_ = core::run_directory();
     core::set_run_directory(run_dir_.path());
@@ -32,6 +33,7 @@ class ItemUse : public ItemTest {
     if (!old_run_dir_.empty()) core::set_run_directory(old_run_dir_);
     test_support::unload_table("自定义增益道具");
     test_support::unload_table("自定义宠物礼包");
+    test_support::unload_table("宠物配置");
     ItemTest::TearDown();
   }
   void clear() override {
@@ -91,7 +93,6 @@ TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
       {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
       {"a reserve whose row is not here yet", bag_of(slot(41, stack_json("血池", 5))), 41, 1},
       {"a pet chest: its claim window is not here yet", bag_of(slot(41, stack_json("青岚灵狐宝箱", 1))), 41, 1},
-      {"a 道武 book: its grant is not here yet", bag_of(slot(41, stack_json("道武心得", 1))), 41, 1},
       {"a custom pet pack: the pet grant is not here yet", bag_of(slot(41, stack_json("青岚灵狐礼包", 1))), 41, 1},
       {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},
   };
@@ -195,6 +196,93 @@ TEST_F(ItemUse, ExperienceBookCountsADayAndSpendsOne) {
     EXPECT_EQ(command_code(packets.front()), 0xFFF5);
     EXPECT_EQ(command_code(packets[packets.size() - 2]), 0x5008);
     EXPECT_EQ(command_code(packets.back()), 0x5005);
+  }
+}
+
+TEST_F(ItemUse, DaowuBookSpendsOneAndGrantsIts道行UpToTheCap) {
+  const struct {
+    const char* what;
+    const char* character;
+    int value;  // field 62
+    int daoxing_after;
+    int statistics_after;
+  } cases[] = {
+      {"level 0, no 道行: the value whole", R"("等级":0,"道行":0)", 1000, 1000, 1000},
+      {"up to the cap, the statistics by the full gain", R"("等级":2000,"道行":1999999000)", 5000, 2000000000, 5000},
+      {"far above the norm: scaled down", R"("等级":10,"道行":574)", 1000, 574 + 500, 500},
+  };
+  const Player p = player(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(p.id, "背包",
+          bag_of(slot(41, R"({"0":{"1":"道武心得","203":5,"270":0,"31":0,"306":1,"20":)" + std::to_string(c.value) +
+                              R"(,"62":)" + std::to_string(c.value) + "}}")));
+    character(p.id, std::string(c.character) + R"(,"道武心经用量":0)");
+    const auto packets = use(p, 41, 3);
+    EXPECT_EQ(bag(p).integer("//41.0.203"), 4);
+    const 配置表 doc = cached(p.id, "角色");
+    EXPECT_EQ(doc.integer("道武心经用量"), 1);
+    EXPECT_EQ(doc.integer("道行"), c.daoxing_after);
+    EXPECT_EQ(doc.integer("统计道天"), c.statistics_after);
+    EXPECT_EQ(doc.integer("统计月天"), c.statistics_after);
+    std::string tips;
+    for (const auto& packet : packets) {
+      if (const std::string t = tip_text(packet); t != "<not a tip>") tips += t;
+    }
+    EXPECT_EQ(tips, "你获得了#R" + std::to_string(c.statistics_after) + "#n天道行");
+  }
+}
+
+TEST_F(ItemUse, DaowuGainForAPetGoesToThatPetOnly) {
+  const Player p = player(0);
+  cache(p.id, "宠物", R"({"1":{"ID":1,"名字":"青岚灵狐","等级":0,"武学":0},"2":{"ID":2,"名字":"白矖","等级":0,"武学":7}})");
+  logic([&] { 获得道武心得(p.connection, 300, "宠物", 1); });
+  const auto packets = until_marker(p);
+  std::string tips;
+  for (const auto& packet : packets) {
+    if (const std::string t = tip_text(packet); t != "<not a tip>") tips += t;
+  }
+  EXPECT_EQ(tips, "你的#R青岚灵狐#n获得了#R300点武学");
+  const 配置表 pets = cached(p.id, "宠物");
+  EXPECT_EQ(pets.integer("//1.武学"), 300);
+  EXPECT_EQ(pets.integer("//2.武学"), 7);
+
+  // No such pet, or another target: nothing granted, nothing sent.
+  logic([&] {
+    获得道武心得(p.connection, 300, "宠物", 9);
+    获得道武心得(p.connection, 300, "坐骑", 1);
+  });
+  EXPECT_EQ(commands_of(until_marker(p)), "");
+  EXPECT_EQ(cached(p.id, "宠物").integer("//1.武学"), 300);
+}
+
+TEST_F(ItemUse, ACustomPetPackStaysWhileThePetCannotBeGiven) {
+  const Player p = player(0);
+  std::string full = "{";
+  for (int place = 1; place <= 8; ++place) {
+    if (place > 1) full += ",";
+    full += "\"" + std::to_string(place) + "\":{\"ID\":" + std::to_string(place) + ",\"名字\":\"狐\",\"位置\":" +
+            std::to_string(place) + "}";
+  }
+  full += "}";
+  const struct {
+    const char* what;
+    std::string pets;
+    const char* tips;
+  } cases[] = {
+      {"eight pets carried: the tip", full, "#n宠物携带上限"},
+      // Until pets can be granted, the pack is not spent for one.
+      {"a free place", R"({"1":{"ID":1,"名字":"狐","位置":1}})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(p.id, "宠物", c.pets);
+    cache(p.id, "背包", bag_of(slot(41, stack_json("青岚灵狐礼包", 2))));
+    const std::string before = bag_text(p);
+    std::string tips;
+    for (const auto& packet : use(p, 41, 1)) tips += tip_text(packet);
+    EXPECT_EQ(tips, c.tips);
+    EXPECT_EQ(bag_text(p), before);
   }
 }
 
