@@ -18,6 +18,7 @@
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
 #include "net/client_table.h"
+#include "net/commands.h"
 #include "net/hex_bytes.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
@@ -105,10 +106,8 @@ void 道武心得(使用请求& 请求) {
   刷新心得使用次数(请求.连接);
 }
 
-// 23A9, 00 61 (show a client window), "HornDlg=喇叭": opens the client's horn window.
 void 喇叭(使用请求& 请求) {
-  static const 字节集 窗口 =
-      十六进制到字节集("4D 5A 00 00 00 00 00 00 00 11 23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8");
+  static const 字节集 窗口 = 十六进制到字节集(k喇叭窗口);
   服务_Send(请求.连接, 窗口);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "net/command_table.h"
 #include "net/connection_id.h"
@@ -16,6 +17,11 @@
 // outside the table and a command the sender's session may not use (net/session_gate.h)
 // end here without a reply; the connection stays open.
 void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包);
+
+// 23A9, 00 61 (show a client window), "HornDlg=喇叭": opens the client's horn window; the
+// answer to B17D and to using a horn.
+inline constexpr std::string_view k喇叭窗口 =
+    "4D 5A 00 00 00 00 00 00 00 11 23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8";
 
 namespace net {
 
