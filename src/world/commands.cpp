@@ -6,6 +6,7 @@
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
+#include "world/option_dispatch.h"
 
 namespace world {
 namespace {
@@ -30,6 +31,7 @@ void register_commands() {
                            "十年墟海疑是梦,恍若隔世情却长!2021此端与你相伴,承诺稳定一年以上![领取充值奖励]"
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
   表.注册(0x1084, 宠物跟随);
+  表.注册(0x3038, NPC_对话按钮);
 }
 
 }  // namespace world
