@@ -6,6 +6,8 @@
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
+#include "world/teleports.h"
+#include "world/walking.h"
 
 namespace world {
 namespace {
@@ -30,6 +32,9 @@ void register_commands() {
                            "十年墟海疑是梦,恍若隔世情却长!2021此端与你相伴,承诺稳定一年以上![领取充值奖励]"
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
   表.注册(0x1084, 宠物跟随);
+  表.注册(0xF0C2, 地图_角色移动);
+  表.注册(0x8000, 地图_世界飞图源);
+  表.注册(0x1030, 地图_传送切图);
 }
 
 }  // namespace world
