@@ -7,6 +7,8 @@
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
 #include "world/option_dispatch.h"
+#include "world/teleports.h"
+#include "world/walking.h"
 
 namespace world {
 namespace {
@@ -32,6 +34,9 @@ void register_commands() {
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
   表.注册(0x1084, 宠物跟随);
   表.注册(0x3038, NPC_对话按钮);
+  表.注册(0xF0C2, 地图_角色移动);
+  表.注册(0x8000, 地图_世界飞图源);
+  表.注册(0x1030, 地图_传送切图);
 }
 
 }  // namespace world
