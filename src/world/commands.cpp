@@ -9,6 +9,7 @@
 #include "world/option_dispatch.h"
 #include "world/teleports.h"
 #include "world/walking.h"
+#include "world/npc_click.h"
 
 namespace world {
 namespace {
@@ -32,6 +33,7 @@ void register_commands() {
   表.注册(0xB345, 菜单回复(16359, "充值管家", 21027,
                            "十年墟海疑是梦,恍若隔世情却长!2021此端与你相伴,承诺稳定一年以上![领取充值奖励]"
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
+  表.注册(0x1036, NPC_触发对话);
   表.注册(0x1084, 宠物跟随);
   表.注册(0x3038, NPC_对话按钮);
   表.注册(0xF0C2, 地图_角色移动);
