@@ -6,10 +6,10 @@
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
+#include "world/npc_click.h"
 #include "world/option_dispatch.h"
 #include "world/teleports.h"
 #include "world/walking.h"
-#include "world/npc_click.h"
 
 namespace world {
 namespace {
