@@ -78,6 +78,12 @@ enum class GameSql {
   select_guardian_dialog,
   select_statue_dialog,
   select_mercenary_dialog,
+  // (name, document, character id) A rename: the unique index on name refuses a name
+  // that is taken, whatever a check before it found.
+  update_character_name,
+  // (character id) A character deleted for good: its 角色 row and its 数据 row in one
+  // statement, so neither is left without the other.
+  delete_character_rows,
   count_
 };
 
