@@ -15,9 +15,13 @@
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/confirm_box.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
+#include "world/npc_click.h"
 #include "world/option_routes.h"
+#include "world/story_dialogs.h"
+#include "world/teleports.h"
 
 namespace {
 
@@ -46,6 +50,11 @@ constexpr std::string_view k十绝阵已满 = "任务次数已满30次！";
 // the arena from it. Its frame header is not the usual one and goes out as it stands.
 constexpr std::uint8_t k竞技场帧[] = {0x4D, 0x5A, 0x37, 0x8A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0xA4, 0xA4,
                                     0x8F, 0x5E, 0xB7, 0xFC, 0xFD, 0x5A, 0xD1, 0xDC, 0x4C, 0x65, 0x6D};
+
+constexpr std::string_view k清理背包键 = "清理背包";
+constexpr std::string_view k清理背包问题 =
+    "你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回";
+constexpr std::int32_t k清理背包秒数 = 300;
 
 constexpr std::string_view k星神罗盘 = "星神罗盘";
 constexpr std::string_view k无罗盘对话 =
@@ -91,19 +100,28 @@ void 星神_交罗盘(net::ConnectionId 连接) {
     组npc对话(连接, "太乙真人", k太乙真人NPC, k太乙真人头像, k无罗盘对话, 批);
     return;
   }
-  // TODO(world): 背包.保存(), 服务_Send_快速(连接, 批), then 打开剧情对话(连接, 888888, "提交1"). Until the
-  // story opens, the compass stays: the bag is not saved and nothing is sent.
+  // A bag the cache refused stays as it was: no slot packet, no story.
+  if (!背包.保存()) return;
+  服务_Send_快速(连接, 批);
+  打开剧情对话(连接, k管家NPC, "提交1");
 }
 
-void 星神_完成(net::ConnectionId 连接, std::string_view 文本) {
+void 星神_完成(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
   const 角色文档 角色 = 取角色(客户表().取ID(连接));
   // The client offers this option only after the last fight: an earlier claim is forged.
   if (角色.integer("星神战斗") < k星神完成次数) {
     服务_断开(连接);
     return;
   }
-  // TODO(world): 打开剧情对话(连接, 888888, 文本)
-  static_cast<void>(文本);
+  打开剧情对话(连接, NPC, 文本);
+}
+
+// The question first stored, then asked: the answer (5100) is routed by the stored record,
+// and the bag is cleared there.
+void 问清理背包(net::ConnectionId 连接) {
+  确定记录 记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)};
+  客户表().置确定(连接, 记录);
+  确定提示(连接, k清理背包问题, k清理背包键, k清理背包秒数);
 }
 
 void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
@@ -131,7 +149,8 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
 
     // The star trial.
-    case 开启星神试炼:  // TODO(world): 开启星神试炼(连接)
+    case 开启星神试炼:
+      ::开启星神试炼(连接);
       break;
     case 交星神罗盘:
       星神_交罗盘(连接);
@@ -139,9 +158,10 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 挑战下一位星神:  // TODO(battle): 进入战斗PVE(连接, "十二星神", 0, 取角色(角色ID).integer("星神战斗"))
       break;
     case 星神试炼完成:
-      星神_完成(连接, 动作.文本);
+      星神_完成(连接, 动作.NPC, 动作.文本);
       break;
-    case 打开剧情对话:  // TODO(world): 打开剧情对话(连接, 动作.NPC, 动作.文本)
+    case 打开剧情对话:
+      ::打开剧情对话(连接, 动作.NPC, 动作.文本);
       break;
 
     // This dispatch's own steps.
@@ -158,9 +178,7 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     }
     case 清理背包确认:
-      // TODO(character): 置确定(连接, {角色ID, 0, 连接, "清理背包"}), then 确定提示(连接,
-      // "你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回", "清理背包", 300). Until the question
-      // can be shown, nothing is stored: a pending clear the player never saw must not wait for a 5100.
+      问清理背包(连接);
       break;
     case 套装礼包:
       // TODO(items): 获得<动作.数>套装(连接, 动作.数2, piece) for pieces 1 to 4, after one "<动作.数>级套装礼包" is
@@ -176,7 +194,8 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       if (!十绝阵未满(连接)) break;
       // TODO(quests): 任务进入战斗(连接, 动作.NPC, 动作.文本)
       break;
-    case 地图_NPC传送:  // TODO(world): 地图_NPC传送(连接, 动作.文本)
+    case 地图_NPC传送:
+      ::地图_NPC传送(连接, 动作.文本);
       break;
 
     // Quests and activities.
@@ -287,9 +306,8 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
   const 坐标记录 坐标 = 客户表().取坐标(连接);
 
   if (NPC >= k首个怪物ID && NPC <= k末个怪物ID) {
-    // TODO(world): 取怪物坐标(坐标.地图, NPC, 怪物坐标) decides whether the monster stands on the client's map.
-    // Until it lands no monster counts as present, and a request for one is dropped unanswered.
-    return;
+    坐标记录 怪物坐标;
+    if (!取怪物坐标(坐标.地图, NPC, 怪物坐标)) return;
   }
   ::关闭对话(连接);
   if (NPC == k只关闭NPC) return;

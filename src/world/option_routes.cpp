@@ -308,7 +308,7 @@ std::string GBK去头(std::string_view 文本, std::size_t 数量) {
     } else if (含(文本, "【星神】挑战下一位星神")) {
       路由.动作.push_back(动(挑战下一位星神));
     } else if (文本 == "【星神】我已挑战完成") {
-      路由.动作.push_back(动(星神试炼完成));
+      路由.动作.push_back(动(星神试炼完成, 888888, std::string(文本)));
     } else {
       路由.动作.push_back(动(打开剧情对话, 888888, std::string(文本)));
     }
