@@ -13,7 +13,7 @@ namespace {
 using namespace items_test;
 
 // 2039 with the byte 00, and FFB5 with 41, 165, 0 and "bag".
-constexpr const char* kEnd = "4D 5A 00 00 00 00 00 00 00 03 20 39 00";
+constexpr const char* kTidyEnd = "4D 5A 00 00 00 00 00 00 00 03 20 39 00";
 constexpr const char* kRange = "4D 5A 00 00 00 00 00 00 00 0C FF B5 00 29 00 A5 00 00 03 62 61 67";
 
 class BagTidy : public WarehouseTest {
@@ -41,7 +41,7 @@ TEST_F(BagTidy, TheAnswerByteForByte) {
   cache(id(0), "背包", "{}");
   std::vector<std::string> reply;
   for (const auto& p : replies(client, tidy("|", 1))) reply.push_back(net_test::hex(p));
-  EXPECT_EQ(reply, (std::vector<std::string>{kEnd, kRange, kEnd}));
+  EXPECT_EQ(reply, (std::vector<std::string>{kTidyEnd, kRange, kTidyEnd}));
 }
 
 TEST_F(BagTidy, PlansThatPermuteTheBagMoveEveryItemOnce) {
