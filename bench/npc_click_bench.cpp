@@ -3,22 +3,26 @@
 // services (GAME_DB_*, GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT). No TCP server runs: the
 // answer is built and handed to a connection that is not there.
 //
-// BM_点击地图NPC clicks the sample's 白帮忙 (16286): before the map cache is asked, the
+// BM_点击地图NPC clicks the sample's 天机老人 (16164): before the map cache is asked, the
 // statue test costs two SELECTs by id (守护神, then 雕像) that find nothing; the character
-// has five tasks to scan for options. BM_点击雕像 is a statue found by the first SELECT of
+// has five tasks to scan for options. BM_点击白帮忙 is 16286, which also reads the document
+// for his 助人为乐 menu (the character has done it today: no menu). BM_点击雕像 is a statue found by the first SELECT of
 // the second table; BM_点击怪物 a monster of a registry of 200 monsters (20 on the map),
 // read from the monster cache and parsed whole at each click; BM_点击妖塔守卫 a guard of the
-// tower file held in memory. BM_按ID查询 is one SELECT by id alone, as the click runs it.
+// tower file held in memory. BM_按ID查询 is one SELECT by id alone, as the click runs it;
+// BM_打开任务 the task store's cache read alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "character/document.h"
+#include "character/task_store.h"
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "service_bench.h"
 #include "net/client_table.h"
 #include "net/packet_reader.h"
+#include "support/client_table_reset.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "world/map_cache.h"
@@ -68,7 +72,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
       !文档缓存().set(std::to_string(kCharacter) + "任务", tasks())) {
     return "documents";
   }
-  客户表().创建();
+  test_support::fresh_client_table(16);
   账号记录 account{.sid = "s", .账号 = "点击者", .权限 = 0, .代理 = ""};
   if (!客户表().客户上线(kConnection, account) || !客户表().置ID(kConnection, kCharacter)) return "session";
   坐标记录 target;
@@ -85,8 +89,11 @@ void click(benchmark::State& state, std::int32_t id) {
   }
 }
 
-void BM_点击地图NPC(benchmark::State& state) { click(state, 16286); }
+void BM_点击地图NPC(benchmark::State& state) { click(state, 16164); }
 BENCHMARK(BM_点击地图NPC)->Unit(benchmark::kMicrosecond);
+
+void BM_点击白帮忙(benchmark::State& state) { click(state, 16286); }
+BENCHMARK(BM_点击白帮忙)->Unit(benchmark::kMicrosecond);
 
 void BM_点击雕像(benchmark::State& state) { click(state, kStatue); }
 BENCHMARK(BM_点击雕像)->Unit(benchmark::kMicrosecond);
@@ -103,6 +110,16 @@ void BM_按ID查询(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_按ID查询)->Unit(benchmark::kMicrosecond);
+
+// The task store's read from the document cache alone, as the map NPC's options need it.
+void BM_打开任务(benchmark::State& state) {
+  for (auto _ : state) {
+    任务类 tasks;
+    tasks.打开(kCharacter);
+    benchmark::DoNotOptimize(tasks.是否存在("任务0"));
+  }
+}
+BENCHMARK(BM_打开任务)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,9 +71,7 @@ std::optional<配置表> 取地图上的怪物(std::int32_t 地图, std::int32_t
 
 // The map NPC of 1036: the task options bound to it, then its own dialog. False when the
 // player's map has no such NPC with a figure.
-bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 地图) {
-  任务类 任务;
-  任务.打开(客户表().取ID(连接));
+bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 地图, const 任务类& 任务) {
   std::string 内容;
   任务.检测NPC任务(NPC, 内容);
   std::int32_t 图标 = 0;
@@ -87,11 +85,8 @@ bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int3
 
 // 白帮忙 offers the daily 助人为乐 menu to a player who has not done it today and holds
 // neither of its tasks past their start.
-bool 可以领取助人为乐(net::ConnectionId 连接) {
-  const 角色文档 文档 = 客户取角色(连接);
-  任务类 任务;
-  任务.打开(客户表().取ID(连接));
-  return 文档.integer("助人为乐") == 0 && 任务.取任务("助人为乐—打抱不平").integer("进度") <= 0 &&
+bool 可以领取助人为乐(net::ConnectionId 连接, const 任务类& 任务) {
+  return 客户取角色(连接).integer("助人为乐") == 0 && 任务.取任务("助人为乐—打抱不平").integer("进度") <= 0 &&
          任务.取任务("助人为乐").integer("进度") < 4;
 }
 
@@ -121,8 +116,10 @@ void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取) {
     触发假人对话(连接, NPC);
     return;
   }
-  if (!触发地图NPC对话(连接, NPC, 坐标.地图)) return;
-  if (NPC == k白帮忙 && 可以领取助人为乐(连接)) {
+  任务类 任务;
+  任务.打开(客户表().取ID(连接));
+  if (!触发地图NPC对话(连接, NPC, 坐标.地图, 任务)) return;
+  if (NPC == k白帮忙 && 可以领取助人为乐(连接, 任务)) {
     关闭对话(连接);
     组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像,
                   "天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？[【领取】助人为乐][【扫荡】助人为乐][离开]");
