@@ -82,7 +82,7 @@ void 完成改名(const 改名请求& 请求) {
   // The row holds the new name now; the cached document must carry it too, or the next
   // save would write the old one back into the row's document.
   角色文档 文档 = 取角色(请求.角色ID);
-  const std::string 旧名 = 文档.text("名字");
+  [[maybe_unused]] const std::string 旧名 = 文档.text("名字");
   文档.set_text("名字", 请求.名字);
   [[maybe_unused]] const std::string 帮派职位 = 文档.text("帮派职位");
   发送缓冲 缓冲;

@@ -140,4 +140,30 @@ TEST_F(ConfirmRouter, ClearingTheBagEmptiesSlots41To165AndSavesIt) {
   EXPECT_EQ(std::count(got.begin(), got.end(), "FFF5"), 165 - 41 + 1);
 }
 
+// The school quest's pet goes to the wild-pet shop as its own request would: the shop
+// answers for the quest's pet (here: too little money), and a task naming nothing, or
+// no task, buys nothing.
+TEST_F(ConfirmRouter, TheSchoolQuestsPetIsAskedOfTheWildPetShop) {
+  const struct {
+    const char* what;
+    const char* tasks;
+    const char* answer;
+    std::vector<std::string> replies;
+  } cases[] = {
+      {"yes, a pet named", R"({"师门任务":{"名字":"师门任务","所需物品":"青蛙"}})", "1", {"1FE5 金币不足"}},
+      {"no", R"({"师门任务":{"名字":"师门任务","所需物品":"青蛙"}})", "0", {}},
+      {"a task naming nothing", R"({"师门任务":{"名字":"师门任务","所需物品":""}})", "1", {}},
+      {"no task", "{}", "1", {}},
+  };
+  character(id(0), R"("游戏币":1199)");
+  test_support::ProtocolClient& client = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    cache(id(0), "任务", k.tasks);
+    pend(c, 确定记录{0, 0, static_cast<std::int32_t>(c), "师门所需宠物"});
+    EXPECT_EQ(replies_described(client, answer(k.answer)), k.replies);
+  }
+}
+
 }  // namespace
