@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class Walking : public MovementTest {
     const 坐标记录 before = position(0);
     EXPECT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{x - 1, 20}, {x, 20}}, 4)));
     // Every step is shown, the stored ones and the one that triggers the check alike.
-    EXPECT_EQ(drain(walker), std::vector<std::string>{step_frame(x, 20, id(0), 4)}) << x;
+    const std::optional<字节集> shown = walker.read_packet();
+    EXPECT_EQ(shown ? net_test::hex(*shown) : "", step_frame(x, 20, id(0), 4)) << x;
     const 坐标记录 after = position(0);
     if (after == before) return false;
     EXPECT_EQ(after, (坐标记录{x, 20, 4, k揽仙镇}));
