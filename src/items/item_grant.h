@@ -30,6 +30,9 @@
 bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0,
           std::int32_t 等级 = 1, bool 静默 = false, std::int32_t 值 = 0, std::int32_t 相性 = 0);
 
+// Whether units of the named item share stacks: the name is a key of the stacking table.
+bool 可叠加(std::string_view 名字);
+
 // The identity number (field 306, copied to 84) of the units one grant creates: the time
 // number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.
 std::int32_t 新物品编号();
