@@ -10,12 +10,14 @@
 // are its parts, on the same data and the same executor: the document reads (the
 // entrant's read and write, one multi-get of the others' documents with their parsing),
 // the same reads one request per character as the entry did them before, and the SQL (the
-// statue and guardian-god statements of the map). What is left of the whole is packet
-// building and queueing the sends. BM_雇佣兵城镇 is the flight entry into a mercenary
+// statue and guardian-god statements of the map), and building the packets of the others.
+// What is left of the whole is mostly queueing the sends. BM_雇佣兵城镇 is the flight entry into a mercenary
 // town switched on with 30 mercenaries.
 //
 //   build/bench/bench_map_entry_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,18 +27,21 @@
 #include <thread>
 #include <vector>
 
+#include "character/appearance.h"
 #include "character/document.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
 #include "core/executor.h"
+#include "core/thread_pool.h"
 #include "loopback.h"
 #include "net/client_table.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
 #include "support/paths.h"
 #include "support/services.h"
+#include "world/appearance_packets.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 
@@ -67,6 +72,12 @@ std::string played_document(int id) {
 
 std::int32_t map_of(int n) { return n < kOnMap ? kMapA : n < 2 * kOnMap ? kMapB : kElsewhere; }
 
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -84,6 +95,9 @@ class World {
     地图缓存().创建();
     最大玩家数 = kPlayers;
     if (!core::start_executor(4)) return "executor";
+    // The worker pool takes the database work that does not answer the entry, as in the
+    // server.
+    if (!core::线程池().创建()) return "worker pool";
     server::初始化通讯();
     if (!net::tcp_server().start("127.0.0.1", 0)) return "server";
     core::run_on_logic([] { 客户表().创建(); });
@@ -113,21 +127,24 @@ class World {
   void close_all() {
     clients_.close_all();
     net::tcp_server().stop();
+    core::线程池().停止();
     core::stop_executor();
     for (int n = 0; n < kPlayers; ++n) 文档缓存().remove(角色文档键(kFirstId + n));
   }
 
   net::ConnectionId entrant() const { return entrant_; }
 
-  // Runs the task on the logic executor and answers how long it took there, in ms.
-  static double timed_on_logic(const std::function<void()>& task) {
-    double ms = 0;
+  // Runs the task on the logic executor and adds how long it took there, in ms: wall
+  // time, and the executor thread's own processor time (what the machine's other load
+  // does not inflate).
+  static void timed_on_logic(const std::function<void()>& task, double& wall, double& cpu) {
     core::run_on_logic([&] {
+      const double cpu_start = thread_cpu_ms();
       const auto start = std::chrono::steady_clock::now();
       task();
-      ms = ms_since(start);
+      wall += ms_since(start);
+      cpu += thread_cpu_ms() - cpu_start;
     });
-    return ms;
   }
 
  private:
@@ -137,21 +154,31 @@ class World {
 
 World* g_world = nullptr;
 
-void report(benchmark::State& state, double total_ms, std::int64_t entries) {
-  state.counters["logic_ms/entry"] = entries > 0 ? total_ms / static_cast<double>(entries) : 0;
-}
+// The logic executor's time per entry: wall and processor.
+struct 计时 {
+  double wall = 0;
+  double cpu = 0;
+  std::int64_t entries = 0;
+  void run(const std::function<void()>& task) {
+    World::timed_on_logic(task, wall, cpu);
+    ++entries;
+  }
+  void report(benchmark::State& state) const {
+    if (entries == 0) return;
+    state.counters["logic_ms/entry"] = wall / static_cast<double>(entries);
+    state.counters["logic_cpu_ms/entry"] = cpu / static_cast<double>(entries);
+  }
+};
 
 void BM_加载地图玩家源(benchmark::State& state) {
-  double total = 0;
-  std::int64_t entries = 0;
+  计时 t;
   std::int32_t from = kMapA;
   for (auto _ : state) {
     const std::int32_t to = from == kMapA ? kMapB : kMapA;
-    total += World::timed_on_logic([&] { 加载地图玩家源(g_world->entrant(), from, 坐标记录{30, 30, 2, to}); });
+    t.run([&] { 加载地图玩家源(g_world->entrant(), from, 坐标记录{30, 30, 2, to}); });
     from = to;
-    ++entries;
   }
-  report(state, total, entries);
+  t.report(state);
 }
 BENCHMARK(BM_加载地图玩家源)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -164,10 +191,9 @@ std::vector<std::string> other_keys() {
 
 void BM_文档读取_一次多取(benchmark::State& state) {
   const std::vector<std::string> keys = other_keys();
-  double total = 0;
-  std::int64_t entries = 0;
+  计时 t;
   for (auto _ : state) {
-    total += World::timed_on_logic([&] {
+    t.run([&] {
       置角色(取角色(kFirstId));
       for (const auto& text : 文档缓存().get_many(keys)) {
         角色文档 d;
@@ -175,50 +201,64 @@ void BM_文档读取_一次多取(benchmark::State& state) {
         benchmark::DoNotOptimize(d.integer("等级"));
       }
     });
-    ++entries;
   }
-  report(state, total, entries);
+  t.report(state);
 }
 BENCHMARK(BM_文档读取_一次多取)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_文档读取_逐个(benchmark::State& state) {
-  double total = 0;
-  std::int64_t entries = 0;
+  计时 t;
   for (auto _ : state) {
-    total += World::timed_on_logic([&] {
+    t.run([&] {
       置角色(取角色(kFirstId));
       for (int n = 1; n < kOnMap; ++n) benchmark::DoNotOptimize(取角色(kFirstId + n).integer("等级"));
     });
-    ++entries;
   }
-  report(state, total, entries);
+  t.report(state);
 }
 BENCHMARK(BM_文档读取_逐个)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SQL(benchmark::State& state) {
-  double total = 0;
-  std::int64_t entries = 0;
+// Building the packets of the 199 others from their documents already read: what the
+// entrant is shown of them, with nothing sent.
+void BM_组包(benchmark::State& state) {
+  std::vector<角色文档> documents;
+  for (const auto& text : 文档缓存().get_many(other_keys())) documents.push_back(角色文档::from_text(text.value_or("{}")));
+  计时 t;
   for (auto _ : state) {
-    total += World::timed_on_logic([&] {
+    t.run([&] {
+      发送缓冲 others;
+      for (const 角色文档& d : documents) {
+        取加载外观(others, d);
+        取加载状态(others, d.integer("ID"), 状态记录{});
+        if (d.integer("帮派ID") != 0) 帮派图标包(d.integer("ID"), others, d.text("帮派图标"));
+      }
+      benchmark::DoNotOptimize(others.取长度());
+    });
+  }
+  t.report(state);
+}
+BENCHMARK(BM_组包)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SQL(benchmark::State& state) {
+  计时 t;
+  for (auto _ : state) {
+    t.run([&] {
       benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_statues_of_map, {kMapA}));
       benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_guardians_of_map, {kMapA}));
     });
-    ++entries;
   }
-  report(state, total, entries);
+  t.report(state);
 }
 BENCHMARK(BM_SQL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_雇佣兵城镇(benchmark::State& state) {
   core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", "已刷新揽仙镇假人");
   core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇假人", std::to_string(kMercenaries));
-  double total = 0;
-  std::int64_t entries = 0;
+  计时 t;
   for (auto _ : state) {
-    total += World::timed_on_logic([&] { 加载地图玩家(g_world->entrant(), kTown, 坐标记录{30, 30, 2, kTown}); });
-    ++entries;
+    t.run([&] { 加载地图玩家(g_world->entrant(), kTown, 坐标记录{30, 30, 2, kTown}); });
   }
-  report(state, total, entries);
+  t.report(state);
   core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", "揽仙镇刷新假人");
 }
 BENCHMARK(BM_雇佣兵城镇)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -158,10 +158,7 @@ void 显示雇佣兵(net::ConnectionId 连接, std::int32_t 地图, const 状态
   const std::optional<std::int32_t> 数量 = 取雇佣兵数(地图, 已开启);
   if (!数量) return;
   if (状态.在队伍 == 0 && 已开启) {
-    for (std::int32_t n = 1; n <= *数量; ++n) {
-      发送缓冲 缓冲;
-      取假人(缓冲, 地图, 连接, k假人起始ID + n);
-    }
+    取假人组(地图, 连接, k假人起始ID + 1, *数量);
     组合提示(连接, k假人可邀请);
   } else {
     组合提示(连接, k假人需离队);
