@@ -75,7 +75,10 @@ class Map {
     server::初始化通讯();
     if (!net::tcp_server().start("127.0.0.1", 0)) return false;
     core::run_on_logic([] { 客户表().创建(); });
-    if (!crowd_.connect(kPlayers)) return false;
+    if (!clients_.connect(net::tcp_server().local_port(), kPlayers)) return false;
+    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kPlayers)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     bool all = true;
     core::run_on_logic([&] {
       std::int32_t id = 1;
@@ -86,18 +89,18 @@ class Map {
         客户表().置坐标(c, 坐标记录{10, 10, 1, kMap}, target, false);
       }
     });
-    crowd_.start_reading();
+    clients_.start_reading();
     return all;
   }
   void close_all() {
-    crowd_.close_all();
+    clients_.close_all();
     net::tcp_server().stop();
     core::stop_executor();
   }
-  std::int64_t received() const { return crowd_.received(); }
+  std::int64_t received() const { return clients_.received(); }
 
  private:
-  LoopbackCrowd crowd_;
+  LoopbackClients clients_;
 };
 
 void BM_MapBroadcast(benchmark::State& state) {

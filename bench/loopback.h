@@ -1,5 +1,5 @@
-// Plain client sockets to a server of this process on loopback, for the benchmarks that
-// talk to the real TCP server.
+// A plain client socket to a server of this process on loopback, for the benchmarks that
+// talk to the real TCP server. -1 when it cannot connect.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,14 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
-#include "net/tcp_server.h"
-
-// One connected socket; -1 when it cannot connect.
 inline int connect_loopback(std::uint16_t port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -33,26 +29,22 @@ inline int connect_loopback(std::uint16_t port) {
   return fd;
 }
 
-// Many clients of the running net::tcp_server(), whose replies one thread reads and
-// only counts.
-class LoopbackCrowd {
+// Many such clients, read by one thread that counts and drops what arrives, so that the
+// server's queues never fill.
+class LoopbackClients {
  public:
-  ~LoopbackCrowd() { close_all(); }
-
-  // Connects the clients and waits until the server has accepted them all.
-  bool connect(int count) {
-    poll_ = epoll_create1(0);
+  ~LoopbackClients() { close_all(); }
+  // False when a client cannot connect; the ones connected stay until close_all.
+  bool connect(std::uint16_t port, int count) {
+    if (poll_ < 0) poll_ = epoll_create1(0);
     for (int i = 0; i < count; ++i) {
-      int fd = connect_loopback(net::tcp_server().local_port());
+      const int fd = connect_loopback(port);
       if (fd < 0) return false;
       epoll_event e{};
       e.events = EPOLLIN;
       e.data.fd = fd;
       epoll_ctl(poll_, EPOLL_CTL_ADD, fd, &e);
       clients_.push_back(fd);
-    }
-    while (net::tcp_server().connection_count() < static_cast<std::size_t>(count)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
   }
@@ -67,7 +59,6 @@ class LoopbackCrowd {
     if (poll_ >= 0) ::close(poll_);
     poll_ = -1;
   }
-  // Bytes read so far, over every client.
   std::int64_t received() const { return received_.load(); }
 
  private:
@@ -75,9 +66,9 @@ class LoopbackCrowd {
     std::vector<epoll_event> ready(256);
     std::vector<char> chunk(1 << 16);
     while (!stop_) {
-      int n = epoll_wait(poll_, ready.data(), static_cast<int>(ready.size()), 10);
+      const int n = epoll_wait(poll_, ready.data(), static_cast<int>(ready.size()), 10);
       for (int i = 0; i < n; ++i) {
-        ssize_t got = recv(ready[static_cast<std::size_t>(i)].data.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        const ssize_t got = recv(ready[static_cast<std::size_t>(i)].data.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (got > 0) received_.fetch_add(got);
       }
     }

@@ -82,7 +82,10 @@ class Online {
     server::初始化通讯();
     if (!net::tcp_server().start("127.0.0.1", 0)) return false;
     core::run_on_logic([] { 客户表().创建(); });
-    if (!crowd_.connect(kOnline)) return false;
+    if (!crowd_.connect(net::tcp_server().local_port(), kOnline)) return false;
+    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kOnline)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     bool all = true;
     core::run_on_logic([&] {
       std::int32_t id = first_id();
@@ -121,7 +124,7 @@ class Online {
   const std::vector<Walker>& walkers() const { return walkers_; }
 
  private:
-  LoopbackCrowd crowd_;
+  LoopbackClients crowd_;
   std::vector<Walker> walkers_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "world/map_cache.h"
+#include "world/map_entry.h"
 #include "world/walking.h"
 
 namespace {
@@ -41,15 +42,15 @@ constexpr std::array<NPC传送点, 27> kNPC传送表{{
 }};
 
 // The player goes from the old map onto the new position: stored first (with the
-// quest's arrival check), then the map entry.
-void 切换地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 坐标, bool 完整进入) {
+// quest's arrival check), then the map entry. A world-map flight comes without its
+// follow pets (加载地图玩家); every other move brings them (加载地图玩家源).
+void 切换地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 坐标, bool 带跟宠) {
   置坐标并检测寻路(连接, 客户表().取ID(连接), 坐标);
-  if (完整进入) {
-    // TODO(world): 加载地图玩家源 (连接, 旧地图, 坐标).
+  if (带跟宠) {
+    加载地图玩家源(连接, 旧地图, 坐标);
   } else {
-    // TODO(world): 加载地图玩家 (连接, 旧地图, 坐标, "", 0).
+    加载地图玩家(连接, 旧地图, 坐标);
   }
-  (void)旧地图;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "world/walking.h"
 
-#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -22,7 +21,6 @@ void 置坐标并检测寻路(net::ConnectionId 连接, [[maybe_unused]] std::in
   坐标记录 目标;
   if (客户表().置坐标(连接, 坐标, 目标, true)) {
     // TODO(quests): 任务_检测寻路 (连接, 角色ID, 坐标到文本 (目标)).
-    [[maybe_unused]] const std::string 地点 = 坐标到文本(目标);
   }
 }
 

@@ -41,8 +41,9 @@ class MovementTest : public net_test::OnlineTest {
     OnlineTest::TearDown();
   }
 
-  // Character n in the game, standing at the position; its client.
-  test_support::ProtocolClient& player(int n, 坐标记录 at, const std::string& members = "") {
+  // Character n in the game, standing at the position; its client. Map entry needs a
+  // level in the document.
+  test_support::ProtocolClient& player(int n, 坐标记录 at, const std::string& members = R"("等级":30)") {
     character(id(n), members);
     test_support::ProtocolClient& client = online(id(n));
     logic([&] {
@@ -87,6 +88,14 @@ class MovementTest : public net_test::OnlineTest {
   static std::vector<std::string> drain(test_support::ProtocolClient& client) {
     std::vector<std::string> out;
     while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(net_test::hex(*p));
+    return out;
+  }
+  // The frames of the commands among those that arrive within a short while, as hex.
+  static std::vector<std::string> frames_of(test_support::ProtocolClient& client, std::uint16_t command) {
+    std::vector<std::string> out;
+    while (auto p = client.read_packet(std::chrono::milliseconds(300))) {
+      if (net_test::command_code(*p) == command) out.push_back(net_test::hex(*p));
+    }
     return out;
   }
   // The 40 2F frame of a step.

@@ -9,6 +9,7 @@
 
 #include "frames.h"
 #include "movement_fixture.h"
+#include "world/map_entry.h"
 
 namespace {
 
@@ -16,6 +17,23 @@ using world_test::MovementTest;
 
 class Teleports : public MovementTest {
  protected:
+  // The map switch a client is sent for landing there.
+  static std::vector<std::string> switch_to(const 坐标记录& at) {
+    发送缓冲 frame;
+    取角色过图(frame, at);
+    return {net_test::hex(frame.取内容())};
+  }
+  // What a request that lands at 'to' shows the traveller: its map switch to there; one
+  // that moves nobody shows nothing at all.
+  void expect_landing(test_support::ProtocolClient& client, const 坐标记录& from, const 坐标记录& to) {
+    if (to == from) {
+      EXPECT_TRUE(client.no_reply_within());
+    } else {
+      EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(to));
+    }
+    EXPECT_EQ(position(0), to);
+  }
+
   void stand(int n, 坐标记录 at) {
     const net::ConnectionId c = connection(n);
     logic([&] {
@@ -83,9 +101,8 @@ TEST_F(Teleports, NpcTeleportMovesOnlyToATableArrival) {
     SCOPED_TRACE(k.text);
     stand(0, {10, 20, 0, k揽仙镇});
     logic([&] { 地图_NPC传送(c, k.text); });
-    EXPECT_EQ(position(0), k.to);
+    expect_landing(client, {10, 20, 0, k揽仙镇}, k.to);
   }
-  EXPECT_TRUE(client.no_reply_within());
 }
 
 TEST_F(Teleports, WorldMapFlightLandsOnKnownMapsOnly) {
@@ -105,13 +122,14 @@ TEST_F(Teleports, WorldMapFlightLandsOnKnownMapsOnly) {
     SCOPED_TRACE(k.name);
     stand(0, {10, 20, 0, k揽仙镇});
     ASSERT_TRUE(client.send_packet_hex(k.payload));
-    drain(client);
-    EXPECT_EQ(position(0), k.to);
+    expect_landing(client, {10, 20, 0, k揽仙镇}, k.to);
   }
 }
 
+// The old map sees the traveller vanish.
 TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
   test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& bystander = player(1, {40, 40, 0, k揽仙镇});
   const struct {
     const char* name;
     坐标记录 from;
@@ -128,9 +146,11 @@ TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     stand(0, k.from);
+    drain(bystander);
     ASSERT_TRUE(client.send_packet_hex("10 30 " + world_test::text8(k.exit)));
-    drain(client);
-    EXPECT_EQ(position(0), k.to);
+    expect_landing(client, k.from, k.to);
+    const bool left_the_town = k.from.地图 == k揽仙镇 && k.to != k.from;
+    EXPECT_EQ(frames_of(bystander, 0x2FFD).size(), left_the_town ? 1u : 0u);
   }
 }
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/random.h"
+#include "frames.h"
 #include "movement_fixture.h"
 
 namespace {
@@ -26,7 +28,8 @@ class Walking : public MovementTest {
     const 坐标记录 before = position(0);
     EXPECT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{x - 1, 20}, {x, 20}}, 4)));
     // Every step is shown, the stored ones and the one that triggers the check alike.
-    EXPECT_EQ(drain(walker), std::vector<std::string>{step_frame(x, 20, id(0), 4)}) << x;
+    const std::optional<字节集> shown = walker.read_packet();
+    EXPECT_EQ(shown ? net_test::hex(*shown) : "", step_frame(x, 20, id(0), 4)) << x;
     const 坐标记录 after = position(0);
     if (after == before) return false;
     EXPECT_EQ(after, (坐标记录{x, 20, 4, k揽仙镇}));
@@ -54,6 +57,22 @@ TEST_F(Walking, TheLastPointIsShownToTheWholeMapAndStored) {
   EXPECT_TRUE(elsewhere.no_reply_within());
   EXPECT_EQ(position(0), (坐标记录{300, 258, 0x0105, k揽仙镇}));
   EXPECT_EQ(position(1), (坐标记录{40, 40, 0, k揽仙镇}));
+}
+
+// The walk is stored where map entry reads the others from: a player arriving later is
+// shown the walker at the walk's last point.
+TEST_F(Walking, ALaterArrivalSeesTheWalkerWhereItWalked) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& arrival = player(1, {10, 20, 0, k天墉城});
+  ASSERT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{32, 44}, {33, 44}}, 2)));
+  ASSERT_TRUE(walker.read_packet().has_value());
+  ASSERT_TRUE(arrival.send_packet_hex("10 30 " + world_test::text8("揽仙镇")));
+  std::vector<std::string> walker_shown;
+  for (const std::string& f : frames_of(arrival, 0xFFF9)) {
+    // FF F9: the object id, then int16 x and int16 y.
+    if (f.substr(36, 11) == i32(id(0))) walker_shown.push_back(f.substr(48, 11));
+  }
+  EXPECT_EQ(walker_shown, std::vector<std::string>{"00 21 00 2C"});
 }
 
 // A walk that is not whole, or not on the walker's own map, is neither shown, stored nor
