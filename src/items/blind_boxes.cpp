@@ -64,11 +64,12 @@ const std::string& 抽取(const std::vector<std::string>& 列表) {
   return 列表[static_cast<std::size_t>(外部_取随机数(1, static_cast<std::int32_t>(列表.size())) - 1)];
 }
 
-// A drawn amount: a whole number above 0. Anything else (text, 0, a number past 32 bits)
-// is a configuration fault.
+// A drawn amount: a whole number from 1 to the balance cap. Anything else (text, 0, more
+// than any balance holds, which the 阴德 grant would drop after the box was spent) is a
+// configuration fault.
 std::optional<std::int32_t> 正整数(std::string_view 项) {
   const std::optional<std::int32_t> 值 = core::exact_int32(项);
-  if (!值 || *值 <= 0) return std::nullopt;
+  if (!值 || *值 <= 0 || *值 > k余额上限) return std::nullopt;
   return 值;
 }
 

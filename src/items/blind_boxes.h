@@ -4,10 +4,10 @@
 // takes its own unit by name (an unbound one first) from anywhere in the bag.
 //
 // A box is spent only for a reward that is really given: the draw and every check of it
-// (a configured list, a value above 0, an item's template and room, a configured pet and a
-// free carrying place) come before the box leaves the bag. A configuration fault answers
-// "盲盒配置出错，请联系GM处理"; a full bag or pet list answers with the grant's own tip.
-// A bag without the item ends silently. Logic executor only.
+// (a configured list, a value from 1 to the balance cap, an item's template and room, a
+// configured pet and a free carrying place) come before the box leaves the bag. A
+// configuration fault answers "盲盒配置出错，请联系GM处理"; a full bag or pet list answers
+// with the grant's own tip. A bag without the item ends silently. Logic executor only.
 #pragma once
 
 #include <cstdint>
