@@ -49,6 +49,9 @@ struct 待放道具 {
 // they take the price that no grant of theirs will be refused for room.
 bool 背包容得下(const 背包类& 背包, std::span<const 待放道具> 清单);
 
+// Whether units of the named item share stacks: the name is a key of the stacking table.
+bool 可叠加(std::string_view 名字);
+
 // The identity number (field 306, copied to 84) of the units one grant creates: the time
 // number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.
 std::int32_t 新物品编号();
