@@ -38,6 +38,9 @@ constexpr StatementText kGame[] = {
     {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
     {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
+    {"select_guardian_dialog", "SELECT `角色`, `对话` FROM `守护神` WHERE `id` = ?"},
+    {"select_statue_dialog", "SELECT `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` WHERE `id` = ?"},
+    {"select_mercenary_dialog", "SELECT `角色`, `对话` FROM `假人` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -73,6 +73,11 @@ enum class GameSql {
   // read, for the save that must tell a missing row from one that already held its text.
   character_row_exists,
   store_row_exists,
+  // (id) The figure and dialog text of one guardian god / one statue (with its element
+  // columns 金, 木, 水, 火, 土) / one fake player, for the NPC click.
+  select_guardian_dialog,
+  select_statue_dialog,
+  select_mercenary_dialog,
   count_
 };
 
