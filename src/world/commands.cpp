@@ -9,6 +9,8 @@
 #include "world/follow_pet.h"
 #include "world/map_entry.h"
 #include "world/npc_click.h"
+#include "world/teleports.h"
+#include "world/walking.h"
 
 namespace world {
 namespace {
@@ -42,6 +44,9 @@ void register_commands() {
   表.注册(0x1036, NPC_触发对话);
   表.注册(0x1084, 宠物跟随);
   表.注册(0x8270, 回到固定点);
+  表.注册(0xF0C2, 地图_角色移动);
+  表.注册(0x8000, 地图_世界飞图源);
+  表.注册(0x1030, 地图_传送切图);
 }
 
 }  // namespace world

@@ -1,0 +1,183 @@
+// Walking with 2000 players online, over real loopback connections: 2000 sessions are in
+// the game, W of them (50 or 500) stand on one map and walk, the others stand on
+// another. Each walk is one F0 C2 put through the command dispatch as a logic task, as
+// the network threads hand it over; it counts a step (客户类.置步伐, which opens the
+// walker's task store in Memcached), stores the position and sends 40 2F to the W
+// players of the map. One reader thread drains every client socket, and an iteration
+// ends when every 40 2F has arrived, so the fan-out is in the figure.
+//
+// BM_Walk reports walks/s and the logic executor's time per walk; BM_置步伐 reports the
+// step count alone on the same walkers, so its share of a walk is the ratio of the two
+// logic_us/walk counters. Needs the test Memcached (GAME_CACHE_PORT).
+//
+//   build/bench/bench_walking_bench --benchmark_min_time=3
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "character/document.h"
+#include "core/cache_client.h"
+#include "core/capacity.h"
+#include "core/executor.h"
+#include "core/log.h"
+#include "loopback.h"
+#include "net/client_table.h"
+#include "net/commands.h"
+#include "net/tcp_server.h"
+#include "server/startup.h"
+#include "support/services.h"
+
+namespace {
+
+constexpr int kOnline = 2000;
+constexpr std::int32_t kWalkMap = 1000;
+constexpr std::int32_t kOtherMap = 5000;
+// A 40 2F frame: 10 bytes of frame, command, x, y, mover id, facing.
+constexpr std::int64_t k402FBytes = 10 + 2 + 2 + 2 + 4 + 1;
+constexpr int kWalksPerWalker = 4;
+
+int first_id() { return 1'600'000'000 + static_cast<int>(getpid() % 100000) * 4; }
+
+// F0 C2 of a walker on the walk map with a three-point path ending at (x, 20).
+std::vector<std::uint8_t> walk_frame(std::int32_t mover, std::int32_t x) {
+  std::vector<std::uint8_t> p{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0xC2};
+  auto i32 = [&](std::int32_t v) {
+    for (int s = 24; s >= 0; s -= 8) p.push_back(static_cast<std::uint8_t>(v >> s));
+  };
+  auto i16 = [&](std::int32_t v) {
+    p.push_back(static_cast<std::uint8_t>(v >> 8));
+    p.push_back(static_cast<std::uint8_t>(v));
+  };
+  i32(mover);
+  i32(kWalkMap);
+  i32(0);
+  i16(3);
+  for (int k = 2; k >= 0; --k) {
+    i16(x - k);
+    i16(20);
+  }
+  i16(4);
+  const std::size_t length = p.size() - 10;
+  p[8] = static_cast<std::uint8_t>(length >> 8);
+  p[9] = static_cast<std::uint8_t>(length);
+  return p;
+}
+
+class Online {
+ public:
+  bool open(int walkers, std::string& error) {
+    auto s = test_support::services();
+    if (!s || !文档缓存().open("127.0.0.1", s->cache_port)) {
+      error = "Memcached not configured (GAME_CACHE_PORT)";
+      return false;
+    }
+    core::set_standard_output_echo(false);
+    最大玩家数 = kOnline;
+    if (!core::start_executor(4)) return false;
+    server::初始化通讯();
+    if (!net::tcp_server().start("127.0.0.1", 0)) return false;
+    core::run_on_logic([] { 客户表().创建(); });
+    if (!crowd_.connect(net::tcp_server().local_port(), kOnline)) return false;
+    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kOnline)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool all = true;
+    core::run_on_logic([&] {
+      std::int32_t id = first_id();
+      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
+        账号记录 account{.sid = "w", .账号 = "w" + std::to_string(id), .权限 = 0, .代理 = ""};
+        坐标记录 target;
+        all = 客户表().客户上线(c, account) && 客户表().置ID(c, id) && all;
+        const bool walker = static_cast<int>(walkers_.size()) < walkers;
+        客户表().置坐标(c, 坐标记录{10, 20, 4, walker ? kWalkMap : kOtherMap}, target, false);
+        if (walker) walkers_.push_back({c, id});
+        ++id;
+      }
+    });
+    // A walker's task store as a player's: a few tasks, none of them the escort.
+    for (const Walker& w : walkers_) {
+      all = 文档缓存().set(std::to_string(w.id) + "任务",
+                          R"({"主线—拜入师门":{"名字":"主线—拜入师门","介绍":"拜师","窗口":"x"},)"
+                          R"("师门任务":{"名字":"师门任务","介绍":"收集","窗口":"y"}})") &&
+            all;
+    }
+    crowd_.start_reading();
+    return all;
+  }
+  void close_all() {
+    crowd_.close_all();
+    for (const Walker& w : walkers_) 文档缓存().remove(std::to_string(w.id) + "任务");
+    net::tcp_server().stop();
+    core::stop_executor();
+  }
+  std::int64_t received() const { return crowd_.received(); }
+
+  struct Walker {
+    net::ConnectionId connection;
+    std::int32_t id;
+  };
+  const std::vector<Walker>& walkers() const { return walkers_; }
+
+ private:
+  LoopbackClients crowd_;
+  std::vector<Walker> walkers_;
+};
+
+template <class Step>
+void run(benchmark::State& state, bool fan_out, Step step) {
+  const int walkers = static_cast<int>(state.range(0));
+  Online online;
+  std::string error = "could not open 2000 sessions";
+  if (!online.open(walkers, error)) {
+    state.SkipWithError(error.c_str());
+    online.close_all();
+    return;
+  }
+  std::int64_t walks = 0;
+  std::atomic<std::int64_t> logic_ns{0};
+  std::int32_t x = 100;
+  for (auto _ : state) {
+    const std::int64_t per_round = std::int64_t{walkers} * kWalksPerWalker;
+    const std::int64_t target = online.received() + (fan_out ? per_round * walkers * k402FBytes : 0);
+    std::atomic<std::int64_t> done{0};
+    for (int k = 0; k < kWalksPerWalker; ++k, ++x) {
+      for (const Online::Walker& w : online.walkers()) {
+        core::post_logic([&, w, x] {
+          const auto start = std::chrono::steady_clock::now();
+          step(w, x);
+          logic_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                          .count();
+          ++done;
+        });
+      }
+    }
+    while (done.load() < per_round || online.received() < target) std::this_thread::yield();
+    walks += per_round;
+  }
+  state.SetItemsProcessed(walks);
+  state.counters["walks/s"] = benchmark::Counter(static_cast<double>(walks), benchmark::Counter::kIsRate);
+  state.counters["logic_us/walk"] = walks > 0 ? static_cast<double>(logic_ns.load()) / 1000 / static_cast<double>(walks) : 0;
+  online.close_all();
+}
+
+void BM_Walk(benchmark::State& state) {
+  run(state, true, [](const Online::Walker& w, std::int32_t x) {
+    const std::vector<std::uint8_t> frame = walk_frame(w.id, x);
+    数据事件_处理(w.connection, frame);
+  });
+}
+BENCHMARK(BM_Walk)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_置步伐(benchmark::State& state) {
+  run(state, false, [](const Online::Walker& w, std::int32_t) { benchmark::DoNotOptimize(客户表().置步伐(w.connection)); });
+}
+BENCHMARK(BM_置步伐)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#include "world/encounter.h"
+
+#include <algorithm>
+
+#include "character/document.h"
+#include "character/task_store.h"
+#include "core/config.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/index_tables.h"
+#include "world/map_cache.h"
+
+std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
+  if (!情形.有野怪 || 情形.战斗索引 != 0 || 情形.状态.在战斗 != 0) return std::nullopt;
+
+  遇怪决定 决定;
+  决定.地图名 = 情形.地图名;
+  决定.敌方 = 情形.押镖 ? 遇怪敌方::押镖 : 遇怪敌方::巡逻;
+  // A member away from its team meets the monsters alone; a member following the leader
+  // brings the whole present team into the fight, and so does the leader.
+  决定.单人 = 情形.状态.在队伍 != 0 && 情形.队伍索引 != 0 && 情形.队长连接 != 情形.连接 && 情形.暂离;
+  if (决定.单人) {
+    决定.成员 = {遇怪队员{情形.连接, 情形.角色ID, 0, 1, 情形.等级}};
+    决定.登记连接 = 情形.连接;
+  } else {
+    决定.成员 = 情形.队伍索引 != 0 ? 情形.队员 : std::vector<遇怪队员>{{情形.连接, 情形.角色ID, 1, 0, 情形.等级}};
+    if (决定.成员.empty()) return std::nullopt;
+    决定.登记连接 = 决定.成员.front().连接;
+  }
+  决定.玩家数 = static_cast<std::int32_t>(决定.成员.size());
+  for (const 遇怪队员& 队员 : 决定.成员) 决定.最高等级 = std::max(决定.最高等级, 队员.等级);
+  return 决定;
+}
+
+遇怪情形 取遇怪情形(net::ConnectionId 连接, std::int32_t 地图) {
+  遇怪情形 情形;
+  情形.连接 = 连接;
+  情形.角色ID = 客户表().取ID(连接);
+  情形.地图名 = 地图缓存().ID取名(地图);
+  情形.有野怪 = !情形.地图名.empty() && core::取数据表("出没信息")->has(情形.地图名);
+  if (!情形.有野怪) return 情形;  // nothing else is looked at: no cache round trip
+  // TODO(battle): 情形.战斗索引 = 战斗类.取索引 (连接).
+  情形.状态 = 客户表().取状态(连接);
+  情形.等级 = 取角色(情形.角色ID).integer("等级");
+  if (索引表().取队伍索引(连接, 情形.队伍索引)) {
+    // TODO(social): 队伍类.取队伍 (连接, 队伍索引, 队员, 0) into 情形.队员 with each
+    // member's "等级"; 情形.队长连接 = 队伍类.取队长客户 (队伍索引); 情形.暂离 =
+    // 队伍类.是否暂离 (队伍索引, 角色ID). Until the team table answers, the walker fights
+    // as a team of one.
+    情形.队伍索引 = 0;
+  }
+  任务类 任务;
+  任务.打开(情形.角色ID);
+  情形.押镖 = 任务.是否存在(k押镖任务);
+  return 情形;
+}
+
+void 地图_检测遇怪(net::ConnectionId 连接, std::int32_t 地图) {
+  TRACE_ROUTINE("地图_检测遇怪");
+  const std::optional<遇怪决定> 决定 = 决定遇怪(取遇怪情形(连接, 地图));
+  if (!决定) return;
+  // TODO(battle): build both sides from 决定 (生成阵容_A_单人 when 单人, else 生成阵容_A over
+  // 成员; 生成阵容_押镖 at 最高等级 or 生成阵容_巡逻 with 地图名 and 玩家数), the start batch
+  // (快速_进入战斗, 快速_组合阵容 sides 0 and 1, 快速_回合标志 1, 快速_战斗控制 1) and
+  // 战斗类.加入战斗 (own, enemy, 登记连接, 0, 战斗类型, 0); once registered: alone, the
+  // batch to 连接, 宠物是否参战 and 置单人战斗状态; as a team, 阵法克制 over 成员, the batch
+  // to every member (群发_队伍), 宠物是否参战, 置队伍战斗状态 and 阵法特效.
+}

@@ -1,0 +1,157 @@
+// Teleports on the sample world: the NPC teleport table, the world-map flight 80 00 and
+// the exit request 10 30 over the real socket.
+#include "world/teleports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "movement_fixture.h"
+#include "world/map_entry.h"
+
+namespace {
+
+using world_test::MovementTest;
+
+class Teleports : public MovementTest {
+ protected:
+  // The map switch a client is sent for landing there.
+  static std::vector<std::string> switch_to(const 坐标记录& at) {
+    发送缓冲 frame;
+    取角色过图(frame, at);
+    return {net_test::hex(frame.取内容())};
+  }
+  // What a request that lands at 'to' shows the traveller: its map switch to there; one
+  // that moves nobody shows nothing at all.
+  void expect_landing(test_support::ProtocolClient& client, const 坐标记录& from, const 坐标记录& to) {
+    if (to == from) {
+      EXPECT_TRUE(client.no_reply_within());
+    } else {
+      EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(to));
+    }
+    EXPECT_EQ(position(0), to);
+  }
+
+  void stand(int n, 坐标记录 at) {
+    const net::ConnectionId c = connection(n);
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(c, at, target, false);
+    });
+  }
+};
+
+struct TableCase {
+  const char* text;
+  bool found;
+  坐标记录 at;  // x, y untouched (-1) when not found
+  const char* hall;
+};
+
+const TableCase kTable[] = {
+    {"【传送】(天墉城)", true, {95, 64, 6, 5000}, ""},
+    {"(天墉城)", true, {95, 64, 6, 5000}, ""},
+    {"【传送】(灵霄宝殿)", true, {10, 47, 6, 50003}, ""},
+    {"【传送】(东海渔村)", true, {64, 77, 6, 11000}, ""},
+    {"【传送】(金系证道殿)", true, {59, 38, 6, 29002}, "金系证道殿"},
+    {"【传送】(土系证道殿)", true, {59, 38, 6, 29002}, "土系证道殿"},
+    // A town the cache knows but the table does not.
+    {"【传送】(揽仙镇)", false, {-1, -1, 6, 1000}, ""},
+    // In the table, but no map of the sample world: no place to land.
+    {"【传送】(西昆仑)", false, {-1, -1, 6, 0}, ""},
+    {"【传送】天墉城", false, {-1, -1, 6, 0}, ""},
+    {"【传送】(天墉城", false, {-1, -1, 6, 0}, ""},
+};
+
+TEST_F(Teleports, TheNpcTableGivesArrivalsOfKnownMapsFacingSix) {
+  player(0, {10, 20, 0, k揽仙镇});
+  const net::ConnectionId c = connection(0);
+  for (const TableCase& k : kTable) {
+    SCOPED_TRACE(k.text);
+    坐标记录 at{-1, -1, -1, -1};
+    bool found = false;
+    std::string hall;
+    logic([&] {
+      客户表().置正道殿ID(c, "");
+      found = 取NPC传送坐标(k.text, at, c);
+      hall = 客户表().取正道殿ID(c);
+    });
+    EXPECT_EQ(found, k.found);
+    EXPECT_EQ(at, k.at);
+    EXPECT_EQ(hall, k.hall);
+  }
+}
+
+TEST_F(Teleports, NpcTeleportMovesOnlyToATableArrival) {
+  test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  const net::ConnectionId c = connection(0);
+  const struct {
+    const char* text;
+    坐标记录 to;
+  } cases[] = {
+      {"【传送】(天墉城)", {95, 64, 6, k天墉城}},
+      {"【传送】(金系证道殿)", {59, 38, 6, 29002}},
+      // The tower's exit belongs to the tower: no table arrival.
+      {"传送出塔", {10, 20, 0, k揽仙镇}},
+      {"【传送】(西昆仑)", {10, 20, 0, k揽仙镇}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    stand(0, {10, 20, 0, k揽仙镇});
+    logic([&] { 地图_NPC传送(c, k.text); });
+    expect_landing(client, {10, 20, 0, k揽仙镇}, k.to);
+  }
+}
+
+TEST_F(Teleports, WorldMapFlightLandsOnKnownMapsOnly) {
+  test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  const struct {
+    const char* name;
+    const char* payload;
+    坐标记录 to;
+  } cases[] = {
+      // 50003 is the palace's NPC teleport; the rest of the packet is not read.
+      {"the palace", "80 00 00 00 C3 53 00 00 00 01 00 00 00 02 03", {10, 47, 6, 50003}},
+      {"another map at the packet's point", "80 00 00 00 13 88 00 00 00 1E 00 00 00 28 03", {30, 40, 3, k天墉城}},
+      {"a map the cache does not know", "80 00 00 00 10 92 00 00 00 1E 00 00 00 28 03", {10, 20, 0, k揽仙镇}},
+      {"no facing", "80 00 00 00 13 88 00 00 00 1E 00 00 00 28", {10, 20, 0, k揽仙镇}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand(0, {10, 20, 0, k揽仙镇});
+    ASSERT_TRUE(client.send_packet_hex(k.payload));
+    expect_landing(client, {10, 20, 0, k揽仙镇}, k.to);
+  }
+}
+
+// The old map sees the traveller vanish.
+TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
+  test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& bystander = player(1, {40, 40, 0, k揽仙镇});
+  const struct {
+    const char* name;
+    坐标记录 from;
+    const char* exit;
+    坐标记录 to;
+  } cases[] = {
+      // The arrival faces 0 whatever the exit file's third number says.
+      {"揽仙镇 to 天墉城", {10, 20, 0, k揽仙镇}, "天墉城", {20, 100, 0, k天墉城}},
+      {"天墉城 to 揽仙镇", {10, 20, 0, k天墉城}, "揽仙镇", {110, 28, 0, k揽仙镇}},
+      {"an exit of another map", {10, 20, 0, k揽仙镇}, "揽仙镇", {10, 20, 0, k揽仙镇}},
+      {"no such exit", {10, 20, 0, k揽仙镇}, "东海渔村", {10, 20, 0, k揽仙镇}},
+      {"a map without an exit file", {10, 20, 0, 11000}, "天墉城", {10, 20, 0, 11000}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand(0, k.from);
+    drain(bystander);
+    ASSERT_TRUE(client.send_packet_hex("10 30 " + world_test::text8(k.exit)));
+    expect_landing(client, k.from, k.to);
+    const bool left_the_town = k.from.地图 == k揽仙镇 && k.to != k.from;
+    EXPECT_EQ(frames_of(bystander, 0x2FFD).size(), left_the_town ? 1u : 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The walk request F0 C2 over the real socket: what the map sees, what is stored, and
+// how steps count toward a random encounter.
+#include "world/walking.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/random.h"
+#include "frames.h"
+#include "movement_fixture.h"
+
+namespace {
+
+using world_test::MovementTest;
+
+class Walking : public MovementTest {
+ protected:
+  void TearDown() override {
+    core::random::reset();
+    MovementTest::TearDown();
+  }
+
+  // One walk of player 0 to (x, 20) facing 4; answers whether that point was stored.
+  bool step_stored(test_support::ProtocolClient& walker, int x) {
+    const 坐标记录 before = position(0);
+    EXPECT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{x - 1, 20}, {x, 20}}, 4)));
+    // Every step is shown, the stored ones and the one that triggers the check alike.
+    const std::optional<字节集> shown = walker.read_packet();
+    EXPECT_EQ(shown ? net_test::hex(*shown) : "", step_frame(x, 20, id(0), 4)) << x;
+    const 坐标记录 after = position(0);
+    if (after == before) return false;
+    EXPECT_EQ(after, (坐标记录{x, 20, 4, k揽仙镇}));
+    return true;
+  }
+  // The steps, of those walked from x = 11 on, whose point was not stored.
+  std::vector<int> unstored_steps(test_support::ProtocolClient& walker, int steps) {
+    std::vector<int> out;
+    for (int n = 1; n <= steps; ++n) {
+      if (!step_stored(walker, 10 + n)) out.push_back(n);
+    }
+    return out;
+  }
+};
+
+TEST_F(Walking, TheLastPointIsShownToTheWholeMapAndStored) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇});
+  test_support::ProtocolClient& elsewhere = player(2, {10, 20, 0, k天墉城});
+  // The mover id names the neighbour: the sender walks itself all the same.
+  ASSERT_TRUE(walker.send_packet_hex(walk(id(1), k揽仙镇, {{11, 20}, {12, 21}, {300, 258}}, 0x0105)));
+  const std::vector<std::string> step{step_frame(300, 258, id(0), 0x05)};
+  EXPECT_EQ(drain(walker), step);
+  EXPECT_EQ(drain(neighbour), step);
+  EXPECT_TRUE(elsewhere.no_reply_within());
+  EXPECT_EQ(position(0), (坐标记录{300, 258, 0x0105, k揽仙镇}));
+  EXPECT_EQ(position(1), (坐标记录{40, 40, 0, k揽仙镇}));
+}
+
+// The walk is stored where map entry reads the others from: a player arriving later is
+// shown the walker at the walk's last point.
+TEST_F(Walking, ALaterArrivalSeesTheWalkerWhereItWalked) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& arrival = player(1, {10, 20, 0, k天墉城});
+  ASSERT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{32, 44}, {33, 44}}, 2)));
+  ASSERT_TRUE(walker.read_packet().has_value());
+  ASSERT_TRUE(arrival.send_packet_hex("10 30 " + world_test::text8("揽仙镇")));
+  std::vector<std::string> walker_shown;
+  for (const std::string& f : frames_of(arrival, 0xFFF9)) {
+    // FF F9: the object id, then int16 x and int16 y.
+    if (f.substr(36, 11) == i32(id(0))) walker_shown.push_back(f.substr(48, 11));
+  }
+  EXPECT_EQ(walker_shown, std::vector<std::string>{"00 21 00 2C"});
+}
+
+// A walk that is not whole, or not on the walker's own map, is neither shown, stored nor
+// counted: with encounters on, the seventh walk that counts still triggers the check.
+TEST_F(Walking, BrokenWalksAreDroppedUncounted) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇});
+  logic([&] { 客户表().置驱魔(connection(0), 0); });
+  for (int n = 1; n <= 6; ++n) ASSERT_TRUE(step_stored(walker, 10 + n));
+  drain(neighbour);
+  const 坐标记录 at = position(0);
+  const struct {
+    const char* name;
+    std::string payload;
+  } broken[] = {
+      {"another map", walk(id(0), k天墉城, {{50, 50}}, 4)},
+      {"no path point", walk(id(0), k揽仙镇, {}, 4)},
+      {"a point short of its count", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇) + " 00 00 00 00 00 03 " +
+                                         "00 32 00 32 00 33 00 33 00 04"},
+      {"no facing", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇) + " 00 00 00 00 00 01 00 32 00 32"},
+      {"cut before the count", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇)},
+  };
+  for (const auto& k : broken) {
+    ASSERT_TRUE(walker.send_packet_hex(k.payload)) << k.name;
+    EXPECT_TRUE(walker.no_reply_within()) << k.name;
+    EXPECT_TRUE(neighbour.no_reply_within()) << k.name;
+    EXPECT_EQ(position(0), at) << k.name;
+  }
+  EXPECT_FALSE(step_stored(walker, 17));
+}
+
+TEST_F(Walking, WithoutExorcismEverySeventhStepIsShownButNotStored) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  ASSERT_TRUE(walker.send_packet_hex("F9 08 4E 29"));  // 20009: incense off
+  EXPECT_EQ(net_test::commands_of(std::vector<字节集>{*walker.read_packet(), *walker.read_packet()}), "1FE5 23A9");
+  EXPECT_EQ(unstored_steps(walker, 15), (std::vector<int>{7, 14}));
+}
+
+TEST_F(Walking, AfterEnteringEveryStepIsStored) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  EXPECT_EQ(unstored_steps(walker, 15), std::vector<int>{});
+}
+
+// The escort counts despite the incense, against a threshold drawn from 3 to 7 at
+// every step.
+TEST_F(Walking, AnEscortTriggersFromTheThirdToTheSeventhStep) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  cache(id(0), "任务", R"({"押送镖银":{"名字":"押送镖银"}})");
+  core::random::script({3, 3, 3});
+  EXPECT_EQ(unstored_steps(walker, 3), std::vector<int>{3});
+  core::random::script({7, 7, 7, 7, 7, 7, 7});
+  EXPECT_EQ(unstored_steps(walker, 7), std::vector<int>{7});
+}
+
+}  // namespace
