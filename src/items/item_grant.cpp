@@ -43,11 +43,18 @@ bool 可叠加(std::string_view 名字) {
   return 表 && 表->contains(名字);
 }
 
-// What the name alone decides.
+// The binding the units carry: 彩凤之魂 is always bound its own way.
+std::int32_t 实际绑定(std::string_view 名字, std::int32_t 绑定) { return 名字 == "彩凤之魂" ? 2 : 绑定; }
+
+// How many units of the item the bag takes: stacks of the same name and binding fill
+// first for stackable names, other items take a free slot each.
+std::int64_t 背包容量(const 背包类& 背包, std::string_view 名字, std::int32_t 堆绑定) {
+  return 可叠加(名字) ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
+}
+
+// What the name alone decides, besides the binding.
 void 按名字设定(物品文档& 物品, std::string_view 名字, std::int32_t 等级, std::int32_t 值) {
-  if (名字 == "彩凤之魂") {
-    物品.set_int("270", 2);
-  } else if (名字 == "九曲玲珑笔" || 名字 == "火眼金睛") {
+  if (名字 == "九曲玲珑笔" || 名字 == "火眼金睛") {
     物品.set_int("42", 10);
     物品.set_int("43", 10);
   } else if (名字 == "人气烟花·盛世繁花") {
@@ -82,6 +89,23 @@ std::int32_t 新物品编号() {
   const std::uint32_t 和 =
       static_cast<std::uint32_t>(外部_取时间戳ID()) + static_cast<std::uint32_t>(外部_取随机数(1, 999));
   return static_cast<std::int32_t>(和);
+}
+
+bool 可获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定) {
+  TRACE_ROUTINE("可获得道具");
+  if (数量 <= 0) return false;
+  if (!取模板(*core::取数据表("道具配置"), 名字)) {
+    文本提示(连接, "没有道具配置:" + std::string(名字));
+    return false;
+  }
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  背包类 背包;
+  if (角色ID == 0 || !背包.打开背包(角色ID)) return false;
+  if (背包容量(背包, 名字, 实际绑定(名字, 绑定)) < 数量) {
+    文本提示(连接, "背包不足");
+    return false;
+  }
+  return true;
 }
 
 std::int32_t 等级取道法(std::int32_t 等级) {
@@ -124,7 +148,7 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   // The measure word is for the tip only: the client cannot read it in an item.
   const std::string 单位 = 物品.text("单位");
   物品.remove("单位");
-  物品.set_int("270", 绑定);
+  物品.set_int("270", 实际绑定(名字, 绑定));
   按名字设定(物品, 名字, 等级, 值);
   物品.set_int("207", 500);
   const std::int32_t 编号 = 新物品编号();
@@ -135,8 +159,7 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   // of what it paid for. Stacks are matched by the binding the item really carries.
   const bool 叠加 = 可叠加(名字);
   const std::int32_t 堆绑定 = 物品.integer("270");
-  const std::int64_t 空间 = 叠加 ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
-  if (空间 < 数量) {
+  if (背包容量(背包, 名字, 堆绑定) < 数量) {
     文本提示(连接, "背包不足");
     return false;
   }
