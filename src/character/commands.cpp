@@ -4,8 +4,10 @@
 #include "character/bonus_book_counters.h"
 #include "character/boosts.h"
 #include "character/character_card.h"
+#include "character/confirm_router.h"
 #include "character/enlightenment.h"
 #include "character/grinding_points.h"
+#include "character/identity.h"
 #include "character/inner_elixir.h"
 #include "character/nascent_soul.h"
 #include "character/offline_grinding.h"
@@ -14,6 +16,7 @@
 #include "character/skills.h"
 #include "character/titles.h"
 #include "character/treasure_intimacy.h"
+#include "character/wild_pet_shop.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -53,6 +56,15 @@ void register_commands() {
   表.注册(0xD14A, 仙魔点);
   表.注册(0x5300, [](net::ConnectionId 连接, 封包读取类&) { 角色_初始悟道(连接); });
   表.注册(0x5302, 角色_增加悟道);
+
+  // Answers to confirm boxes, routed by the pending confirmation, and the wild-pet shop.
+  表.注册(0x5100, 简单_客户确定);
+  表.注册(0xA006, 购买_野生宠物);
+
+  // Rename, gender change and deletion.
+  二级表.注册(1, 角色_改头换面);
+  二级表.注册(20025, 角色变性);
+  二级表.注册(30032, 角色_删除角色);
 
   // Grinding: the points' stage rewards, the settings panel, the four consumption
   // switches (one handler, the kind by command) and the offline grinding.

@@ -223,6 +223,8 @@ struct 待写项 {
 // mirrors the saves for 等待存档完成 on other threads.
 struct 存档表类 {
   std::map<std::int32_t, std::optional<存档请求>> 进行中;
+  // What waits for the end of a character's saves (存档结束后).
+  std::map<std::int32_t, std::vector<std::function<void()>>> 结束后;
   bool 周期进行中 = false;
   // The stop's tries, one a second: a character whose failure is logged already is not
   // logged again (the stop names it at its end, with the last failure).
@@ -523,6 +525,9 @@ void 完成存档(存档快照 快照) {
   }
   表.进行中.erase(项);
   表.置计数();
+  if (auto 等待 = 表.结束后.extract(角色ID)) {
+    for (auto& 完成 : 等待.mapped()) 完成();
+  }
 }
 
 void 请求存档(std::int32_t 角色ID, const 存档请求& 请求) {
@@ -697,6 +702,26 @@ void 记下离线缓存(std::int32_t 角色ID) {
   auto& 表 = 存档表();
   std::lock_guard 锁(表.待写锁);
   表.离线缓存.insert(角色ID);
+}
+
+void 存档结束后(std::int32_t 角色ID, std::function<void()> 完成) {
+  auto& 表 = 存档表();
+  if (!表.进行中.contains(角色ID)) {
+    完成();
+    return;
+  }
+  表.结束后[角色ID].push_back(std::move(完成));
+}
+
+void 丢弃角色存档(std::int32_t 角色ID) {
+  auto& 表 = 存档表();
+  {
+    std::lock_guard 锁(表.待写锁);
+    表.待写.erase(角色ID);
+    表.离线缓存.erase(角色ID);
+    表.失败.erase(角色ID);
+  }
+  for (const 文档种类& 种类 : k文档) 文档缓存().remove(键(角色ID, 种类.后缀));
 }
 
 std::vector<std::int32_t> 未存档角色() {

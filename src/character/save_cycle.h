@@ -110,6 +110,16 @@ std::vector<std::int32_t> 未存档角色();
 // The last failure of a character of 未存档角色, as logged. Logic executor.
 std::string 未存档原因(std::int32_t 角色ID);
 
+// Runs 完成 as a logic task once the character has no save queued or running: at once
+// (before this returns) when it has none. A logout's save has then written and removed
+// the keys it could. Logic executor only.
+void 存档结束后(std::int32_t 角色ID, std::function<void()> 完成);
+
+// For a character deleted for good: forgets the writes kept for it and the copies noted,
+// and removes its eight document keys, so that no later save writes it back. Call it
+// once no save of the character runs (存档结束后). Logic executor only.
+void 丢弃角色存档(std::int32_t 角色ID);
+
 // A fresh process's save state: no write waiting, no copy noted. For tests that leave
 // writes waiting on purpose; never while a save runs.
 void 重置存档状态();

@@ -18,6 +18,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/confirm_box.h"
 #include "world/appearance_packets.h"
 
 namespace {
@@ -46,6 +47,7 @@ void 发送设置(net::ConnectionId 连接, std::string_view 名字, std::int32_
 
 constexpr std::int32_t k锁定价格 = 5'000'000;
 constexpr std::int32_t k代理数 = 20;
+constexpr std::int32_t k充值提示秒数 = 30;
 
 // The link of an agent code "A1" to "A20", exactly as written; empty for any other code.
 std::string 代理链接(std::string_view 代理) {
@@ -159,6 +161,6 @@ void 确定充值链接(net::ConnectionId 连接, 封包读取类&) {
   写入.写文本("确认");
   写入.写文本(链接);
   服务_Send(连接, 写入.取封包());
-  // TODO(quests): 确定提示 (连接, "充值完成后在#R天墉城#Y石听泉#n处领取!", "", 30), the notice
-  // where the recharge is claimed; no pending confirmation goes with it.
+  // Only a notice: no pending confirmation goes with it, so its answer routes nowhere.
+  确定提示(连接, "充值完成后在#R天墉城#Y石听泉#n处领取!", "", k充值提示秒数);
 }

@@ -38,6 +38,9 @@ constexpr StatementText kGame[] = {
     {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
     {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
+    {"update_character_name", "UPDATE `角色` SET `name` = ?, `角色` = ? WHERE `id` = ?"},
+    {"delete_character_rows",
+     "DELETE `角色`, `数据` FROM `角色` LEFT JOIN `数据` ON `数据`.`id` = `角色`.`id` WHERE `角色`.`id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -73,6 +73,12 @@ enum class GameSql {
   // read, for the save that must tell a missing row from one that already held its text.
   character_row_exists,
   store_row_exists,
+  // (name, document, character id) A rename: the unique index on name refuses a name
+  // that is taken, whatever a check before it found.
+  update_character_name,
+  // (character id) A character deleted for good: its 角色 row and its 数据 row in one
+  // statement, so neither is left without the other.
+  delete_character_rows,
   count_
 };
 

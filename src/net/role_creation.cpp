@@ -24,12 +24,6 @@ constexpr std::size_t kShortestName = 6;
 constexpr std::size_t kLongestName = 12;
 constexpr std::int32_t kMostRoles = 4;
 
-bool 名字敏感(const std::string& 名字) {
-  // TODO(social): 是否敏感 also refuses a name whose pinyin holds "qun", "jia", "jun" or
-  // "wuxian", and tests its second word matcher.
-  return core::含敏感数字(名字) || core::含敏感词(名字);
-}
-
 // The new character's document: these keys, in this order; every other key is written
 // when the character first enters the game or a feature first needs it.
 core::JsonTable 新角色文档(const std::string& 名字, std::int32_t 门派, std::int32_t 性别) {
@@ -66,6 +60,12 @@ bool 是字母数字(std::uint8_t 字节) {
 }
 
 }  // namespace
+
+bool 名字敏感(std::string_view 名字) {
+  // TODO(social): 是否敏感 also refuses a name whose pinyin holds "qun", "jia", "jun" or
+  // "wuxian", and tests its second word matcher.
+  return core::含敏感数字(名字) || core::含敏感词(名字);
+}
 
 bool 名字字符合法(std::string_view 名字) {
   // Judged on the GBK form the client and the table see; a character GBK cannot hold

@@ -15,6 +15,7 @@
 #include "net/packet_writer.h"
 #include "request_fixture.h"
 #include "support/sample_data.h"
+#include "world/dialog_packets.h"
 
 namespace {
 
@@ -174,10 +175,15 @@ TEST_F(Settings, TheRechargeLinkIsTheAgentsElseTheServersDefault) {
     character(id(n));
     test_support::ProtocolClient& client = online(id(n), c.agent);
     const auto packets = replies(client, "F9 08 75 3F");
-    ASSERT_FALSE(packets.empty());
+    ASSERT_EQ(packets.size(), 2u);
     封包写入类 link;
     link.写文本(c.link);
     EXPECT_EQ(payload(packets[0]), "80 55 00 04 B9 D8 B1 D5 04 C8 B7 C8 CF " + net_test::hex(link.取字节集()));
+    // Then where to claim the recharge, a 30-second box that leaves nothing pending.
+    发送缓冲 notice;
+    取确定提示(notice, "充值完成后在#R天墉城#Y石听泉#n处领取!", "", 30);
+    EXPECT_EQ(net_test::hex(packets[1]), net_test::hex(notice.取内容()));
+    logic([&] { EXPECT_TRUE(客户表().取确定(connection_of(id(n))).类型.empty()); });
     ++n;
   }
   test_support::unload_table("充值连接");

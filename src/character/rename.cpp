@@ -1,0 +1,125 @@
+#include <memory>
+#include <string>
+
+#include "character/bag_store.h"
+#include "character/document.h"
+#include "character/identity.h"
+#include "character/title_packet.h"
+#include "core/db_pool.h"
+#include "core/executor.h"
+#include "core/text.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/role_creation.h"
+#include "net/send.h"
+#include "net/tips.h"
+
+namespace {
+
+constexpr std::string_view k改名卡 = "改头换面卡";
+// GBK bytes: two to six Chinese characters, or four to twelve single-byte ones.
+constexpr std::size_t k最短名字 = 4;
+constexpr std::size_t k最长名字 = 12;
+
+enum class 改名结果 { 成功, 名字已用, 没有卡, 数据库繁忙 };
+
+struct 改名请求 {
+  net::ConnectionId 连接;
+  std::int32_t 角色ID;
+  std::string 名字;
+  std::string 文档文本;  // the document with its new name, as the row stores it
+  bool 有卡;
+  改名结果 结果 = 改名结果::数据库繁忙;
+};
+
+// The refusals a name earns before anything is looked up; empty when it may be tried.
+std::string_view 名字不可用(const std::string& 名字) {
+  if (名字.find('#') != std::string::npos) return "角色中包含非法字符";
+  if (名字敏感(名字)) return "名字中包含非法字符!!";
+  const std::size_t 长度 = core::gbk_length(名字);
+  if (长度 < k最短名字 || 长度 > k最长名字) return "名字长度非法!";
+  return {};
+}
+
+// Worker: the name check and the update. The unique index on 角色.name is what decides
+// between two renames to one name: the update the index refuses finds the name taken.
+void 写入新名(改名请求& 请求) {
+  core::DbLease 连接 = 游戏库连接池().acquire();
+  const core::DbResult 查名 = 连接.run(core::GameSql::select_character_id_by_name, {请求.名字});
+  if (查名.has_row()) {
+    请求.结果 = 改名结果::名字已用;
+    return;
+  }
+  if (!查名.ok) return;
+  if (!请求.有卡) {
+    请求.结果 = 改名结果::没有卡;
+    return;
+  }
+  const core::DbResult 更新 =
+      连接.run(core::GameSql::update_character_name, {请求.名字, 请求.文档文本, 请求.角色ID});
+  if (更新.ok && 更新.affected_rows == 1) {
+    请求.结果 = 改名结果::成功;
+  } else if (!更新.ok && 连接.run(core::GameSql::select_character_id_by_name, {请求.名字}).has_row()) {
+    请求.结果 = 改名结果::名字已用;
+  }
+}
+
+void 完成改名(const 改名请求& 请求) {
+  const net::ConnectionId 连接 = 请求.连接;
+  switch (请求.结果) {
+    case 改名结果::名字已用:
+      文本提示(连接, "该名称已存在!");
+      return;
+    case 改名结果::没有卡:
+      文本提示(连接, "你背包中没有#R改头换面卡");
+      return;
+    case 改名结果::数据库繁忙:
+      文本提示(连接, "#R数据库繁忙!");
+      return;
+    case 改名结果::成功:
+      break;
+  }
+  // The row holds the new name now; the cached document must carry it too, or the next
+  // save would write the old one back into the row's document.
+  角色文档 文档 = 取角色(请求.角色ID);
+  [[maybe_unused]] const std::string 旧名 = 文档.text("名字");
+  文档.set_text("名字", 请求.名字);
+  [[maybe_unused]] const std::string 帮派职位 = 文档.text("帮派职位");
+  发送缓冲 缓冲;
+  背包类 背包;
+  if (背包.打开背包(请求.角色ID) && 背包.名字删除物品(k改名卡, 1, true, 缓冲)) 背包.保存();
+  // TODO(social): for 帮派职位 "帮主" set 帮主 and 帮派创建人 of the 帮派 row named by
+  // "帮派名称" to the new name, for "副帮主" its 副帮主, in one transaction with the 角色
+  // update; then append 初始化帮派信息 (角色ID, 帮派名称, 帮派职位, 帮派ID), send and empty
+  // the batch.
+  置角色(文档);
+  更新角色面板包_文本型(缓冲, 请求.角色ID, "000104", 请求.名字);
+  取组合提示(缓冲, "改名成功!");
+  服务_Send_快速(连接, 缓冲);
+  // TODO(social): 系统_喊话 (7, "中州真是人才辈出啊,玩家#Y" + 旧名 +
+  // "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + 新名字).
+  // Every client learns the new name when the player enters again.
+  if (客户表().取ID(连接) == 请求.角色ID) 客户表().客户下线(连接);
+}
+
+}  // namespace
+
+void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_改头换面");
+  const std::string 名字 = 读取.读文本();
+  if (const std::string_view 拒绝 = 名字不可用(名字); !拒绝.empty()) {
+    文本提示(连接, 拒绝);
+    return;
+  }
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  角色文档 文档 = 取角色(角色ID);
+  if (文档.integer("ID") != 角色ID) return;
+  文档.set_text("名字", 名字);
+  // Only looked at here: the card goes once the new name is stored.
+  背包类 背包;
+  发送缓冲 不发;
+  const bool 有卡 = 背包.打开背包(角色ID) && 背包.名字删除物品(k改名卡, 1, true, 不发);
+  auto 请求 = std::make_shared<改名请求>(改名请求{连接, 角色ID, 名字, 文档.dump(), 有卡});
+  core::post_worker_then_logic([请求] { 写入新名(*请求); }, [请求] { 完成改名(*请求); });
+}

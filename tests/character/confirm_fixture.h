@@ -1,0 +1,54 @@
+// Characters in the game that answer confirm boxes and send the requests that ask them:
+// the request fixture with the item and shop tables of sample/ loaded, and payloads
+// written as hex with their texts in GBK.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+#include "net/client_table.h"
+#include "request_fixture.h"
+#include "support/sample_data.h"
+
+namespace character_test {
+
+class ConfirmTest : public RequestTest {
+ protected:
+  void SetUp() override {
+    RequestTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
+  }
+  void TearDown() override {
+    for (const char* table : kTables) test_support::unload_table(table);
+    RequestTest::TearDown();
+  }
+
+  // A text8 field: its GBK length, then its GBK bytes.
+  static std::string text8(std::string_view utf8) {
+    const std::string gbk = core::utf8_to_gbk(utf8);
+    字节集 bytes{static_cast<std::uint8_t>(gbk.size())};
+    bytes.insert(bytes.end(), gbk.begin(), gbk.end());
+    return net_test::hex(bytes);
+  }
+  static std::string answer(std::string_view text) { return "51 00 " + text8(text); }
+  static std::string f908(std::int32_t sub, const std::string& rest = "") { return "F9 08 " + be16(sub) + " " + rest; }
+
+  static void pend(net::ConnectionId c, 确定记录 record) {
+    logic([&] { 客户表().置确定(c, record); });
+  }
+  static 确定记录 pending(net::ConnectionId c) {
+    确定记录 record;
+    logic([&] {
+      record = 客户表().取确定(c);
+      确定记录 back = record;
+      客户表().置确定(c, back);
+    });
+    return record;
+  }
+
+  static constexpr const char* kTables[] = {"道具配置", "叠加配置", "野生配置"};
+};
+
+}  // namespace character_test

@@ -1,0 +1,256 @@
+// Rename, gender change and deletion over real sessions, with the rows checked in
+// MariaDB: the refusals in their order, what a success changes, two renames racing for
+// one name, and a deletion that no save brings back.
+#include "character/identity.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "battle/portrait.h"
+#include "character/save_cycle.h"
+#include "confirm_fixture.h"
+#include "core/config.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using character_test::ConfirmTest;
+using character_test::item_stack;
+
+constexpr const char* kAllSuffixes[] = {"角色", "宠物", "背包", "守护", "任务", "技能", "邮件", "hy"};
+
+class Identity : public ConfirmTest {
+ protected:
+  void SetUp() override {
+    ConfirmTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    run_dir_.write("data/敏感.txt", core::utf8_to_gbk("外挂\r\n代练"));
+    core::初始化敏感();
+  }
+  void clear() override {
+    ConfirmTest::clear();
+    for (int i = 0; i < kCount; ++i) {
+      for (const char* suffix : kAllSuffixes) 文档缓存().remove(key(id(i), suffix));
+    }
+    sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
+  }
+
+  // The character's 角色 and 数据 rows, as the role creation and its first entry leave them.
+  void stored(int n) {
+    const std::string i = std::to_string(id(n));
+    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + i + ", '检" + i +
+                           "', 's', '{\"ID\":" + i + ",\"名字\":\"检" + i + "\"}')"))
+        << sql_->error();
+    ASSERT_TRUE(sql_->exec("INSERT INTO `数据` (id) VALUES (" + i + ")")) << sql_->error();
+  }
+  std::string row_name(int n) {
+    auto rows = sql_->query("SELECT name FROM `角色` WHERE id = " + std::to_string(id(n)));
+    return rows.empty() ? "<none>" : rows[0][0];
+  }
+  bool has_rows(int n) {
+    const std::string i = std::to_string(id(n));
+    return !sql_->query("SELECT id FROM `角色` WHERE id = " + i).empty() ||
+           !sql_->query("SELECT id FROM `数据` WHERE id = " + i).empty();
+  }
+  bool has_keys(int n) {
+    for (const char* suffix : kAllSuffixes) {
+      if (文档缓存().exists(key(id(n), suffix))) return true;
+    }
+    return false;
+  }
+  int cards(int n) { return cached(id(n), "背包").integer("//41.0.203"); }
+
+  // What the client got, in a few words, up to a text tip, or up to the close.
+  static std::vector<std::string> until_tip_or_close(test_support::ProtocolClient& client) {
+    std::vector<std::string> out;
+    while (auto p = client.read_packet()) {
+      out.push_back(describe(*p));
+      if (out.back().starts_with("1FE5")) break;
+    }
+    return out;
+  }
+  static bool has_prefix(const std::vector<std::string>& packets, const std::string& prefix) {
+    return std::any_of(packets.begin(), packets.end(), [&](const std::string& p) { return p.starts_with(prefix); });
+  }
+};
+
+TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
+  stored(0);
+  stored(1);
+  // A name the filter lets through (it refuses digits).
+  const std::string taken = "甲乙丙";
+  ASSERT_TRUE(sql_->exec("UPDATE `角色` SET name = '" + taken + "' WHERE id = " + std::to_string(id(1))));
+  const struct {
+    const char* what;
+    std::string name;
+    int cards;
+    const char* tip;
+  } cases[] = {
+      {"a # before the filter looks", "外挂#甲乙", 1, "1FE5 角色中包含非法字符"},
+      {"a filtered word", "外挂高手", 1, "1FE5 名字中包含非法字符!!"},
+      {"one Chinese character", "甲", 1, "1FE5 名字长度非法!"},
+      {"seven Chinese characters", "一二三四五六七", 1, "1FE5 名字长度非法!"},
+      {"a taken name, before the card", taken, 0, "1FE5 该名称已存在!"},
+      {"no card", "乙丙", 0, "1FE5 你背包中没有#R改头换面卡"},
+  };
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    character(id(0));
+    cache(id(0), "背包", k.cards > 0 ? R"({"41":)" + item_stack("改头换面卡", k.cards) + "}" : "{}");
+    ASSERT_TRUE(client.send_packet_hex(f908(1, text8(k.name))));
+    const std::vector<std::string> got = until_tip_or_close(client);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), k.tip);
+    EXPECT_EQ(row_name(0), "检" + std::to_string(id(0)));
+    EXPECT_EQ(cards(0), k.cards);
+  }
+}
+
+TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
+  stored(0);
+  character(id(0));
+  cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 2) + "}");
+  test_support::ProtocolClient& client = online(id(0));
+  const std::string name = "O'乙丙";
+  ASSERT_TRUE(client.send_packet_hex(f908(1, text8(name))));
+  std::vector<std::string> got;
+  while (auto p = client.read_packet()) got.push_back(describe(*p));
+  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(has_prefix(got, "FFF7 000104"));
+  EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
+
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(row_name(0), name);
+  const auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(0)));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(配置表::from_text(rows[0][0]).text("名字"), name);
+  const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(0)));
+  ASSERT_EQ(bag.size(), 1u);
+  EXPECT_EQ(配置表::from_text(bag[0][0]).integer("//41.0.203"), 1);
+}
+
+TEST_F(Identity, OfTwoRenamesToOneNameOneWins) {
+  for (int n : {0, 1}) {
+    stored(n);
+    character(id(n));
+    cache(id(n), "背包", R"({"41":)" + item_stack("改头换面卡", 1) + "}");
+  }
+  test_support::ProtocolClient& first = online(id(0));
+  test_support::ProtocolClient& second = online(id(1));
+  ASSERT_TRUE(first.send_packet_hex(f908(1, text8("丁戊"))));
+  ASSERT_TRUE(second.send_packet_hex(f908(1, text8("丁戊"))));
+  const auto a = until_tip_or_close(first);
+  const auto b = until_tip_or_close(second);
+  EXPECT_NE(has_prefix(a, "5001 改名成功!"), has_prefix(b, "5001 改名成功!"));
+  EXPECT_NE(has_prefix(a, "1FE5 该名称已存在!"), has_prefix(b, "1FE5 该名称已存在!"));
+  EXPECT_EQ(sql_->query("SELECT id FROM `角色` WHERE name = '丁戊'").size(), 1u);
+}
+
+TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {
+  const std::string worn = R"("2":{"0":{"1":"青岚冠","29":1,"40":2310,"74":1,"202":2,"205":75}},)"
+                           R"("3":{"0":{"1":"青岚袍","29":1,"40":2210,"74":1,"202":3,"205":70}})";
+  const struct {
+    const char* what;
+    const char* members;
+    std::string bag;
+    int cards_left;   // -1: slot 41 emptied
+    int gender;       // afterwards
+    bool changed;
+  } cases[] = {
+      {"one card is not enough", R"("门派":2,"性别":1)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 1) + "}",
+       1, 1, false},
+      {"1 becomes 2", R"("门派":2,"性别":1)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 2, 1) + "}", -1,
+       2, true},
+      {"2 becomes 1", R"("门派":3,"性别":2)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 3) + "}", 1, 1,
+       true},
+      {"absent becomes 1, no hat worn", R"("门派":1)",
+       R"({"3":{"0":{"1":"青岚袍","29":2,"40":2210,"74":1,"202":3,"205":70}},"41":)" + item_stack("改头换面卡", 2) + "}", -1, 1, true},
+  };
+  stored(0);
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    character(id(0), k.members);
+    cache(id(0), "背包", k.bag);
+    const 配置表 before = cached(id(0), "背包");
+    const std::vector<字节集> got = replies(client, f908(20025));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(net_test::command_code(got[0]), 0xB0B8);  // the notice comes first, whatever follows
+
+    const 配置表 doc = cached(id(0), "角色");
+    const 配置表 bag = cached(id(0), "背包");
+    EXPECT_EQ(doc.integer("性别"), k.gender);
+    auto a027 = std::find_if(got.begin(), got.end(), [](const 字节集& p) { return net_test::command_code(p) == 0xA027; });
+    if (!k.changed) {
+      EXPECT_EQ(describe(got.back()), "1FE5 改头换面卡不足#R2张#n,#Y转换性别#n背包比心存在#R改头换面卡#n大于#R2张");
+      EXPECT_EQ(a027, got.end());
+      EXPECT_EQ(bag.dump(), before.dump());
+      continue;
+    }
+    EXPECT_EQ(doc.integer("头像"), 取头像(doc.integer("门派"), k.gender));
+    EXPECT_EQ(bag.has("41"), k.cards_left > 0);
+    if (k.cards_left > 0) {
+      EXPECT_EQ(bag.integer("//41.0.203"), k.cards_left);
+    }
+    for (const char* slot : {"2", "3"}) {
+      if (before.has(slot)) {
+        EXPECT_EQ(bag.integer(std::string("//") + slot + ".0.29"), k.gender) << slot;
+      }
+    }
+    EXPECT_EQ(bag.has("2"), before.has("2"));
+    ASSERT_NE(a027, got.end());
+    EXPECT_EQ(net_test::hex(*a027), "4D 5A 00 00 00 00 00 00 00 04 A0 27 " + be16(k.gender));
+    // The entry's packets follow: the client draws the character anew.
+    EXPECT_GT(got.end() - a027, 1);
+  }
+}
+
+TEST_F(Identity, DeletionAsksAndOnlyAYesToThatQuestionDeletes) {
+  stored(0);
+  stored(1);
+  character(id(0));
+  test_support::ProtocolClient& client = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+
+  const std::vector<字节集> box = replies(client, f908(30032));
+  ASSERT_EQ(box.size(), 1u);
+  封包读取类 r(box[0]);
+  r.跳过(12);
+  EXPECT_EQ(r.读文本_短长度(), "删除角色后无法恢复!是否确定删除?");
+  EXPECT_EQ(r.读整数(), 30);
+  EXPECT_EQ(pending(c), (确定记录{id(0), 0, static_cast<std::int32_t>(c), "删除角色"}));
+
+  // "No" keeps everything, and consumes the question: a later "yes" finds none.
+  EXPECT_TRUE(replies(client, answer("0")).empty());
+  EXPECT_TRUE(replies(client, answer("1")).empty());
+  // A record that names another character deletes nothing.
+  pend(c, 确定记录{id(1), 0, static_cast<std::int32_t>(c), "删除角色"});
+  EXPECT_TRUE(replies(client, answer("1")).empty());
+  EXPECT_TRUE(has_rows(0));
+  EXPECT_TRUE(has_rows(1));
+  EXPECT_TRUE(has_keys(0));
+}
+
+TEST_F(Identity, DeletionRemovesRowsAndKeysAfterTheLogoutsSave) {
+  stored(0);
+  character(id(0), R"("等级":30)");
+  cache(id(0), "背包", R"({"41":)" + item_stack("回春散", 3) + "}");
+  test_support::ProtocolClient& client = online(id(0));
+  replies(client, f908(30032));
+  ASSERT_TRUE(client.send_packet_hex(answer("1")));
+  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(test_support::eventually([&] { return !has_rows(0) && !has_keys(0); }));
+
+  // The next save period finds nothing of it to write back.
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_FALSE(has_rows(0));
+  EXPECT_FALSE(has_keys(0));
+  logic([&] { EXPECT_TRUE(未存档角色().empty()); });
+}
+
+}  // namespace
