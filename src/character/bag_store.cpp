@@ -188,7 +188,7 @@ std::int32_t 背包类::取仓库空位叠加(std::string_view 名字, std::int3
 }
 
 void 背包类::置物品(std::int32_t 格, const 物品文档& 物品) {
-  if (物品.size("//0") < 5) return;
+  if (!可置物品(物品)) return;
   character::put_member(document_, std::to_string(格), 物品);
 }
 

@@ -52,8 +52,11 @@ class 背包类 : public character::CachedStore {
   std::int64_t 取背包叠加空间(std::string_view 名字, std::int32_t 绑定, std::int32_t 种类) const;
   // The empty slots 取背包空位 can still give.
   std::int32_t 取背包空位数() const;
-  // Ignored when the item's group "0" has fewer than 5 members.
+  // Ignored when the item's group "0" has fewer than 5 members (see 可置物品).
   void 置物品(std::int32_t 格, const 物品文档& 物品);
+  // Whether 置物品 stores the item. A handler that moves an item checks this before it
+  // empties the source: an item it cannot put back would be lost.
+  static bool 可置物品(const 物品文档& 物品) { return 物品.size("//0") >= 5; }
   物品文档 取物品(std::int32_t 格) const;
   // Only slots up to 10 and 21 to 25; empty for any other slot.
   物品文档 取物品1(std::int32_t 格) const;

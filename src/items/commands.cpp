@@ -1,9 +1,11 @@
 #include "items/commands.h"
 
+#include "items/bag_tidy.h"
 #include "items/equipment_pages.h"
 #include "items/item_use.h"
 #include "items/store_list.h"
 #include "items/transformation.h"
+#include "items/warehouse.h"
 #include "items/wear.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -22,7 +24,16 @@ void register_commands() {
   表.注册(0x1028, 背包_穿戴装备);
   表.注册(0x202A, 背包_卸下装备);
 
+  // The bag tidy.
+  表.注册(0x2036, 背包_整理背包);
+
+  // The warehouse: its view, items, money and pets.
   二级.注册(10002, 背包_加载仓库);
+  表.注册(0x4078, 仓库_存入物品);
+  表.注册(0x4076, 仓库_取出物品);
+  表.注册(0x207E, 仓库_存入金钱);
+  表.注册(0x2080, 仓库_取出金钱);
+  表.注册(0x801A, 仓库_存取宠物);
 
   // Transformation cards.
   表.注册(0x00FA, 取背包变身卡);

@@ -38,11 +38,6 @@ const json::object* 取模板(const 配置表& 模板表, std::string_view 名�
   return it == 表->end() ? nullptr : it->value().if_object();
 }
 
-bool 可叠加(std::string_view 名字) {
-  const json::object* 表 = core::取数据表("叠加配置")->root().if_object();
-  return 表 && 表->contains(名字);
-}
-
 // The binding the units carry: 彩凤之魂 is always bound its own way.
 std::int32_t 实际绑定(std::string_view 名字, std::int32_t 绑定) { return 名字 == "彩凤之魂" ? 2 : 绑定; }
 
@@ -84,6 +79,11 @@ void 放入(背包类& 背包, 发送缓冲& 缓冲, std::int32_t 格, const 物
 }
 
 }  // namespace
+
+bool 可叠加(std::string_view 名字) {
+  const json::object* 表 = core::取数据表("叠加配置")->root().if_object();
+  return 表 && 表->contains(名字);
+}
 
 std::int32_t 新物品编号() {
   const std::uint32_t 和 =

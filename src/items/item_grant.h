@@ -30,6 +30,9 @@
 bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0,
           std::int32_t 等级 = 1, bool 静默 = false, std::int32_t 值 = 0, std::int32_t 相性 = 0);
 
+// Whether units of the named item share stacks: the name is a key of the stacking table.
+bool 可叠加(std::string_view 名字);
+
 // What 获得道具 checks before the bag changes, with the same tips on a refusal: true when
 // the grant of these units would succeed now. For a caller that records something of its
 // own first and then grants in the same logic task.
