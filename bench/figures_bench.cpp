@@ -13,14 +13,13 @@
 // town entry repeats once per mercenary.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "character/document.h"
 #include "core/config.h"
 #include "core/db_pool.h"
+#include "service_bench.h"
 #include "support/paths.h"
-#include "support/services.h"
 #include "world/figures.h"
 #include "world/mercenaries.h"
 
@@ -42,19 +41,6 @@ std::string played_document(int id) {
   d.set_int("等级", 120);
   for (int i = 0; i < 300; ++i) d.set_int("属性" + std::to_string(i), i * 37);
   return d.dump();
-}
-
-std::string monster_registry() {
-  配置表 registry;
-  for (int i = 0; i < kMonsters; ++i) {
-    配置表 m = 配置表::from_text(R"({"x":50,"y":60,"z":2,"头像":6101,"武器":0,"名字":"山魈","等级":35,)"
-                                 R"("称谓":"百年","门派":4,"帮派":"","套装":0,"底座":0,"怪物类型":"怪物",)"
-                                 R"("对话":"吼！[离开]"})");
-    m.set_int("ID", 100000 + i);
-    m.set_int("地图", i % 10 == 0 ? kMap : 1000 + i);
-    registry.set_object(std::to_string(100000 + i), m);
-  }
-  return registry.dump();
 }
 
 void remove_rows(test_support::SqlFixture& sql) {
@@ -87,7 +73,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
                 ", '假人', '" + played_document(kMercenary) + "', '{\"名字\":\"灵狐\",\"天书\":{}}')")) {
     return sql.error();
   }
-  if (!怪物缓存().set("怪物", monster_registry())) return "monster registry";
+  if (!怪物缓存().set("怪物", bench_support::monster_registry(kMonsters, kMap))) return "monster registry";
   return "";
 }
 
@@ -157,25 +143,8 @@ BENCHMARK(BM_取假人)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto services = test_support::services();
-  if (!services) {
-    std::fprintf(stderr, "the test MariaDB and Memcached are not configured (GAME_DB_*, GAME_CACHE_PORT)\n");
-    return 1;
-  }
-  test_support::SqlFixture sql(*services, services->game_database);
-  if (!sql.ok()) {
-    std::fprintf(stderr, "database: %s\n", sql.error().c_str());
-    return 1;
-  }
-  if (const std::string failed = populate(*services, sql); !failed.empty()) {
-    std::fprintf(stderr, "set-up failed: %s\n", failed.c_str());
+  return bench_support::run_on_services(argc, argv, populate, [](test_support::SqlFixture& sql) {
     remove_rows(sql);
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  remove_rows(sql);
-  怪物缓存().remove("怪物");
-  return 0;
+    怪物缓存().remove("怪物");
+  });
 }

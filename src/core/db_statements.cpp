@@ -41,6 +41,9 @@ constexpr StatementText kGame[] = {
     {"update_character_name", "UPDATE `角色` SET `name` = ?, `角色` = ? WHERE `id` = ?"},
     {"delete_character_rows",
      "DELETE `角色`, `数据` FROM `角色` LEFT JOIN `数据` ON `数据`.`id` = `角色`.`id` WHERE `角色`.`id` = ?"},
+    {"select_guardian_dialog", "SELECT `角色`, `对话` FROM `守护神` WHERE `id` = ?"},
+    {"select_statue_dialog", "SELECT `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` WHERE `id` = ?"},
+    {"select_mercenary_dialog", "SELECT `角色`, `对话` FROM `假人` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

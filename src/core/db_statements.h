@@ -79,6 +79,11 @@ enum class GameSql {
   // (character id) A character deleted for good: its 角色 row and its 数据 row in one
   // statement, so neither is left without the other.
   delete_character_rows,
+  // (id) The figure and dialog text of one guardian god / one statue (with its element
+  // columns 金, 木, 水, 火, 土) / one fake player, for the NPC click.
+  select_guardian_dialog,
+  select_statue_dialog,
+  select_mercenary_dialog,
   count_
 };
 

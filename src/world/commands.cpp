@@ -6,6 +6,7 @@
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
+#include "world/npc_click.h"
 
 namespace world {
 namespace {
@@ -29,6 +30,7 @@ void register_commands() {
   表.注册(0xB345, 菜单回复(16359, "充值管家", 21027,
                            "十年墟海疑是梦,恍若隔世情却长!2021此端与你相伴,承诺稳定一年以上![领取充值奖励]"
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
+  表.注册(0x1036, NPC_触发对话);
   表.注册(0x1084, 宠物跟随);
 }
 

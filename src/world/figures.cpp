@@ -47,22 +47,6 @@ constexpr std::array<std::string_view, 15> k人物键{"ID",   "x",    "y",  "z",
                                                 "门派", "坐骑", "时装", "起飞", "载具", "会员", "会员类型"};
 constexpr std::int32_t k人物移速 = 20;
 
-// The column a statue on this map shows the connection's player; nullopt when it shows
-// none (on the element-hall map: a hall text it does not know, or no school 1 to 5).
-std::optional<std::string_view> 取雕像列(std::int32_t 地图, net::ConnectionId 连接) {
-  if (地图 != k证道殿) return "角色";
-  const std::string 殿 = 客户表().取正道殿ID(连接);
-  if (殿.empty()) {
-    const std::int32_t 门派 = 客户取角色(连接).integer("门派");
-    if (门派 < 1 || 门派 > 5) return std::nullopt;
-    return k证道殿列[static_cast<std::size_t>(门派 - 1)].列;
-  }
-  for (const 殿记录& 记录 : k证道殿列) {
-    if (记录.殿 == 殿) return 记录.列;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::int32_t> 读整数(std::string_view 文本) {
   while (!文本.empty() && 文本.front() == ' ') 文本.remove_prefix(1);
   while (!文本.empty() && 文本.back() == ' ') 文本.remove_suffix(1);
@@ -144,6 +128,20 @@ const 城镇记录* 取城镇(std::int32_t 地图) {
 角色文档 客户取角色(net::ConnectionId 连接) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   return 角色ID == 0 ? 角色文档() : 取角色(角色ID);
+}
+
+std::optional<std::string_view> 取雕像列(std::int32_t 地图, net::ConnectionId 连接) {
+  if (地图 != k证道殿) return "角色";
+  const std::string 殿 = 客户表().取正道殿ID(连接);
+  if (殿.empty()) {
+    const std::int32_t 门派 = 客户取角色(连接).integer("门派");
+    if (门派 < 1 || 门派 > 5) return std::nullopt;
+    return k证道殿列[static_cast<std::size_t>(门派 - 1)].列;
+  }
+  for (const 殿记录& 记录 : k证道殿列) {
+    if (记录.殿 == 殿) return 记录.列;
+  }
+  return std::nullopt;
 }
 
 void 取地图boss(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "character/document.h"
@@ -36,3 +37,8 @@ void 取守护神(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId �
 
 // A copy of the document of the connection's character; empty without a character.
 角色文档 客户取角色(net::ConnectionId 连接);
+
+// The statue column the connection's player sees on the map: "角色" off the element-hall
+// map; there the column of the hall it was sent to, else of its school. nullopt when it
+// sees none (a hall text no column matches, or a school outside 1 to 5).
+std::optional<std::string_view> 取雕像列(std::int32_t 地图, net::ConnectionId 连接);

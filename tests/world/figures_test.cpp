@@ -13,6 +13,7 @@
 #include "character/service_fixture.h"
 #include "core/config.h"
 #include "frames.h"
+#include "sample_world.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
@@ -56,24 +57,11 @@ class MapFigures : public CharacterServiceTest {
   void SetUp() override {
     CharacterServiceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
-    monsters_before_ = 怪物缓存().get("怪物");
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    ASSERT_TRUE(test_support::load_sample_table("九层妖塔"));
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
     test_support::fresh_client_table();
-    ready_ = true;
   }
   void TearDown() override {
-    if (ready_) {
-      test_support::unload_table("九层妖塔");
-      core::set_run_directory(old_run_dir_);
-      if (monsters_before_) {
-        怪物缓存().set("怪物", *monsters_before_);
-      } else {
-        怪物缓存().remove("怪物");
-      }
-    }
+    world_.leave();
     CharacterServiceTest::TearDown();
   }
   void clear() override {
@@ -112,9 +100,7 @@ class MapFigures : public CharacterServiceTest {
         << sql_->error();
   }
 
-  std::optional<std::string> monsters_before_;
-  std::string old_run_dir_;
-  bool ready_ = false;
+  world_test::SampleWorldScope world_;
 };
 
 TEST_F(MapFigures, StatuePlacedAndTitledByItsRow) {

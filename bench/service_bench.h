@@ -1,0 +1,60 @@
+// What the benchmarks on the test services share: the main that lays their data into the
+// test MariaDB and Memcached, runs them and takes the data away again, and a world monster
+// registry of a played size.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/json_table.h"
+#include "support/services.h"
+
+namespace bench_support {
+
+// populate answers the empty text when everything is in place, else what failed; remove
+// runs after a failed set-up and after the benchmarks.
+inline int run_on_services(int argc, char** argv,
+                           const std::function<std::string(const test_support::ServiceSettings&,
+                                                           test_support::SqlFixture&)>& populate,
+                           const std::function<void(test_support::SqlFixture&)>& remove) {
+  const auto services = test_support::services();
+  if (!services) {
+    std::fprintf(stderr, "the test MariaDB and Memcached are not configured (GAME_DB_*, GAME_CACHE_PORT)\n");
+    return 1;
+  }
+  test_support::SqlFixture sql(*services, services->game_database);
+  if (!sql.ok()) {
+    std::fprintf(stderr, "database: %s\n", sql.error().c_str());
+    return 1;
+  }
+  if (const std::string failed = populate(*services, sql); !failed.empty()) {
+    std::fprintf(stderr, "set-up failed: %s\n", failed.c_str());
+    remove(sql);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  remove(sql);
+  return 0;
+}
+
+// count monsters with ids from 100000, every tenth of them on the map and the others on
+// maps of their own, as the JSON text the monster cache holds under "怪物".
+inline std::string monster_registry(int count, std::int32_t map) {
+  配置表 registry;
+  for (int i = 0; i < count; ++i) {
+    配置表 m = 配置表::from_text(R"({"x":50,"y":60,"z":2,"头像":6101,"武器":0,"名字":"山魈","等级":35,)"
+                                 R"("称谓":"百年","门派":4,"帮派":"","套装":0,"底座":0,"怪物类型":"怪物",)"
+                                 R"("对话":"吼！[离开]"})");
+    m.set_int("ID", 100000 + i);
+    m.set_int("地图", i % 10 == 0 ? map : 1000 + i);
+    registry.set_object(std::to_string(100000 + i), m);
+  }
+  return registry.dump();
+}
+
+}  // namespace bench_support

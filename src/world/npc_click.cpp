@@ -1,0 +1,236 @@
+#include "world/npc_click.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "character/document.h"
+#include "character/task_store.h"
+#include "core/config.h"
+#include "core/db_pool.h"
+#include "core/text_helpers.h"
+#include "core/time_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/packet_reader.h"
+#include "net/packet_writer.h"
+#include "net/send.h"
+#include "world/dialog_packets.h"
+#include "world/figures.h"
+#include "world/map_cache.h"
+#include "world/story_dialogs.h"
+
+namespace {
+
+struct 区间 {
+  std::int32_t 起;
+  std::int32_t 止;
+  bool 含(std::int32_t id) const { return id >= 起 && id <= 止; }
+};
+constexpr 区间 k妖塔守卫{800086, 800130};
+constexpr 区间 k守护神{800000, 801100};
+constexpr 区间 k怪物{99999, 129999};
+constexpr 区间 k假人{1000000, 2000000};
+constexpr std::array<std::int32_t, 7> k星君{18798, 18797, 18796, 18832, 18833, 18834, 18799};
+
+constexpr std::int32_t k通天塔 = 37000;
+constexpr std::int32_t k白帮忙 = 16286;
+constexpr std::int32_t k白帮忙头像 = 6010;
+constexpr std::int32_t k星神NPC = 888888;
+// The dialogs the click builds itself close with 00; the service menus close with 01.
+constexpr std::uint8_t k点击结尾 = 0;
+
+// Every dialog of the click: form 1, closing byte 00, in a send of its own.
+void 发送点击对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 头像, std::string_view 内容,
+                std::string_view 名称) {
+  发送缓冲 缓冲;
+  取NPC对话包(连接, 缓冲, NPC, 头像, 对话框形式::对话, 内容, 名称, k点击结尾);
+  服务_Send_快速(连接, 缓冲);
+}
+
+// A figure row's dialog: portrait and name from the JSON of the chosen column (empty when
+// it does not parse), the text from the row's 对话.
+void 发送人物对话(net::ConnectionId 连接, std::int32_t NPC, const core::DbResult& 结果, std::string_view 列) {
+  const 配置表 人物 = 配置表::from_text(结果.text(0, 列));
+  发送点击对话(连接, NPC, 人物.integer("头像"), 结果.text(0, "对话"), 人物.text("名字"));
+}
+
+// The monster of the registry with that id when it stands on the map.
+std::optional<配置表> 取地图上的怪物(std::int32_t 地图, std::int32_t 怪物) {
+  const std::optional<std::string> 文本 = 怪物缓存().get("怪物");
+  配置表 怪物表;
+  if (!文本 || !怪物表.parse(*文本)) return std::nullopt;
+  const boost::json::value* 记录 = 怪物表.root().as_object().if_contains(std::to_string(怪物));
+  if (记录 == nullptr || !记录->is_object()) return std::nullopt;
+  配置表 结果{*记录};
+  if (结果.integer("地图") != 地图) return std::nullopt;
+  return 结果;
+}
+
+// The map NPC of 1036: the task options bound to it, then its own dialog. False when the
+// player's map has no such NPC with a figure.
+bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 地图, const 任务类& 任务) {
+  std::string 内容;
+  任务.检测NPC任务(NPC, 内容);
+  std::int32_t 图标 = 0;
+  std::string 名称;
+  std::string 对话;
+  if (!地图缓存().取NPC对话(地图, NPC, 图标, 名称, 对话)) return false;
+  内容 += 对话;
+  发送点击对话(连接, NPC, 图标, 内容, 名称);
+  return true;
+}
+
+// 白帮忙 offers the daily 助人为乐 menu to a player who has not done it today and holds
+// neither of its tasks past their start.
+bool 可以领取助人为乐(net::ConnectionId 连接, const 任务类& 任务) {
+  return 客户取角色(连接).integer("助人为乐") == 0 && 任务.取任务("助人为乐—打抱不平").integer("进度") <= 0 &&
+         任务.取任务("助人为乐").integer("进度") < 4;
+}
+
+}  // namespace
+
+void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("NPC_触发对话");
+  const std::int32_t NPC = 读取.读整数();
+  读取.读字节();
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+
+  if (k妖塔守卫.含(NPC)) {
+    if (触发妖塔守护对话(连接, NPC)) return;
+  } else if (k守护神.含(NPC)) {
+    if (触发守护神对话(连接, NPC)) return;
+  }
+  if (k怪物.含(NPC)) {
+    触发怪物对话(连接, NPC);
+    return;
+  }
+  if (是否星君ID(NPC)) {
+    触发星君对话(连接, NPC);
+    return;
+  }
+  if (触发雕像对话(连接, NPC)) return;
+  if (k假人.含(NPC)) {
+    触发假人对话(连接, NPC);
+    return;
+  }
+  任务类 任务;
+  任务.打开(客户表().取ID(连接));
+  if (!触发地图NPC对话(连接, NPC, 坐标.地图, 任务)) return;
+  if (NPC == k白帮忙 && 可以领取助人为乐(连接, 任务)) {
+    关闭对话(连接);
+    组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像,
+                  "天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？[【领取】助人为乐][【扫荡】助人为乐][离开]");
+  }
+}
+
+bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC) {
+  TRACE_ROUTINE("触发妖塔守护对话");
+  const core::TableSnapshot 妖塔 = core::取数据表("九层妖塔");
+  if (!妖塔->root().is_object()) return false;
+  for (const auto& 层 : 妖塔->root().as_object()) {
+    const boost::json::object* 守卫表 = 层.value().if_object();
+    if (守卫表 == nullptr) continue;
+    for (const auto& 守卫 : *守卫表) {
+      if (core::text_to_int32(守卫.key()) != NPC) continue;
+      const 配置表 字段{守卫.value()};
+      发送点击对话(连接, NPC, 字段.integer("图标"), 字段.text("对话"), 字段.text("名称"));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC) {
+  TRACE_ROUTINE("触发守护神对话");
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_guardian_dialog, {NPC});
+  if (!结果.has_row()) return false;
+  发送人物对话(连接, NPC, 结果, "角色");
+  return true;
+}
+
+void 触发怪物对话(net::ConnectionId 连接, std::int32_t 怪物) {
+  TRACE_ROUTINE("触发怪物对话");
+  const std::optional<配置表> 记录 = 取地图上的怪物(客户表().取坐标(连接).地图, 怪物);
+  if (!记录) return;
+  if (记录->text("怪物类型") == "宝箱") {
+    客户表().置开关宝箱(连接, 1, 怪物);
+    打开宝箱封包(连接);
+    return;
+  }
+  发送点击对话(连接, 怪物, 记录->integer("头像"), 记录->text("对话"), 记录->text("名字"));
+}
+
+void 打开宝箱封包(net::ConnectionId 连接) {
+  TRACE_ROUTINE("打开宝箱封包");
+  const std::int32_t 现在 = 取时间戳();
+  封包写入类 写入;
+  写入.写短整数(0xA015, true);
+  写入.写整数(现在, true);
+  写入.写整数(现在 + 2, true);
+  写入.写字节(1);
+  写入.写字节(2);
+  写入.写文本("开宝箱中…");
+  写入.写文本("default…");
+  服务_Send(连接, 写入.取封包());
+}
+
+bool 是否星君ID(std::int32_t NPC) { return std::find(k星君.begin(), k星君.end(), NPC) != k星君.end(); }
+
+void 触发星君对话(net::ConnectionId 连接, std::int32_t NPC) {
+  TRACE_ROUTINE("触发星君对话");
+  std::int32_t 头像 = 0;
+  std::string 名称;
+  std::string 对话;
+  地图缓存().取NPC对话(k通天塔, NPC, 头像, 名称, 对话);
+  const 角色文档 文档 = 客户取角色(连接);
+  任务类 任务;
+  任务.打开(客户表().取ID(连接));
+  const 任务记录 通天塔 = 任务.取任务("通天塔");
+  std::string 内容;
+  if (文档.integer("通天塔状态类型") == 2) {
+    内容 = "本层星君你#R已经挑战#n，请前往#R下一层#n挑战吧！[离开]";
+  } else if (通天塔.integer("对话") == NPC) {
+    内容 = "吾奉天命，在此传教天道之根本，汝须用心参悟才是。[烦请星君多多指教/挑战星君][离开]";
+  } else {
+    内容 = "本层由#R" + 通天塔.text("星君") + "#n负责把守,快快前往挑战吧![离开]";
+  }
+  发送点击对话(连接, NPC, 头像, 内容, 名称);
+}
+
+bool 触发雕像对话(net::ConnectionId 连接, std::int32_t NPC) {
+  TRACE_ROUTINE("触发雕像对话");
+  core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_guardian_dialog, {NPC});
+  if (!结果.has_row()) 结果 = 游戏库连接池().run(core::GameSql::select_statue_dialog, {NPC});
+  if (!结果.has_row()) return false;
+  const std::optional<std::string_view> 列 = 取雕像列(客户表().取坐标(连接).地图, 连接);
+  // A player who sees no column gets the row's text under an empty figure.
+  发送人物对话(连接, NPC, 结果, 列.value_or(std::string_view{}));
+  return true;
+}
+
+bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC) {
+  TRACE_ROUTINE("触发假人对话");
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_mercenary_dialog, {NPC});
+  // The dialog carries the clicked id, which is the row's key: the stored figures keep
+  // their id under "ID", and a dialog under any other id would send the player's choice
+  // to the wrong NPC.
+  发送人物对话(连接, NPC, 结果, "角色");
+  return true;
+}
+
+bool 取怪物坐标(std::int32_t 地图, std::int32_t 怪物, 坐标记录& 坐标) {
+  TRACE_ROUTINE("取怪物坐标");
+  const std::optional<配置表> 记录 = 取地图上的怪物(地图, 怪物);
+  if (!记录) return false;
+  坐标.x = 记录->integer("x");
+  坐标.y = 记录->integer("y");
+  return true;
+}
+
+void 开启星神试炼(net::ConnectionId 连接) {
+  TRACE_ROUTINE("开启星神试炼");
+  打开剧情对话(连接, k星神NPC, "【星神】星神试炼");
+}
