@@ -75,16 +75,7 @@ class Map {
     server::初始化通讯();
     if (!net::tcp_server().start("127.0.0.1", 0)) return false;
     core::run_on_logic([] { 客户表().创建(); });
-    poll_ = epoll_create1(0);
-    for (int i = 0; i < kPlayers; ++i) {
-      int fd = connect_loopback(net::tcp_server().local_port());
-      if (fd < 0) return false;
-      epoll_event e{};
-      e.events = EPOLLIN;
-      e.data.fd = fd;
-      epoll_ctl(poll_, EPOLL_CTL_ADD, fd, &e);
-      clients_.push_back(fd);
-    }
+    if (!clients_.connect(net::tcp_server().local_port(), kPlayers)) return false;
     while (net::tcp_server().connection_count() < static_cast<std::size_t>(kPlayers)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -98,37 +89,18 @@ class Map {
         客户表().置坐标(c, 坐标记录{10, 10, 1, kMap}, target, false);
       }
     });
-    reader_ = std::thread([this] { drain(); });
+    clients_.start_reading();
     return all;
   }
   void close_all() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
+    clients_.close_all();
     net::tcp_server().stop();
     core::stop_executor();
-    for (int fd : clients_) ::close(fd);
-    if (poll_ >= 0) ::close(poll_);
   }
-  std::int64_t received() const { return received_.load(); }
+  std::int64_t received() const { return clients_.received(); }
 
  private:
-  void drain() {
-    std::vector<epoll_event> ready(256);
-    std::vector<char> chunk(1 << 16);
-    while (!stop_) {
-      int n = epoll_wait(poll_, ready.data(), static_cast<int>(ready.size()), 10);
-      for (int i = 0; i < n; ++i) {
-        ssize_t got = recv(ready[static_cast<std::size_t>(i)].data.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
-        if (got > 0) received_.fetch_add(got);
-      }
-    }
-  }
-
-  int poll_ = -1;
-  std::vector<int> clients_;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::atomic<std::int64_t> received_{0};
+  LoopbackClients clients_;
 };
 
 void BM_MapBroadcast(benchmark::State& state) {

@@ -34,6 +34,8 @@ constexpr StatementText kGame[] = {
      "SELECT `id`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土` FROM `雕像` WHERE `地图` = ? ORDER BY `id`"},
     {"select_guardians_of_map", "SELECT `id`, `坐标`, `称谓`, `角色` FROM `守护神` WHERE `地图` = ? ORDER BY `id`"},
     {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
+    {"select_mercenaries_between",
+     "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` BETWEEN ? AND ? ORDER BY `id`"},
     {"update_mercenary_document", "UPDATE `假人` SET `角色` = ? WHERE `id` = ?"},
     {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},

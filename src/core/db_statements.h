@@ -65,6 +65,8 @@ enum class GameSql {
   select_guardians_of_map,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
+  // (first id, last id) The same of every mercenary in the range, in id order.
+  select_mercenaries_between,
   // (document, mercenary id)
   update_mercenary_document,
   // (pet document, mercenary id)

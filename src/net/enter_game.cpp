@@ -40,6 +40,7 @@
 #include "net/network_events.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "world/map_entry.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   取门派包一(缓冲, 文档);
   取门派包二(缓冲, 文档);
-  // TODO(world): 加载地图玩家源 (连接, 0, 坐标)
+  加载地图玩家源(连接, 0, 坐标);
   初始化背包(连接, 角色ID);
   // TODO(pets): 宠物_初始化宠物 (连接, 文档)
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));

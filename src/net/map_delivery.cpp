@@ -17,6 +17,7 @@
 #include "net/tips.h"
 #include "world/appearance_packets.h"
 #include "world/map_cache.h"
+#include "world/map_entry.h"
 
 namespace {
 
@@ -85,10 +86,7 @@ void 队伍_队伍切图A(net::ConnectionId 连接, 封包读取类& 读取) {
   if (!索引表().取队伍索引(连接, 队伍索引) || !是在场队员(队伍索引, 角色ID)) return;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
   const net::ConnectionId 队员连接 = 客户表().ID取客户(角色ID);
-  [[maybe_unused]] const 坐标记录 旧坐标 = 客户表().取坐标(队员连接);
-  坐标记录 目标;
-  客户表().置坐标(队员连接, 坐标, 目标, false);
-  // TODO(world): 加载地图玩家 (队员连接, 旧坐标.地图, 坐标, 0, 0).
+  加载地图玩家(队员连接, 客户表().取坐标(队员连接).地图, 坐标);
 }
 
 }  // namespace
@@ -206,7 +204,7 @@ void 客户类::回归战斗sss(net::ConnectionId 连接) {
   发送缓冲 缓冲;
   取加载状态(缓冲, 角色ID, 状态);
   置状态(连接, 状态);
-  // TODO(world): append 取角色过图 (缓冲, 坐标, 0, 0): the map switch back onto its position.
+  取角色过图(缓冲, 坐标);
   服务_Send_快速(连接, 缓冲);
 }
 
@@ -217,7 +215,7 @@ void 客户类::无战斗回归队伍(net::ConnectionId 连接, 封包读取类&
   const 坐标记录 坐标 = 取坐标(连接);
   // An all-zero exit would put the player on map 0.
   if (const 坐标记录 出口 = 地图缓存().取传送坐标(坐标.地图, 目的地); 出口.地图 != 0) {
-    // TODO(world): 加载地图玩家源 (连接, 坐标.地图, 出口).
+    加载地图玩家源(连接, 坐标.地图, 出口);
   }
   文本提示(连接, "等待回归队伍");
 }

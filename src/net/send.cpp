@@ -14,6 +14,14 @@ void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节)
   net::tcp_server().send(连接, 字节);
 }
 
+void 服务_Send_多(std::span<const net::ConnectionId> 连接表, const 发送缓冲& 缓冲) {
+  if (连接表.empty() || 缓冲.取长度() == 0) return;
+  const net::SharedBytes 字节 = net::share_bytes(缓冲.取内容());
+  for (net::ConnectionId 连接 : 连接表) {
+    if (连接 != 0) net::tcp_server().send(连接, 字节);
+  }
+}
+
 void 服务_群发_HP(const 发送缓冲& 缓冲) {
   TRACE_ROUTINE("服务_群发_HP");
   if (缓冲.取长度() == 0) return;

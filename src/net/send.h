@@ -15,6 +15,8 @@
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲);
 // Finished bytes (one or more framed packets) to one connection.
 void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节);
+// The buffer to each of the connections; they share one copy of the bytes.
+void 服务_Send_多(std::span<const net::ConnectionId> 连接表, const 发送缓冲& 缓冲);
 // The buffer to every open connection, logged in or not.
 void 服务_群发_HP(const 发送缓冲& 缓冲);
 // The buffer to every session on the map; map 0 holds the sessions that have logged in

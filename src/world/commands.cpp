@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "net/client_table.h"
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"
+#include "world/map_entry.h"
 #include "world/npc_click.h"
 
 namespace world {
@@ -14,6 +16,13 @@ namespace {
 // An action that opens one fixed service menu.
 封包处理 菜单回复(std::int32_t NPC, std::string_view 标题, std::int32_t 头像, std::string_view 内容) {
   return [=](net::ConnectionId 连接, 封包读取类&) { 组合npc对话框(连接, NPC, 标题, 头像, 内容); };
+}
+
+// Where 8270 puts the requester, whatever the packet holds.
+constexpr 坐标记录 k8270目标{51, 21, 0, 60001};
+
+void 回到固定点(net::ConnectionId 连接, 封包读取类&) {
+  加载地图玩家源(连接, 客户表().取坐标(连接).地图, k8270目标);
 }
 
 }  // namespace
@@ -32,6 +41,7 @@ void register_commands() {
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
   表.注册(0x1036, NPC_触发对话);
   表.注册(0x1084, 宠物跟随);
+  表.注册(0x8270, 回到固定点);
 }
 
 }  // namespace world

@@ -1,6 +1,10 @@
 #include "world/mercenaries.h"
 
 #include <array>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -9,6 +13,8 @@
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/db_pool.h"
+#include "core/db_statements.h"
+#include "core/executor.h"
 #include "core/random.h"
 #include "core/text.h"
 #include "core/text_helpers.h"
@@ -128,6 +134,118 @@ void 组合宠物(配置表& 宠物) {
   }
 }
 
+// The rows' writes leave the logic executor: an entry into a town with thirty
+// mercenaries would otherwise wait for sixty statements. One drain at a time takes them
+// in the order they were made, so a row ends with the document its cache entry holds.
+// Without a running worker pool (start-up, tests) the caller writes at once.
+class 假人写入队列 {
+ public:
+  void 加入(core::GameSql 语句, std::string 文本, std::int32_t 假人ID) {
+    {
+      std::lock_guard 锁(锁_);
+      队列_.push_back({语句, std::move(文本), 假人ID});
+      if (排空中_) return;
+      排空中_ = true;
+    }
+    const auto 凭据 = std::make_shared<排空凭据>(this);
+    if (!core::post_worker([凭据] { 凭据->运行(); })) 凭据->运行();
+  }
+
+ private:
+  // A stopping pool drops its queued tasks unrun: the drain it held is given up then, and
+  // the next write starts another that takes what was left.
+  class 排空凭据 {
+   public:
+    explicit 排空凭据(假人写入队列* 队列) : 队列_(队列) {}
+    排空凭据(const 排空凭据&) = delete;
+    排空凭据& operator=(const 排空凭据&) = delete;
+    ~排空凭据() {
+      if (!已运行_) 队列_->放弃排空();
+    }
+    void 运行() {
+      已运行_ = true;
+      队列_->排空();
+    }
+
+   private:
+    假人写入队列* 队列_;
+    bool 已运行_ = false;
+  };
+  void 放弃排空() {
+    std::lock_guard 锁(锁_);
+    排空中_ = false;
+  }
+
+  struct 写入项 {
+    core::GameSql 语句;
+    std::string 文本;
+    std::int32_t 假人ID;
+  };
+  void 排空() {
+    core::DbLease 库 = 游戏库连接池().acquire();
+    for (;;) {
+      写入项 项;
+      {
+        std::lock_guard 锁(锁_);
+        if (队列_.empty()) {
+          排空中_ = false;
+          return;
+        }
+        项 = std::move(队列_.front());
+        队列_.pop_front();
+      }
+      库.run(项.语句, {项.文本, 项.假人ID});
+    }
+  }
+
+  std::mutex 锁_;
+  std::deque<写入项> 队列_;
+  bool 排空中_ = false;
+};
+
+假人写入队列& 写入队列() {
+  static 假人写入队列 队列;
+  return 队列;
+}
+
+// Where in the town the next mercenary stands; nullopt on a map without mercenary places
+// or when the town's place file gives none.
+std::optional<坐标记录> 抽位置(std::int32_t 地图) {
+  const 城镇记录* 城镇 = 取城镇(地图);
+  if (城镇 == nullptr || !城镇->雇佣兵) return std::nullopt;
+  const std::string 位置文本 = 取假人位置(城镇->名字);
+  if (位置文本.empty()) return std::nullopt;
+  return 文本到坐标(位置文本);
+}
+
+std::string 抽名字() {
+  const std::string 前缀 = 框文本("编辑框13");
+  return (前缀.empty() ? std::string(k默认前缀) : 前缀) + std::string(抽取(k名字));
+}
+
+// The mercenary of one row read: composed, shown to the map, stored. Its rows are
+// written after the entry.
+void 显示假人(发送缓冲& 缓冲, std::int32_t 地图, const 坐标记录& 位置, std::int32_t 等级, const std::string& 名字,
+             const core::DbResult& 结果, std::size_t 行) {
+  const std::int32_t 行ID = core::text_to_int32(结果.text(行, "id"));
+  角色文档 文档;
+  if (文档.parse(结果.text(行, "角色"))) {
+    组合假人(文档, 行ID, 地图, 位置, 等级, 名字);
+    取加载外观(缓冲, 文档);
+    群发_地图(地图, 缓冲);
+    std::string 文本 = 文档.dump();
+    文档缓存().set(角色文档键(行ID), 文本);
+    // Other features find a fake player through its account, as they find a player.
+    索引表().置账号在线(结果.text(行, "account"), 客户表().ID取客户(行ID));
+    写入队列().加入(core::GameSql::update_mercenary_document, std::move(文本), 行ID);
+  }
+  配置表 宠物;
+  if (宠物.parse(结果.text(行, "宠物"))) {
+    组合宠物(宠物);
+    写入队列().加入(core::GameSql::update_mercenary_pet, 宠物.dump(), 行ID);
+  }
+}
+
 }  // namespace
 
 std::string 取假人位置(std::string_view 城镇) {
@@ -150,35 +268,30 @@ std::string 取假人位置(std::string_view 城镇) {
 void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接, std::int32_t 假人ID) {
   TRACE_ROUTINE("取假人");
   // A mercenary stands on one of its town's places; with none to draw it is not shown.
-  const 城镇记录* 城镇 = 取城镇(地图);
-  if (城镇 == nullptr || !城镇->雇佣兵) return;
-  const std::string 位置文本 = 取假人位置(城镇->名字);
-  if (位置文本.empty()) return;
-  const 坐标记录 位置 = 文本到坐标(位置文本);
-
-  core::DbLease 库 = 游戏库连接池().acquire();
-  const core::DbResult 结果 = 库.run(core::GameSql::select_mercenary, {假人ID});
+  const std::optional<坐标记录> 位置 = 抽位置(地图);
+  if (!位置) return;
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_mercenary, {假人ID});
   const std::int32_t 等级 = 客户取角色(连接).integer("等级");
-  const std::string 前缀 = 框文本("编辑框13");
-  const std::string 名字 = (前缀.empty() ? std::string(k默认前缀) : 前缀) + std::string(抽取(k名字));
+  const std::string 名字 = 抽名字();
+  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) 显示假人(缓冲, 地图, *位置, 等级, 名字, 结果, 行);
+}
 
-  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) {
-    const std::int32_t 行ID = core::text_to_int32(结果.text(行, "id"));
-    角色文档 文档;
-    if (文档.parse(结果.text(行, "角色"))) {
-      组合假人(文档, 行ID, 地图, 位置, 等级, 名字);
-      取加载外观(缓冲, 文档);
-      群发_地图(地图, 缓冲);
-      const std::string 文本 = 文档.dump();
-      文档缓存().set(角色文档键(行ID), 文本);
-      // Other features find a fake player through its account, as they find a player.
-      索引表().置账号在线(结果.text(行, "account"), 客户表().ID取客户(行ID));
-      库.run(core::GameSql::update_mercenary_document, {文本, 行ID});
-    }
-    配置表 宠物;
-    if (宠物.parse(结果.text(行, "宠物"))) {
-      组合宠物(宠物);
-      库.run(core::GameSql::update_mercenary_pet, {宠物.dump(), 行ID});
+void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t 首ID, std::int32_t 数量) {
+  TRACE_ROUTINE("取假人组");
+  if (数量 < 1) return;
+  const core::DbResult 结果 =
+      游戏库连接池().run(core::GameSql::select_mercenaries_between, {首ID, 首ID + (数量 - 1)});
+  const std::int32_t 等级 = 客户取角色(连接).integer("等级");
+  std::size_t 行 = 0;
+  for (std::int32_t n = 0; n < 数量; ++n) {
+    const std::int32_t 假人ID = 首ID + n;
+    const std::optional<坐标记录> 位置 = 抽位置(地图);
+    if (!位置) continue;
+    const std::string 名字 = 抽名字();
+    while (行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) < 假人ID) ++行;
+    for (; 行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) == 假人ID; ++行) {
+      发送缓冲 缓冲;
+      显示假人(缓冲, 地图, *位置, 等级, 名字, 结果, 行);
     }
   }
 }

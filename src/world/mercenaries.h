@@ -25,6 +25,9 @@
 // map without mercenary places, a town whose place file gives no place, or an id
 // without a row; an unreadable pet is left as it is.
 void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接, std::int32_t 假人ID);
+// The mercenaries 首ID … 首ID + 数量 - 1 in turn, each as 取假人 shows it (its own batch
+// to the map), their rows read in one request.
+void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t 首ID, std::int32_t 数量);
 
 // One line of the town's place file "/data/假人/<town>.txt" (lines end in CR LF), drawn
 // at random; the empty text when the file is missing or holds no line.

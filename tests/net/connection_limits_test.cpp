@@ -161,8 +161,10 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
     ASSERT_TRUE(actor.send_packet(request_1060(name(2))));
     // Every visit gets its whole entry, in the same order, whatever else happens.
     std::vector<std::string> entry;
+    // The characters already on the map are part of it, the reader only until it is cut off.
     for (const 字节集& p : read_until(actor, "A0 31")) {
-      if (command_of(p) != vanish) entry.push_back(command_of(p));
+      const bool about_reader = (command_of(p) == arrival || command_of(p) == "F0 E7") && 读id(p) == id(0);
+      if (command_of(p) != vanish && !about_reader) entry.push_back(command_of(p));
     }
     if (first_entry.empty()) first_entry = entry;
     ASSERT_EQ(entry, first_entry) << "visit " << visits;
@@ -172,9 +174,10 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
     ++visits;
 
     // What the watcher sees of the visit, in order, with the reader's departure wherever
-    // it fell.
+    // it fell: the arrival of the map entry, its redraw at the end of the entry, the
+    // departure.
     std::vector<std::string> seen;
-    while (seen.size() < 3) {
+    while (seen.size() < 5) {
       auto p = watcher.read_packet(3s);
       ASSERT_TRUE(p.has_value()) << "visit " << visits;
       if (command_of(*p) == vanish && 读id(*p) == id(0)) {
@@ -183,7 +186,7 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
       }
       seen.push_back(command_of(*p));
     }
-    ASSERT_EQ(seen, (std::vector<std::string>{arrival, "F0 E7", vanish})) << "visit " << visits;
+    ASSERT_EQ(seen, (std::vector<std::string>{arrival, "F0 E7", arrival, "F0 E7", vanish})) << "visit " << visits;
     if (after_cut >= 0) {
       ++after_cut;
     } else if (!logged_in(reader_id)) {

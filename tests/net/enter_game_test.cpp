@@ -202,13 +202,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
     const char* commands;
   } cases[] = {
       {"plain", 0, 0,
-       "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
+       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
-       "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
+       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
@@ -242,18 +242,18 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
   EXPECT_EQ(commands_of(packets),
-            "1FC3 D111 FFF7 FFE7 23A9 FFF5 7FEB 7FEB F0ED "
+            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031");
-  ASSERT_GE(packets.size(), 8u);
+  ASSERT_GE(packets.size(), 14u);
   // Both under the character: its own with one skill, the pet's with none.
   封包写入类 owner;
   owner.写整数(id(0), true);
   const std::string own = hex(owner.取字节集());
-  EXPECT_EQ(hex(std::span(packets[6]).subspan(12, 6)), own + " 00 01");
-  EXPECT_EQ(hex(std::span(packets[7]).subspan(12)), own + " 00 00");
+  EXPECT_EQ(hex(std::span(packets[12]).subspan(12, 6)), own + " 00 01");
+  EXPECT_EQ(hex(std::span(packets[13]).subspan(12)), own + " 00 00");
 }
 
 TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
@@ -535,8 +535,9 @@ TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
   enter(watcher, name(0));
   Player& p = login_player(1);
   enter(p, name(1));
+  // Once from the map entry, once more when the entry ends.
   const auto seen = quiet(watcher, 200ms);
-  EXPECT_EQ(commands_of(seen), "FFF9 F0E7");
+  EXPECT_EQ(commands_of(seen), "FFF9 F0E7 FFF9 F0E7");
   ASSERT_FALSE(seen.empty());
   封包读取类 r(seen[0]);
   r.跳过(12);
@@ -565,7 +566,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   both.insert(both.end(), time_request.begin(), time_request.end());
   ASSERT_TRUE(p.client->send_raw(both));
   EXPECT_EQ(commands_of(quiet(p)),
-            "1FC3 D111 FFF7 FFE7 23A9 FFF5 F0ED "
+            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "

@@ -29,6 +29,7 @@
 #include "support/local_server.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
+#include "world/map_entry.h"
 
 namespace {
 
@@ -278,17 +279,23 @@ TEST_F(MapDelivery, StateChangesReachTheMapAndThePlayer) {
     std::string packet;
     std::size_t to_player;  // copies the player receives
     std::size_t to_map;     // copies another session on the map receives
+    bool map_switch;        // the player is then switched back onto its position
   };
   const Case cases[] = {
       {"clearing team and battle keeps leader, full team and spectating", &客户类::清除队伍战斗状态,
-       {1, 1, 1, 1, 1, 9, 7, 1, 8}, {0, 1, 1, 0, 0, 9, 7, 1, 8}, state_packet("0A", "03 02 04 06"), 2, 1},
+       {1, 1, 1, 1, 1, 9, 7, 1, 8}, {0, 1, 1, 0, 0, 9, 7, 1, 8}, state_packet("0A", "03 02 04 06"), 2, 1, false},
       {"back from the fight", &客户类::回归战斗sss, {1, 0, 0, 1, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 0},
-       state_packet("09", "02 02 05"), 1, 0},
+       state_packet("09", "02 02 05"), 1, 0, true},
   };
+  发送缓冲 back;
+  取角色过图(back, {10, 10, 0, 5000});
+  const std::string map_switch = hex(back.取内容());
   for (const auto& c_ : cases) {
     on_logic([&] { 客户表().置状态(c, c_.before); });
     on_logic([&] { (客户表().*c_.change)(c); });
-    EXPECT_EQ(received(player), std::vector<std::string>(c_.to_player, c_.packet)) << c_.label;
+    std::vector<std::string> to_player(c_.to_player, c_.packet);
+    if (c_.map_switch) to_player.push_back(map_switch);
+    EXPECT_EQ(received(player), to_player) << c_.label;
     if (c_.to_map == 0) {
       EXPECT_TRUE(nothing_for(near)) << c_.label;
     } else {

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "net/bytes_text.h"
 #include "core/random.h"
+#include "core/thread_pool.h"
 #include "net/online_fixture.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
@@ -235,6 +236,41 @@ TEST_F(Mercenaries, UnreadableDocumentLeavesThePetComposed) {
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
   EXPECT_EQ(stored(mercenary_, "宠物").text("名字"), "雇佣灵狐");
   EXPECT_TRUE(entrant_->no_reply_within());
+}
+
+// A town's mercenaries in turn, from one read of their rows: each shown on its own, an id
+// without a row skipped.
+TEST_F(Mercenaries, ARangeShowsEachInTurn) {
+  row(mercenary_, R"({"名字":"甲"})", "{}");
+  row(mercenary_ + 1, R"({"名字":"乙"})", "{}");
+  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 2); });
+  std::vector<std::int64_t> seen;
+  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_, mercenary_ + 1}));
+  for (int n : {mercenary_, mercenary_ + 1}) {
+    EXPECT_EQ(stored(n, "角色").integer("ID"), n);
+    EXPECT_TRUE(文档缓存().get(std::to_string(n) + "角色").has_value()) << n;
+  }
+
+  sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(mercenary_));
+  文档缓存().remove(std::to_string(mercenary_) + "角色");
+  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 2); });
+  seen.clear();
+  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_ + 1}));
+  EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
+}
+
+// With the worker pool running the rows are written after the entry, in the order the
+// mercenary was shown: the row ends as the cache does.
+TEST_F(Mercenaries, RowsWrittenLaterEndAsTheCache) {
+  row(mercenary_, R"({"名字":"甲"})", R"({"天书":{}})");
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  for (int round = 0; round < 6; ++round) show(kTown, mercenary_);
+  core::线程池().停止(1);
+  const std::string cached = 文档缓存().get(std::to_string(mercenary_) + "角色").value_or("");
+  EXPECT_EQ(stored(mercenary_, "角色").dump(), 配置表::from_text(cached).dump());
+  EXPECT_GE(stored(mercenary_, "宠物").size("天书"), 1u);
 }
 
 TEST(MercenaryPlace, ALineOfTheTownsFile) {
