@@ -39,10 +39,16 @@ const json::object* 取模板(const 配置表& 模板表, std::string_view 名�
   return it == 表->end() ? nullptr : it->value().if_object();
 }
 
-// The binding a unit really carries: 彩凤之魂 is always bound by its own kind.
+// The binding the units carry: 彩凤之魂 is always bound its own way.
 std::int32_t 实际绑定(std::string_view 名字, std::int32_t 绑定) { return 名字 == "彩凤之魂" ? 2 : 绑定; }
 
-// What the name alone decides.
+// How many units of the item the bag takes: stacks of the same name and binding fill
+// first for stackable names, other items take a free slot each.
+std::int64_t 背包容量(const 背包类& 背包, std::string_view 名字, std::int32_t 堆绑定) {
+  return 可叠加(名字) ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
+}
+
+// What the name alone decides, besides the binding.
 void 按名字设定(物品文档& 物品, std::string_view 名字, std::int32_t 等级, std::int32_t 值) {
   if (名字 == "九曲玲珑笔" || 名字 == "火眼金睛") {
     物品.set_int("42", 10);
@@ -120,6 +126,23 @@ bool 背包容得下(const 背包类& 背包, std::span<const 待放道具> 清�
   return 需要空格 <= 空格;
 }
 
+bool 可获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定) {
+  TRACE_ROUTINE("可获得道具");
+  if (数量 <= 0) return false;
+  if (!取模板(*core::取数据表("道具配置"), 名字)) {
+    文本提示(连接, "没有道具配置:" + std::string(名字));
+    return false;
+  }
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  背包类 背包;
+  if (角色ID == 0 || !背包.打开背包(角色ID)) return false;
+  if (背包容量(背包, 名字, 实际绑定(名字, 绑定)) < 数量) {
+    文本提示(连接, "背包不足");
+    return false;
+  }
+  return true;
+}
+
 std::int32_t 等级取道法(std::int32_t 等级) {
   if (等级 < 1 || 等级 > static_cast<std::int32_t>(k道法.size())) return 0;
   return k道法[static_cast<std::size_t>(等级 - 1)];
@@ -171,8 +194,7 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   // of what it paid for. Stacks are matched by the binding the item really carries.
   const bool 叠加 = 可叠加(名字);
   const std::int32_t 堆绑定 = 物品.integer("270");
-  const std::int64_t 空间 = 叠加 ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
-  if (空间 < 数量) {
+  if (背包容量(背包, 名字, 堆绑定) < 数量) {
     文本提示(连接, "背包不足");
     return false;
   }

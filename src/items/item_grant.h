@@ -52,6 +52,11 @@ bool 背包容得下(const 背包类& 背包, std::span<const 待放道具> 清�
 // Whether units of the named item share stacks: the name is a key of the stacking table.
 bool 可叠加(std::string_view 名字);
 
+// What 获得道具 checks before the bag changes, with the same tips on a refusal: true when
+// the grant of these units would succeed now. For a caller that records something of its
+// own first and then grants in the same logic task.
+bool 可获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0);
+
 // The identity number (field 306, copied to 84) of the units one grant creates: the time
 // number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.
 std::int32_t 新物品编号();
