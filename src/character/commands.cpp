@@ -2,13 +2,17 @@
 
 #include "character/auto_allocation.h"
 #include "character/bonus_book_counters.h"
+#include "character/boosts.h"
 #include "character/character_card.h"
 #include "character/confirm_router.h"
 #include "character/enlightenment.h"
+#include "character/grinding_points.h"
 #include "character/identity.h"
 #include "character/inner_elixir.h"
 #include "character/nascent_soul.h"
+#include "character/offline_grinding.h"
 #include "character/point_allocation.h"
+#include "character/settings.h"
 #include "character/skills.h"
 #include "character/titles.h"
 #include "character/treasure_intimacy.h"
@@ -61,6 +65,41 @@ void register_commands() {
   二级表.注册(1, 角色_改头换面);
   二级表.注册(20025, 角色变性);
   二级表.注册(30032, 角色_删除角色);
+
+  // Grinding: the points' stage rewards, the settings panel, the four consumption
+  // switches (one handler, the kind by command) and the offline grinding.
+  表.注册(0xB0A6, 刷道积分领取);
+  表.注册(0xB0A0, [](net::ConnectionId 连接, 封包读取类& 读取) { 刷道消耗开关写入(连接, 1, 读取); });
+  表.注册(0xB0A2, [](net::ConnectionId 连接, 封包读取类& 读取) { 刷道消耗开关写入(连接, 2, 读取); });
+  表.注册(0xB0A4, [](net::ConnectionId 连接, 封包读取类& 读取) { 刷道消耗开关写入(连接, 3, 读取); });
+  表.注册(0x5025, [](net::ConnectionId 连接, 封包读取类& 读取) { 刷道消耗开关写入(连接, 4, 读取); });
+  二级表.注册(30002, 设置_刷道设置);
+  二级表.注册(30003, 刷道离线消耗写入);
+  二级表.注册(30004, 刷道离线购买离线);
+  二级表.注册(30005, 刷道结算离线奖励);
+
+  // Settings: the system panel's switches, the coin display, the experience lock, the
+  // hidden mount and the recharge link.
+  表.注册(0x2094, [](net::ConnectionId 连接, 封包读取类& 读取) { 系统设置(连接, 读取); });
+  表.注册(0xD0A4, 角色_隐藏坐骑);
+  二级表.注册(30023, 设置_金币切换);
+  二级表.注册(30024, 设置_锁定经验);
+  二级表.注册(30015, 确定充值链接);
+  // "Back to the battle" asks for nothing the server keeps.
+  二级表.注册(30041, [](net::ConnectionId, 封包读取类&) {});
+
+  // Boosts: switches and purchases of the point counters, and the reserves.
+  二级表.注册(52, 设置_角色双倍);
+  二级表.注册(10009, 设置_神木鼎);
+  二级表.注册(30029, 设置_急急如律令);
+  二级表.注册(30046, 设置_宠物双倍);
+  二级表.注册(30048, 设置_紫气鸿蒙);
+  二级表.注册(19, 购买_人物双倍);
+  二级表.注册(10010, 购买_购买神木鼎);
+  二级表.注册(30045, 购买_急急如律令);
+  二级表.注册(30047, 购买_宠物双倍);
+  二级表.注册(30049, 购买_紫气鸿蒙);
+  二级表.注册(10007, 购买_购买储备);
 }
 
 }  // namespace character

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "character/bag_store.h"
 #include "core/config.h"
@@ -38,11 +39,18 @@ const json::object* 取模板(const 配置表& 模板表, std::string_view 名�
   return it == 表->end() ? nullptr : it->value().if_object();
 }
 
-// What the name alone decides.
+// The binding the units carry: 彩凤之魂 is always bound its own way.
+std::int32_t 实际绑定(std::string_view 名字, std::int32_t 绑定) { return 名字 == "彩凤之魂" ? 2 : 绑定; }
+
+// How many units of the item the bag takes: stacks of the same name and binding fill
+// first for stackable names, other items take a free slot each.
+std::int64_t 背包容量(const 背包类& 背包, std::string_view 名字, std::int32_t 堆绑定) {
+  return 可叠加(名字) ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
+}
+
+// What the name alone decides, besides the binding.
 void 按名字设定(物品文档& 物品, std::string_view 名字, std::int32_t 等级, std::int32_t 值) {
-  if (名字 == "彩凤之魂") {
-    物品.set_int("270", 2);
-  } else if (名字 == "九曲玲珑笔" || 名字 == "火眼金睛") {
+  if (名字 == "九曲玲珑笔" || 名字 == "火眼金睛") {
     物品.set_int("42", 10);
     物品.set_int("43", 10);
   } else if (名字 == "人气烟花·盛世繁花") {
@@ -82,6 +90,57 @@ std::int32_t 新物品编号() {
   const std::uint32_t 和 =
       static_cast<std::uint32_t>(外部_取时间戳ID()) + static_cast<std::uint32_t>(外部_取随机数(1, 999));
   return static_cast<std::int32_t>(和);
+}
+
+bool 有道具模板(std::string_view 名字) { return 取模板(*core::取数据表("道具配置"), 名字) != nullptr; }
+
+bool 背包容得下(const 背包类& 背包, std::span<const 待放道具> 清单) {
+  struct 堆 {
+    std::string_view 名字;
+    std::int32_t 绑定;
+    std::int64_t 数量;
+  };
+  std::vector<堆> 堆们;
+  std::int64_t 需要空格 = 0;
+  for (const 待放道具& 项 : 清单) {
+    if (项.数量 <= 0) continue;
+    if (!可叠加(项.名字)) {
+      需要空格 += 项.数量;
+      continue;
+    }
+    const std::int32_t 绑定 = 实际绑定(项.名字, 项.绑定);
+    auto it = std::find_if(堆们.begin(), 堆们.end(), [&](const 堆& h) { return h.名字 == 项.名字 && h.绑定 == 绑定; });
+    if (it == 堆们.end()) {
+      堆们.push_back({项.名字, 绑定, 项.数量});
+    } else {
+      it->数量 += 项.数量;
+    }
+  }
+  const std::int64_t 空格 = 背包.取背包空位数();
+  for (const 堆& h : 堆们) {
+    // What the stacks already there still take; the rest opens new stacks.
+    const std::int64_t 堆空间 = 背包.取背包叠加空间(h.名字, h.绑定, 0) - 空格 * 背包类::堆叠上限;
+    const std::int64_t 余下 = std::max<std::int64_t>(h.数量 - 堆空间, 0);
+    需要空格 += (余下 + 背包类::堆叠上限 - 1) / 背包类::堆叠上限;
+  }
+  return 需要空格 <= 空格;
+}
+
+bool 可获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定) {
+  TRACE_ROUTINE("可获得道具");
+  if (数量 <= 0) return false;
+  if (!取模板(*core::取数据表("道具配置"), 名字)) {
+    文本提示(连接, "没有道具配置:" + std::string(名字));
+    return false;
+  }
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  背包类 背包;
+  if (角色ID == 0 || !背包.打开背包(角色ID)) return false;
+  if (背包容量(背包, 名字, 实际绑定(名字, 绑定)) < 数量) {
+    文本提示(连接, "背包不足");
+    return false;
+  }
+  return true;
 }
 
 std::int32_t 等级取道法(std::int32_t 等级) {
@@ -124,7 +183,7 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   // The measure word is for the tip only: the client cannot read it in an item.
   const std::string 单位 = 物品.text("单位");
   物品.remove("单位");
-  物品.set_int("270", 绑定);
+  物品.set_int("270", 实际绑定(名字, 绑定));
   按名字设定(物品, 名字, 等级, 值);
   物品.set_int("207", 500);
   const std::int32_t 编号 = 新物品编号();
@@ -135,8 +194,7 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   // of what it paid for. Stacks are matched by the binding the item really carries.
   const bool 叠加 = 可叠加(名字);
   const std::int32_t 堆绑定 = 物品.integer("270");
-  const std::int64_t 空间 = 叠加 ? 背包.取背包叠加空间(名字, 堆绑定, 0) : 背包.取背包空位数();
-  if (空间 < 数量) {
+  if (背包容量(背包, 名字, 堆绑定) < 数量) {
     文本提示(连接, "背包不足");
     return false;
   }

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "net/connection_id.h"
+
+class 背包类;
 
 // Gives 数量 units of the named item to the character playing on the connection and
 // tells the player. Names that are keys of "/data/道具/叠加配置.json" fill the stacks of the
@@ -30,8 +33,29 @@
 bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0,
           std::int32_t 等级 = 1, bool 静默 = false, std::int32_t 值 = 0, std::int32_t 相性 = 0);
 
+// Whether the name has a template in "道具配置": 获得道具 refuses any other name.
+bool 有道具模板(std::string_view 名字);
+
+// One grant still to come: 数量 units of the name with that binding.
+struct 待放道具 {
+  std::string_view 名字;
+  std::int32_t 数量 = 1;
+  std::int32_t 绑定 = 0;
+};
+
+// Whether the bag takes every unit of the list when 获得道具 grants its entries one after
+// another: a stackable name fills the stacks of its name and binding, then takes a new
+// stack a slot; any other name takes a slot a unit. For callers that must know before
+// they take the price that no grant of theirs will be refused for room.
+bool 背包容得下(const 背包类& 背包, std::span<const 待放道具> 清单);
+
 // Whether units of the named item share stacks: the name is a key of the stacking table.
 bool 可叠加(std::string_view 名字);
+
+// What 获得道具 checks before the bag changes, with the same tips on a refusal: true when
+// the grant of these units would succeed now. For a caller that records something of its
+// own first and then grants in the same logic task.
+bool 可获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量, std::int32_t 绑定 = 0);
 
 // The identity number (field 306, copied to 84) of the units one grant creates: the time
 // number plus a draw of 1 to 999, wrapped into 32 bits as the time number is.

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "character/bag_store.h"
 #include "character/bonus_book_counters.h"
@@ -17,6 +18,9 @@
 #include "core/trace.h"
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
+#include "items/item_use_request.h"
+#include "items/item_use_rows.h"
+#include "items/blind_boxes.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/hex_bytes.h"
@@ -24,7 +28,38 @@
 #include "net/send.h"
 #include "net/tips.h"
 
+namespace items {
+
+void 扣除(使用请求& 请求, 发送缓冲& 回复) {
+  const std::int32_t 剩余 = 请求.个数 - 请求.花费数;
+  if (剩余 > 0) {
+    请求.物品.set_int("//0.203", 剩余);
+    请求.背包.置物品(请求.格, 请求.物品);
+    快速_道具包_单(回复, 请求.格, 请求.物品);
+  } else {
+    请求.背包.删物品(请求.格);
+    快速_置空背包_单(回复, 请求.格);
+  }
+}
+
+// Saves before sending, which the client cannot tell apart from the other order.
+bool 送出(使用请求& 请求, const 发送缓冲& 回复) {
+  if (!请求.背包.保存()) return false;
+  服务_Send_快速(请求.连接, 回复);
+  return true;
+}
+
+bool 消耗(使用请求& 请求) {
+  发送缓冲 回复;
+  扣除(请求, 回复);
+  return 送出(请求, 回复);
+}
+
+}  // namespace items
+
 namespace {
+
+using namespace items;
 
 constexpr std::int32_t k首格 = 41;
 constexpr std::int32_t k末格 = 165;
@@ -41,49 +76,7 @@ enum class 花费 {
   自取,  // the row's routine takes its unit by name, from any slot
 };
 
-struct 使用请求 {
-  net::ConnectionId 连接 = 0;
-  std::int32_t 格 = 0;
-  std::int32_t 数量 = 0;
-  背包类 背包;
-  物品文档 物品;
-  std::string 名字;
-  std::int32_t 个数 = 0;     // field 203 of the slot
-  std::int32_t 花费数 = 0;   // units the consumption step takes
-  std::string_view 种类;     // the boost kind of a configured boost item
-  std::int32_t 礼包号 = 0;   // the number of a configured pet pack
-};
-
 using 行处理 = void (*)(使用请求&);
-
-// The consumption step without the send: the slot's new count (or its emptying) goes into
-// the bag copy and its packet into the reply.
-void 扣除(使用请求& 请求, 发送缓冲& 回复) {
-  const std::int32_t 剩余 = 请求.个数 - 请求.花费数;
-  if (剩余 > 0) {
-    请求.物品.set_int("//0.203", 剩余);
-    请求.背包.置物品(请求.格, 请求.物品);
-    快速_道具包_单(回复, 请求.格, 请求.物品);
-  } else {
-    请求.背包.删物品(请求.格);
-    快速_置空背包_单(回复, 请求.格);
-  }
-}
-
-// Saves before sending, which the client cannot tell apart from the other order: a bag
-// the cache refused stays as it was, so the client is told nothing and the row's effect
-// must not follow (false).
-bool 送出(使用请求& 请求, const 发送缓冲& 回复) {
-  if (!请求.背包.保存()) return false;
-  服务_Send_快速(请求.连接, 回复);
-  return true;
-}
-
-bool 消耗(使用请求& 请求) {
-  发送缓冲 回复;
-  扣除(请求, 回复);
-  return 送出(请求, 回复);
-}
 
 void 藏宝箱提示(使用请求& 请求) { 文本提示(请求.连接, "#Y请使用钥匙打开宝箱哦，奖励取决于钥匙类型"); }
 void 精怪诱饵提示(使用请求& 请求) { 文本提示(请求.连接, "请到#R东海渔村#n(#Y玉真子#n)处使用"); }
@@ -151,6 +144,18 @@ void 领赏令(使用请求& 请求) {
   获得道行(请求.连接, 双倍 ? 外部_取随机数(700, 1400) : 外部_取随机数(365, 700), true);
 }
 
+// Each box and the voucher takes its own unit by name.
+void 盲盒(使用请求& 请求) {
+  using 开启 = void (*)(net::ConnectionId);
+  constexpr std::pair<std::string_view, 开启> 盒子[] = {
+      {"宠物盲盒", 宠物盲盒}, {"道具盲盒", 道具盲盒}, {"积分盲盒", 积分盲盒}, {"打金券", 打金券},
+      {"经验盲盒", 经验盲盒}, {"阴德盲盒", 阴德盲盒}, {"道行盲盒", 道行盲盒},
+  };
+  for (const auto& [名字, 开] : 盒子) {
+    if (名字 == 请求.名字) return 开(请求.连接);
+  }
+}
+
 void 宠物礼包(使用请求& 请求) { 自定义宠物礼包(请求.连接, 请求.礼包号); }
 void 增益道具(使用请求& 请求) { 自定义增益道具(请求.连接, 请求.种类); }
 void 攻击技能书(使用请求& 请求) { 门派攻击技能_授予(请求.连接); }
@@ -202,43 +207,40 @@ constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 
 // The rows tested before the configured names. The handlers still missing end silently
 // and take nothing:
-//   TODO(items): the 年兽 dialog, the selection dialogs, the frames, the reserves, the
-//   random items, the random keys and the equipment boxes of the item-use dialogs.
 //   TODO(quests): 烟花使用 (连接, 角色ID, 名字, 坐标 of 客户类.取坐标_ID_状态, 1361).
 //   TODO(pets): 宠物领取界面 (连接, the name left of the first "宝箱", "神兽").
 //   TODO(pets): 冥海霞光 spending one, then 单个引魂 (连接).
 //   TODO(quests): 超级藏宝图 / 特级藏宝图 spending one, then 增加_挖宝任务 (连接, 名字).
 const 固定行 k前段[] = {
-    {k年兽烟花, 花费::无, nullptr},
-    {k自选礼包, 花费::无, nullptr},
+    {k年兽烟花, 花费::无, 年兽对话},
+    {k自选礼包, 花费::无, 自选礼包对话},
     {k藏宝箱, 花费::无, 藏宝箱提示},
-    {k自选神兽, 花费::无, nullptr},
+    {k自选神兽, 花费::无, 自选礼包对话},
     {k道武心得, 花费::一件, 道武心得},
     {k经验心得, 花费::一件, 经验心得},
     {k人气烟花, 花费::无, nullptr},
     {{}, 花费::无, nullptr, true},
-    {k头像框, 花费::一件, nullptr},
+    {k头像框, 花费::一件, 使用头像框},
     {k领赏令, 花费::一件, 领赏令},
     {k冥海霞光, 花费::一件, nullptr},
-    {k储备, 花费::每件, nullptr},
-    {k随机道具, 花费::每件, nullptr},
+    {k储备, 花费::每件, 使用储备},
+    {k随机道具, 花费::每件, 随机道具},
     {k精怪诱饵, 花费::无, 精怪诱饵提示},
-    {k紫气鸿蒙, 花费::每件, nullptr},
-    {k钥匙串, 花费::每件, nullptr},
+    {k紫气鸿蒙, 花费::每件, 使用储备},
+    {k钥匙串, 花费::每件, 随机道具},
     {k喇叭, 花费::无, 喇叭},
     {k藏宝图, 花费::一件, nullptr},
     {k天神护佑, 花费::一件, 天神护佑},
     {k钥匙, 花费::一件, 开宝箱},
-    {k打造礼包, 花费::一件, nullptr},
+    {k打造礼包, 花费::一件, 装备盒子},
     {k如意刷道令, 花费::一件, 如意刷道令},
-    {k装备盒子, 花费::一件, nullptr},
+    {k装备盒子, 花费::一件, 装备盒子},
 };
 
 // The rows tested after the configured names.
-//   TODO(items): the blind boxes and the gold voucher; the suit selection dialog.
 const 固定行 k后段[] = {
-    {k盲盒, 花费::自取, nullptr},
-    {k套装礼包, 花费::无, nullptr},
+    {k盲盒, 花费::自取, 盲盒},
+    {k套装礼包, 花费::无, 套装礼包对话},
     {k攻击书, 花费::自取, 攻击技能书},
     {k辅助书, 花费::自取, 辅助技能书},
     {k障碍书, 花费::自取, 障碍技能书},

@@ -17,6 +17,7 @@
 #include "character/misc_tip.h"
 #include "character/panel_packet.h"
 #include "character/save_cycle.h"
+#include "character/settings.h"
 #include "character/skills.h"
 #include "character/title_packet.h"
 #include "core/config.h"
@@ -231,8 +232,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   // TODO(social): 初始化帮派信息 (缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID + 20000000)
   取服务包(缓冲);
   取福利包(缓冲, 连接, 0);
-  // TODO(character): 系统设置 (连接, 读取, name, 1) for "refuse_fight", "award_supply_pet" and
-  // "refuse_shock", in this order; each sends its switch packet at once.
+  // The client shows the system panel's switches as stored; each goes out at once.
+  for (const char* 设置 : {"refuse_fight", "award_supply_pet", "refuse_shock"}) 系统设置(连接, 设置);
   取界面包(缓冲, 文档.integer("等级"));
   取会员包(缓冲, 文档.integer("会员"), 文档.integer("会员类型"), 文档.integer("会员福利"));
   角色_取珍宝包(缓冲);

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "grant_fixture.h"
+#include "net/packet_writer.h"
 
 namespace character_test {
 
@@ -43,6 +45,17 @@ class RequestTest : public GrantTest {
     const std::uint8_t bytes[] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
     return net_test::hex(bytes);
   }
+
+  // F908 with its sub-command and text8 fields, as payload hex.
+  static std::string f908(int sub, const std::vector<std::string>& texts = {}) {
+    封包写入类 w;
+    w.写短整数(0xF908, true);
+    w.写短整数(sub, true);
+    for (const std::string& t : texts) w.写文本(t);
+    return net_test::hex(w.取字节集());
+  }
+  // The payload of a framed packet, without its 10-byte frame.
+  static std::string payload(std::span<const std::uint8_t> packet) { return net_test::hex(packet.subspan(10)); }
 
   static constexpr const char* kMarkerReply = "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00";
 };

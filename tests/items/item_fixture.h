@@ -81,6 +81,12 @@ class ItemTest : public net_test::OnlineTest {
     return placed;
   }
 
+  static bool can_grant(const Player& p, std::string_view name, std::int32_t count) {
+    bool placeable = false;
+    logic([&] { placeable = 可获得道具(p.connection, name, count); });
+    return placeable;
+  }
+
   // What the client received until the line stays quiet for the gap.
   static std::vector<字节集> received(const Player& p, std::chrono::milliseconds gap = 150ms) {
     std::vector<字节集> packets;

@@ -250,14 +250,18 @@ TEST_F(ItemGrant, RefusedGrantLeavesTheBagAsItWas) {
     SCOPED_TRACE(c.what);
     const Player p = player(n++, c.bag);
     const std::string before = bag_text(p);
-    EXPECT_FALSE(grant(p, c.name, c.count));
-    EXPECT_EQ(bag_text(p), before);
-    if (c.tip) {
-      const auto packets = received(p);
-      ASSERT_EQ(commands_of(packets), "1FE5");
-      EXPECT_EQ(tip_text(packets[0]), c.tip);
-    } else {
-      EXPECT_TRUE(p.client->no_reply_within(100ms));
+    // The check ahead of a grant refuses alike, with the same tip, and changes nothing.
+    for (bool check_only : {true, false}) {
+      SCOPED_TRACE(check_only ? "可获得道具" : "获得道具");
+      EXPECT_FALSE(check_only ? can_grant(p, c.name, c.count) : grant(p, c.name, c.count));
+      EXPECT_EQ(bag_text(p), before);
+      if (c.tip) {
+        const auto packets = received(p);
+        ASSERT_EQ(commands_of(packets), "1FE5");
+        EXPECT_EQ(tip_text(packets[0]), c.tip);
+      } else {
+        EXPECT_TRUE(p.client->no_reply_within(100ms));
+      }
     }
   }
 }
@@ -266,10 +270,13 @@ TEST_F(ItemGrant, ExactRoomIsEnough) {
   auto stacks_with_ten_left = filled(41, 164);
   stacks_with_ten_left.push_back({165, stack_json("回春散", 990)});
   const Player p = player(0, bag_with(stacks_with_ten_left));
+  EXPECT_TRUE(can_grant(p, "回春散", 10));
+  EXPECT_TRUE(p.client->no_reply_within(100ms));
   EXPECT_TRUE(grant(p, "回春散", 10));
   EXPECT_EQ(stacks_of(bag(p), "回春散"), (std::map<int, Stack>{{165, {1000, 0}}}));
 
   const Player q = player(1, bag_with(filled(41, 164)));
+  EXPECT_TRUE(can_grant(q, "青锋剑", 1));
   EXPECT_TRUE(grant(q, "青锋剑", 1));
   EXPECT_EQ(bag(q).text("//165.0.1"), "青锋剑");
 }

@@ -9,69 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "item_fixture.h"
+#include "item_use_fixture.h"
 #include "items/item_use_effects.h"
-#include "support/paths.h"
 
 namespace {
 
 using namespace items_test;
-
-class ItemUse : public ItemTest {
- protected:
-  void SetUp() override {
-    ItemTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::load_sample_table("自定义增益道具"));
-    ASSERT_TRUE(test_support::load_sample_table("自定义宠物礼包"));
-    ASSERT_TRUE(test_support::load_sample_table("宠物配置"));
-    // The points grant writes its log under the run directory.
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(run_dir_.path());
-  }
-  void TearDown() override {
-    if (!old_run_dir_.empty()) core::set_run_directory(old_run_dir_);
-    test_support::unload_table("自定义增益道具");
-    test_support::unload_table("自定义宠物礼包");
-    test_support::unload_table("宠物配置");
-    ItemTest::TearDown();
-  }
-  void clear() override {
-    ItemTest::clear();
-    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "技能"));
-  }
-
-  static std::string request(int slot, int amount) {
-    char payload[64];
-    std::snprintf(payload, sizeof payload, "20 2C %02X %02X %02X", slot, amount >> 8 & 0xFF, amount & 0xFF);
-    return payload;
-  }
-
-  // Sends the request, then B102 (always answered B103): every packet before that answer
-  // is the request's, and a silent end yields none without waiting for quiet.
-  static std::vector<字节集> use(const Player& p, int slot, int amount) {
-    EXPECT_TRUE(p.client->send_packet_hex(request(slot, amount)));
-    return until_marker(p);
-  }
-  static std::vector<字节集> until_marker(const Player& p) {
-    EXPECT_TRUE(p.client->send_packet_hex("B1 02"));
-    std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet()) {
-      if (command_code(*packet) == 0xB103) return packets;
-      packets.push_back(*packet);
-    }
-    ADD_FAILURE() << "the marker reply never came";
-    return packets;
-  }
-
-  static std::string payload(const 字节集& packet) { return hex(std::span(packet).subspan(10)); }
-
-  test_support::TempDir run_dir_;
-  std::string old_run_dir_;
-};
-
-std::string slot(int n, const std::string& item) { return "\"" + std::to_string(n) + "\":" + item; }
-std::string bag_of(const std::string& members) { return "{" + members + "}"; }
 
 // 4 base fields: the bag would refuse the stack back.
 std::string thin_stack(const std::string& name, int amount) {
@@ -91,7 +34,8 @@ TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
       {"7 of a stack of 5", bag_of(slot(41, stack_json("如意刷道令", 5))), 41, 7},
       {"an empty slot", bag_of(slot(42, stack_json("如意刷道令", 5))), 41, 1},
       {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
-      {"a reserve whose row is not here yet", bag_of(slot(41, stack_json("血池", 5))), 41, 1},
+      {"an equipment box: the equipment grant is not here yet", bag_of(slot(41, stack_json("完美装备盒子", 5))), 41,
+       1},
       {"a pet chest: its claim window is not here yet", bag_of(slot(41, stack_json("青岚灵狐宝箱", 1))), 41, 1},
       {"a custom pet pack: the pet grant is not here yet", bag_of(slot(41, stack_json("青岚灵狐礼包", 1))), 41, 1},
       {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},

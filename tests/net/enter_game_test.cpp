@@ -204,13 +204,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
       {"plain", 0, 0,
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
-       "8039 FFE7 FFF7 FFF7 "
+       "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
-       "8039 FFE7 FFF7 FFF7 "
+       "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
        "FFF9 F0E7 A031 FFF7"},
   };
@@ -244,7 +244,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   EXPECT_EQ(commands_of(packets),
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
-            "8039 FFE7 FFF7 FFF7 "
+            "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031");
   ASSERT_GE(packets.size(), 14u);
@@ -440,8 +440,30 @@ TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
     EXPECT_EQ(d.integer("下线时间"), c.opens ? c.away : 42) << c.away;
     EXPECT_EQ(d.integer("离线开关"), c.opens ? 0 : 1) << c.away;
     EXPECT_EQ(d.integer("统计登录时间"), now_);
+    // The claim settles what is pending, whether opened now or left from before.
+    EXPECT_TRUE(p.client->send_packet_hex("F9 08 75 35"));
+    EXPECT_EQ(first_with(quiet(p), 0xB005).has_value(), c.opens || c.claimed == 1) << c.away;
     ++n;
   }
+}
+
+// The system panel's three switches come as stored, in this order, whatever else the
+// document holds.
+TEST_F(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
+  character(0, 1, [](角色文档& d) {
+    d.set_int("切磋", 1);
+    d.set_int("共通", 2);
+  });
+  Player& p = login_player(1);
+  std::vector<std::string> echoes;
+  for (const 字节集& packet : enter(p, name(0))) {
+    if (net_test::command_code(packet) == 0xF095) echoes.push_back(hex(std::span(packet).subspan(10)));
+  }
+  EXPECT_EQ(echoes, (std::vector<std::string>{
+                        "F0 95 00 01 0C 72 65 66 75 73 65 5F 66 69 67 68 74 00 01",
+                        "F0 95 00 01 10 61 77 61 72 64 5F 73 75 70 70 6C 79 5F 70 65 74 00 02",
+                        "F0 95 00 01 0C 72 65 66 75 73 65 5F 73 68 6F 63 6B 00 00",
+                    }));
 }
 
 TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
@@ -546,7 +568,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   EXPECT_EQ(commands_of(quiet(p)),
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
-            "8039 FFE7 FFF7 FFF7 "
+            "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031 A031");
 }

@@ -293,6 +293,9 @@ TEST_F(TcpServerTest, AConnectionPassingTheSendLimitIsClosedOnceAndTheOthersGoOn
     ASSERT_TRUE(p.has_value()) << i;
     EXPECT_EQ(*p, packet);
   }
+  // The three packets count as unsent until the network thread has seen their write
+  // complete, which may come after the client read them: leave room for the reply.
+  server_->set_send_limit(4 * packet.size());
   ASSERT_TRUE(other.send_packet_hex("01 02"));
   EXPECT_TRUE(other.read_packet().has_value());
   EXPECT_EQ(closes(other_id), 0);

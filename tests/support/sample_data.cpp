@@ -33,6 +33,14 @@ bool load_sample_table(std::string_view name) {
   return true;
 }
 
+bool set_table(std::string_view name, std::string_view json) {
+  const core::DataTableInfo* info = table_info(name);
+  core::JsonTable table;
+  if (!info || !table.parse(json)) return false;
+  core::replace_data_table(info->number, std::move(table));
+  return true;
+}
+
 void unload_table(std::string_view name) {
   if (const core::DataTableInfo* info = table_info(name)) core::replace_data_table(info->number, core::JsonTable());
 }

@@ -10,6 +10,9 @@ namespace test_support {
 // Loads the table of that name from its file under sample/; false (and the table left
 // as it was) when there is no such table or its file does not parse.
 bool load_sample_table(std::string_view name);
+// Puts the table of that name in place from a JSON text of the test's own; false when no
+// table has that name or the text does not parse.
+bool set_table(std::string_view name, std::string_view json);
 // Puts an empty table in its place again.
 void unload_table(std::string_view name);
 // The bytes of a file under sample/ as they stand ("data/道具/妖石属性.json"), for
