@@ -124,6 +124,30 @@ void 客户类::置确定(net::ConnectionId 连接, 确定记录& 确定) {
   return 旧;
 }
 
+// ---- offered dialog options
+
+namespace {
+constexpr std::size_t k对话选项上限 = 32;
+}  // namespace
+
+void 客户类::置对话选项(net::ConnectionId 连接, std::int32_t NPC, std::vector<std::string> 选项) {
+  客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr) return;
+  auto& 表 = 槽->对话选项;
+  std::erase_if(表, [NPC](const 对话选项记录& 记录) { return 记录.NPC == NPC; });
+  if (表.size() >= k对话选项上限) 表.erase(表.begin());
+  表.push_back({NPC, std::move(选项)});
+}
+
+bool 客户类::是对话选项(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) const {
+  const 客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr) return false;
+  for (const auto& 记录 : 槽->对话选项) {
+    if (记录.NPC == NPC) return std::ranges::find(记录.选项, 文本) != 记录.选项.end();
+  }
+  return false;
+}
+
 // ---- times
 
 void 客户类::喊话(net::ConnectionId 连接, std::int32_t& 角色ID, std::int32_t& 上次时间) {

@@ -51,6 +51,14 @@ struct 确定记录 {
   bool operator==(const 确定记录&) const = default;
 };
 
+// The options one NPC's last dialog offered this session, as the client sends them back.
+struct 对话选项记录 {
+  std::int32_t NPC = 0;
+  std::vector<std::string> 选项;
+
+  bool operator==(const 对话选项记录&) const = default;
+};
+
 struct 客户槽记录 {
   net::ConnectionId 连接 = 0;  // 0 in a free slot
   账号记录 账号;
@@ -64,6 +72,9 @@ struct 客户槽记录 {
   std::int32_t 自动开关 = 0;  // 1 = the server acts for the player in battle
   std::int32_t 后台 = 0;
   std::int32_t 对话步 = 0;  // step of the scripted dialog in progress
+  // The last dialog of each NPC that spoke to this session, the latest last; the option
+  // dispatch acts only on what these offered.
+  std::vector<对话选项记录> 对话选项;
   // A fresh record holds one all-zero target; 客户上线 empties the list.
   std::vector<坐标记录> 寻路{坐标记录{}};
   std::int32_t 步伐 = 0;      // steps since the last encounter

@@ -104,6 +104,13 @@ class 客户类 {
   void 置确定(net::ConnectionId 连接, 确定记录& 确定);
   确定记录 取确定(net::ConnectionId 连接);
 
+  // The options of the dialog an NPC just sent replace that NPC's earlier ones. Only the
+  // latest 32 NPCs are kept: a session talks to a handful at a time, and the list must
+  // not grow with every NPC of the world.
+  void 置对话选项(net::ConnectionId 连接, std::int32_t NPC, std::vector<std::string> 选项);
+  // Whether the last dialog of the NPC offered this text to the session.
+  bool 是对话选项(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) const;
+
   // Writes the character id and the time of the previous call (0 for none), then stamps
   // now: callers go on only when a second or more has passed.
   void 喊话(net::ConnectionId 连接, std::int32_t& 角色ID, std::int32_t& 上次时间);

@@ -9,6 +9,7 @@
 #include "world/follow_pet.h"
 #include "world/map_entry.h"
 #include "world/npc_click.h"
+#include "world/option_dispatch.h"
 #include "world/teleports.h"
 #include "world/walking.h"
 
@@ -43,6 +44,7 @@ void register_commands() {
                            "[领取累计礼包][查看累计奖励][离开/离开]"));
   表.注册(0x1036, NPC_触发对话);
   表.注册(0x1084, 宠物跟随);
+  表.注册(0x3038, NPC_对话按钮);
   表.注册(0x8270, 回到固定点);
   表.注册(0xF0C2, 地图_角色移动);
   表.注册(0x8000, 地图_世界飞图源);

@@ -1,6 +1,7 @@
 #include "world/dialog_packets.h"
 
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 
@@ -11,9 +12,31 @@ constexpr std::uint8_t k关闭对话[] = {0x4D, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x
 
 }  // namespace
 
-void 取NPC对话包([[maybe_unused]] net::ConnectionId 连接, 发送缓冲& 缓冲, std::int32_t NPC, std::int32_t 头像,
+std::vector<std::string> 取对话选项(std::string_view 内容) {
+  std::vector<std::string> 选项;
+  std::size_t 起 = std::string_view::npos;
+  for (std::size_t i = 0; i < 内容.size(); ++i) {
+    if (内容[i] == '[') {
+      起 = i + 1;
+    } else if (内容[i] == ']' && 起 != std::string_view::npos) {
+      std::string_view 项 = 内容.substr(起, i - 起);
+      const std::size_t 斜线 = 项.find('/');
+      if (斜线 != std::string_view::npos) 项.remove_prefix(斜线 + 1);
+      选项.emplace_back(项);
+      起 = std::string_view::npos;
+    }
+  }
+  return 选项;
+}
+
+void 记录对话选项(net::ConnectionId 连接, std::int32_t NPC, std::string_view 内容) {
+  客户表().置对话选项(连接, NPC, 取对话选项(内容));
+}
+
+void 取NPC对话包(net::ConnectionId 连接, 发送缓冲& 缓冲, std::int32_t NPC, std::int32_t 头像,
                对话框形式 形式, std::string_view 内容, std::string_view 名称, std::uint8_t 结尾) {
   TRACE_ROUTINE("取NPC对话包");
+  记录对话选项(连接, NPC, 内容);
   封包写入类 写入;
   写入.写短整数(0x2037, true);
   写入.写整数(NPC, true);

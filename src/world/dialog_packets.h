@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/connection_id.h"
 #include "net/hex_bytes.h"
@@ -20,6 +22,15 @@
 
 // The int16 behind the portrait: the menus of 组合npc对话框 send 0, every other dialog 1.
 enum class 对话框形式 : std::int16_t { 菜单 = 0, 对话 = 1 };
+
+// The option texts a dialog offers, as the client sends them back in 3038: the command of
+// "[label/command]", the label of "[label]". A "[" inside an open option starts it again
+// (the steward's menu has one such "[VIP系统"); an option never closed offers nothing.
+std::vector<std::string> 取对话选项(std::string_view 内容);
+// Records that the NPC's last dialog to this session offered the options of 内容
+// (replacing what that NPC offered before). 取NPC对话包 does it for every 2037; a story
+// page that carries options calls it with the NPC the story was opened for.
+void 记录对话选项(net::ConnectionId 连接, std::int32_t NPC, std::string_view 内容);
 
 // Appends one 2037 for the connection: NPC id (what the client sends back with the chosen
 // option), portrait, form, content with its options, the NPC's name as the box's title,

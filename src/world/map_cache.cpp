@@ -132,6 +132,11 @@ void 地图缓存类::创建() {
     新->地图名表.insert_or_assign(std::string(项.key()), ID);
     新->地图表.insert_or_assign(std::string(项.key()), 加入(项.key(), ID));
   }
+  for (const auto& [名, 条目] : 新->地图表) {
+    if (const auto* NPC们 = 条目->NPC.root().if_object()) {
+      for (const auto& 项 : *NPC们) 新->NPC表.insert(core::text_to_int32(项.key()));
+    }
+  }
 
   std::shared_ptr<const 快照> 旧 = std::move(新);
   {
@@ -266,6 +271,8 @@ bool 地图缓存类::取NPC坐标(std::int32_t 地图, std::int32_t NPC, 坐标
   坐标.地图 = 地图;
   return true;
 }
+
+bool 地图缓存类::是地图NPC(std::int32_t NPC) const { return 取快照()->NPC表.contains(NPC); }
 
 bool 地图缓存类::取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐标记录& 坐标) const {
   const auto 快照 = 取快照();

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/json_table.h"
 #include "core/position.h"
@@ -47,6 +48,7 @@ class 地图缓存类 final : public core::MapNameDirectory {
     文本表<std::string> 地图ID表;    // "MapID.json": map id in decimal -> map name
     文本表<std::int32_t> 地图名表;   // "Map名.json": map name -> map id
     文本表<std::shared_ptr<const 地图条目>> 地图表;  // map name -> its entry
+    std::unordered_set<std::int32_t> NPC表;           // every NPC id some entry's NPC file lists
   };
 
   地图缓存类();
@@ -79,6 +81,8 @@ class 地图缓存类 final : public core::MapNameDirectory {
   // x, y and map of an NPC on the map; z is left as the caller set it. False, with the
   // record untouched, when the map has no such NPC.
   bool 取NPC坐标(std::int32_t 地图, std::int32_t NPC, 坐标记录& 坐标) const;
+  // Whether the NPC file of any map lists the id.
+  bool 是地图NPC(std::int32_t NPC) const;
   // A random NPC of a random map of the nineteen grinding maps, never NPC 16024: its id,
   // name, and its x, y and map (z left as the caller set it). False when the drawn map has
   // no NPC to offer.

@@ -43,14 +43,16 @@ void 代入玩家(配置表& 剧本, const 角色文档& 文档) {
   }
 }
 
-// Stores the script as the client's story and sends its first line.
-void 显示首行(net::ConnectionId 连接, const 配置表& 剧本, std::string_view 键) {
+// Stores the script as the client's story and sends its first line. The options of that
+// line count as offered by the NPC the script belongs to (0 for a one-off script).
+void 显示首行(net::ConnectionId 连接, const 配置表& 剧本, std::string_view 键, std::int32_t NPC) {
   std::int32_t 槽号 = 0;
   if (!索引表().取客户索引(连接, 槽号)) return;
   客户表().对话置空(槽号);
   客户表().置对话(槽号, 剧本);
   const std::int32_t 步号 = 客户表().对话自增(槽号);
   const 配置表 步 = 剧本.object(std::to_string(步号));
+  记录对话选项(连接, NPC, 步.text("内容"));
   服务_Send(连接, 组对话包(步号, 步.text("名字"), 步.integer("头像"), 步.text("内容"), 键));
 }
 
@@ -63,7 +65,7 @@ void 打开剧情对话(net::ConnectionId 连接, std::int32_t NPC, std::string_
   配置表 剧本 = 读剧本("/data/剧情/" + std::to_string(NPC) + ".json", 键);
   if (剧本.empty()) return;
   代入玩家(剧本, 客户取角色(连接));
-  显示首行(连接, 剧本, 键);
+  显示首行(连接, 剧本, 键, NPC);
 }
 
 void 打开临时对话(net::ConnectionId 连接, std::string_view 键) {
@@ -82,5 +84,5 @@ void 打开临时对话(net::ConnectionId 连接, std::string_view 键) {
       (*步)["内容"] = "#R" + 师门 + "#n果然有仙道大家气象，若能在此修行，定能得证大道！";
     }
   }
-  显示首行(连接, 剧本, 键);
+  显示首行(连接, 剧本, 键, 0);
 }

@@ -11,6 +11,7 @@
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
+#include "entered_session.h"
 #include "frames.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -24,60 +25,7 @@ using net_test::hex;
 using test_support::ProtocolClient;
 using world_test::text16;
 
-constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"};
-
-class WorldCommands : public net_test::SessionTest {
- protected:
-  void SetUp() override {
-    SessionTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    id_ = -1'300'000'000 + static_cast<int>(getpid() % 100000);
-    clear();
-    character();
-    ready_ = true;
-  }
-
-  void TearDown() override {
-    if (ready_) {
-      client_.reset();
-      // The logout saves and drops the character; wait for it before removing the row.
-      EXPECT_TRUE(test_support::eventually([] {
-        std::int32_t members = -1;
-        core::run_on_logic([&] { members = 客户表().取_成员(); });
-        return members == 0;
-      }));
-      EXPECT_TRUE(等待存档完成(10s));
-      clear();
-    }
-    SessionTest::TearDown();
-  }
-
-  void clear() {
-    for (const char* suffix : kSuffixes) 文档缓存().remove(std::to_string(id_) + suffix);
-    game_sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(id_));
-    game_sql_->exec("DELETE FROM `数据` WHERE id = " + std::to_string(id_));
-  }
-
-  std::string name() const { return "世" + std::to_string(id_); }
-  static constexpr int kSid = 920001;
-
-  void character() { store_character(id_, name(), kSid, 取时间戳()); }
-
-  void enter() {
-    封包写入类 w;
-    w.写短整数(0x1060, true);
-    w.写文本(name());
-    ASSERT_TRUE(client_->send_packet(w.取字节集()));
-    // The entry sequence ends when the line goes quiet.
-    int packets = 0;
-    while (client_->read_packet(400ms)) ++packets;
-    ASSERT_GT(packets, 0);
-  }
-
-  std::unique_ptr<ProtocolClient> client_;
-  int id_ = 0;
-  bool ready_ = false;
-};
+using WorldCommands = world_test::EnteredSession;
 
 TEST_F(WorldCommands, StewardMenusAnswerOnlyInTheGame) {
   const struct {

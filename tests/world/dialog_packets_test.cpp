@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/executor.h"
 #include "frames.h"
@@ -23,6 +24,22 @@ using world_test::text16;
 using world_test::text8;
 
 std::string hex_of(const 发送缓冲& buffer) { return hex(buffer.取内容()); }
+
+TEST(DialogPackets, OfferedOptionsAreWhatTheClientSendsBack) {
+  const struct {
+    const char* content;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"车马已备好，客官去哪儿？[【传送】(天墉城)][离开]", {"【传送】(天墉城)", "离开"}},
+      {"[烦请指教/挑战剑客][离开/离开]", {"挑战剑客", "离开"}},
+      // An unclosed "[" gives way to the next one; an option never closed offers nothing.
+      {"我是社区管家。[查询积分][VIP系统[开启站街刷道][离开]", {"查询积分", "开启站街刷道", "离开"}},
+      {"[离开][未完", {"离开"}},
+      {"#R没有选项#n]", {}},
+      {"[]", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(取对话选项(c.content), c.options) << c.content;
+}
 
 TEST(DialogPackets, AutoPathHintIsTwoText8s) {
   发送缓冲 buffer;

@@ -1,0 +1,317 @@
+#include "world/option_dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "character/bag_store.h"
+#include "character/document.h"
+#include "core/position.h"
+#include "core/trace.h"
+#include "items/workshop_packets.h"
+#include "net/client_table.h"
+#include "net/packet_reader.h"
+#include "net/send.h"
+#include "net/tips.h"
+#include "quests/confirm_box.h"
+#include "world/dialog_packets.h"
+#include "world/map_cache.h"
+#include "world/npc_click.h"
+#include "world/option_routes.h"
+#include "world/story_dialogs.h"
+#include "world/teleports.h"
+
+namespace {
+
+// World monsters and treasure chests of the monster registry, not map NPCs.
+constexpr std::int32_t k首个怪物ID = 99999;
+constexpr std::int32_t k末个怪物ID = 129999;
+// A virtual NPC whose options only close its dialog.
+constexpr std::int32_t k只关闭NPC = 888887;
+constexpr std::int32_t k管家NPC = 888888;
+
+// Ids the client sends from windows of its own or for virtual NPCs: neither the reach
+// nor the offered-option check applies to them.
+constexpr std::array<std::int32_t, 6> k免查NPC{0, 16164, 16359, 888886, 888887, 888888};
+// Options a player may pick away from the NPC (statues of the 证道殿, challenges).
+// Every text that begins with "挑战" counts too.
+constexpr std::array<std::string_view, 7> k免距离文本{
+    "开始挑战",          "【传送】(金系证道殿)", "【传送】(木系证道殿)", "【传送】(水系证道殿)",
+    "【传送】(火系证道殿)", "【传送】(土系证道殿)", "挑战守护神"};
+// Farthest an NPC may stand from the player whose option it takes.
+constexpr float k可及距离 = 20.0F;
+
+constexpr std::int32_t k十绝阵上限 = 30;
+constexpr std::string_view k十绝阵已满 = "任务次数已满30次！";
+
+// Command A4A4 with an 11-byte payload the server does not interpret: the client opens
+// the arena from it. Its frame header is not the usual one and goes out as it stands.
+constexpr std::uint8_t k竞技场帧[] = {0x4D, 0x5A, 0x37, 0x8A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0xA4, 0xA4,
+                                    0x8F, 0x5E, 0xB7, 0xFC, 0xFD, 0x5A, 0xD1, 0xDC, 0x4C, 0x65, 0x6D};
+
+constexpr std::string_view k清理背包键 = "清理背包";
+constexpr std::string_view k清理背包问题 =
+    "你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回";
+constexpr std::int32_t k清理背包秒数 = 300;
+
+constexpr std::string_view k星神罗盘 = "星神罗盘";
+constexpr std::string_view k无罗盘对话 =
+    "你背包里根本没有#R1#n块#Y星神罗盘#n,居然来糊弄我!莫不是你糟蹋坏了星神却不想负责?[看来糊弄不过去啊/离开]";
+constexpr std::int32_t k太乙真人NPC = 14887;
+constexpr std::int32_t k太乙真人头像 = 6065;
+// "星神战斗" reaches 13 only once the twelfth star fight is behind the player.
+constexpr std::int32_t k星神完成次数 = 13;
+
+bool 免查NPC(std::int32_t NPC) { return std::ranges::find(k免查NPC, NPC) != k免查NPC.end(); }
+
+// An NPC that some map lists acts only for a player beside it on the same map.
+bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐标) {
+  if (免查NPC(NPC) || 文本.starts_with("挑战")) return true;
+  if (std::ranges::find(k免距离文本, 文本) != k免距离文本.end()) return true;
+  if (!地图缓存().是地图NPC(NPC)) return true;
+  坐标记录 NPC坐标;
+  if (!地图缓存().取NPC坐标(坐标.地图, NPC, NPC坐标)) return false;
+  return 外部_取坐标距离(NPC坐标, 坐标) <= k可及距离;
+}
+
+// The option must be one the NPC's last dialog offered this session: without it a
+// client could send any teleport, shop or gift text to any NPC.
+bool 已提供(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
+  return 免查NPC(NPC) || 客户表().是对话选项(连接, NPC, 文本);
+}
+
+// The day's 十绝阵 tasks are capped; a full count gets the tip and neither task nor fight.
+bool 十绝阵未满(net::ConnectionId 连接) {
+  const 角色文档 角色 = 取角色(客户表().取ID(连接));
+  if (角色.integer("十绝阵") + 1 > k十绝阵上限) {
+    文本提示(连接, k十绝阵已满);
+    return false;
+  }
+  return true;
+}
+
+void 星神_交罗盘(net::ConnectionId 连接) {
+  背包类 背包;
+  if (!背包.打开背包(客户表().取ID(连接))) return;
+  发送缓冲 批;
+  if (!背包.名字删除物品(k星神罗盘, 1, false, 批)) {
+    组npc对话(连接, "太乙真人", k太乙真人NPC, k太乙真人头像, k无罗盘对话, 批);
+    return;
+  }
+  // A bag the cache refused stays as it was: no slot packet, no story.
+  if (!背包.保存()) return;
+  服务_Send_快速(连接, 批);
+  打开剧情对话(连接, k管家NPC, "提交1");
+}
+
+void 星神_完成(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
+  const 角色文档 角色 = 取角色(客户表().取ID(连接));
+  // The client offers this option only after the last fight: an earlier claim is forged.
+  if (角色.integer("星神战斗") < k星神完成次数) {
+    服务_断开(连接);
+    return;
+  }
+  打开剧情对话(连接, NPC, 文本);
+}
+
+// The question first stored, then asked: the answer (5100) is routed by the stored record,
+// and the bag is cleared there.
+void 问清理背包(net::ConnectionId 连接) {
+  确定记录 记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)};
+  客户表().置确定(连接, 记录);
+  确定提示(连接, k清理背包问题, k清理背包键, k清理背包秒数);
+}
+
+void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
+  using enum 按钮动作;
+  switch (动作.动作) {
+    // Per-NPC menus.
+    case 理财VIP管家:   // TODO(world): 理财VIP管家(连接, 动作.文本)
+    case 钧天君按钮:    // TODO(world): 钧天君按钮(连接, 动作.文本, 动作.NPC)
+    case 天机老人按钮:  // TODO(world): 天机老人按钮(连接, 动作.文本, 动作.NPC)
+    case 屠娇娇按钮:    // TODO(world): 屠娇娇按钮(连接, 动作.文本, 动作.NPC)
+    case 无名剑客按钮:  // TODO(world): 无名剑客按钮(连接, 动作.文本, 动作.NPC)
+    case 冯喜来按钮:    // TODO(world): 冯喜来按钮(连接, 动作.文本, 动作.NPC)
+    case 白帮忙按钮:    // TODO(world): 白帮忙按钮(连接, 动作.文本, 动作.NPC)
+    case 北斗星使按钮:  // TODO(world): 北斗星使按钮(连接, 动作.文本, 动作.NPC)
+    case 赤灵尊神按钮:  // TODO(world): 赤灵尊神按钮(连接, 动作.文本, 动作.NPC)
+    case 南华真人按钮:  // TODO(world): 南华真人按钮(连接, 动作.文本, 动作.NPC)
+    case 玉真子按钮:    // TODO(world): 玉真子按钮(连接, 动作.文本, 动作.NPC)
+    case 妙手道人按钮:  // TODO(world): 妙手道人按钮(连接, 动作.文本, 动作.NPC)
+    case 活动大使按钮:  // TODO(world): 活动大使按钮(连接, 动作.文本, 动作.NPC)
+    case 茅山道士按钮:  // TODO(world): 茅山道士按钮(连接, 动作.文本, 动作.NPC)
+    case 帮派使者按钮:  // TODO(world): 帮派使者按钮(连接, 动作.文本, 动作.NPC)
+    case 帮派总管按钮:  // TODO(world): 帮派总管按钮(连接, 动作.文本, 动作.NPC)
+    case 猎杀者按钮:    // TODO(quests): 猎杀者按钮(连接, 动作.文本, 动作.NPC)
+    case 升级按钮:      // TODO(quests): 升级按钮(连接, 动作.文本, 动作.NPC)
+      break;
+
+    // The star trial.
+    case 开启星神试炼:
+      ::开启星神试炼(连接);
+      break;
+    case 交星神罗盘:
+      星神_交罗盘(连接);
+      break;
+    case 挑战下一位星神:  // TODO(battle): 进入战斗PVE(连接, "十二星神", 0, 取角色(角色ID).integer("星神战斗"))
+      break;
+    case 星神试炼完成:
+      星神_完成(连接, 动作.NPC, 动作.文本);
+      break;
+    case 打开剧情对话:
+      ::打开剧情对话(连接, 动作.NPC, 动作.文本);
+      break;
+
+    // This dispatch's own steps.
+    case 竞技场固定帧:
+      服务_Send(连接, k竞技场帧);
+      break;
+    case 关闭对话:
+      ::关闭对话(连接);
+      break;
+    case 取刷新打造: {
+      发送缓冲 批;
+      ::取刷新打造(批, 动作.文本, 动作.数);
+      服务_Send_快速(连接, 批);
+      break;
+    }
+    case 清理背包确认:
+      问清理背包(连接);
+      break;
+    case 套装礼包:
+      // TODO(items): 获得<动作.数>套装(连接, 动作.数2, piece) for pieces 1 to 4, after one "<动作.数>级套装礼包" is
+      // removed (unbound first, then bound) and only when it was removed and the bag has four free slots.
+      // TODO(economy): 删套装礼包(连接, "<动作.数>级套装礼包"), the removal above. Until both land the row
+      // takes and gives nothing.
+      break;
+    case 增加_十绝阵任务:
+      if (!十绝阵未满(连接)) break;
+      // TODO(quests): 增加_十绝阵任务(连接, 动作.数, 动作.数2)
+      break;
+    case 任务进入战斗:
+      if (!十绝阵未满(连接)) break;
+      // TODO(quests): 任务进入战斗(连接, 动作.NPC, 动作.文本)
+      break;
+    case 地图_NPC传送:
+      ::地图_NPC传送(连接, 动作.文本);
+      break;
+
+    // Quests and activities.
+    case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
+    case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
+    case 置队伍抓鬼任务:   // TODO(quests): 置队伍抓鬼任务(连接)
+    case 送达镖银:         // TODO(quests): 送达镖银(连接)
+    case 领取押镖任务:     // TODO(quests): 领取押镖任务(连接)
+    case 帮派日常挑战:     // TODO(quests): 帮派日常挑战(连接, 动作.数)
+    case 帮派日常结算:     // TODO(quests): 帮派日常结算(连接, 动作.数, 动作.数2)
+    case 文曲星_问题信息:  // TODO(quests): 文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC)
+    case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
+    case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
+    case 法宝注灵封包:     // TODO(quests): 法宝注灵封包(连接)
+    case 乐善施捐助:       // TODO(quests): 乐善施捐助(连接)
+    case 师门提交收集:     // TODO(quests): 师门提交收集(连接)
+    case 更新_师门任务:    // TODO(quests): 更新_师门任务(连接, "")
+    case 战斗进入_抓鬼任务:  // TODO(quests): 战斗进入_抓鬼任务(连接, 动作.NPC)
+    case 添加_除暴任务:    // TODO(quests): 添加_除暴任务(连接)
+    case 战斗进入_除暴任务:  // TODO(quests): 战斗进入_除暴任务(连接, 动作.NPC)
+    case 添加_修行任务:    // TODO(quests): 添加_修行任务(连接)
+    case 战斗进入_修行历练:  // TODO(quests): 战斗进入_修行历练(连接, 动作.NPC)
+    case 添加_悬赏任务:    // TODO(quests): 添加_悬赏任务(连接)
+    case 战斗结算_悬赏:    // TODO(quests): 战斗结算_悬赏(连接)
+    case 战斗进入_悬赏:    // TODO(quests): 战斗进入_悬赏(连接, 动作.NPC)
+    case 刷道任务_领取任务:  // TODO(quests): 刷道任务_领取任务(连接, 动作.文本)
+    case 刷道任务_二阶任务:  // TODO(quests): 刷道任务_二阶任务(连接, 动作.文本)
+    case 战斗进入_刷道:    // TODO(quests): 战斗进入_刷道(连接, 动作.NPC)
+    case 置妖塔任务:       // TODO(quests): 置妖塔任务(连接, 动作.数)
+    case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+
+    // Fights and challenges.
+    case 读官府信息:          // TODO(battle): 读官府信息(连接, 动作.NPC)
+    case 读证道信息:          // TODO(battle): 读证道信息(连接, 动作.NPC)
+    case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
+    case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
+    case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
+    case 进入战斗PVE:         // TODO(battle): 进入战斗PVE(连接, 动作.文本, 动作.NPC)
+    case 战斗_战神战斗:       // TODO(battle): 战斗_战神战斗(连接, 动作.NPC)
+    case 战斗挑战_BOSS:       // TODO(battle): 战斗挑战_BOSS(连接, 动作.NPC)
+    case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
+    case 战斗挑战_天星地星:   // TODO(battle): 战斗挑战_天星地星(连接, 动作.NPC)
+    case 战斗挑战_上古万年:   // TODO(battle): 战斗挑战_上古万年(连接, 动作.NPC)
+    case 战斗_diyboss:        // TODO(battle): 战斗_diyboss(连接, 动作.NPC, 动作.数)
+    case 打年兽_经验:         // TODO(battle): 打年兽_经验(连接)
+    case 打年兽_道行:         // TODO(battle): 打年兽_道行(连接)
+    case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
+    case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
+      break;
+
+    // Gifts, shops and recharge.
+    case 自选顶级宠物礼包:      // TODO(economy): 自选顶级宠物礼包(连接, 动作.文本)
+    case 打开自选法宝礼包18级:  // TODO(economy): 打开自选法宝礼包18级(连接, 动作.文本)
+    case 打开自选法宝礼包24级:  // TODO(economy): 打开自选法宝礼包24级(连接, 动作.文本)
+    case 打开130自选首饰礼包:   // TODO(economy): 打开130自选首饰礼包(连接, 动作.数)
+    case 查询打金值:            // TODO(economy): 查询打金值(连接)
+    case 打开130自选套装礼包:   // TODO(economy): 打开130自选套装礼包(连接, 动作.数)
+    case 领取首杀奖励:          // TODO(economy): 领取首杀奖励(连接)
+    case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
+    case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
+    case 累计充值邮件:          // TODO(economy): 累计充值邮件(连接)
+    case 领取充值奖励:          // TODO(economy): 领取充值奖励(连接)
+    case 自选神兽礼包:          // TODO(economy): 自选神兽礼包(连接, 动作.文本)
+    case 十二生肖礼包:          // TODO(economy): 十二生肖礼包(连接, 动作.文本)
+    case 自选魔化礼包:          // TODO(economy): 自选魔化礼包(连接, 动作.文本)
+    case 自选元灵礼包:          // TODO(economy): 自选元灵礼包(连接, 动作.文本)
+    case 自选仙元礼包:          // TODO(economy): 自选仙元礼包(连接, 动作.文本)
+    case 自选8阶坐骑礼包:       // TODO(economy): 自选8阶坐骑礼包(连接, 动作.文本)
+    case 查看排行榜活动:        // TODO(economy): 查看排行榜活动(连接)
+    case 首杀玩法说明:          // TODO(economy): 首杀玩法说明(连接)
+    case 查看累计奖励:          // TODO(economy): 查看累计奖励(连接)
+    case 道具互换:              // TODO(economy): 道具互换(连接, 动作.数)
+    case 道具合宠:              // TODO(economy): 道具合宠(连接, 动作.数)
+    case 道具招募三国:          // TODO(economy): 道具招募三国(连接, 动作.数)
+    case 积分碎片兑换:          // TODO(economy): 积分碎片兑换(连接)
+    case 商店_打开药店:         // TODO(economy): 商店_打开药店(连接)
+    case 商店_打开杂货:         // TODO(economy): 商店_打开杂货(连接, 动作.NPC)
+    case 商店_打开野生:         // TODO(economy): 商店_打开野生(连接)
+      break;
+
+    // Duels, the arena and the 试道 tournament.
+    case 生死状_发起包:     // TODO(arena): 生死状_发起包(连接)
+    case 生死状_打开设置:   // TODO(arena): 生死状_打开设置(连接)
+    case 竞技场_打开:       // TODO(arena): 竞技场_打开(连接)
+    case 竞技场_声望商店:   // TODO(arena): 竞技场_声望商店(连接)
+    case 世道投票信息:      // TODO(arena): 世道投票信息(连接)
+      break;
+
+    // Pets, gangs and the remaining service menus.
+    case 宠物_宠物飞升:  // TODO(pets): 宠物_宠物飞升(连接)
+    case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
+    case 修炼心法:       // TODO(pets): 修炼心法(连接)
+    case 帮派_捐献资金:  // TODO(social): 帮派_捐献资金(连接, 动作.数)
+    case 冥海引魂:       // TODO(world): 冥海引魂(连接)
+    case 领取补偿:       // TODO(world): 领取补偿(连接)
+    case 打开五行竞猜:   // TODO(world): 打开五行竞猜(连接)
+      break;
+  }
+}
+
+}  // namespace
+
+void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("NPC_对话按钮");
+  const std::int32_t NPC = 读取.读整数();
+  const std::string 文本 = 读取.读文本();
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+
+  if (NPC >= k首个怪物ID && NPC <= k末个怪物ID) {
+    坐标记录 怪物坐标;
+    if (!取怪物坐标(坐标.地图, NPC, 怪物坐标)) return;
+  }
+  ::关闭对话(连接);
+  if (NPC == k只关闭NPC) return;
+  if (!可及(NPC, 文本, 坐标) || !已提供(连接, NPC, 文本)) return;
+
+  for (const 路由动作& 动作 : 取按钮路由(NPC, 文本).动作) 执行(连接, 动作);
+}

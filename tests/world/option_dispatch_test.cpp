@@ -1,0 +1,338 @@
+// 3038 over the real socket: what each request sends back, the reach and offered-option
+// refusals, and the star-trial, bag-clearing and 十绝阵 steps against the cached
+// documents. The maps and scripts are the sample's (揽仙镇 1000 with the 驿站车夫 16024 at
+// 112,24); one world monster, 100000, stands on 揽仙镇.
+#include "world/option_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entered_session.h"
+#include "frames.h"
+#include "items/item_fixture.h"
+#include "net/client_table.h"
+#include "net/packet_writer.h"
+#include "net/tcp_server.h"
+#include "sample_world.h"
+#include "support/sample_data.h"
+#include "world/dialog_packets.h"
+#include "world/map_cache.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using net_test::hex;
+using world_test::text16;
+
+constexpr std::int32_t kCarter = 16024;
+constexpr const char* kCarterDialog = "车马已备好，客官去哪儿？[【传送】(天墉城)][【主线】驿站送信][离开]";
+constexpr const char* kArenaFrame = "4D 5A 37 8A 00 00 00 00 00 0D A4 A4 8F 5E B7 FC FD 5A D1 DC 4C 65 6D";
+
+字节集 request(std::int32_t npc, std::string_view text) {
+  封包写入类 w;
+  w.写短整数(0x3038, true);
+  w.写整数(npc, true);
+  w.写文本(text);
+  return w.取字节集();
+}
+
+// The commands of what came back, as "103B 2037"; empty when nothing did.
+std::string commands_of(const std::vector<字节集>& packets) {
+  std::string text;
+  for (const 字节集& p : packets) {
+    if (!text.empty()) text += ' ';
+    text += world_test::commands(p);
+  }
+  return text;
+}
+
+class OptionDispatch : public items_test::ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
+    地图缓存().创建();
+    ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"地图":1000,"ID":100000,"x":30,"y":33,"z":2,"头像":6101,)"
+                                       R"("名字":"山魈","怪物类型":"怪物","对话":"山魈在此！[离开]"}})"));
+  }
+  void TearDown() override {
+    world_.leave();
+    core::set_map_names(nullptr);
+    ItemTest::TearDown();
+  }
+
+  // Player 0 standing at x, y of the map, with that bag and the character members given.
+  Player stand(std::int32_t map, std::int32_t x, std::int32_t y, const std::string& bag = "{}",
+               const std::string& members = "") {
+    Player p = player(0, bag);
+    character(id(0), members);
+    move(p, map, x, y);
+    return p;
+  }
+  void move(const Player& p, std::int32_t map, std::int32_t x, std::int32_t y) {
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(p.connection, 坐标记录{x, y, 0, map}, target, false);
+    });
+  }
+  // The player clicks the NPC (1036) and is shown its dialog.
+  void click(const Player& p, std::int32_t npc) {
+    封包写入类 w;
+    w.写短整数(0x1036, true);
+    w.写整数(npc, true);
+    w.写字节(0);
+    ASSERT_TRUE(p.client->send_packet(w.取字节集()));
+    ASSERT_EQ(commands_of(received(p)), "2037");
+  }
+  // The server sends a dialog of the NPC to the player.
+  void offer(const Player& p, std::int32_t npc, const std::string& content) {
+    logic([&] { 组合npc对话框(p.connection, npc, "驿站车夫", 6003, content); });
+    ASSERT_EQ(commands_of(received(p)), "2037");
+  }
+  // The sessions end without a logout (which would save the character), then the clients go.
+  void leave() {
+    logic([] { test_support::fresh_client_table(); });
+    clients_.clear();
+    // The next player's connection is told apart from those still closing.
+    EXPECT_TRUE(test_support::eventually([] { return net::tcp_server().connection_count() == 0; }));
+  }
+  std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
+    EXPECT_TRUE(p.client->send_packet(request(npc, text)));
+    return received(p);
+  }
+
+  world_test::SampleWorldScope world_;
+};
+
+std::string story_line(std::int32_t npc_step, const char* name, std::int32_t portrait, const char* line,
+                       const char* key) {
+  return hex(组对话包(npc_step, name, portrait, line, key));
+}
+
+TEST_F(OptionDispatch, FixedAnswersAndIdsThatGetNothing) {
+  const struct {
+    std::int32_t npc;
+    const char* text;
+    const char* commands;
+  } cases[] = {
+      {888887, "离开", "103B"},
+      {888887, "挑战竞技场", "103B"},
+      {0, "离开", "103B 103B"},
+      {0, "宠物进阶", "103B 103B"},
+      {0, "挑战竞技场", "103B A4A4"},
+      {0, "鬼宠召唤", "103B 23A9"},
+      {0, "没有这个选项", "103B"},
+      {0, "", "103B"},
+      // World monsters not on the player's map: not even the close. 100000 stands there but
+      // offered nothing yet.
+      {99999, "离开", ""},
+      {100001, "离开", ""},
+      {129999, "离开", ""},
+      {100000, "离开", "103B"},
+      {0, "【星神】星神试炼", "103B 103B B000"},
+      // Past the monster range, an NPC that never spoke to this session.
+      {130000, "离开", "103B"},
+      {16001, "离开", "103B"},
+  };
+  Player p = stand(1000, 10, 20);
+  for (const auto& c : cases) {
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), c.commands) << c.npc << " " << c.text;
+  }
+
+  auto arena = ask(p, 0, "挑战竞技场");
+  ASSERT_EQ(arena.size(), 2u);
+  EXPECT_EQ(hex(arena[1]), kArenaFrame);
+  auto ghost = ask(p, 0, "鬼宠召唤");
+  ASSERT_EQ(ghost.size(), 2u);
+  EXPECT_EQ(hex(std::span(ghost[1]).subspan(10)), "23 A9 00 61 " + world_test::text8("GhostPetCallDlg"));
+
+  // The monster's own dialog offers its options.
+  click(p, 100000);
+  EXPECT_EQ(commands_of(ask(p, 100000, "离开")), "103B 103B");
+
+  auto trial = ask(p, 0, "【星神】星神试炼");
+  ASSERT_EQ(trial.size(), 3u);
+  EXPECT_EQ(hex(trial[2]), story_line(0, "社区管家", 6052, "十二星神已在天外等候，过了他们这一关，方知你的#R真本事#n。",
+                                      "【星神】星神试炼"));
+
+  // Cut inside the NPC id: no text, an id no route takes.
+  ASSERT_TRUE(p.client->send_packet_hex("30 38 00 00 3E"));
+  EXPECT_EQ(commands_of(received(p)), "103B");
+}
+
+TEST_F(OptionDispatch, AnOptionCountsOnlyBesideTheNpcThatOfferedIt) {
+  const struct {
+    const char* label;
+    bool offered;
+    std::int32_t map, x, y;
+    const char* text;
+    const char* commands;
+  } cases[] = {
+      {"offered, beside", true, 1000, 110, 24, "离开", "103B 103B"},
+      {"offered, exactly 20 away", true, 1000, 112, 44, "离开", "103B 103B"},
+      {"offered, 21 away", true, 1000, 112, 45, "离开", "103B"},
+      {"offered, far", true, 1000, 10, 20, "离开", "103B"},
+      {"offered, the same place on another map", true, 5000, 112, 24, "离开", "103B"},
+      {"never offered", false, 1000, 110, 24, "离开", "103B"},
+      {"a text the dialog did not offer", true, 1000, 110, 24, "【传送】(揽仙镇)", "103B"},
+  };
+  for (const auto& c : cases) {
+    Player p = stand(c.map, c.x, c.y);
+    if (c.offered) offer(p, kCarter, kCarterDialog);
+    EXPECT_EQ(commands_of(ask(p, kCarter, c.text)), c.commands) << c.label;
+    logic([&] { EXPECT_EQ(客户表().取坐标(p.connection), (坐标记录{c.x, c.y, 0, c.map})) << c.label; });
+    leave();
+  }
+}
+
+TEST_F(OptionDispatch, ATeleportCountsOnlyFromTheDialogBesideTheNpc) {
+  Player p = stand(1000, 110, 24);
+  auto where = [&] {
+    坐标记录 at;
+    logic([&] { at = 客户表().取坐标(p.connection); });
+    return at;
+  };
+  // Typed by the client: nobody moves.
+  EXPECT_EQ(commands_of(ask(p, kCarter, "【传送】(天墉城)")), "103B");
+  EXPECT_EQ(where(), (坐标记录{110, 24, 0, 1000}));
+
+  // The story option of the clicked dialog opens the NPC's script; its line offers nothing,
+  // so the teleport of the dialog before it counts no more.
+  click(p, kCarter);
+  auto story = ask(p, kCarter, "【主线】驿站送信");
+  ASSERT_EQ(commands_of(story), "103B 103B B000");
+  EXPECT_EQ(hex(story[2]), story_line(0, "驿站车夫", 6003, "这封信要送到#Y天墉城#n的镖局，少侠顺路捎上吧。",
+                                      "【主线】驿站送信"));
+  EXPECT_EQ(commands_of(ask(p, kCarter, "【传送】(天墉城)")), "103B");
+  EXPECT_EQ(where(), (坐标记录{110, 24, 0, 1000}));
+
+  click(p, kCarter);
+  auto moved = ask(p, kCarter, "【传送】(天墉城)");
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(world_test::commands(moved[0]), "103B");
+  EXPECT_EQ(where(), (坐标记录{95, 64, 6, 5000}));
+}
+
+TEST_F(OptionDispatch, OnlyTheLastDialogOfAnNpcCounts) {
+  Player p = stand(1000, 110, 24);
+  offer(p, kCarter, kCarterDialog);
+  offer(p, kCarter, "今日无车。[离开]");
+  EXPECT_EQ(commands_of(ask(p, kCarter, "【传送】(天墉城)")), "103B");
+  EXPECT_EQ(commands_of(ask(p, kCarter, "离开")), "103B 103B");
+  // Another NPC's dialog leaves this one's options in place.
+  offer(p, 16167, "[离开]");
+  EXPECT_EQ(commands_of(ask(p, kCarter, "离开")), "103B 103B");
+}
+
+TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
+  const std::string reply = "20 37 00 00 3A 27 00 00 17 B1 00 01 " +
+                            text16("你背包里根本没有#R1#n块#Y星神罗盘#n,居然来糊弄我!莫不是你糟蹋坏了星神却不想负责?"
+                                   "[看来糊弄不过去啊/离开]") +
+                            " " + text16("太乙真人") + " 01";
+  for (const std::string& bag : {std::string("{}"), R"({"41":)" + items_test::stack_json("星神罗盘", 1, 1) + "}"}) {
+    Player p = stand(1000, 10, 20, bag);
+    const std::string before = bag_text(p);
+    auto packets = ask(p, 0, "【星神】我已寻得罗盘");
+    ASSERT_EQ(commands_of(packets), "103B 2037") << bag;
+    EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), reply);
+    EXPECT_EQ(bag_text(p), before);
+    // The box's one option closes it.
+    EXPECT_EQ(commands_of(ask(p, 14887, "离开")), "103B 103B");
+    leave();
+  }
+}
+
+TEST_F(OptionDispatch, CompassClaimTakesOneUnboundCompassThenOpensTheNextStory) {
+  const std::string bound = items_test::stack_json("星神罗盘", 1, 1);
+  Player p = stand(1000, 10, 20, R"({"41":)" + bound + R"(,"42":)" + items_test::stack_json("星神罗盘", 2, 0) + "}");
+  auto packets = ask(p, 0, "【星神】我已寻得罗盘");
+  ASSERT_EQ(commands_of(packets), "103B FFF5 103B B000");
+  EXPECT_EQ(hex(packets[3]), story_line(0, "太乙真人", 6065, "罗盘收下了，去挑战第一位星神吧。", "提交1"));
+  const 配置表 after = bag(p);
+  EXPECT_EQ(after.integer("//41.0.203"), 1);
+  EXPECT_EQ(after.integer("//42.0.203"), 1);
+}
+
+TEST_F(OptionDispatch, ShiJueZhenStopsAtThirtyADay) {
+  for (const char* text : {"【十绝】挑战十绝阵", "【十绝阵】挑战十绝阵"}) {
+    for (int count : {29, 30, 31}) {
+      Player p = stand(1000, 10, 20, "{}", "\"十绝阵\":" + std::to_string(count));
+      auto packets = ask(p, 0, text);
+      if (count < 30) {
+        EXPECT_EQ(commands_of(packets), "103B") << text << " " << count;
+      } else {
+        ASSERT_EQ(commands_of(packets), "103B 1FE5") << text << " " << count;
+        EXPECT_EQ(items_test::tip_text(packets[1]), "任务次数已满30次！");
+      }
+      leave();
+    }
+  }
+}
+
+TEST_F(OptionDispatch, BagClearingAsksFirstAndClearsOnceOnYes) {
+  const std::string full = R"({"1":)" + items_test::stack_json("青锋剑", 1) + R"(,"41":)" +
+                           items_test::stack_json("回春散", 5) + R"(,"165":)" + items_test::stack_json("布衣", 1) +
+                           R"(,"201":)" + items_test::stack_json("回春散", 9) + "}";
+  Player p = stand(1000, 10, 20, full);
+  EXPECT_EQ(commands_of(ask(p, 0, "清理背包")), "103B B0B8");
+  ASSERT_TRUE(p.client->send_packet_hex("51 00 01 31"));
+  received(p);
+  const 配置表 cleared = bag(p);
+  EXPECT_EQ(cleared.member_names(), (std::vector<std::string>{"1", "201"}));
+  // Answered once: a second yes finds nothing pending.
+  cache(p.id, "背包", full);
+  ASSERT_TRUE(p.client->send_packet_hex("51 00 01 31"));
+  EXPECT_TRUE(received(p).empty());
+  EXPECT_EQ(bag(p).member_names().size(), 4u);
+}
+
+// A character that entered the game the whole way, so that a cut connection logs out and
+// saves as it does in play.
+class EnteredOptions : public world_test::EnteredSession {
+ protected:
+  void SetUp() override {
+    EnteredSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    run_dir_.write("data/剧情/888888.json", test_support::sample_file("data/剧情/888888.json"));
+  }
+  void set_trial_fights(int fights) {
+    ASSERT_TRUE(core::run_on_logic([&] {
+      角色文档 d = 取角色(id_);
+      d.set_int("星神战斗", fights);
+      ASSERT_TRUE(置角色(d));
+    }));
+  }
+};
+
+TEST_F(EnteredOptions, OptionsAreIgnoredUntilTheCharacterEntered) {
+  client_ = std::make_unique<test_support::ProtocolClient>(server_.port());
+  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  EXPECT_TRUE(client_->no_reply_within());
+  login_ok(*client_, kSid, "world" + std::to_string(kSid));
+  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  EXPECT_TRUE(client_->no_reply_within());
+  enter();
+  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  int closes = 0;
+  while (auto packet = client_->read_packet(300ms)) closes += world_test::commands(*packet) == "103B";
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(EnteredOptions, TrialCompletionClaimedTooEarlyCutsTheConnection) {
+  client_ = std::make_unique<test_support::ProtocolClient>(server_.port());
+  login_ok(*client_, kSid, "world" + std::to_string(kSid));
+  enter();
+  set_trial_fights(13);
+  ASSERT_TRUE(client_->send_packet(request(0, "【星神】我已挑战完成")));
+  std::string commands;
+  while (auto packet = client_->read_packet(300ms)) commands += world_test::commands(*packet) + " ";
+  EXPECT_EQ(commands, "103B 103B B000 ");
+  set_trial_fights(12);
+  ASSERT_TRUE(client_->send_packet(request(0, "【星神】我已挑战完成")));
+  EXPECT_TRUE(client_->closed_within());
+}
+
+}  // namespace
