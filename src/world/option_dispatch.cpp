@@ -20,6 +20,7 @@
 #include "world/map_cache.h"
 #include "world/npc_click.h"
 #include "world/option_routes.h"
+#include "world/steward.h"
 #include "world/story_dialogs.h"
 #include "world/teleports.h"
 
@@ -50,11 +51,6 @@ constexpr std::string_view k十绝阵已满 = "任务次数已满30次！";
 // the arena from it. Its frame header is not the usual one and goes out as it stands.
 constexpr std::uint8_t k竞技场帧[] = {0x4D, 0x5A, 0x37, 0x8A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0xA4, 0xA4,
                                     0x8F, 0x5E, 0xB7, 0xFC, 0xFD, 0x5A, 0xD1, 0xDC, 0x4C, 0x65, 0x6D};
-
-constexpr std::string_view k清理背包键 = "清理背包";
-constexpr std::string_view k清理背包问题 =
-    "你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回";
-constexpr std::int32_t k清理背包秒数 = 300;
 
 constexpr std::string_view k星神罗盘 = "星神罗盘";
 constexpr std::string_view k无罗盘对话 =
@@ -116,19 +112,13 @@ void 星神_完成(net::ConnectionId 连接, std::int32_t NPC, std::string_view 
   打开剧情对话(连接, NPC, 文本);
 }
 
-// The question first stored, then asked: the answer (5100) is routed by the stored record,
-// and the bag is cleared there.
-void 问清理背包(net::ConnectionId 连接) {
-  确定记录 记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)};
-  客户表().置确定(连接, 记录);
-  确定提示(连接, k清理背包问题, k清理背包键, k清理背包秒数);
-}
-
 void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
   using enum 按钮动作;
   switch (动作.动作) {
     // Per-NPC menus.
-    case 理财VIP管家:   // TODO(world): 理财VIP管家(连接, 动作.文本)
+    case 理财VIP管家:
+      ::理财VIP管家(连接, 动作.文本);
+      break;
     case 钧天君按钮:    // TODO(world): 钧天君按钮(连接, 动作.文本, 动作.NPC)
     case 天机老人按钮:  // TODO(world): 天机老人按钮(连接, 动作.文本, 动作.NPC)
     case 屠娇娇按钮:    // TODO(world): 屠娇娇按钮(连接, 动作.文本, 动作.NPC)

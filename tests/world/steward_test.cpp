@@ -1,0 +1,280 @@
+// The steward 888888 over the real socket: its pages byte for byte, the finance plans, the
+// gold-coin purchase, the VIP claim and the stall-grinding switch against the cached
+// documents. The VIP thresholds are the sample's "VIP系统" (VIP1A 30 … VIP9A 10000, daily
+// 积分 10 … 300); the sample's "功能开关" asks VIP 3 for stall grinding.
+#include "world/steward.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "items/item_fixture.h"
+#include "net/bytes_text.h"
+#include "net/client_table.h"
+#include "net/packet_writer.h"
+#include "net/tips.h"
+#include "sample_world.h"
+#include "support/sample_data.h"
+#include "world/dialog_packets.h"
+
+namespace {
+
+using net_test::commands_of;
+using net_test::hex;
+
+constexpr std::int32_t kSteward = 888888;
+
+// The steward's page as the client must receive it.
+std::string page(std::string_view title, std::string_view content) {
+  发送缓冲 buffer;
+  取NPC对话包(0, buffer, kSteward, 6052, 对话框形式::菜单, content, title, 1);
+  return hex(buffer.取内容());
+}
+
+class Steward : public items_test::ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
+    ASSERT_TRUE(test_support::load_sample_table("VIP系统"));
+    ASSERT_TRUE(test_support::load_sample_table("功能开关"));
+  }
+  void TearDown() override {
+    test_support::unload_table("VIP系统");
+    test_support::unload_table("功能开关");
+    world_.leave();
+    ItemTest::TearDown();
+  }
+
+  Player with(const std::string& members) {
+    Player p = player(0);
+    character(id(0), members);
+    return p;
+  }
+  std::vector<字节集> ask(const Player& p, std::string_view text) {
+    封包写入类 w;
+    w.写短整数(0x3038, true);
+    w.写整数(kSteward, true);
+    w.写文本(text);
+    EXPECT_TRUE(p.client->send_packet(w.取字节集()));
+    return received(p);
+  }
+  // The request closes the dialog, then shows the page.
+  void expect_page(const Player& p, std::string_view button, std::string_view title, std::string_view content) {
+    auto packets = ask(p, button);
+    ASSERT_EQ(packets.size(), 2u) << button << ": " << commands_of(packets);
+    EXPECT_EQ(world_test::commands(packets[0]), "103B");
+    EXPECT_EQ(hex(packets[1]), page(title, content)) << button;
+  }
+  配置表 doc(const Player& p) { return cached(p.id, "角色"); }
+
+  world_test::SampleWorldScope world_;
+};
+
+TEST_F(Steward, PagesAndTheDerivedVipLevel) {
+  const struct {
+    const char* members;
+    const char* button;
+    const char* title;
+    const char* content;  // empty: no page at all
+  } cases[] = {
+      {"", "离开", "", ""},
+      {"", "没有这页", "", ""},
+      {"", "管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[VIP系统][离开]"},
+      {"", "VIP系统", "VIP管家", "我是VIP管家，我可以帮你查询购买VIP系统。[查询VIP][领取VIP福利][返回菜单/管家主菜单][离开]"},
+      {R"("理财领取":1,"理财等级":2,"理财天数":3,"悟道灵气":120)", "查询理财", "阴德理财管家",
+       "#R理财领取状态：未领取\r\n#R理财当前等级：2级\r\n#R理财剩余天数：3天\r\n#R阴德总数：120点[返回上页/理财系统][离开]"},
+      {R"("理财领取":0)", "查询理财", "阴德理财管家",
+       "#R理财领取状态：已领取\r\n#R理财当前等级：0级\r\n#R理财剩余天数：0天\r\n#R阴德总数：0点[返回上页/理财系统][离开]"},
+      // Below 30 the stored level stands, whatever it is.
+      {R"("累计":29,"VIP等级":4,"VIP领取":1)", "查询VIP", "VIP管家",
+       "#RVIP等级：4级\r\n#R累计充值：29元\r\n#RVIP领取状态：未满30元(无VIP状态)[返回上页/VIP系统][离开]"},
+      {R"("累计":30,"VIP领取":1)", "查询VIP", "VIP管家",
+       "#RVIP等级：1级\r\n#R累计充值：30元\r\n#RVIP领取状态：未领取[返回上页/VIP系统][离开]"},
+      {R"("累计":97,"VIP等级":7)", "查询VIP", "VIP管家",
+       "#RVIP等级：1级\r\n#R累计充值：97元\r\n#RVIP领取状态：已领取[返回上页/VIP系统][离开]"},
+      {R"("累计":98)", "查询VIP", "VIP管家",
+       "#RVIP等级：2级\r\n#R累计充值：98元\r\n#RVIP领取状态：已领取[返回上页/VIP系统][离开]"},
+      {R"("累计":10000)", "查询VIP", "VIP管家",
+       "#RVIP等级：9级\r\n#R累计充值：10000元\r\n#RVIP领取状态：已领取[返回上页/VIP系统][离开]"},
+  };
+  for (const auto& c : cases) {
+    Player p = with(c.members);
+    const std::string before = doc(p).dump();
+    if (*c.content == 0) {
+      EXPECT_EQ(commands_of(ask(p, c.button)), "103B") << c.button;
+    } else {
+      expect_page(p, c.button, c.title, c.content);
+    }
+    // Pages never write: the derived level stays in the steward's copy.
+    EXPECT_EQ(doc(p).dump(), before) << c.button;
+  }
+}
+
+TEST_F(Steward, GoldCoinsStopShortOfTheCapAndStoreTheDerivedLevel) {
+  const std::string refused =
+      "#R1.您身上携带金币数量即将满值无法购买\r\n#R2.您身上金元宝不足以支付购买[返回上页/金币系统][离开]";
+  const struct {
+    std::int32_t coins;
+    std::int32_t ingots;
+    const char* button;
+    bool bought;
+    std::int32_t ingots_after;
+    std::int32_t coins_after;
+  } cases[] = {
+      {1'900'000'000, 300'000, "1E金币", false, 300'000, 1'900'000'000},
+      {1'899'999'999, 300'000, "1E金币", true, 100'000, 1'999'999'999},
+      {0, 200'000, "1E金币", true, 0, 100'000'000},
+      {0, 199'999, "1E金币", false, 199'999, 0},
+      {0, 999'999, "10E金币", false, 999'999, 0},
+      {5, 1'000'000, "10E金币", true, 0, 1'000'000'005},
+  };
+  for (const auto& c : cases) {
+    Player p = with(R"("游戏币":)" + std::to_string(c.coins) + R"(,"金元宝":)" + std::to_string(c.ingots) +
+                    R"(,"累计":328,"VIP等级":0)");
+    auto packets = ask(p, c.button);
+    const 配置表 d = doc(p);
+    EXPECT_EQ(d.integer("金元宝"), c.ingots_after) << c.coins << " " << c.button;
+    EXPECT_EQ(d.integer("游戏币"), c.coins_after) << c.coins << " " << c.button;
+    ASSERT_FALSE(packets.empty());
+    if (c.bought) {
+      EXPECT_EQ(d.integer("VIP等级"), 3);
+      EXPECT_EQ(hex(packets.back()), page("金币系统", std::string("#R购买成功，您获得了") + c.button +
+                                                         "[返回上页/金币系统][离开]"));
+    } else {
+      EXPECT_EQ(d.integer("VIP等级"), 0);
+      EXPECT_EQ(commands_of(packets), "103B 2037");
+      EXPECT_EQ(hex(packets.back()), page("金币系统", refused));
+    }
+  }
+}
+
+TEST_F(Steward, FinancePlansAtMostTwiceAndNeverBelowTheCurrent) {
+  const std::string back = "[返回上页/理财系统][离开]";
+  Player p = with(R"("金元宝":4999999)");
+  // Short of the price: refused, and neither the count nor the plan moves.
+  expect_page(p, "一级理财", "理财管家",
+              "#R购买失败，请查看你的现有积分是否满足一级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
+              "已经上限。 " + back);
+  EXPECT_EQ(doc(p).integer("理财1"), 0);
+  EXPECT_EQ(doc(p).integer("理财等级"), 0);
+
+  character(id(0), R"("金元宝":80000000,"理财天数":1,"理财领取":0)");
+  expect_page(p, "三级理财", "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
+  EXPECT_EQ(doc(p).integer("理财天数"), 3);
+  EXPECT_EQ(doc(p).integer("理财领取"), 1);
+  EXPECT_EQ(doc(p).integer("金元宝"), 60'000'000);
+  // Below the current plan: refused, no blank before the links.
+  expect_page(p, "二级理财", "理财管家",
+              "#R购买失败，请查看你的现有积分是否满足二级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
+              "已经上限。" + back);
+  expect_page(p, "三级理财", "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
+  expect_page(p, "三级理财", "理财管家",
+              "#R购买失败，请查看你的现有积分是否满足三级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
+              "已经上限。" + back);
+  const 配置表 d = doc(p);
+  EXPECT_EQ(d.integer("理财3"), 2);
+  EXPECT_EQ(d.integer("金元宝"), 40'000'000);
+}
+
+TEST_F(Steward, FinanceClaimPaysWhileDaysRemainOncePerDay) {
+  const std::string back = "[返回上页/理财系统][离开]";
+  const std::string failed =
+      "#R领取失败，请检查您的失败问题\r\n1.您是否已经领取\r\n2.您是否已购买本理财\r\n3.您的理财日期是否已过期。" + back;
+  Player p = with(R"("理财等级":2,"理财天数":1,"理财领取":1,"悟道灵气":7)");
+  auto packets = ask(p, "领取理财");
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(hex(packets.back()),
+            page("理财管家", "#R领取成功，感谢您的使用，记得每天过来领取喔。\r\n领取阴德：10000" + back));
+  EXPECT_EQ(doc(p).integer("理财天数"), 0);
+  EXPECT_EQ(doc(p).integer("理财领取"), 0);
+  EXPECT_EQ(doc(p).integer("悟道灵气"), 10007);
+
+  // Re-armed by the daily reset, but no day is left.
+  character(id(0), R"("理财等级":2,"理财天数":0,"理财领取":1)");
+  expect_page(p, "领取理财", "理财管家", failed);
+  character(id(0), R"("理财等级":0,"理财天数":3,"理财领取":1)");
+  expect_page(p, "领取理财", "理财管家", failed);
+}
+
+TEST_F(Steward, VipClaimPaysTheConfiguredPointsOnce) {
+  const std::string back = "[返回上页/VIP系统][离开]";
+  const std::string failed =
+      "#R领取失败，请检查您的失败问题\r\n1.您是否已经领取\r\n2.您是否是VIP用户\r\n3.如有疑问请联系GM。" + back;
+  const struct {
+    std::int32_t total;
+    std::int32_t level;  // 0: refused
+    std::int32_t points;
+  } cases[] = {{29, 0, 0}, {30, 1, 10}, {97, 1, 10}, {98, 2, 20}, {9999, 8, 200}, {10000, 9, 300}};
+  for (const auto& c : cases) {
+    Player p = with(R"("累计":)" + std::to_string(c.total) + R"(,"VIP领取":1,"积分":5)");
+    auto packets = ask(p, "领取VIP福利");
+    ASSERT_FALSE(packets.empty());
+    const 配置表 d = doc(p);
+    if (c.level == 0) {
+      EXPECT_EQ(hex(packets.back()), page("VIP管家", failed)) << c.total;
+      EXPECT_EQ(d.integer("VIP领取"), 1);
+      continue;
+    }
+    EXPECT_EQ(hex(packets.back()), page("VIP管家", "#R领取成功，感谢您的使用，记得每天过来领取喔。\r\n领取积分：" +
+                                                        std::to_string(c.points) + back))
+        << c.total;
+    EXPECT_EQ(d.integer("VIP等级"), c.level);
+    EXPECT_EQ(d.integer("积分"), 5 + c.points);
+    EXPECT_EQ(d.integer("VIP领取"), 0);
+    // Once until the daily reset.
+    expect_page(p, "领取VIP福利", "VIP管家", failed);
+    EXPECT_EQ(doc(p).integer("积分"), 5 + c.points);
+  }
+}
+
+TEST_F(Steward, VipThresholdsAboveTwentyThousandStillGiveLevelNine) {
+  ASSERT_TRUE(test_support::set_table("VIP系统", R"({"VIP阶段对应充值":{"VIP9A":50000},"VIP每日积分":{"VIP9":7}})"));
+  Player p = with(R"("累计":20000,"VIP领取":1)");
+  ask(p, "领取VIP福利");
+  EXPECT_EQ(doc(p).integer("VIP等级"), 9);
+  EXPECT_EQ(doc(p).integer("积分"), 7);
+}
+
+TEST_F(Steward, WithoutAVipTableNobodyClaims) {
+  test_support::unload_table("VIP系统");
+  Player p = with(R"("累计":0,"VIP领取":1)");
+  expect_page(p, "领取VIP福利", "VIP管家",
+              "#R领取失败，请检查您的失败问题\r\n1.您是否已经领取\r\n2.您是否是VIP用户\r\n3.如有疑问请联系GM。"
+              "[返回上页/VIP系统][离开]");
+  EXPECT_EQ(doc(p).integer("VIP等级"), 0);
+  EXPECT_EQ(doc(p).integer("VIP领取"), 1);
+}
+
+// The switch and the 积分 query answer with a combined tip (5001) and no page.
+TEST_F(Steward, StallGrindingSwitchAndPointsQuery) {
+  const struct {
+    const char* members;
+    const char* button;
+    const char* tip;
+    std::int32_t switched;  // "自道" afterwards
+  } cases[] = {
+      {R"("等级":119,"VIP等级":9,"自道":0)", "开启站街刷道", "等级达到120级才能开启站街刷道", 0},
+      // The stored level counts, not the one the recharge would give.
+      {R"("等级":120,"VIP等级":2,"累计":10000,"自道":0)", "开启站街刷道", "您的未达到#YVIP3级#n开启失败", 0},
+      {R"("等级":120,"VIP等级":3,"自道":0)", "开启站街刷道",
+       "#Y开启站街刷道成功，如需关闭请打开社区，关闭自动刷道", 1},
+      {R"("等级":150,"自道":1)", "关闭站街刷道", "#Y关闭站街刷道成功，如需开启请打开社区，开启自动刷道", 0},
+      {R"("积分":1234,"自道":1)", "查询积分", "您目前积分剩余#Y1234#n", 1},
+  };
+  at(2026, 5, 1, 12, 0, 0);
+  for (const auto& c : cases) {
+    Player p = with(c.members);
+    auto packets = ask(p, c.button);
+    ASSERT_EQ(commands_of(packets), "103B 5001") << c.members;
+    发送缓冲 tip;
+    logic([&] { 取组合提示(tip, c.tip); });
+    EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << c.members;
+    EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.members;
+  }
+}
+
+}  // namespace
