@@ -10,6 +10,7 @@
 #include "net/tips.h"
 #include "quests/confirm_box.h"
 #include "world/dialog_packets.h"
+#include "world/valuables.h"
 
 namespace {
 
@@ -207,10 +208,7 @@ void 理财VIP管家(net::ConnectionId 连接, std::string_view 文本) {
   角色文档 角色 = 取角色(客户表().取ID(连接));
   const std::int32_t 存储VIP = 角色.integer("VIP等级");
 
-  if (文本 == "销毁贵重宠物") {
-    // TODO(world): 销毁贵重宠物(连接), the valuables list 8093 kind 1.
-    return;
-  }
+  if (文本 == "销毁贵重宠物") return 销毁贵重宠物(连接);
   if (文本 == "清理背包") return 问清理背包(连接);
   if (文本 == "查询积分") return 查询积分值(连接);
   if (文本 == "开启站街刷道") return 站街刷道(连接, 角色, 存储VIP);

@@ -18,6 +18,7 @@
 #include "sample_world.h"
 #include "support/sample_data.h"
 #include "world/dialog_packets.h"
+#include "world/valuables.h"
 
 namespace {
 
@@ -274,6 +275,49 @@ TEST_F(Steward, StallGrindingSwitchAndPointsQuery) {
     logic([&] { 取组合提示(tip, c.tip); });
     EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << c.members;
     EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.members;
+  }
+}
+
+// 8093 after its 10-byte frame header.
+std::string valuables(int kind, std::string_view list) {
+  return "80 93 0" + std::to_string(kind) + " " + world_test::text8(list);
+}
+
+TEST_F(Steward, ValuablePetsListEveryPetInStoreOrder) {
+  Player p = with("");
+  cache(p.id, "宠物", R"({"30":{"ID":30,"名字":"甲"},"7":{"ID":7,"名字":"乙"},"1200":{"ID":1200,"名字":"丙"}})");
+  auto packets = ask(p, "销毁贵重宠物");
+  ASSERT_EQ(commands_of(packets), "103B 8093");
+  EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), valuables(1, "30|7|1200"));
+
+  cache(p.id, "宠物", "{}");
+  EXPECT_EQ(commands_of(ask(p, "销毁贵重宠物")), "103B 1FE5");
+}
+
+TEST_F(Steward, ValuableEquipmentOnlyFromCarriedSlotsWithAPosition) {
+  const struct {
+    const char* bag;
+    const char* list;  // empty: the tip instead
+  } cases[] = {
+      // Document order, not slot order; worn (below 41) and stored (above 165) slots and
+      // items without an equipment position are left out.
+      {R"({"165":{"0":{"202":2}},"40":{"0":{"202":1}},"41":{"0":{"202":3}},"50":{"0":{"名称":"回春散"}},)"
+       R"("166":{"0":{"202":1}},"90":{"0":{"202":5}}})",
+       "165|41|90|"},
+      {R"({"50":{"0":{"名称":"回春散"}}})", ""},
+      {"{}", ""},
+  };
+  for (const auto& c : cases) {
+    Player p = with("");
+    cache(p.id, "背包", c.bag);
+    logic([&] { 销毁贵重物品(p.connection); });
+    auto packets = received(p);
+    if (*c.list == 0) {
+      EXPECT_EQ(commands_of(packets), "1FE5") << c.bag;
+      continue;
+    }
+    ASSERT_EQ(commands_of(packets), "8093") << c.bag;
+    EXPECT_EQ(hex(std::span(packets[0]).subspan(10)), valuables(2, c.list));
   }
 }
 
