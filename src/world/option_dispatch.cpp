@@ -20,6 +20,7 @@
 #include "world/map_cache.h"
 #include "world/npc_click.h"
 #include "world/option_routes.h"
+#include "world/service_menus.h"
 #include "world/steward.h"
 #include "world/story_dialogs.h"
 #include "world/teleports.h"
@@ -119,21 +120,51 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 理财VIP管家:
       ::理财VIP管家(连接, 动作.文本);
       break;
-    case 钧天君按钮:    // TODO(world): 钧天君按钮(连接, 动作.文本, 动作.NPC)
-    case 天机老人按钮:  // TODO(world): 天机老人按钮(连接, 动作.文本, 动作.NPC)
-    case 屠娇娇按钮:    // TODO(world): 屠娇娇按钮(连接, 动作.文本, 动作.NPC)
-    case 无名剑客按钮:  // TODO(world): 无名剑客按钮(连接, 动作.文本, 动作.NPC)
-    case 冯喜来按钮:    // TODO(world): 冯喜来按钮(连接, 动作.文本, 动作.NPC)
-    case 白帮忙按钮:    // TODO(world): 白帮忙按钮(连接, 动作.文本, 动作.NPC)
-    case 北斗星使按钮:  // TODO(world): 北斗星使按钮(连接, 动作.文本, 动作.NPC)
-    case 赤灵尊神按钮:  // TODO(world): 赤灵尊神按钮(连接, 动作.文本, 动作.NPC)
-    case 南华真人按钮:  // TODO(world): 南华真人按钮(连接, 动作.文本, 动作.NPC)
-    case 玉真子按钮:    // TODO(world): 玉真子按钮(连接, 动作.文本, 动作.NPC)
-    case 妙手道人按钮:  // TODO(world): 妙手道人按钮(连接, 动作.文本, 动作.NPC)
-    case 活动大使按钮:  // TODO(world): 活动大使按钮(连接, 动作.文本, 动作.NPC)
-    case 茅山道士按钮:  // TODO(world): 茅山道士按钮(连接, 动作.文本, 动作.NPC)
-    case 帮派使者按钮:  // TODO(world): 帮派使者按钮(连接, 动作.文本, 动作.NPC)
-    case 帮派总管按钮:  // TODO(world): 帮派总管按钮(连接, 动作.文本, 动作.NPC)
+    case 钧天君按钮:
+      ::钧天君按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 天机老人按钮:
+      ::天机老人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 屠娇娇按钮:
+      ::屠娇娇按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 无名剑客按钮:
+      ::无名剑客按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 冯喜来按钮:
+      ::冯喜来按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 白帮忙按钮:
+      ::白帮忙按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 北斗星使按钮:
+      ::北斗星使按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 赤灵尊神按钮:
+      ::赤灵尊神按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 南华真人按钮:
+      ::南华真人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 玉真子按钮:
+      ::玉真子按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 妙手道人按钮:
+      ::妙手道人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 活动大使按钮:
+      ::活动大使按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 茅山道士按钮:
+      ::茅山道士按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 帮派使者按钮:
+      ::帮派使者按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 帮派总管按钮:
+      ::帮派总管按钮(连接, 动作.文本, 动作.NPC);
+      break;
     case 猎杀者按钮:    // TODO(quests): 猎杀者按钮(连接, 动作.文本, 动作.NPC)
     case 升级按钮:      // TODO(quests): 升级按钮(连接, 动作.文本, 动作.NPC)
       break;
@@ -280,9 +311,15 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
     case 修炼心法:       // TODO(pets): 修炼心法(连接)
     case 帮派_捐献资金:  // TODO(social): 帮派_捐献资金(连接, 动作.数)
-    case 冥海引魂:       // TODO(world): 冥海引魂(连接)
-    case 领取补偿:       // TODO(world): 领取补偿(连接)
-    case 打开五行竞猜:   // TODO(world): 打开五行竞猜(连接)
+      break;
+    case 冥海引魂:
+      ::冥海引魂(连接);
+      break;
+    case 领取补偿:
+      ::领取补偿(连接);
+      break;
+    case 打开五行竞猜:
+      ::打开五行竞猜(连接);
       break;
   }
 }
