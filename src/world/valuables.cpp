@@ -26,7 +26,9 @@ void 发送清单(net::ConnectionId 连接, std::uint8_t 种类, std::string_vie
   写入.写短整数(0x8093, true);
   写入.写字节(种类);
   写入.写文本(清单);
-  服务_Send(连接, 写入.取字节集());
+  发送缓冲 批;
+  写入.追加封包到(批);
+  服务_Send_快速(连接, 批);
 }
 
 // A slot member is a decimal number and nothing else.

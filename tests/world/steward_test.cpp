@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,11 @@ class Steward : public items_test::ItemTest {
     ItemTest::TearDown();
   }
 
+  // One session for the whole test: each call rewrites the character's document.
   Player with(const std::string& members) {
-    Player p = player(0);
+    if (!player_) player_ = player(0);
     character(id(0), members);
-    return p;
+    return *player_;
   }
   std::vector<字节集> ask(const Player& p, std::string_view text) {
     封包写入类 w;
@@ -73,6 +75,7 @@ class Steward : public items_test::ItemTest {
   配置表 doc(const Player& p) { return cached(p.id, "角色"); }
 
   world_test::SampleWorldScope world_;
+  std::optional<Player> player_;
 };
 
 TEST_F(Steward, PagesAndTheDerivedVipLevel) {

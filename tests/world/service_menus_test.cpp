@@ -1,0 +1,228 @@
+// The NPC routers over the real socket, through the option dispatch: what each button
+// sends back, byte for byte where the bytes are fixed, on 天墉城 (5000) of the sample,
+// where 天机老人 16164, 活动大使 16293, 白帮忙 16286, 玉真子 15957 and 钧天君 14762 stand.
+#include "world/service_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "items/item_fixture.h"
+#include "net/bytes_text.h"
+#include "net/client_table.h"
+#include "net/packet_writer.h"
+#include "net/panel_update.h"
+#include "net/tips.h"
+#include "sample_world.h"
+#include "world/dialog_packets.h"
+#include "world/map_cache.h"
+
+namespace {
+
+using net_test::commands_of;
+using net_test::hex;
+
+constexpr std::int32_t kMap = 5000;
+
+std::string menu(std::int32_t npc, std::string_view title, std::int32_t portrait, std::string_view content) {
+  发送缓冲 buffer;
+  取NPC对话包(0, buffer, npc, portrait, 对话框形式::菜单, content, title, 1);
+  return hex(buffer.取内容());
+}
+
+class ServiceMenus : public items_test::ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
+    地图缓存().创建();
+  }
+  void TearDown() override {
+    world_.leave();
+    ItemTest::TearDown();
+  }
+
+  // Player 0 beside the NPC's spot on 天墉城.
+  // One session for the whole test: each call rewrites the document and moves the player.
+  Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "") {
+    if (!player_) player_ = player(0);
+    const Player p = *player_;
+    character(id(0), members);
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(p.connection, 坐标记录{x, y, 0, kMap}, target, false);
+    });
+    return p;
+  }
+  // The NPC's own dialog, so that its options count.
+  void click(const Player& p, std::int32_t npc) {
+    封包写入类 w;
+    w.写短整数(0x1036, true);
+    w.写整数(npc, true);
+    w.写字节(0);
+    ASSERT_TRUE(p.client->send_packet(w.取字节集()));
+    ASSERT_EQ(commands_of(received(p)), "2037");
+  }
+  // A dialog of the NPC offering the options given.
+  void offer(const Player& p, std::int32_t npc, const std::string& content) {
+    logic([&] { 组合npc对话框(p.connection, npc, "", 6000, content); });
+    ASSERT_EQ(commands_of(received(p)), "2037");
+  }
+  std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
+    封包写入类 w;
+    w.写短整数(0x3038, true);
+    w.写整数(npc, true);
+    w.写文本(text);
+    EXPECT_TRUE(p.client->send_packet(w.取字节集()));
+    return received(p);
+  }
+  void make_gm(const Player& p) {
+    logic([&] {
+      客户表().掉线下线(p.connection);
+      账号记录 account{.sid = "s", .账号 = "gm", .权限 = 1000, .代理 = ""};
+      ASSERT_TRUE(客户表().客户上线(p.connection, account));
+      ASSERT_TRUE(客户表().置ID(p.connection, p.id));
+    });
+    received(p);
+  }
+
+  world_test::SampleWorldScope world_;
+  std::optional<Player> player_;
+};
+
+TEST_F(ServiceMenus, ButtonsThatAnswerWithCommandsOnly) {
+  const struct {
+    std::int32_t npc;
+    const char* offered;  // empty: the NPC's own dialog
+    const char* text;
+    const char* commands;
+  } cases[] = {
+      {16164, "", "离开", "103B 103B"},
+      {16164, "", "【七杀】七杀挑战", "103B 23A9"},
+      {16164, "", "不认识的按钮", "103B"},
+      {16293, "", "金换银", "103B"},
+      {16293, "[银元兑积分][兑换卷换法宝][离开]", "银元兑积分", "103B"},
+      {16293, "[银元兑积分][兑换卷换法宝][离开]", "兑换卷换法宝", "103B"},
+      {16294, "[更换奖励类型][离开]", "更换奖励类型", "103B"},
+      {16349, "[【副本】领取奖励][离开]", "【副本】领取奖励", "103B"},
+      {0, "", "冥海引魂", "103B 5303"},
+      {0, "", "系统补偿", "103B"},
+      {0, "", "五行生肖乐", "103B 1FE5"},
+  };
+  for (const auto& c : cases) {
+    Player p = at_npc(109, 75);
+    if (*c.offered) {
+      offer(p, c.npc, c.offered);
+    } else if (c.npc == 16293) {
+      click(p, c.npc);
+    }
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), c.commands) << c.npc << " " << c.text;
+  }
+}
+
+TEST_F(ServiceMenus, FixedFramesAndPanels) {
+  Player p = at_npc(120, 40, R"("九天真君挑战次数":255)");
+  auto seven = ask(p, 16164, "【七杀】七杀挑战");
+  ASSERT_EQ(seven.size(), 2u);
+  EXPECT_EQ(hex(seven[1]), "4D 5A 00 00 00 00 00 00 00 0D 23 A9 00 61 08 51 69 53 68 61 44 6C 67");
+
+  click(p, 15957);
+  auto summon = ask(p, 15957, "召唤精怪");
+  ASSERT_EQ(summon.size(), 2u);
+  字节集 page1;
+  logic([&] { page1 = 召唤对话(p.connection, 1); });
+  EXPECT_EQ(hex(summon[1]), hex(page1));
+  // int16 1 behind the portrait, closing byte 00.
+  EXPECT_EQ(hex(std::span(summon[1]).subspan(12, 10)), "00 00 3E 55 00 00 17 A5 00 01");
+  EXPECT_EQ(summon[1].back(), 0);
+  auto ready = ask(p, 15957, "准备抓精怪");
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(hex(ready[1]), "4D 5A 00 00 00 00 00 00 00 0F 23 A9 00 61 0A 50 65 74 43 61 6C 6C 44 6C 67");
+  click(p, 15957);
+  auto tame = ask(p, 15957, "驯化精怪");
+  ASSERT_EQ(tame.size(), 2u);
+  EXPECT_EQ(hex(tame[1]), "4D 5A 00 00 00 00 00 00 00 05 A0 51 02 00 00");
+
+  Player q = at_npc(150, 60, R"("九天真君挑战次数":255)");
+  click(q, 14762);
+  auto nine = ask(q, 14762, "九天真君挑战");
+  ASSERT_EQ(commands_of(nine), "103B 8229");
+  EXPECT_EQ(hex(std::span(nine[1]).subspan(12)), "FF 00 01");
+
+  auto underworld = ask(q, 0, "冥海引魂");
+  ASSERT_EQ(underworld.size(), 2u);
+  EXPECT_EQ(hex(std::span(underworld[1]).subspan(10)), "53 03 01 05 02");
+}
+
+TEST_F(ServiceMenus, PagesOfTheHelperAndTheEventEnvoy) {
+  const std::string helper =
+      "天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？[【助人】我要经验奖励/助人";
+  Player p = at_npc(82, 54);
+  offer(p, 16286, "[捐助穷人领取额外奖励][我想领取原有奖励][离开]");
+  auto a = ask(p, 16286, "捐助穷人领取额外奖励");
+  ASSERT_EQ(commands_of(a), "103B 103B 2037");
+  EXPECT_EQ(hex(a[2]), menu(16286, "白帮忙", 6010,
+                            helper + "额外经验][【助人】我要道行奖励/助人额外道行][【助人】我要潜能奖励/助人额外潜能][离开]"));
+  offer(p, 16286, "[捐助穷人领取额外奖励][我想领取原有奖励][离开]");
+  auto b = ask(p, 16286, "我想领取原有奖励");
+  ASSERT_EQ(commands_of(b), "103B 103B 2037");
+  EXPECT_EQ(hex(b[2]), menu(16286, "白帮忙", 6010,
+                            helper + "经验][【助人】我要道行奖励/助人道行][【助人】我要潜能奖励/助人潜能][离开]"));
+
+  Player e = at_npc(109, 75, R"("游戏币":0,"金元宝":200000)");
+  click(e, 16293);
+  auto school = ask(e, 16293, "门派转换");
+  ASSERT_EQ(commands_of(school), "103B 2037");
+  EXPECT_EQ(hex(school[1]),
+            menu(16293, "活动大使", 6236,
+                 "门派转换一次需要1000积分，转换请卸下所有装首饰，转换后所有技能会被清零，需要重新学习![确认转换#R【金】/金]"
+                 "[确认转换#R【木】/木][确认转换#R【水】/水][确认转换#R【火】/火][确认转换#R【土】/土][离开]"));
+  click(e, 16293);
+  auto coins = ask(e, 16293, "元宝兑金币");
+  ASSERT_EQ(commands_of(coins), "103B 2037");
+  EXPECT_EQ(hex(coins[1]), menu(888888, "金币系统", 6052,
+                                "#R可以在我这里购买大额金币哦。[购买1E金币（20万金元宝）/1E金币][购买5E金币（50万金元宝）/"
+                                "5E金币][购买10E金币（100万金元宝）/10E金币][离开]"));
+  // The page's buttons come back to the steward's purchase.
+  ask(e, 888888, "1E金币");
+  EXPECT_EQ(cached(e.id, "角色").integer("游戏币"), 100'000'000);
+  EXPECT_EQ(cached(e.id, "角色").integer("金元宝"), 0);
+}
+
+TEST_F(ServiceMenus, UnlimitedIngotsOnlyForAGm) {
+  const std::string full = R"("金元宝":2000000000,"银元宝":2000000000,"游戏币":2000000000)";
+  const struct {
+    bool gm;
+    const char* members;
+  } cases[] = {{false, R"("金元宝":5,"银元宝":6,"游戏币":7)"}, {true, R"("金元宝":5,"银元宝":6,"游戏币":7)"}, {true, full.c_str()}};
+  for (const auto& c : cases) {
+    Player p = at_npc(109, 75, c.members);
+    if (c.gm) {
+      make_gm(p);
+      at_npc(109, 75, c.members);  // a new session starts nowhere
+    }
+    click(p, 16293);
+    const std::string before = cached(p.id, "角色").dump();
+    auto packets = ask(p, 16293, "领取无限金银元宝");
+    const 配置表 d = cached(p.id, "角色");
+    if (!c.gm) {
+      EXPECT_EQ(commands_of(packets), "103B");
+      EXPECT_EQ(d.dump(), before);
+        continue;
+    }
+    ASSERT_EQ(commands_of(packets), "103B 1FE5 FFF7 FFF7 FFF7") << c.members;
+    发送缓冲 panel;
+    更新角色面板包_整数型(panel, p.id, "007803", 2'000'000'000);
+    更新角色面板包_整数型(panel, p.id, "007703", 2'000'000'000);
+    更新角色面板包_整数型(panel, p.id, "001B03", 2'000'000'000);
+    EXPECT_EQ(hex(packets[2]) + " " + hex(packets[3]) + " " + hex(packets[4]), hex(panel.取内容()));
+    for (const char* key : {"金元宝", "银元宝", "游戏币"}) EXPECT_EQ(d.integer(key), 2'000'000'000) << key;
+  }
+}
+
+}  // namespace
