@@ -12,9 +12,9 @@
 
 #include "frames.h"
 #include "items/item_fixture.h"
+#include "option_requests.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
-#include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/tips.h"
 #include "sample_world.h"
@@ -61,11 +61,7 @@ class ServiceMenus : public items_test::ItemTest {
   }
   // The NPC's own dialog, so that its options count.
   void click(const Player& p, std::int32_t npc) {
-    封包写入类 w;
-    w.写短整数(0x1036, true);
-    w.写整数(npc, true);
-    w.写字节(0);
-    ASSERT_TRUE(p.client->send_packet(w.取字节集()));
+    ASSERT_TRUE(p.client->send_packet(world_test::click_request(npc)));
     ASSERT_EQ(commands_of(received(p)), "2037");
   }
   // A dialog of the NPC offering the options given.
@@ -74,11 +70,7 @@ class ServiceMenus : public items_test::ItemTest {
     ASSERT_EQ(commands_of(received(p)), "2037");
   }
   std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
-    封包写入类 w;
-    w.写短整数(0x3038, true);
-    w.写整数(npc, true);
-    w.写文本(text);
-    EXPECT_TRUE(p.client->send_packet(w.取字节集()));
+    EXPECT_TRUE(p.client->send_packet(world_test::option_request(npc, text)));
     return received(p);
   }
   void make_gm(const Player& p) {

@@ -12,9 +12,9 @@
 
 #include "frames.h"
 #include "items/item_fixture.h"
+#include "option_requests.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
-#include "net/packet_writer.h"
 #include "net/tips.h"
 #include "sample_world.h"
 #include "support/sample_data.h"
@@ -58,11 +58,7 @@ class Steward : public items_test::ItemTest {
     return *player_;
   }
   std::vector<字节集> ask(const Player& p, std::string_view text) {
-    封包写入类 w;
-    w.写短整数(0x3038, true);
-    w.写整数(kSteward, true);
-    w.写文本(text);
-    EXPECT_TRUE(p.client->send_packet(w.取字节集()));
+    EXPECT_TRUE(p.client->send_packet(world_test::option_request(kSteward, text)));
     return received(p);
   }
   // The request closes the dialog, then shows the page.
