@@ -36,6 +36,7 @@
 #include "core/executor.h"
 #include "core/thread_pool.h"
 #include "loopback.h"
+#include "service_bench.h"
 #include "net/client_table.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
@@ -272,37 +273,24 @@ void remove_mercenaries(test_support::SqlFixture& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto services = test_support::services();
-  if (!services) {
-    std::fprintf(stderr, "the test MariaDB and Memcached are not configured (GAME_DB_*, GAME_CACHE_PORT)\n");
-    return 1;
-  }
-  test_support::SqlFixture sql(*services, services->game_database);
-  if (!sql.ok()) {
-    std::fprintf(stderr, "database: %s\n", sql.error().c_str());
-    return 1;
-  }
   World world;
-  if (const std::string failed = world.open(*services); !failed.empty()) {
-    std::fprintf(stderr, "set-up failed: %s\n", failed.c_str());
-    world.close_all();
-    return 1;
-  }
-  remove_mercenaries(sql);
-  for (int n = 0; n < kMercenaries; ++n) {
-    if (!sql.exec("INSERT INTO `假人` (id, account, 角色, 宠物) VALUES (" + std::to_string(kFirstMercenary + n) +
-                  ", '雇" + std::to_string(n) + "', '" + played_document(kFirstMercenary + n) +
-                  "', '{\"名字\":\"灵狐\",\"天书\":{}}')")) {
-      std::fprintf(stderr, "mercenary rows: %s\n", sql.error().c_str());
-      world.close_all();
-      return 1;
-    }
-  }
-  g_world = &world;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  remove_mercenaries(sql);
-  world.close_all();
-  return 0;
+  return bench_support::run_on_services(
+      argc, argv,
+      [&](const test_support::ServiceSettings& services, test_support::SqlFixture& sql) -> std::string {
+        if (std::string failed = world.open(services); !failed.empty()) return failed;
+        remove_mercenaries(sql);
+        for (int n = 0; n < kMercenaries; ++n) {
+          if (!sql.exec("INSERT INTO `假人` (id, account, 角色, 宠物) VALUES (" + std::to_string(kFirstMercenary + n) +
+                        ", '雇" + std::to_string(n) + "', '" + played_document(kFirstMercenary + n) +
+                        "', '{\"名字\":\"灵狐\",\"天书\":{}}')")) {
+            return "mercenary rows: " + sql.error();
+          }
+        }
+        g_world = &world;
+        return "";
+      },
+      [&](test_support::SqlFixture& sql) {
+        remove_mercenaries(sql);
+        world.close_all();
+      });
 }
