@@ -29,6 +29,7 @@ constexpr std::string_view k清理背包问题 =
 constexpr std::int32_t k清理背包秒数 = 300;
 
 constexpr std::int32_t k站街刷道等级 = 120;
+constexpr std::int32_t k最高VIP等级 = 9;
 
 struct 理财档 {
   std::int32_t 价格;
@@ -85,7 +86,10 @@ void 站街刷道(net::ConnectionId 连接, 角色文档& 角色, std::int32_t �
     组合提示(连接, "等级达到120级才能开启站街刷道");
     return;
   }
-  const std::int32_t 要求 = core::取数据表("功能开关")->integer("//自动刷道.要求VIP等级");
+  const core::TableSnapshot 开关 = core::取数据表("功能开关");
+  // Without a readable table the requirement is the highest level, not 0: a missing file
+  // must not open the switch to players without VIP.
+  const std::int32_t 要求 = 开关->empty() ? k最高VIP等级 : 开关->integer("//自动刷道.要求VIP等级");
   if (存储VIP < 要求) {
     组合提示(连接, "您的未达到#YVIP" + 数(要求) + "级#n开启失败");
     return;

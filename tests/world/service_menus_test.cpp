@@ -15,9 +15,11 @@
 #include "option_requests.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
+#include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/tips.h"
 #include "sample_world.h"
+#include "support/sample_data.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
 
@@ -31,6 +33,20 @@ constexpr std::int32_t kMap = 5000;
 std::string menu(std::int32_t npc, std::string_view title, std::int32_t portrait, std::string_view content) {
   发送缓冲 buffer;
   取NPC对话包(0, buffer, npc, portrait, 对话框形式::菜单, content, title, 1);
+  return hex(buffer.取内容());
+}
+
+// 玉真子's summoning page: NPC 15957, portrait 6053, int16 1, closing byte 00.
+std::string summoning(std::string_view content) {
+  发送缓冲 buffer;
+  取NPC对话包(0, buffer, 15957, 6053, 对话框形式::对话, content, "玉真子", 0);
+  return hex(buffer.取内容());
+}
+
+// The tip 5001 as sent now.
+std::string combined_tip(std::string_view text) {
+  发送缓冲 buffer;
+  取组合提示(buffer, text);
   return hex(buffer.取内容());
 }
 
@@ -81,6 +97,13 @@ class ServiceMenus : public items_test::ItemTest {
       ASSERT_TRUE(客户表().置ID(p.connection, p.id));
     });
     received(p);
+  }
+
+  // The pending confirmation, taken.
+  确定记录 take_pending(const Player& p) {
+    确定记录 record;
+    logic([&] { record = 客户表().取确定(p.connection); });
+    return record;
   }
 
   world_test::SampleWorldScope world_;
@@ -215,6 +238,118 @@ TEST_F(ServiceMenus, UnlimitedIngotsOnlyForAGm) {
     EXPECT_EQ(hex(packets[2]) + " " + hex(packets[3]) + " " + hex(packets[4]), hex(panel.取内容()));
     for (const char* key : {"金元宝", "银元宝", "游戏币"}) EXPECT_EQ(d.integer(key), 2'000'000'000) << key;
   }
+}
+
+TEST_F(ServiceMenus, SummoningPagesOfferEachOther) {
+  const std::string summon =
+      "道友想要了解哪些内容？[如何召唤精怪][如何驯化精怪][离开]";
+  const std::string how_summon =
+      "精怪乃天地灵气所聚，由于长期受到灵气的淬炼，所以精怪不仅可以像宠物一样战斗，还有成为坐骑的潜质。贫道的千兽图内"
+      "气象万千，精怪无穷，道友若想获得精怪，可携带一袋#R精怪诱饵#n与#cBA55DC5,000,000#n文钱#n前来，贫道自会帮助道友"
+      "施法召唤精怪，不过召唤到是何种精怪，就要看道友的造化了。[如何驯化精怪][离开]";
+  const std::string how_tame =
+      "精怪野性未除，桀骜不驯，并不适合骑乘。道友可携带#R拘首环#n、#R困灵砂#n、#R驱力刺#n、#R定鞍石#n、#R控心玉#n各1个，"
+      "待贫道施展手段，必能将精怪驯化，使精怪变为可骑乘的#R御灵#n，还能增加#R30天#n风灵丸时间。[如何召唤精怪][离开]";
+  Player p = at_npc(120, 40);
+  click(p, 15957);
+  // Each page's options are the next request's: only an offered option is answered.
+  const struct {
+    const char* button;
+    const std::string& page;
+  } steps[] = {{"精怪介绍", summon}, {"如何召唤精怪", how_summon}, {"如何驯化精怪", how_tame}, {"如何召唤精怪", how_summon}};
+  for (const auto& step : steps) {
+    auto packets = ask(p, 15957, step.button);
+    ASSERT_EQ(commands_of(packets), "103B 2037") << step.button;
+    EXPECT_EQ(hex(packets[1]), summoning(step.page)) << step.button;
+  }
+}
+
+TEST_F(ServiceMenus, SouthernSageHandsSoulOptionsToTheSoulChoice) {
+  const struct {
+    const char* members;
+    const char* text;
+    const char* commands;
+    const char* pending;  // the confirmation left, empty for none
+  } cases[] = {
+      {R"("等级":114)", "选择元婴", "103B 1FE5", ""},
+      {R"("等级":115)", "选择元婴", "103B B0B8", "选择元婴"},
+      {R"("等级":130,"元婴类型":1,"元婴等级":120,"元婴状态":1)", "遁入仙魔", "103B 1FE5", ""},
+      {R"("等级":130,"元婴类型":1,"元婴等级":120)", "遁入仙魔", "103B B0B8", "遁入仙魔"},
+      // The 地劫 fights: no question and no tip, whatever the level.
+      {R"("等级":115)", "挑战地劫三", "103B", ""},
+      {R"("等级":115)", "开启地劫", "103B", ""},
+  };
+  for (const auto& c : cases) {
+    Player p = at_npc(109, 75, c.members);
+    offer(p, 15830, "[选择元婴][遁入仙魔][挑战地劫三][开启地劫][离开]");
+    EXPECT_EQ(commands_of(ask(p, 15830, c.text)), c.commands) << c.text << " " << c.members;
+    EXPECT_EQ(take_pending(p).类型, c.pending) << c.text;
+  }
+}
+
+TEST_F(ServiceMenus, HeavenlyElderStoryAndRebirth) {
+  ASSERT_TRUE(test_support::load_sample_table("转生配置"));
+  at(2026, 5, 1, 12, 0, 0);
+  Player p = at_npc(194, 52, R"("名字":"甲")");
+  auto story = ask(p, 16164, "了解飞升");
+  ASSERT_EQ(commands_of(story), "103B 103B B000");
+  EXPECT_EQ(hex(std::span(story[2]).subspan(10)),
+            "B0 00 00 00 00 00 " + world_test::text8("天机老人") + " 17 7C 00 01 " +
+                world_test::text16("修行至#R元婴#n圆满，再历#Y九重天劫#n，方可飞升。") + " 00 00 00 00 14 " +
+                world_test::text8("了解飞升"));
+
+  // The sample's rebirth asks level 130 and allows three.
+  const struct {
+    const char* members;
+    const char* tip;
+  } cases[] = {
+      {R"("转生":3,"等级":150)", "#Y【提示】#n道友的转生次数已达3转#n，无法继续转生"},
+      {R"("转生":0,"等级":129)", "#Y【提示】#n等级不足#R130级，转生失败"},
+  };
+  for (const auto& c : cases) {
+    at_npc(194, 52, c.members);
+    auto packets = ask(p, 16164, "轮回转生");
+    ASSERT_EQ(commands_of(packets), "103B 5001") << c.members;
+    std::string tip;
+    logic([&] { tip = combined_tip(c.tip); });
+    EXPECT_EQ(hex(packets[1]), tip);
+  }
+  test_support::unload_table("转生配置");
+}
+
+TEST_F(ServiceMenus, EventEnvoyTeleportsAndChangesSchool) {
+  Player p = at_npc(109, 75);
+  click(p, 16293);
+  ask(p, 16293, "传送灵霄宝殿");
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(p.connection); });
+  EXPECT_EQ(where.地图, 50003);
+  EXPECT_EQ(where.x, 10);
+  EXPECT_EQ(where.y, 47);
+
+  // Each element reaches the school change, which refuses short of 1000 积分.
+  for (const char* element : {"金", "木", "水", "火", "土"}) {
+    at_npc(109, 75, R"("门派":2,"积分":999)");
+    offer(p, 16293, "[金][木][水][火][土][离开]");
+    auto packets = ask(p, 16293, element);
+    ASSERT_EQ(commands_of(packets), "103B 1FE5") << element;
+    发送缓冲 tip;
+    取文本提示(tip, "#Y积分不足无法转换门派");
+    EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << element;
+    EXPECT_EQ(cached(p.id, "角色").integer("积分"), 999);
+  }
+
+  // "土" is school 5; the change ends the session.
+  at_npc(109, 75, R"("门派":2,"性别":1,"积分":1000)");
+  offer(p, 16293, "[金][木][水][火][土][离开]");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(p.client->send_packet(world_test::option_request(16293, "土")));
+  while (auto packet = p.client->read_packet()) {
+    seen.push_back(world_test::commands(*packet) == "5293" ? hex(*packet) : world_test::commands(*packet));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"103B", "103B", "4D 5A 00 00 00 00 00 00 00 04 52 93 02 05", "1FE5"}));
+  EXPECT_TRUE(p.client->closed_within());
+  player_.reset();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "option_requests.h"
 #include "net/bytes_text.h"
 #include "net/client_table.h"
+#include "net/packet_writer.h"
 #include "net/tips.h"
 #include "sample_world.h"
 #include "support/sample_data.h"
@@ -68,6 +70,14 @@ class Steward : public items_test::ItemTest {
     EXPECT_EQ(world_test::commands(packets[0]), "103B");
     EXPECT_EQ(hex(packets[1]), page(title, content)) << button;
   }
+  // The request closes the dialog, then answers with the combined tip (5001) alone.
+  void expect_tip(const Player& p, std::string_view button, std::string_view text) {
+    auto packets = ask(p, button);
+    ASSERT_EQ(commands_of(packets), "103B 5001") << button << " " << text;
+    发送缓冲 tip;
+    logic([&] { 取组合提示(tip, text); });
+    EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << button << " " << text;
+  }
   配置表 doc(const Player& p) { return cached(p.id, "角色"); }
 
   world_test::SampleWorldScope world_;
@@ -85,6 +95,15 @@ TEST_F(Steward, PagesAndTheDerivedVipLevel) {
       {"", "没有这页", "", ""},
       {"", "管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[VIP系统][离开]"},
       {"", "VIP系统", "VIP管家", "我是VIP管家，我可以帮你查询购买VIP系统。[查询VIP][领取VIP福利][返回菜单/管家主菜单][离开]"},
+      {"", "理财系统", "理财管家",
+       "我是理财管家，我可以帮你查询购买理财系统。[查询理财][领取理财][购买理财][返回菜单/管家主菜单][离开]"},
+      {"", "购买理财", "阴德理财管家",
+       "#R一级理财：每天领取5000阴德值\r\n#R二级理财：每天领取1万阴德值\r\n#R三级理财：每天领取3万阴德值 "
+       "[一级阴德#R五百万元宝/一级理财][二级阴德#R一千万元宝/二级理财][三级阴德#R两千万元宝/三级理财]"
+       "[返回上页/理财系统][离开]"},
+      {"", "金币系统", "金币系统",
+       "#R可以在我这里购买大额金币哦。[购买1E金币（20万金元宝）/1E金币][购买5E金币（50万金元宝）/5E金币]"
+       "[购买10E金币（100万金元宝）/10E金币][离开]"},
       {R"("理财领取":1,"理财等级":2,"理财天数":3,"悟道灵气":120)", "查询理财", "阴德理财管家",
        "#R理财领取状态：未领取\r\n#R理财当前等级：2级\r\n#R理财剩余天数：3天\r\n#R阴德总数：120点[返回上页/理财系统][离开]"},
       {R"("理财领取":0)", "查询理财", "阴德理财管家",
@@ -268,12 +287,63 @@ TEST_F(Steward, StallGrindingSwitchAndPointsQuery) {
   at(2026, 5, 1, 12, 0, 0);
   for (const auto& c : cases) {
     Player p = with(c.members);
-    auto packets = ask(p, c.button);
-    ASSERT_EQ(commands_of(packets), "103B 5001") << c.members;
-    发送缓冲 tip;
-    logic([&] { 取组合提示(tip, c.tip); });
-    EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << c.members;
+    expect_tip(p, c.button, c.tip);
     EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.members;
+  }
+}
+
+// A missing "功能开关" asks the highest VIP level, never none.
+TEST_F(Steward, WithoutTheSwitchTableOnlyTheTopVipLevelGrinds) {
+  test_support::unload_table("功能开关");
+  const struct {
+    std::int32_t vip;
+    const char* tip;
+    std::int32_t switched;
+  } cases[] = {
+      {0, "您的未达到#YVIP9级#n开启失败", 0},
+      {8, "您的未达到#YVIP9级#n开启失败", 0},
+      {9, "#Y开启站街刷道成功，如需关闭请打开社区，关闭自动刷道", 1},
+  };
+  at(2026, 5, 1, 12, 0, 0);
+  for (const auto& c : cases) {
+    Player p = with(R"("等级":120,"自道":0,"VIP等级":)" + std::to_string(c.vip));
+    expect_tip(p, "开启站街刷道", c.tip);
+    EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.vip;
+  }
+}
+
+// The steward only asks; the answer to the box clears the carried slots.
+TEST_F(Steward, ClearingTheBagAsksAndClearsOnlyOnYes) {
+  const std::string bag = R"({"3":{"0":{"名称":"青岚袍"}},"41":{"0":{"名称":"回春散"}},"165":{"0":{"名称":"天星石"}},)"
+                          R"("201":{"0":{"名称":"轮回石"}}})";
+  const std::string box = "B0 B8 " +
+                          world_test::text16("你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回") +
+                          " 00 00 01 2C 00 " + world_test::text8("清理背包") + " 00 00 03 00 00 00 00";
+  auto answer = [](std::string_view text) {
+    封包写入类 w;
+    w.写短整数(0x5100, true);
+    w.写文本(text);
+    return w.取字节集();
+  };
+  for (const char* reply : {"0", "1"}) {
+    Player p = with("");
+    cache(p.id, "背包", bag);
+    auto packets = ask(p, "清理背包");
+    ASSERT_EQ(commands_of(packets), "103B B0B8");
+    EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), box);
+    确定记录 pending;
+    logic([&] {
+      pending = 客户表().取确定(p.connection);
+      确定记录 back = pending;
+      客户表().置确定(p.connection, back);
+    });
+    EXPECT_EQ(pending, (确定记录{p.id, 0, static_cast<std::int32_t>(p.connection), "清理背包"}));
+
+    ASSERT_TRUE(p.client->send_packet(answer(reply)));
+    received(p);
+    const std::vector<std::string> left = *reply == '1' ? std::vector<std::string>{"3", "201"}
+                                                        : std::vector<std::string>{"3", "41", "165", "201"};
+    EXPECT_EQ(cached(p.id, "背包").member_names(), left) << reply;
   }
 }
 
