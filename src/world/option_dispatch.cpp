@@ -20,6 +20,8 @@
 #include "world/map_cache.h"
 #include "world/npc_click.h"
 #include "world/option_routes.h"
+#include "world/service_menus.h"
+#include "world/steward.h"
 #include "world/story_dialogs.h"
 #include "world/teleports.h"
 
@@ -50,11 +52,6 @@ constexpr std::string_view k十绝阵已满 = "任务次数已满30次！";
 // the arena from it. Its frame header is not the usual one and goes out as it stands.
 constexpr std::uint8_t k竞技场帧[] = {0x4D, 0x5A, 0x37, 0x8A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0xA4, 0xA4,
                                     0x8F, 0x5E, 0xB7, 0xFC, 0xFD, 0x5A, 0xD1, 0xDC, 0x4C, 0x65, 0x6D};
-
-constexpr std::string_view k清理背包键 = "清理背包";
-constexpr std::string_view k清理背包问题 =
-    "你是否确定#R清理#n全部背包，确定后背包所有物品将#R全部清理#n且#Y无法找回";
-constexpr std::int32_t k清理背包秒数 = 300;
 
 constexpr std::string_view k星神罗盘 = "星神罗盘";
 constexpr std::string_view k无罗盘对话 =
@@ -116,34 +113,58 @@ void 星神_完成(net::ConnectionId 连接, std::int32_t NPC, std::string_view 
   打开剧情对话(连接, NPC, 文本);
 }
 
-// The question first stored, then asked: the answer (5100) is routed by the stored record,
-// and the bag is cleared there.
-void 问清理背包(net::ConnectionId 连接) {
-  确定记录 记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)};
-  客户表().置确定(连接, 记录);
-  确定提示(连接, k清理背包问题, k清理背包键, k清理背包秒数);
-}
-
 void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
   using enum 按钮动作;
   switch (动作.动作) {
     // Per-NPC menus.
-    case 理财VIP管家:   // TODO(world): 理财VIP管家(连接, 动作.文本)
-    case 钧天君按钮:    // TODO(world): 钧天君按钮(连接, 动作.文本, 动作.NPC)
-    case 天机老人按钮:  // TODO(world): 天机老人按钮(连接, 动作.文本, 动作.NPC)
-    case 屠娇娇按钮:    // TODO(world): 屠娇娇按钮(连接, 动作.文本, 动作.NPC)
-    case 无名剑客按钮:  // TODO(world): 无名剑客按钮(连接, 动作.文本, 动作.NPC)
-    case 冯喜来按钮:    // TODO(world): 冯喜来按钮(连接, 动作.文本, 动作.NPC)
-    case 白帮忙按钮:    // TODO(world): 白帮忙按钮(连接, 动作.文本, 动作.NPC)
-    case 北斗星使按钮:  // TODO(world): 北斗星使按钮(连接, 动作.文本, 动作.NPC)
-    case 赤灵尊神按钮:  // TODO(world): 赤灵尊神按钮(连接, 动作.文本, 动作.NPC)
-    case 南华真人按钮:  // TODO(world): 南华真人按钮(连接, 动作.文本, 动作.NPC)
-    case 玉真子按钮:    // TODO(world): 玉真子按钮(连接, 动作.文本, 动作.NPC)
-    case 妙手道人按钮:  // TODO(world): 妙手道人按钮(连接, 动作.文本, 动作.NPC)
-    case 活动大使按钮:  // TODO(world): 活动大使按钮(连接, 动作.文本, 动作.NPC)
-    case 茅山道士按钮:  // TODO(world): 茅山道士按钮(连接, 动作.文本, 动作.NPC)
-    case 帮派使者按钮:  // TODO(world): 帮派使者按钮(连接, 动作.文本, 动作.NPC)
-    case 帮派总管按钮:  // TODO(world): 帮派总管按钮(连接, 动作.文本, 动作.NPC)
+    case 理财VIP管家:
+      ::理财VIP管家(连接, 动作.文本);
+      break;
+    case 钧天君按钮:
+      ::钧天君按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 天机老人按钮:
+      ::天机老人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 屠娇娇按钮:
+      ::屠娇娇按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 无名剑客按钮:
+      ::无名剑客按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 冯喜来按钮:
+      ::冯喜来按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 白帮忙按钮:
+      ::白帮忙按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 北斗星使按钮:
+      ::北斗星使按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 赤灵尊神按钮:
+      ::赤灵尊神按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 南华真人按钮:
+      ::南华真人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 玉真子按钮:
+      ::玉真子按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 妙手道人按钮:
+      ::妙手道人按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 活动大使按钮:
+      ::活动大使按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 茅山道士按钮:
+      ::茅山道士按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 帮派使者按钮:
+      ::帮派使者按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 帮派总管按钮:
+      ::帮派总管按钮(连接, 动作.文本, 动作.NPC);
+      break;
     case 猎杀者按钮:    // TODO(quests): 猎杀者按钮(连接, 动作.文本, 动作.NPC)
     case 升级按钮:      // TODO(quests): 升级按钮(连接, 动作.文本, 动作.NPC)
       break;
@@ -290,9 +311,15 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
     case 修炼心法:       // TODO(pets): 修炼心法(连接)
     case 帮派_捐献资金:  // TODO(social): 帮派_捐献资金(连接, 动作.数)
-    case 冥海引魂:       // TODO(world): 冥海引魂(连接)
-    case 领取补偿:       // TODO(world): 领取补偿(连接)
-    case 打开五行竞猜:   // TODO(world): 打开五行竞猜(连接)
+      break;
+    case 冥海引魂:
+      ::冥海引魂(连接);
+      break;
+    case 领取补偿:
+      ::领取补偿(连接);
+      break;
+    case 打开五行竞猜:
+      ::打开五行竞猜(连接);
       break;
   }
 }

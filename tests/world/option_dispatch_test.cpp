@@ -11,6 +11,7 @@
 
 #include "entered_session.h"
 #include "frames.h"
+#include "option_requests.h"
 #include "items/item_fixture.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -29,14 +30,6 @@ using world_test::text16;
 constexpr std::int32_t kCarter = 16024;
 constexpr const char* kCarterDialog = "车马已备好，客官去哪儿？[【传送】(天墉城)][【主线】驿站送信][离开]";
 constexpr const char* kArenaFrame = "4D 5A 37 8A 00 00 00 00 00 0D A4 A4 8F 5E B7 FC FD 5A D1 DC 4C 65 6D";
-
-字节集 request(std::int32_t npc, std::string_view text) {
-  封包写入类 w;
-  w.写短整数(0x3038, true);
-  w.写整数(npc, true);
-  w.写文本(text);
-  return w.取字节集();
-}
 
 // The commands of what came back, as "103B 2037"; empty when nothing did.
 std::string commands_of(const std::vector<字节集>& packets) {
@@ -80,11 +73,7 @@ class OptionDispatch : public items_test::ItemTest {
   }
   // The player clicks the NPC (1036) and is shown its dialog.
   void click(const Player& p, std::int32_t npc) {
-    封包写入类 w;
-    w.写短整数(0x1036, true);
-    w.写整数(npc, true);
-    w.写字节(0);
-    ASSERT_TRUE(p.client->send_packet(w.取字节集()));
+    ASSERT_TRUE(p.client->send_packet(world_test::click_request(npc)));
     ASSERT_EQ(commands_of(received(p)), "2037");
   }
   // The server sends a dialog of the NPC to the player.
@@ -100,7 +89,7 @@ class OptionDispatch : public items_test::ItemTest {
     EXPECT_TRUE(test_support::eventually([] { return net::tcp_server().connection_count() == 0; }));
   }
   std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
-    EXPECT_TRUE(p.client->send_packet(request(npc, text)));
+    EXPECT_TRUE(p.client->send_packet(world_test::option_request(npc, text)));
     return received(p);
   }
 
@@ -309,13 +298,13 @@ class EnteredOptions : public world_test::EnteredSession {
 
 TEST_F(EnteredOptions, OptionsAreIgnoredUntilTheCharacterEntered) {
   client_ = std::make_unique<test_support::ProtocolClient>(server_.port());
-  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
   EXPECT_TRUE(client_->no_reply_within());
   login_ok(*client_, kSid, "world" + std::to_string(kSid));
-  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
   EXPECT_TRUE(client_->no_reply_within());
   enter();
-  ASSERT_TRUE(client_->send_packet(request(0, "离开")));
+  ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
   int closes = 0;
   while (auto packet = client_->read_packet(300ms)) closes += world_test::commands(*packet) == "103B";
   EXPECT_EQ(closes, 2);
@@ -326,12 +315,12 @@ TEST_F(EnteredOptions, TrialCompletionClaimedTooEarlyCutsTheConnection) {
   login_ok(*client_, kSid, "world" + std::to_string(kSid));
   enter();
   set_trial_fights(13);
-  ASSERT_TRUE(client_->send_packet(request(0, "【星神】我已挑战完成")));
+  ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "【星神】我已挑战完成")));
   std::string commands;
   while (auto packet = client_->read_packet(300ms)) commands += world_test::commands(*packet) + " ";
   EXPECT_EQ(commands, "103B 103B B000 ");
   set_trial_fights(12);
-  ASSERT_TRUE(client_->send_packet(request(0, "【星神】我已挑战完成")));
+  ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "【星神】我已挑战完成")));
   EXPECT_TRUE(client_->closed_within());
 }
 
