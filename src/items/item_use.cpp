@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/blind_boxes.h"
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
@@ -61,8 +62,6 @@ namespace {
 
 using namespace items;
 
-constexpr std::int32_t k首格 = 41;
-constexpr std::int32_t k末格 = 165;
 // The bag refuses to store back an item whose group "0" has fewer base fields; a stack
 // like that is not used, so no effect comes without its units leaving.
 constexpr std::size_t k最少基础字段 = 5;
@@ -302,7 +301,7 @@ void 背包_使用道具(net::ConnectionId 连接, 封包读取类& 读取) {
   请求.连接 = 连接;
   请求.格 = 读取.读字节();
   请求.数量 = 读取.读短整数();
-  if (请求.数量 == 0 || 请求.格 < k首格 || 请求.格 > k末格) return;
+  if (请求.数量 == 0 || 请求.格 < k背包首格 || 请求.格 > k背包末格) return;
   if (!请求.背包.打开背包(客户表().取ID(连接))) return;
   请求.物品 = 请求.背包.取物品(请求.格);
   请求.名字 = 请求.物品.text("//0.1");
