@@ -147,6 +147,13 @@ void 取刷道面板包(发送缓冲& 缓冲, const 角色文档& 文档) {
   写入.追加封包到(缓冲);
 }
 
+void 取刷道消耗开关包(发送缓冲& 缓冲, const 角色文档& 文档) {
+  封包写入类 写入;
+  写入.写短整数(0xB0A3, true);
+  写消耗开关(写入, 文档);
+  写入.追加封包到(缓冲);
+}
+
 void 刷道面板数据(net::ConnectionId 连接) {
   TRACE_ROUTINE("刷道面板数据");
   发送缓冲 缓冲;
@@ -156,26 +163,26 @@ void 刷道面板数据(net::ConnectionId 连接) {
 
 void 刷道离线消耗开关(net::ConnectionId 连接) {
   TRACE_ROUTINE("刷道离线消耗开关");
-  封包写入类 写入;
-  写入.写短整数(0xB0A3, true);
-  写消耗开关(写入, 取角色(客户表().取ID(连接)));
   发送缓冲 缓冲;
-  写入.追加封包到(缓冲);
+  取刷道消耗开关包(缓冲, 取角色(客户表().取ID(连接)));
   服务_Send_快速(连接, 缓冲);
 }
 
 void 设置_刷道设置(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("设置_刷道设置");
+  // The three packets show one document: it is read once.
+  const 角色文档 文档 = 取角色(客户表().取ID(连接));
   发送缓冲 缓冲;
-  取刷道开关包(缓冲, 取角色(客户表().取ID(连接)));
+  取刷道开关包(缓冲, 文档);
+  取刷道面板包(缓冲, 文档);
+  取刷道消耗开关包(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
-  刷道面板数据(连接);
-  刷道离线消耗开关(连接);
 }
 
 void 刷道离线消耗写入(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("刷道离线消耗写入");
   const std::vector<std::string> 字段 = 分割(读取.读文本(), ';');
+  角色文档 文档 = 取角色(客户表().取ID(连接));
   // Eight fields, every number but the kind at 0 or above: a shorter text or a negative
   // count is no set-up the panel offers.
   if (字段.size() >= 8) {
@@ -188,7 +195,6 @@ void 刷道离线消耗写入(net::ConnectionId 连接, 封包读取类& 读取)
     }
     const bool 开启 = 数[0] == 1;
     if (可用 && (开启 || 数[0] == 0) && 数[7] == 0) {
-      角色文档 文档 = 取角色(客户表().取ID(连接));
       文档.set_int("离线开关", 开启 ? 1 : 0);
       文档.set_int("离线轮次", 开启 ? 数[1] : 0);
       if (开启) 文档.set_text("离线任务", 字段[2]);
@@ -199,7 +205,9 @@ void 刷道离线消耗写入(net::ConnectionId 连接, 封包读取类& 读取)
       置角色(文档);
     }
   }
-  刷道面板数据(连接);
+  发送缓冲 缓冲;
+  取刷道面板包(缓冲, 文档);
+  服务_Send_快速(连接, 缓冲);
 }
 
 void 刷道离线购买离线(net::ConnectionId 连接, 封包读取类& 读取) {

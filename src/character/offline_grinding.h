@@ -29,7 +29,9 @@ void 取刷道开关包(发送缓冲& 缓冲, const 角色文档& 文档);
 void 取刷道面板包(发送缓冲& 缓冲, const 角色文档& 文档);
 // Sends the panel form of B004 of the connection's character.
 void 刷道面板数据(net::ConnectionId 连接);
-// Sends B0A3, the four consumption switches.
+// Appends B0A3, the four consumption switches.
+void 取刷道消耗开关包(发送缓冲& 缓冲, const 角色文档& 文档);
+// Sends B0A3 of the connection's character.
 void 刷道离线消耗开关(net::ConnectionId 连接);
 
 // F908 30003: text8 "on;rounds;kind;double;急急;pet double;紫气;0". With on 1 the set-up

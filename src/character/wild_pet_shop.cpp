@@ -5,6 +5,7 @@
 
 #include "character/document.h"
 #include "core/config.h"
+#include "core/number_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::int32_t k兑换种类 = 3;
 constexpr std::int64_t k天星石单价 = 50000;
-constexpr std::int64_t k价格上限 = 2'000'000'000;
 constexpr std::string_view k金元宝标记 = "gold_doin";
 
 struct 兑换货币 {
@@ -59,7 +59,7 @@ void 兑换天星石(net::ConnectionId 连接, std::int32_t 角色ID, std::strin
 void 购买宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 名字) {
   // The name is a member as it stands, never a path: a "." in it reaches nothing.
   const std::int64_t 价格 = core::取数据表("野生配置")->object(名字).integer64("价格");
-  if (价格 < 1 || 价格 > k价格上限) return;
+  if (价格 < 1 || 价格 > k余额上限) return;
   const 角色文档 文档 = 取角色(角色ID);
   if (文档.integer64("游戏币") < 价格) {
     文本提示(连接, "金币不足");

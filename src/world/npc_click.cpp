@@ -20,6 +20,7 @@
 #include "world/dialog_packets.h"
 #include "world/figures.h"
 #include "world/map_cache.h"
+#include "world/steward.h"
 #include "world/story_dialogs.h"
 
 namespace {
@@ -38,7 +39,6 @@ constexpr std::array<std::int32_t, 7> k星君{18798, 18797, 18796, 18832, 18833,
 constexpr std::int32_t k通天塔 = 37000;
 constexpr std::int32_t k白帮忙 = 16286;
 constexpr std::int32_t k白帮忙头像 = 6010;
-constexpr std::int32_t k星神NPC = 888888;
 // The dialogs the click builds itself close with 00; the service menus close with 01.
 constexpr std::uint8_t k点击结尾 = 0;
 
@@ -232,5 +232,5 @@ bool 取怪物坐标(std::int32_t 地图, std::int32_t 怪物, 坐标记录& 坐
 
 void 开启星神试炼(net::ConnectionId 连接) {
   TRACE_ROUTINE("开启星神试炼");
-  打开剧情对话(连接, k星神NPC, "【星神】星神试炼");
+  打开剧情对话(连接, k管家NPC, "【星神】星神试炼");
 }

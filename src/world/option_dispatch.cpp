@@ -32,7 +32,6 @@ constexpr std::int32_t k首个怪物ID = 99999;
 constexpr std::int32_t k末个怪物ID = 129999;
 // A virtual NPC whose options only close its dialog.
 constexpr std::int32_t k只关闭NPC = 888887;
-constexpr std::int32_t k管家NPC = 888888;
 
 // Ids the client sends from windows of its own or for virtual NPCs: neither the reach
 // nor the offered-option check applies to them.
@@ -114,6 +113,7 @@ void 星神_完成(net::ConnectionId 连接, std::int32_t NPC, std::string_view 
 }
 
 void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
+  if (动作.查十绝阵次数 && !十绝阵未满(连接)) return;
   using enum 按钮动作;
   switch (动作.动作) {
     // Per-NPC menus.
@@ -207,13 +207,8 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       // TODO(economy): 删套装礼包(连接, "<动作.数>级套装礼包"), the removal above. Until both land the row
       // takes and gives nothing.
       break;
-    case 增加_十绝阵任务:
-      if (!十绝阵未满(连接)) break;
-      // TODO(quests): 增加_十绝阵任务(连接, 动作.数, 动作.数2)
-      break;
-    case 任务进入战斗:
-      if (!十绝阵未满(连接)) break;
-      // TODO(quests): 任务进入战斗(连接, 动作.NPC, 动作.文本)
+    case 增加_十绝阵任务:  // TODO(quests): 增加_十绝阵任务(连接, 动作.数, 动作.数2)
+    case 任务进入战斗:     // TODO(quests): 任务进入战斗(连接, 动作.NPC, 动作.文本)
       break;
     case 地图_NPC传送:
       ::地图_NPC传送(连接, 动作.文本);

@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "core/text_helpers.h"
+#include "world/steward.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ constexpr std::array<std::pair<std::int32_t, 按钮动作>, 9> k后段菜单{{
 
 std::optional<路由动作> 按NPC(std::int32_t NPC, std::string_view 文本) {
   const std::string 全文(文本);
-  if (NPC == 888888) return 动(理财VIP管家, 0, 全文);
+  if (NPC == k管家NPC) return 动(理财VIP管家, 0, 全文);
   for (const auto& [号, 动作] : k前段菜单) {
     if (NPC == 号) return 动(动作, NPC, 全文);
   }
@@ -308,9 +309,9 @@ std::string GBK去头(std::string_view 文本, std::size_t 数量) {
     } else if (含(文本, "【星神】挑战下一位星神")) {
       路由.动作.push_back(动(挑战下一位星神));
     } else if (文本 == "【星神】我已挑战完成") {
-      路由.动作.push_back(动(星神试炼完成, 888888, std::string(文本)));
+      路由.动作.push_back(动(星神试炼完成, k管家NPC, std::string(文本)));
     } else {
-      路由.动作.push_back(动(打开剧情对话, 888888, std::string(文本)));
+      路由.动作.push_back(动(打开剧情对话, k管家NPC, std::string(文本)));
     }
   } else {
     第一链(NPC, 文本, 路由.动作, 结束, 命中);

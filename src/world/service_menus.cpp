@@ -11,6 +11,7 @@
 #include "character/rebirth.h"
 #include "character/school_change.h"
 #include "core/log.h"
+#include "core/number_helpers.h"
 #include "items/workshop_packets.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -18,6 +19,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "world/dialog_packets.h"
+#include "world/steward.h"
 #include "world/story_dialogs.h"
 #include "world/teleports.h"
 #include "world/valuables.h"
@@ -25,7 +27,6 @@
 namespace {
 
 constexpr std::string_view k刷道 = "【刷道】";
-constexpr std::int32_t k货币上限 = 2'000'000'000;
 
 bool 含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
 
@@ -51,11 +52,6 @@ constexpr std::int32_t k活动大使头像 = 6236;
 constexpr std::string_view k门派转换页 =
     "门派转换一次需要1000积分，转换请卸下所有装首饰，转换后所有技能会被清零，需要重新学习![确认转换#R【金】/金]"
     "[确认转换#R【木】/木][确认转换#R【水】/水][确认转换#R【火】/火][确认转换#R【土】/土][离开]";
-// Sent under the steward's id, so that its buttons come back to the steward's purchase.
-constexpr std::int32_t k管家NPC = 888888;
-constexpr std::string_view k金币页 =
-    "#R可以在我这里购买大额金币哦。[购买1E金币（20万金元宝）/1E金币][购买5E金币（50万金元宝）/5E金币]"
-    "[购买10E金币（100万金元宝）/10E金币][离开]";
 
 constexpr std::int32_t k玉真子 = 15957;
 constexpr std::int32_t k玉真子头像 = 6053;
@@ -202,7 +198,7 @@ void 活动大使按钮(net::ConnectionId 连接, std::string_view 文本, std::
   if (文本 == "领取无限金银元宝") return 领取无限金银元宝(连接);
   if (文本 == "金换银" || 文本 == "银元兑积分") return;
   if (文本 == "门派转换") return 组合npc对话框(连接, k活动大使, "活动大使", k活动大使头像, k门派转换页);
-  if (文本 == "元宝兑金币") return 组合npc对话框(连接, k管家NPC, "金币系统", 6052, k金币页);
+  if (文本 == "元宝兑金币") return 金币系统页(连接);
   constexpr std::array<std::string_view, 5> 五行{"金", "木", "水", "火", "土"};
   for (std::string_view 门派 : 五行) {
     if (文本 == 门派) return 门派转换(连接, 文本);
@@ -268,9 +264,9 @@ void 领取无限金银元宝(net::ConnectionId 连接) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   记录日志("领取无限金银元宝: 账号 " + 取账号文本(连接) + " 角色 " + std::to_string(角色ID));
   角色文档 角色 = 取角色(角色ID);
-  角色.set_int("金元宝", k货币上限);
-  角色.set_int("银元宝", k货币上限);
-  角色.set_int("游戏币", k货币上限);
+  角色.set_int("金元宝", k余额上限);
+  角色.set_int("银元宝", k余额上限);
+  角色.set_int("游戏币", k余额上限);
   if (!置角色(角色)) return;
   发送缓冲 批;
   更新角色面板包_整数型(批, 角色ID, "007803", 角色.integer("金元宝"));

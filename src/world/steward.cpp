@@ -6,6 +6,7 @@
 #include "character/document.h"
 #include "character/grants.h"
 #include "core/config.h"
+#include "core/number_helpers.h"
 #include "net/client_table.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"
@@ -14,9 +15,7 @@
 
 namespace {
 
-constexpr std::int32_t k管家NPC = 888888;
 constexpr std::int32_t k管家头像 = 6052;
-constexpr std::int64_t k游戏币上限 = 2'000'000'000;
 
 // Recharge thresholds of VIP levels 1 to 9 as the pages show them.
 constexpr std::array<std::int32_t, 9> k页面VIP门槛{30, 98, 328, 648, 1000, 2000, 3000, 5000, 10000};
@@ -49,6 +48,10 @@ constexpr std::array<金币档, 3> k金币档{{{"1E金币", 100'000'000, 200'000
                                          {"5E金币", 500'000'000, 500'000},
                                          {"10E金币", 1'000'000'000, 1'000'000}}};
 
+constexpr std::string_view k金币页 =
+    "#R可以在我这里购买大额金币哦。[购买1E金币（20万金元宝）/1E金币][购买5E金币（50万金元宝）/5E金币]"
+    "[购买10E金币（100万金元宝）/10E金币][离开]";
+
 struct 页面 {
   std::string_view 按钮;
   std::string_view 标题;
@@ -59,9 +62,7 @@ constexpr std::array<页面, 4> k固定页面{{
     {"理财系统", "理财管家",
      "我是理财管家，我可以帮你查询购买理财系统。[查询理财][领取理财][购买理财][返回菜单/管家主菜单][离开]"},
     {"VIP系统", "VIP管家", "我是VIP管家，我可以帮你查询购买VIP系统。[查询VIP][领取VIP福利][返回菜单/管家主菜单][离开]"},
-    {"金币系统", "金币系统",
-     "#R可以在我这里购买大额金币哦。[购买1E金币（20万金元宝）/1E金币][购买5E金币（50万金元宝）/5E金币]"
-     "[购买10E金币（100万金元宝）/10E金币][离开]"},
+    {"金币系统", "金币系统", k金币页},
 }};
 constexpr std::string_view k购买理财页 =
     "#R一级理财：每天领取5000阴德值\r\n#R二级理财：每天领取1万阴德值\r\n#R三级理财：每天领取3万阴德值 "
@@ -81,7 +82,8 @@ std::string 数(std::int64_t n) { return std::to_string(n); }
 // level 9: no table, no VIP.
 bool VIP表可用(const core::JsonTable& 表) { return !表.empty(); }
 
-void 站街刷道(net::ConnectionId 连接, 角色文档& 角色, std::int32_t 存储VIP) {
+// The stored "VIP等级" counts here, not the level the recharge would give.
+void 站街刷道(net::ConnectionId 连接, 角色文档& 角色) {
   if (角色.integer("等级") < k站街刷道等级) {
     组合提示(连接, "等级达到120级才能开启站街刷道");
     return;
@@ -90,7 +92,7 @@ void 站街刷道(net::ConnectionId 连接, 角色文档& 角色, std::int32_t �
   // Without a readable table the requirement is the highest level, not 0: a missing file
   // must not open the switch to players without VIP.
   const std::int32_t 要求 = 开关->empty() ? k最高VIP等级 : 开关->integer("//自动刷道.要求VIP等级");
-  if (存储VIP < 要求) {
+  if (角色.integer("VIP等级") < 要求) {
     组合提示(连接, "您的未达到#YVIP" + 数(要求) + "级#n开启失败");
     return;
   }
@@ -104,7 +106,7 @@ void 站街刷道(net::ConnectionId 连接, 角色文档& 角色, std::int32_t �
 void 购买金币(net::ConnectionId 连接, 角色文档& 角色, const 金币档& 档) {
   const std::int64_t 游戏币 = 角色.integer("游戏币");
   const std::int32_t 金元宝 = 角色.integer("金元宝");
-  if (游戏币 + 档.游戏币 >= k游戏币上限 || 金元宝 < 档.价格) {
+  if (游戏币 + 档.游戏币 >= k余额上限 || 金元宝 < 档.价格) {
     页(连接, "金币系统",
        std::string("#R1.您身上携带金币数量即将满值无法购买\r\n#R2.您身上金元宝不足以支付购买") + std::string(k金币返回));
     return;
@@ -209,13 +211,12 @@ std::int32_t VIP领取等级(const core::JsonTable& 表, std::int32_t 累计) {
 }
 
 void 理财VIP管家(net::ConnectionId 连接, std::string_view 文本) {
-  角色文档 角色 = 取角色(客户表().取ID(连接));
-  const std::int32_t 存储VIP = 角色.integer("VIP等级");
-
   if (文本 == "销毁贵重宠物") return 销毁贵重宠物(连接);
   if (文本 == "清理背包") return 问清理背包(连接);
   if (文本 == "查询积分") return 查询积分值(连接);
-  if (文本 == "开启站街刷道") return 站街刷道(连接, 角色, 存储VIP);
+
+  角色文档 角色 = 取角色(客户表().取ID(连接));
+  if (文本 == "开启站街刷道") return 站街刷道(连接, 角色);
   if (文本 == "关闭站街刷道") {
     角色.set_int("自道", 0);
     置角色(角色);
@@ -224,6 +225,8 @@ void 理财VIP管家(net::ConnectionId 连接, std::string_view 文本) {
   }
   管家页面(连接, 文本, 角色);
 }
+
+void 金币系统页(net::ConnectionId 连接) { 页(连接, "金币系统", k金币页); }
 
 bool 理财系统开通(net::ConnectionId 连接, std::int32_t 档次) {
   if (档次 < 1 || 档次 > static_cast<std::int32_t>(k理财档.size())) return false;

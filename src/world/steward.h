@@ -10,6 +10,10 @@
 #include "core/json_table.h"
 #include "net/connection_id.h"
 
+// The steward's id. Dialogs sent under it, its own pages and the gold-coin page of
+// 活动大使, bring their options back to 理财VIP管家; the star trial's stories are its too.
+inline constexpr std::int32_t k管家NPC = 888888;
+
 // The VIP level the cumulative recharge "累计" reaches on the pages' fixed thresholds;
 // below the first one the stored level stands.
 std::int32_t 管家VIP等级(std::int32_t 累计, std::int32_t 存储等级);
@@ -23,6 +27,8 @@ std::int32_t VIP领取等级(const core::JsonTable& VIP系统, std::int32_t 累�
 void 问清理背包(net::ConnectionId 连接);
 
 void 理财VIP管家(net::ConnectionId 连接, std::string_view 文本);
+// The gold-coin page ("金币系统"), whose buttons buy coins here.
+void 金币系统页(net::ConnectionId 连接);
 bool 理财系统开通(net::ConnectionId 连接, std::int32_t 档次);
 bool 理财系统领取(net::ConnectionId 连接, std::int32_t& 数额);
 bool VIP系统领取(net::ConnectionId 连接, std::int32_t& 数额);

@@ -1,12 +1,14 @@
 #include "world/valuables.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "character/bag_store.h"
 #include "character/pet_store.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -29,17 +31,6 @@ void 发送清单(net::ConnectionId 连接, std::uint8_t 种类, std::string_vie
   发送缓冲 批;
   写入.追加封包到(批);
   服务_Send_快速(连接, 批);
-}
-
-// A slot member is a decimal number and nothing else.
-bool 取格号(std::string_view 名, std::int32_t& 格) {
-  if (名.empty() || 名.size() > 3) return false;
-  格 = 0;
-  for (char c : 名) {
-    if (c < '0' || c > '9') return false;
-    格 = 格 * 10 + (c - '0');
-  }
-  return true;
 }
 
 }  // namespace
@@ -75,8 +66,9 @@ void 销毁贵重物品(net::ConnectionId 连接) {
   }
   std::string 清单;
   for (const std::string& 名 : 格子) {
-    std::int32_t 格 = 0;
-    if (!取格号(名, 格) || 格 < k首个背包格 || 格 > k末个背包格) continue;
+    // A slot member is a decimal number and nothing else.
+    const std::optional<std::int32_t> 格 = core::exact_int32(名);
+    if (!格 || *格 < k首个背包格 || *格 > k末个背包格) continue;
     if (文档.has("//" + 名 + ".0.202")) 清单 += 名 + "|";
   }
   if (!清单.empty()) {

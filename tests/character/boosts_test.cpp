@@ -16,7 +16,6 @@ namespace {
 
 using character_test::RequestTest;
 
-
 class Boosts : public RequestTest {};
 
 TEST_F(Boosts, SwitchesStoreTheRawValueAndAnswerWithTheirTextAndPanel) {

@@ -1,12 +1,10 @@
 // Characters in the game that answer confirm boxes and send the requests that ask them:
-// the request fixture with the item and shop tables of sample/ loaded, and payloads
-// written as hex with their texts in GBK.
+// the request fixture with the item and shop tables of sample/ loaded.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "core/text.h"
 #include "net/client_table.h"
 #include "request_fixture.h"
 #include "support/sample_data.h"
@@ -25,15 +23,7 @@ class ConfirmTest : public RequestTest {
     RequestTest::TearDown();
   }
 
-  // A text8 field: its GBK length, then its GBK bytes.
-  static std::string text8(std::string_view utf8) {
-    const std::string gbk = core::utf8_to_gbk(utf8);
-    字节集 bytes{static_cast<std::uint8_t>(gbk.size())};
-    bytes.insert(bytes.end(), gbk.begin(), gbk.end());
-    return net_test::hex(bytes);
-  }
   static std::string answer(std::string_view text) { return "51 00 " + text8(text); }
-  static std::string f908(std::int32_t sub, const std::string& rest = "") { return "F9 08 " + be16(sub) + " " + rest; }
 
   static void pend(net::ConnectionId c, 确定记录 record) {
     logic([&] { 客户表().置确定(c, record); });

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config.h"
@@ -49,6 +50,16 @@ class GrantTest : public net_test::OnlineTest {
     ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(character_id) + ", '检" +
                            std::to_string(character_id) + "', 's')"))
         << sql_->error();
+  }
+
+  // Units of the named item in the character's cached bag, over all its slots.
+  static int bag_units(int character_id, std::string_view name) {
+    int units = 0;
+    const 配置表 bag = cached(character_id, "背包");
+    for (const std::string& slot : bag.member_names()) {
+      if (bag.text("//" + slot + ".0.1") == name) units += bag.integer("//" + slot + ".0.203");
+    }
+    return units;
   }
 
   // A connection with no character bound to it.

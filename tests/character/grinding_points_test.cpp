@@ -17,7 +17,6 @@ namespace {
 using character_test::item_stack;
 using character_test::RequestTest;
 
-
 class GrindingPoints : public RequestTest {
  protected:
   void SetUp() override {
@@ -39,16 +38,7 @@ class GrindingPoints : public RequestTest {
     cache(id(0), "背包", bag);
   }
   static std::string claim(int index) { return "B0 A6 00 " + be16(index).substr(3); }
-
-  // The tokens in the bag, by name and count.
-  int tokens(const std::string& name) {
-    int count = 0;
-    const 配置表 bag = cached(id(0), "背包");
-    for (const std::string& slot : bag.member_names()) {
-      if (bag.text("//" + slot + ".0.1") == name) count += bag.integer("//" + slot + ".0.203");
-    }
-    return count;
-  }
+  int tokens(const std::string& name) { return bag_units(id(0), name); }
 };
 
 TEST_F(GrindingPoints, AStageIsClaimedOnceFromItsThresholdAndKeepsThePoints) {

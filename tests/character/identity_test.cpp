@@ -13,6 +13,7 @@
 #include "character/save_cycle.h"
 #include "confirm_fixture.h"
 #include "core/config.h"
+#include "core/text.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
     SCOPED_TRACE(k.what);
     character(id(0));
     cache(id(0), "背包", k.cards > 0 ? R"({"41":)" + item_stack("改头换面卡", k.cards) + "}" : "{}");
-    ASSERT_TRUE(client.send_packet_hex(f908(1, text8(k.name))));
+    ASSERT_TRUE(client.send_packet_hex(f908(1, {k.name})));
     const std::vector<std::string> got = until_tip_or_close(client);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(), k.tip);
@@ -116,7 +117,7 @@ TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
   cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 2) + "}");
   test_support::ProtocolClient& client = online(id(0));
   const std::string name = "O'乙丙";
-  ASSERT_TRUE(client.send_packet_hex(f908(1, text8(name))));
+  ASSERT_TRUE(client.send_packet_hex(f908(1, {name})));
   std::vector<std::string> got;
   while (auto p = client.read_packet()) got.push_back(describe(*p));
   EXPECT_TRUE(client.closed_within(3s));
@@ -141,8 +142,8 @@ TEST_F(Identity, OfTwoRenamesToOneNameOneWins) {
   }
   test_support::ProtocolClient& first = online(id(0));
   test_support::ProtocolClient& second = online(id(1));
-  ASSERT_TRUE(first.send_packet_hex(f908(1, text8("丁戊"))));
-  ASSERT_TRUE(second.send_packet_hex(f908(1, text8("丁戊"))));
+  ASSERT_TRUE(first.send_packet_hex(f908(1, {"丁戊"})));
+  ASSERT_TRUE(second.send_packet_hex(f908(1, {"丁戊"})));
   const auto a = until_tip_or_close(first);
   const auto b = until_tip_or_close(second);
   EXPECT_NE(has_prefix(a, "5001 改名成功!"), has_prefix(b, "5001 改名成功!"));

@@ -18,8 +18,6 @@ namespace {
 
 using character_test::RequestTest;
 
-
-
 // Every key the panels show, each with a value of its own.
 constexpr const char* kShown =
     R"("急急如律令开关":1,"宠物双倍开关":2,"紫气鸿蒙开关":3,"刷道积分":600,"刷道积分1":1,"离线领取":1,)"

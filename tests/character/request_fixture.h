@@ -46,6 +46,12 @@ class RequestTest : public GrantTest {
     return net_test::hex(bytes);
   }
 
+  // A text8 field (its GBK length, then its GBK bytes), as payload hex.
+  static std::string text8(std::string_view utf8) {
+    封包写入类 w;
+    w.写文本(utf8);
+    return net_test::hex(w.取字节集());
+  }
   // F908 with its sub-command and text8 fields, as payload hex.
   static std::string f908(int sub, const std::vector<std::string>& texts = {}) {
     封包写入类 w;

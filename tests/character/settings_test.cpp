@@ -21,8 +21,6 @@ namespace {
 
 using character_test::RequestTest;
 
-
-
 class Settings : public RequestTest {};
 
 TEST_F(Settings, ThePanelSwitchesAreEchoedAndOnlyTheThreeStored) {

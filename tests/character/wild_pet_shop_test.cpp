@@ -20,15 +20,6 @@ class WildPetShop : public ConfirmTest {
   static std::string request(int kind, const char* name, int count) {
     return "A0 06 " + be16(kind).substr(3) + " " + text8(name) + " " + be16(count);
   }
-  // Units of the named item in the cached bag, over all slots.
-  int units(const char* name) {
-    int n = 0;
-    const 配置表 bag = cached(id(0), "背包");
-    for (const std::string& slot : bag.member_names()) {
-      if (bag.text("//" + slot + ".0.1") == name) n += bag.integer("//" + slot + ".0.203");
-    }
-    return n;
-  }
 };
 
 TEST_F(WildPetShop, ExchangingForStonesWithinTheAllowance) {
@@ -77,7 +68,7 @@ TEST_F(WildPetShop, ExchangingForStonesWithinTheAllowance) {
     EXPECT_EQ(after.integer("金元宝"), k.gold);
     EXPECT_EQ(after.integer("银元宝"), k.silver);
     EXPECT_EQ(after.integer("通天兑换"), k.allowance);
-    EXPECT_EQ(units("天星石"), k.stones);
+    EXPECT_EQ(bag_units(id(0), "天星石"), k.stones);
   }
 }
 

@@ -16,14 +16,13 @@
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
-#include "sample_world.h"
 #include "support/sample_data.h"
 #include "world/dialog_packets.h"
-#include "world/map_cache.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using net_test::commands_of;
 using net_test::hex;
 using world_test::text16;
 
@@ -31,30 +30,17 @@ constexpr std::int32_t kCarter = 16024;
 constexpr const char* kCarterDialog = "车马已备好，客官去哪儿？[【传送】(天墉城)][【主线】驿站送信][离开]";
 constexpr const char* kArenaFrame = "4D 5A 37 8A 00 00 00 00 00 0D A4 A4 8F 5E B7 FC FD 5A D1 DC 4C 65 6D";
 
-// The commands of what came back, as "103B 2037"; empty when nothing did.
-std::string commands_of(const std::vector<字节集>& packets) {
-  std::string text;
-  for (const 字节集& p : packets) {
-    if (!text.empty()) text += ' ';
-    text += world_test::commands(p);
-  }
-  return text;
-}
-
-class OptionDispatch : public items_test::ItemTest {
+class OptionDispatch : public world_test::DialogTest {
  protected:
   void SetUp() override {
-    ItemTest::SetUp();
+    DialogTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
-    地图缓存().创建();
     ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"地图":1000,"ID":100000,"x":30,"y":33,"z":2,"头像":6101,)"
                                        R"("名字":"山魈","怪物类型":"怪物","对话":"山魈在此！[离开]"}})"));
   }
   void TearDown() override {
-    world_.leave();
     core::set_map_names(nullptr);
-    ItemTest::TearDown();
+    DialogTest::TearDown();
   }
 
   // Player 0 standing at x, y of the map, with that bag and the character members given.
@@ -71,16 +57,6 @@ class OptionDispatch : public items_test::ItemTest {
       客户表().置坐标(p.connection, 坐标记录{x, y, 0, map}, target, false);
     });
   }
-  // The player clicks the NPC (1036) and is shown its dialog.
-  void click(const Player& p, std::int32_t npc) {
-    ASSERT_TRUE(p.client->send_packet(world_test::click_request(npc)));
-    ASSERT_EQ(commands_of(received(p)), "2037");
-  }
-  // The server sends a dialog of the NPC to the player.
-  void offer(const Player& p, std::int32_t npc, const std::string& content) {
-    logic([&] { 组合npc对话框(p.connection, npc, "驿站车夫", 6003, content); });
-    ASSERT_EQ(commands_of(received(p)), "2037");
-  }
   // The sessions end without a logout (which would save the character), then the clients go.
   void leave() {
     logic([] { test_support::fresh_client_table(); });
@@ -88,12 +64,6 @@ class OptionDispatch : public items_test::ItemTest {
     // The next player's connection is told apart from those still closing.
     EXPECT_TRUE(test_support::eventually([] { return net::tcp_server().connection_count() == 0; }));
   }
-  std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
-    EXPECT_TRUE(p.client->send_packet(world_test::option_request(npc, text)));
-    return received(p);
-  }
-
-  world_test::SampleWorldScope world_;
 };
 
 std::string story_line(std::int32_t npc_step, const char* name, std::int32_t portrait, const char* line,

@@ -1,12 +1,20 @@
 // The two requests of the dialog flow as the client sends them: clicking an NPC (1036),
-// which shows its dialog and records its options, and picking an option (3038).
+// which shows its dialog and records its options, and picking an option (3038); and a
+// fixture whose players drive that flow over the socket on the sample world.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "items/item_fixture.h"
+#include "net/bytes_text.h"
 #include "net/hex_bytes.h"
 #include "net/packet_writer.h"
+#include "sample_world.h"
+#include "world/dialog_packets.h"
+#include "world/map_cache.h"
 
 namespace world_test {
 
@@ -25,5 +33,38 @@ inline 字节集 option_request(std::int32_t npc, std::string_view text) {
   w.写文本(text);
   return w.取字节集();
 }
+
+// Players of the item tests on the sample world with its map cache built.
+class DialogTest : public items_test::ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
+    地图缓存().创建();
+  }
+  void TearDown() override {
+    world_.leave();
+    ItemTest::TearDown();
+  }
+
+  // The player clicks the NPC (1036) and is shown its dialog.
+  void click(const Player& p, std::int32_t npc) {
+    ASSERT_TRUE(p.client->send_packet(click_request(npc)));
+    ASSERT_EQ(net_test::commands_of(received(p)), "2037");
+  }
+  // The server sends the player a dialog of the NPC offering the options of content.
+  void offer(const Player& p, std::int32_t npc, const std::string& content) {
+    logic([&] { 组合npc对话框(p.connection, npc, "", 6000, content); });
+    ASSERT_EQ(net_test::commands_of(received(p)), "2037");
+  }
+  // The player picks the option (3038); what came back.
+  std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
+    EXPECT_TRUE(p.client->send_packet(option_request(npc, text)));
+    return received(p);
+  }
+
+  SampleWorldScope world_;
+};
 
 }  // namespace world_test

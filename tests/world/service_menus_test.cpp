@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/executor.h"
 #include "frames.h"
 #include "items/item_fixture.h"
 #include "option_requests.h"
@@ -18,10 +19,8 @@
 #include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/tips.h"
-#include "sample_world.h"
 #include "support/sample_data.h"
 #include "world/dialog_packets.h"
-#include "world/map_cache.h"
 
 namespace {
 
@@ -30,16 +29,18 @@ using net_test::hex;
 
 constexpr std::int32_t kMap = 5000;
 
+// The builder also records the options offered to the connection (none here) in the client
+// table, which belongs to the logic executor: the expected bytes are built there.
 std::string menu(std::int32_t npc, std::string_view title, std::int32_t portrait, std::string_view content) {
   发送缓冲 buffer;
-  取NPC对话包(0, buffer, npc, portrait, 对话框形式::菜单, content, title, 1);
+  EXPECT_TRUE(core::run_on_logic([&] { 取NPC对话包(0, buffer, npc, portrait, 对话框形式::菜单, content, title, 1); }));
   return hex(buffer.取内容());
 }
 
 // 玉真子's summoning page: NPC 15957, portrait 6053, int16 1, closing byte 00.
 std::string summoning(std::string_view content) {
   发送缓冲 buffer;
-  取NPC对话包(0, buffer, 15957, 6053, 对话框形式::对话, content, "玉真子", 0);
+  EXPECT_TRUE(core::run_on_logic([&] { 取NPC对话包(0, buffer, 15957, 6053, 对话框形式::对话, content, "玉真子", 0); }));
   return hex(buffer.取内容());
 }
 
@@ -50,19 +51,8 @@ std::string combined_tip(std::string_view text) {
   return hex(buffer.取内容());
 }
 
-class ServiceMenus : public items_test::ItemTest {
+class ServiceMenus : public world_test::DialogTest {
  protected:
-  void SetUp() override {
-    ItemTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
-    地图缓存().创建();
-  }
-  void TearDown() override {
-    world_.leave();
-    ItemTest::TearDown();
-  }
-
   // Player 0 beside the NPC's spot on 天墉城.
   // One session for the whole test: each call rewrites the document and moves the player.
   Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "") {
@@ -74,20 +64,6 @@ class ServiceMenus : public items_test::ItemTest {
       客户表().置坐标(p.connection, 坐标记录{x, y, 0, kMap}, target, false);
     });
     return p;
-  }
-  // The NPC's own dialog, so that its options count.
-  void click(const Player& p, std::int32_t npc) {
-    ASSERT_TRUE(p.client->send_packet(world_test::click_request(npc)));
-    ASSERT_EQ(commands_of(received(p)), "2037");
-  }
-  // A dialog of the NPC offering the options given.
-  void offer(const Player& p, std::int32_t npc, const std::string& content) {
-    logic([&] { 组合npc对话框(p.connection, npc, "", 6000, content); });
-    ASSERT_EQ(commands_of(received(p)), "2037");
-  }
-  std::vector<字节集> ask(const Player& p, std::int32_t npc, std::string_view text) {
-    EXPECT_TRUE(p.client->send_packet(world_test::option_request(npc, text)));
-    return received(p);
   }
   void make_gm(const Player& p) {
     logic([&] {
@@ -106,7 +82,6 @@ class ServiceMenus : public items_test::ItemTest {
     return record;
   }
 
-  world_test::SampleWorldScope world_;
   std::optional<Player> player_;
 };
 

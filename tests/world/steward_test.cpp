@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/executor.h"
 #include "frames.h"
 #include "items/item_fixture.h"
 #include "option_requests.h"
@@ -18,7 +19,6 @@
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/tips.h"
-#include "sample_world.h"
 #include "support/sample_data.h"
 #include "world/dialog_packets.h"
 #include "world/valuables.h"
@@ -30,27 +30,27 @@ using net_test::hex;
 
 constexpr std::int32_t kSteward = 888888;
 
-// The steward's page as the client must receive it.
+// The steward's page as the client must receive it. The builder also records the options
+// offered to the connection (none here) in the client table, which belongs to the logic
+// executor: the expected bytes are built there.
 std::string page(std::string_view title, std::string_view content) {
   发送缓冲 buffer;
-  取NPC对话包(0, buffer, kSteward, 6052, 对话框形式::菜单, content, title, 1);
+  EXPECT_TRUE(core::run_on_logic([&] { 取NPC对话包(0, buffer, kSteward, 6052, 对话框形式::菜单, content, title, 1); }));
   return hex(buffer.取内容());
 }
 
-class Steward : public items_test::ItemTest {
+class Steward : public world_test::DialogTest {
  protected:
   void SetUp() override {
-    ItemTest::SetUp();
+    DialogTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
     ASSERT_TRUE(test_support::load_sample_table("VIP系统"));
     ASSERT_TRUE(test_support::load_sample_table("功能开关"));
   }
   void TearDown() override {
     test_support::unload_table("VIP系统");
     test_support::unload_table("功能开关");
-    world_.leave();
-    ItemTest::TearDown();
+    DialogTest::TearDown();
   }
 
   // One session for the whole test: each call rewrites the character's document.
@@ -59,10 +59,8 @@ class Steward : public items_test::ItemTest {
     character(id(0), members);
     return *player_;
   }
-  std::vector<字节集> ask(const Player& p, std::string_view text) {
-    EXPECT_TRUE(p.client->send_packet(world_test::option_request(kSteward, text)));
-    return received(p);
-  }
+  // The player picks the steward's option.
+  std::vector<字节集> ask(const Player& p, std::string_view text) { return DialogTest::ask(p, kSteward, text); }
   // The request closes the dialog, then shows the page.
   void expect_page(const Player& p, std::string_view button, std::string_view title, std::string_view content) {
     auto packets = ask(p, button);
@@ -80,7 +78,6 @@ class Steward : public items_test::ItemTest {
   }
   配置表 doc(const Player& p) { return cached(p.id, "角色"); }
 
-  world_test::SampleWorldScope world_;
   std::optional<Player> player_;
 };
 

@@ -12,7 +12,7 @@
 #include "net/bytes_text.h"
 #include "net/index_tables.h"
 #include "net/online_fixture.h"
-#include "support/paths.h"
+#include "sample_world.h"
 #include "world/npc_click.h"
 
 namespace {
@@ -41,12 +41,10 @@ class StoryDialogs : public net_test::OnlineTest {
   void SetUp() override {
     OnlineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    ready_ = true;
+    ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
   }
   void TearDown() override {
-    if (ready_) core::set_run_directory(old_run_dir_);
+    world_.leave();
     OnlineTest::TearDown();
   }
   void clear() override {
@@ -82,8 +80,7 @@ class StoryDialogs : public net_test::OnlineTest {
   }
 
   net::ConnectionId connection_ = 0;
-  std::string old_run_dir_;
-  bool ready_ = false;
+  world_test::SampleWorldScope world_;
 };
 
 TEST_F(StoryDialogs, FirstLineIsSpokenByThePlayerAndTheScriptIsKept) {
