@@ -8,7 +8,6 @@
 //   build/bench/bench_broadcast_bench --benchmark_min_time=3
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -66,46 +65,10 @@ constexpr std::size_t kPacketSize = 250;
 // Broadcasts per round, each its own logic task.
 constexpr int kBroadcasts = 50;
 
-// The server with 2000 sessions on one map and their clients, drained by one thread.
-class Map {
- public:
-  bool open() {
-    最大玩家数 = kPlayers;
-    if (!core::start_executor(4)) return false;
-    server::初始化通讯();
-    if (!net::tcp_server().start("127.0.0.1", 0)) return false;
-    core::run_on_logic([] { 客户表().创建(); });
-    if (!clients_.connect(net::tcp_server().local_port(), kPlayers)) return false;
-    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kPlayers)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    bool all = true;
-    core::run_on_logic([&] {
-      std::int32_t id = 1;
-      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
-        账号记录 account{.sid = "b", .账号 = "b" + std::to_string(id), .权限 = 0, .代理 = ""};
-        坐标记录 target;
-        all = 客户表().客户上线(c, account) && 客户表().置ID(c, id++) && all;
-        客户表().置坐标(c, 坐标记录{10, 10, 1, kMap}, target, false);
-      }
-    });
-    clients_.start_reading();
-    return all;
-  }
-  void close_all() {
-    clients_.close_all();
-    net::tcp_server().stop();
-    core::stop_executor();
-  }
-  std::int64_t received() const { return clients_.received(); }
-
- private:
-  LoopbackClients clients_;
-};
-
 void BM_MapBroadcast(benchmark::State& state) {
-  Map map;
-  if (!map.open()) {
+  // 2000 sessions on one map.
+  LoopbackServer map;
+  if (!map.open(kPlayers, "b", 1, [](int, net::ConnectionId) { return 坐标记录{10, 10, 1, kMap}; })) {
     state.SkipWithError("could not open 2000 sessions");
     map.close_all();
     return;

@@ -1,5 +1,6 @@
 // A plain client socket to a server of this process on loopback, for the benchmarks that
-// talk to the real TCP server. -1 when it cannot connect.
+// talk to the real TCP server (-1 when it cannot connect); many of them drained by one
+// thread; and that server started with such clients logged in.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,9 +11,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "core/capacity.h"
+#include "core/executor.h"
+#include "core/position.h"
+#include "net/client_table.h"
+#include "net/tcp_server.h"
+#include "server/startup.h"
 
 inline int connect_loopback(std::uint16_t port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -79,4 +91,58 @@ class LoopbackClients {
   std::thread reader_;
   std::atomic<bool> stop_{false};
   std::atomic<std::int64_t> received_{0};
+};
+
+// The logic executor and the real TCP server of this process on loopback, with `count`
+// clients of its own drained by one thread. Each session is logged in (account prefix +
+// character id) as the characters first_id, first_id + 1, … in the order of the server's
+// connections, and stands where place(n, connection) puts the n-th.
+class LoopbackServer {
+ public:
+  ~LoopbackServer() { close_all(); }
+  // False when the executor, the server, a client or a login fails.
+  bool open(int count, std::string_view account_prefix, std::int32_t first_id,
+            const std::function<坐标记录(int, net::ConnectionId)>& place) {
+    最大玩家数 = count;
+    if (!core::start_executor(4)) return false;
+    running_ = true;
+    server::初始化通讯();
+    if (!net::tcp_server().start("127.0.0.1", 0)) return false;
+    core::run_on_logic([] { 客户表().创建(); });
+    if (!clients_.connect(net::tcp_server().local_port(), count)) return false;
+    while (net::tcp_server().connection_count() < static_cast<std::size_t>(count)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    bool all = true;
+    core::run_on_logic([&] {
+      int n = 0;
+      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
+        const std::int32_t id = first_id + n;
+        账号记录 account{.sid = std::string(account_prefix),
+                         .账号 = std::string(account_prefix) + std::to_string(id),
+                         .权限 = 0,
+                         .代理 = ""};
+        坐标记录 target;
+        all = 客户表().客户上线(c, account) && 客户表().置ID(c, id) && all;
+        客户表().置坐标(c, place(n, c), target, false);
+        ++n;
+      }
+    });
+    clients_.start_reading();
+    return all;
+  }
+  // The clients, the server and the executor, in this order; again does nothing.
+  void close_all() {
+    if (!running_) return;
+    running_ = false;
+    clients_.close_all();
+    net::tcp_server().stop();
+    core::stop_executor();
+  }
+  // Bytes the clients have received so far.
+  std::int64_t received() const { return clients_.received(); }
+
+ private:
+  LoopbackClients clients_;
+  bool running_ = false;
 };

@@ -94,42 +94,23 @@ class World {
     core::初始化配置();
     core::初始化存取();
     地图缓存().创建();
-    最大玩家数 = kPlayers;
-    if (!core::start_executor(4)) return "executor";
+    const bool online = server_.open(kPlayers, "e", kFirstId, [&](int n, net::ConnectionId c) {
+      if (n == 0) entrant_ = c;
+      return 坐标记录{10 + n % 50, 10, 1, map_of(n)};
+    });
+    if (!online) return "server and sessions";
     // The worker pool takes the database work that does not answer the entry, as in the
     // server.
     if (!core::线程池().创建()) return "worker pool";
-    server::初始化通讯();
-    if (!net::tcp_server().start("127.0.0.1", 0)) return "server";
-    core::run_on_logic([] { 客户表().创建(); });
-    if (!clients_.connect(net::tcp_server().local_port(), kPlayers)) return "connections";
-    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kPlayers)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     for (int n = 0; n < kPlayers; ++n) {
       if (!文档缓存().set(角色文档键(kFirstId + n), played_document(kFirstId + n))) return "document " + std::to_string(n);
     }
-    bool all = true;
-    core::run_on_logic([&] {
-      int n = 0;
-      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
-        账号记录 account{.sid = "e", .账号 = "e" + std::to_string(n), .权限 = 0, .代理 = ""};
-        坐标记录 ignored;
-        all = 客户表().客户上线(c, account) && 客户表().置ID(c, kFirstId + n) && all;
-        客户表().置坐标(c, 坐标记录{10 + n % 50, 10, 1, map_of(n)}, ignored, false);
-        if (n == 0) entrant_ = c;
-        ++n;
-      }
-    });
-    clients_.start_reading();
-    return all ? "" : "sessions";
+    return "";
   }
 
   void close_all() {
-    clients_.close_all();
-    net::tcp_server().stop();
     core::线程池().停止();
-    core::stop_executor();
+    server_.close_all();
     for (int n = 0; n < kPlayers; ++n) 文档缓存().remove(角色文档键(kFirstId + n));
   }
 
@@ -149,7 +130,7 @@ class World {
   }
 
  private:
-  LoopbackClients clients_;
+  LoopbackServer server_;
   net::ConnectionId entrant_ = 0;
 };
 

@@ -77,27 +77,10 @@ class Online {
       return false;
     }
     core::set_standard_output_echo(false);
-    最大玩家数 = kOnline;
-    if (!core::start_executor(4)) return false;
-    server::初始化通讯();
-    if (!net::tcp_server().start("127.0.0.1", 0)) return false;
-    core::run_on_logic([] { 客户表().创建(); });
-    if (!crowd_.connect(net::tcp_server().local_port(), kOnline)) return false;
-    while (net::tcp_server().connection_count() < static_cast<std::size_t>(kOnline)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    bool all = true;
-    core::run_on_logic([&] {
-      std::int32_t id = first_id();
-      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
-        账号记录 account{.sid = "w", .账号 = "w" + std::to_string(id), .权限 = 0, .代理 = ""};
-        坐标记录 target;
-        all = 客户表().客户上线(c, account) && 客户表().置ID(c, id) && all;
-        const bool walker = static_cast<int>(walkers_.size()) < walkers;
-        客户表().置坐标(c, 坐标记录{10, 20, 4, walker ? kWalkMap : kOtherMap}, target, false);
-        if (walker) walkers_.push_back({c, id});
-        ++id;
-      }
+    bool all = server_.open(kOnline, "w", first_id(), [&](int n, net::ConnectionId c) {
+      const bool walker = static_cast<int>(walkers_.size()) < walkers;
+      if (walker) walkers_.push_back({c, first_id() + n});
+      return 坐标记录{10, 20, 4, walker ? kWalkMap : kOtherMap};
     });
     // A walker's task store as a player's: a few tasks, none of them the escort.
     for (const Walker& w : walkers_) {
@@ -106,16 +89,13 @@ class Online {
                           R"("师门任务":{"名字":"师门任务","介绍":"收集","窗口":"y"}})") &&
             all;
     }
-    crowd_.start_reading();
     return all;
   }
   void close_all() {
-    crowd_.close_all();
+    server_.close_all();
     for (const Walker& w : walkers_) 文档缓存().remove(std::to_string(w.id) + "任务");
-    net::tcp_server().stop();
-    core::stop_executor();
   }
-  std::int64_t received() const { return crowd_.received(); }
+  std::int64_t received() const { return server_.received(); }
 
   struct Walker {
     net::ConnectionId connection;
@@ -124,7 +104,7 @@ class Online {
   const std::vector<Walker>& walkers() const { return walkers_; }
 
  private:
-  LoopbackClients crowd_;
+  LoopbackServer server_;
   std::vector<Walker> walkers_;
 };
 

@@ -1,4 +1,3 @@
-#include <memory>
 #include <string>
 
 #include "character/bag_store.h"
@@ -6,7 +5,6 @@
 #include "character/identity.h"
 #include "character/title_packet.h"
 #include "core/db_pool.h"
-#include "core/executor.h"
 #include "core/text.h"
 #include "core/trace.h"
 #include "net/client_table.h"
@@ -41,8 +39,11 @@ std::string_view 名字不可用(const std::string& 名字) {
   return {};
 }
 
-// Worker: the name check and the update. The unique index on 角色.name is what decides
-// between two renames to one name: the update the index refuses finds the name taken.
+// The name check and the update. They run on the logic executor, in the same step as the
+// card check and the card's removal: with the database work on the worker, a second rename
+// sent at once, or the card dropped or spent meanwhile, got the new name stored without a
+// card taken. A rename is rare and costs one SELECT and one UPDATE. The unique index on
+// 角色.name still has the last word on a name taken between the check and the update.
 void 写入新名(改名请求& 请求) {
   core::DbLease 连接 = 游戏库连接池().acquire();
   const core::DbResult 查名 = 连接.run(core::GameSql::select_character_id_by_name, {请求.名字});
@@ -120,6 +121,7 @@ void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
   背包类 背包;
   发送缓冲 不发;
   const bool 有卡 = 背包.打开背包(角色ID) && 背包.名字删除物品(k改名卡, 1, true, 不发);
-  auto 请求 = std::make_shared<改名请求>(改名请求{连接, 角色ID, 名字, 文档.dump(), 有卡});
-  core::post_worker_then_logic([请求] { 写入新名(*请求); }, [请求] { 完成改名(*请求); });
+  改名请求 请求{连接, 角色ID, 名字, 文档.dump(), 有卡};
+  写入新名(请求);
+  完成改名(请求);
 }

@@ -4,7 +4,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -208,14 +207,37 @@ class 假人写入队列 {
   return 队列;
 }
 
-// Where in the town the next mercenary stands; nullopt on a map without mercenary places
-// or when the town's place file gives none.
-std::optional<坐标记录> 抽位置(std::int32_t 地图) {
+// The lines of the town's place file "/data/假人/<town>.txt" (lines end in CR LF); empty
+// when the file is missing or holds no line.
+std::vector<std::string> 读位置行(std::string_view 城镇) {
+  std::string 文本;
+  if (!core::read_text_file(core::run_path("/data/假人/" + std::string(城镇) + ".txt"), 文本)) return {};
+  std::vector<std::string> 行;
+  std::string_view 余下 = 文本;
+  while (!余下.empty()) {
+    const std::size_t 换行 = 余下.find("\r\n");
+    const std::string_view 这行 = 余下.substr(0, 换行);
+    // An empty line (the one after the last CR LF, say) is no place.
+    if (!这行.empty()) 行.emplace_back(这行);
+    if (换行 == std::string_view::npos) break;
+    余下.remove_prefix(换行 + 2);
+  }
+  return 行;
+}
+
+// One of the lines drawn at random; the empty text when there is none.
+std::string 抽一行(const std::vector<std::string>& 行) {
+  if (行.empty()) return {};
+  return 行[static_cast<std::size_t>(取快速随机数(1, static_cast<std::int32_t>(行.size())) - 1)];
+}
+
+// The places the mercenaries of the map's town stand on; empty on a map without mercenary
+// places or when the town's place file gives none. Read once for a whole group: each
+// mercenary draws its own from them.
+std::vector<std::string> 城镇位置(std::int32_t 地图) {
   const 城镇记录* 城镇 = 取城镇(地图);
-  if (城镇 == nullptr || !城镇->雇佣兵) return std::nullopt;
-  const std::string 位置文本 = 取假人位置(城镇->名字);
-  if (位置文本.empty()) return std::nullopt;
-  return 文本到坐标(位置文本);
+  if (城镇 == nullptr || !城镇->雇佣兵) return {};
+  return 读位置行(城镇->名字);
 }
 
 std::string 抽名字() {
@@ -248,50 +270,37 @@ void 显示假人(发送缓冲& 缓冲, std::int32_t 地图, const 坐标记录&
 
 }  // namespace
 
-std::string 取假人位置(std::string_view 城镇) {
-  std::string 文本;
-  if (!core::read_text_file(core::run_path("/data/假人/" + std::string(城镇) + ".txt"), 文本)) return {};
-  std::vector<std::string_view> 行;
-  std::string_view 余下 = 文本;
-  while (!余下.empty()) {
-    const std::size_t 换行 = 余下.find("\r\n");
-    const std::string_view 这行 = 余下.substr(0, 换行);
-    // An empty line (the one after the last CR LF, say) is no place.
-    if (!这行.empty()) 行.push_back(这行);
-    if (换行 == std::string_view::npos) break;
-    余下.remove_prefix(换行 + 2);
-  }
-  if (行.empty()) return {};
-  return std::string(行[static_cast<std::size_t>(取快速随机数(1, static_cast<std::int32_t>(行.size())) - 1)]);
-}
+std::string 取假人位置(std::string_view 城镇) { return 抽一行(读位置行(城镇)); }
 
 void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接, std::int32_t 假人ID) {
   TRACE_ROUTINE("取假人");
   // A mercenary stands on one of its town's places; with none to draw it is not shown.
-  const std::optional<坐标记录> 位置 = 抽位置(地图);
-  if (!位置) return;
+  const std::vector<std::string> 位置 = 城镇位置(地图);
+  if (位置.empty()) return;
+  const 坐标记录 点 = 文本到坐标(抽一行(位置));
   const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_mercenary, {假人ID});
   const std::int32_t 等级 = 客户取角色(连接).integer("等级");
   const std::string 名字 = 抽名字();
-  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) 显示假人(缓冲, 地图, *位置, 等级, 名字, 结果, 行);
+  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) 显示假人(缓冲, 地图, 点, 等级, 名字, 结果, 行);
 }
 
 void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t 首ID, std::int32_t 数量) {
   TRACE_ROUTINE("取假人组");
   if (数量 < 1) return;
+  const std::vector<std::string> 位置 = 城镇位置(地图);
+  if (位置.empty()) return;
   const core::DbResult 结果 =
       游戏库连接池().run(core::GameSql::select_mercenaries_between, {首ID, 首ID + (数量 - 1)});
   const std::int32_t 等级 = 客户取角色(连接).integer("等级");
   std::size_t 行 = 0;
   for (std::int32_t n = 0; n < 数量; ++n) {
     const std::int32_t 假人ID = 首ID + n;
-    const std::optional<坐标记录> 位置 = 抽位置(地图);
-    if (!位置) continue;
+    const 坐标记录 点 = 文本到坐标(抽一行(位置));
     const std::string 名字 = 抽名字();
     while (行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) < 假人ID) ++行;
     for (; 行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) == 假人ID; ++行) {
       发送缓冲 缓冲;
-      显示假人(缓冲, 地图, *位置, 等级, 名字, 结果, 行);
+      显示假人(缓冲, 地图, 点, 等级, 名字, 结果, 行);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -149,6 +150,25 @@ TEST_F(Identity, OfTwoRenamesToOneNameOneWins) {
   EXPECT_NE(has_prefix(a, "5001 改名成功!"), has_prefix(b, "5001 改名成功!"));
   EXPECT_NE(has_prefix(a, "1FE5 该名称已存在!"), has_prefix(b, "1FE5 该名称已存在!"));
   EXPECT_EQ(sql_->query("SELECT id FROM `角色` WHERE name = '丁戊'").size(), 1u);
+}
+
+TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
+  stored(0);
+  character(id(0));
+  cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 1) + "}");
+  test_support::ProtocolClient& client = online(id(0));
+  // Back to back: the second arrives while the first is still being stored.
+  ASSERT_TRUE(client.send_packet_hex(f908(1, {"庚辛"})));
+  ASSERT_TRUE(client.send_packet_hex(f908(1, {"壬癸"})));
+  std::vector<std::string> got;
+  while (auto p = client.read_packet()) got.push_back(describe(*p));
+  EXPECT_EQ(std::count(got.begin(), got.end(), "5001 改名成功!"), 1);
+
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(row_name(0), "庚辛");
+  const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(0)));
+  ASSERT_EQ(bag.size(), 1u);
+  EXPECT_FALSE(配置表::from_text(bag[0][0]).has("41"));
 }
 
 TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {

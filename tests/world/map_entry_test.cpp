@@ -15,14 +15,16 @@
 #include "net/bytes_text.h"
 #include "net/packet_fields.h"
 #include "net/packet_reader.h"
-#include "net/online_fixture.h"
 #include "net/packet_writer.h"
+#include "sample_world.h"
 #include "support/paths.h"
 #include "world/map_cache.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using net_test::command_code;
+using net_test::commands_of;
 using net_test::hex;
 using test_support::ProtocolClient;
 
@@ -31,39 +33,26 @@ constexpr std::int32_t kCity = 5000;     // 天墉城
 constexpr std::int32_t kFixed = 60001;   // where 8270 sends a player
 constexpr std::int32_t kBoard = 60003;   // the 引魂 map
 
-std::uint16_t command(const 字节集& f) { return f.size() < 12 ? 0 : static_cast<std::uint16_t>(f[10] << 8 | f[11]); }
 // The object id right behind the command (appearance, state, vanish, gang icon).
 std::int64_t object(const 字节集& f) {
   std::int64_t v = 0;
   for (std::size_t i = 12; i < 16 && i < f.size(); ++i) v = v << 8 | f[i];
   return v;
 }
-std::string commands_of(const std::vector<字节集>& packets) {
-  std::string text;
-  for (const 字节集& f : packets) {
-    char code[8];
-    std::snprintf(code, sizeof code, "%04X", command(f));
-    text += (text.empty() ? "" : " ") + std::string(code);
-  }
-  return text;
-}
 // The objects a client was shown (FF F9) or told to drop (2F FD).
 std::set<std::int64_t> objects(const std::vector<字节集>& packets, std::uint16_t cmd) {
   std::set<std::int64_t> ids;
   for (const 字节集& f : packets) {
-    if (command(f) == cmd) ids.insert(object(f));
+    if (command_code(f) == cmd) ids.insert(object(f));
   }
   return ids;
 }
 
-class MapEntry : public net_test::OnlineTest {
+class MapEntry : public world_test::SampleMapsTest {
  protected:
   void SetUp() override {
-    OnlineTest::SetUp();
+    SampleMapsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    地图缓存().创建();
     old_config_ = core::主配置();
     ready_ = true;
   }
@@ -71,33 +60,12 @@ class MapEntry : public net_test::OnlineTest {
     if (ready_) {
       core::replace_main_config(*old_config_);
       core::ConsoleModel::instance().reset();
-      core::set_run_directory(old_run_dir_);
       sql_->exec("DELETE FROM `假人` WHERE id BETWEEN 1000001 AND 1000002");
       for (int n : {1000001, 1000002}) 文档缓存().remove(std::to_string(n) + "角色");
     }
-    OnlineTest::TearDown();
+    SampleMapsTest::TearDown();
   }
 
-  // Player n in the game at the position, its document holding the given members.
-  ProtocolClient& player(int n, const 坐标记录& at, const std::string& members = R"("等级":30)") {
-    character(id(n), members);
-    ProtocolClient& client = online(id(n));
-    logic([&] {
-      坐标记录 ignored;
-      客户表().置坐标(客户表().ID取客户(id(n)), at, ignored, false);
-    });
-    return client;
-  }
-  net::ConnectionId connection(int n) {
-    net::ConnectionId c = 0;
-    logic([&] { c = 客户表().ID取客户(id(n)); });
-    return c;
-  }
-  坐标记录 position(int n) {
-    坐标记录 at;
-    logic([&] { at = 客户表().取坐标(客户表().ID取客户(id(n))); });
-    return at;
-  }
   void enter(int n, std::int32_t old_map, const 坐标记录& to) {
     const net::ConnectionId c = connection(n);
     logic([&] { 加载地图玩家源(c, old_map, to); });
@@ -120,7 +88,6 @@ class MapEntry : public net_test::OnlineTest {
     return packets;
   }
 
-  std::string old_run_dir_;
   core::TableSnapshot old_config_;
   bool ready_ = false;
 };
@@ -226,11 +193,11 @@ TEST_F(MapEntry, FixedPlaceRequestLeavesTheOldMapBehind) {
 
   const auto got = drain(mover);
   ASSERT_FALSE(got.empty());
-  EXPECT_EQ(command(got[0]), 0x1065) << "the pet button before anything else";
+  EXPECT_EQ(command_code(got[0]), 0x1065) << "the pet button before anything else";
   EXPECT_EQ(position(0), (坐标记录{51, 21, 0, kFixed}));
   EXPECT_EQ(cached(id(0), "角色").integer("map"), kFixed);
   std::size_t own = 0;
-  for (const 字节集& f : got) own += command(f) == 0xFFF9 && object(f) == id(0);
+  for (const 字节集& f : got) own += command_code(f) == 0xFFF9 && object(f) == id(0);
   EXPECT_EQ(own, 2u) << "its own batch and the map's broadcast";
   EXPECT_TRUE(objects(got, 0x2FFD).empty()) << "it is no longer on the old map";
 
@@ -273,11 +240,11 @@ TEST_F(MapEntry, GangIconAndTheFlightEntrysPanel) {
     const auto seen = drain(watcher);
     std::vector<字节集> arrival;
     for (const 字节集& f : seen) {
-      if (command(f) != 0x2FFD) arrival.push_back(f);
+      if (command_code(f) != 0x2FFD) arrival.push_back(f);
     }
     EXPECT_EQ(commands_of(arrival), c.broadcast) << c.what;
     ASSERT_FALSE(got.empty()) << c.what;
-    EXPECT_EQ(command(got.back()) == 0xFFF7, c.panel_last) << c.what;
+    EXPECT_EQ(command_code(got.back()) == 0xFFF7, c.panel_last) << c.what;
     EXPECT_EQ(objects(got, 0xFFF9).count(800), c.flight ? 0u : 1u) << c.what << ": the follow pet";
     logic([&] {
       坐标记录 ignored;
@@ -312,7 +279,7 @@ TEST_F(MapEntry, CrowdsApartOnTheirOwnMaps) {
     const auto got = drain(entrant);
     const auto shown = objects(got, 0xFFF9);
     std::size_t own = 0;
-    for (const 字节集& f : got) own += command(f) == 0xFFF9 && object(f) == id(0);
+    for (const 字节集& f : got) own += command_code(f) == 0xFFF9 && object(f) == id(0);
     EXPECT_EQ(own, 2u) << c.map;
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(shown.count(id(1 + k)), c.sees[k] ? 1u : 0u) << c.map << " shown " << k;
@@ -360,7 +327,7 @@ TEST_F(MapEntry, MercenaryTownsShowTheirMercenaries) {
     }
     std::vector<std::string> notices;
     for (const 字节集& f : got) {
-      if (command(f) != 0x5001) continue;
+      if (command_code(f) != 0x5001) continue;
       封包读取类 r(f);
       r.跳过(12);
       notices.push_back(r.读文本_短长度(static_cast<std::int16_t>(r.读短整数())));
@@ -394,12 +361,12 @@ TEST_F(MapEntry, PetalsAndTheBoard) {
     std::size_t petals = 0;
     std::size_t boards = 0;
     for (const 字节集& f : got) {
-      petals += command(f) == 0xD2A1 && f.size() == 19;
-      boards += command(f) == 0x8265;
+      petals += command_code(f) == 0xD2A1 && f.size() == 19;
+      boards += command_code(f) == 0x8265;
     }
     EXPECT_EQ(petals, c.petals ? 1u : 0u) << c.setting;
     EXPECT_EQ(boards, c.board ? 1u : 0u) << c.map;
-    for (const 字节集& f : drain(there)) EXPECT_NE(command(f), 0x8265) << "the board is the entrant's alone";
+    for (const 字节集& f : drain(there)) EXPECT_NE(command_code(f), 0x8265) << "the board is the entrant's alone";
     everyone_leaves();
   }
 }

@@ -14,6 +14,7 @@
 
 namespace {
 
+using net_test::be32;
 using world_test::MovementTest;
 
 class Walking : public MovementTest {
@@ -70,7 +71,7 @@ TEST_F(Walking, ALaterArrivalSeesTheWalkerWhereItWalked) {
   std::vector<std::string> walker_shown;
   for (const std::string& f : frames_of(arrival, 0xFFF9)) {
     // FF F9: the object id, then int16 x and int16 y.
-    if (f.substr(36, 11) == i32(id(0))) walker_shown.push_back(f.substr(48, 11));
+    if (f.substr(36, 11) == be32(id(0))) walker_shown.push_back(f.substr(48, 11));
   }
   EXPECT_EQ(walker_shown, std::vector<std::string>{"00 21 00 2C"});
 }
@@ -90,10 +91,10 @@ TEST_F(Walking, BrokenWalksAreDroppedUncounted) {
   } broken[] = {
       {"another map", walk(id(0), k天墉城, {{50, 50}}, 4)},
       {"no path point", walk(id(0), k揽仙镇, {}, 4)},
-      {"a point short of its count", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇) + " 00 00 00 00 00 03 " +
+      {"a point short of its count", "F0 C2 " + be32(id(0)) + " " + be32(k揽仙镇) + " 00 00 00 00 00 03 " +
                                          "00 32 00 32 00 33 00 33 00 04"},
-      {"no facing", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇) + " 00 00 00 00 00 01 00 32 00 32"},
-      {"cut before the count", "F0 C2 " + i32(id(0)) + " " + i32(k揽仙镇)},
+      {"no facing", "F0 C2 " + be32(id(0)) + " " + be32(k揽仙镇) + " 00 00 00 00 00 01 00 32 00 32"},
+      {"cut before the count", "F0 C2 " + be32(id(0)) + " " + be32(k揽仙镇)},
   };
   for (const auto& k : broken) {
     ASSERT_TRUE(walker.send_packet_hex(k.payload)) << k.name;
