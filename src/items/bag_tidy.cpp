@@ -11,6 +11,7 @@
 #include "character/bag_store.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/hex_bytes.h"
@@ -24,8 +25,6 @@ constexpr std::string_view k整理结束 = "4D 5A 00 00 00 00 00 00 00 03 20 39 
 // FFB5, int16 41, int16 165, int16 0, "bag": the range the client redraws.
 constexpr std::string_view k背包范围 = "4D 5A 00 00 00 00 00 00 00 0C FF B5 00 29 00 A5 00 00 03 62 61 67";
 
-constexpr std::int32_t k背包首格 = 41;
-constexpr std::int32_t k背包末格 = 165;
 constexpr std::int32_t k重画模式 = 1;
 
 struct 移动 {

@@ -11,13 +11,13 @@
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/grants.h"
-#include "character/pet_store.h"
 #include "core/config.h"
 #include "core/number_helpers.h"
 #include "core/random.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
+#include "items/item_use_effects.h"
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -141,15 +141,8 @@ void 宠物盲盒(net::ConnectionId 连接) {
   const std::vector<std::string> 列表 = 分割列表(core::取数据表("宠物盲盒")->text("//盲盒宠物.宠物列表"));
   if (列表.empty()) return 配置出错(连接);
   const std::string& 宠物 = 抽取(列表);
-  const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
-  const boost::json::object* 宠物表 = 宠物配置->root().if_object();
-  if (宠物表 == nullptr || !宠物表->contains(宠物)) return 配置出错(连接);
-  宠物仓库类 仓库;
-  if (!仓库.打开宠物(盒.角色ID)) return;
-  if (仓库.取空位() == 0) {
-    文本提示(连接, "#n宠物携带上限");
-    return;
-  }
+  if (!有宠物配置(宠物)) return 配置出错(连接);
+  if (!有宠物空位(连接)) return;
   // TODO(pets): 盒.交付(), then 获得宠物定制(连接, 宠物, 0, "//盲盒宠物.是否秒10") and
   // 世界喊话(盲盒喊话("宠物盲盒", 盒.玩家名(), 宠物)): the box is spent only with the pet, so
   // until pets can be granted it stays in the bag.

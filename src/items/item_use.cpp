@@ -16,11 +16,12 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
+#include "items/blind_boxes.h"
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
 #include "items/item_use_request.h"
 #include "items/item_use_rows.h"
-#include "items/blind_boxes.h"
 #include "net/client_table.h"
 #include "net/commands.h"
 #include "net/hex_bytes.h"
@@ -61,8 +62,6 @@ namespace {
 
 using namespace items;
 
-constexpr std::int32_t k首格 = 41;
-constexpr std::int32_t k末格 = 165;
 // The bag refuses to store back an item whose group "0" has fewer base fields; a stack
 // like that is not used, so no effect comes without its units leaving.
 constexpr std::size_t k最少基础字段 = 5;
@@ -145,13 +144,14 @@ void 领赏令(使用请求& 请求) {
 }
 
 // Each box and the voucher takes its own unit by name.
+using 开启 = void (*)(net::ConnectionId);
+constexpr std::pair<std::string_view, 开启> k盲盒开启[] = {
+    {"宠物盲盒", 宠物盲盒}, {"道具盲盒", 道具盲盒}, {"积分盲盒", 积分盲盒}, {"打金券", 打金券},
+    {"经验盲盒", 经验盲盒}, {"阴德盲盒", 阴德盲盒}, {"道行盲盒", 道行盲盒},
+};
+
 void 盲盒(使用请求& 请求) {
-  using 开启 = void (*)(net::ConnectionId);
-  constexpr std::pair<std::string_view, 开启> 盒子[] = {
-      {"宠物盲盒", 宠物盲盒}, {"道具盲盒", 道具盲盒}, {"积分盲盒", 积分盲盒}, {"打金券", 打金券},
-      {"经验盲盒", 经验盲盒}, {"阴德盲盒", 阴德盲盒}, {"道行盲盒", 道行盲盒},
-  };
-  for (const auto& [名字, 开] : 盒子) {
+  for (const auto& [名字, 开] : k盲盒开启) {
     if (名字 == 请求.名字) return 开(请求.连接);
   }
 }
@@ -198,7 +198,12 @@ constexpr std::string_view k钥匙[] = {"银钥匙", "金钥匙", "水晶钥匙"
 constexpr std::string_view k打造礼包[] = {"70级装备打造礼包"};
 constexpr std::string_view k如意刷道令[] = {"如意刷道令"};
 constexpr std::string_view k装备盒子[] = {"完美装备盒子"};
-constexpr std::string_view k盲盒[] = {"宠物盲盒", "道具盲盒", "积分盲盒", "打金券", "经验盲盒", "阴德盲盒", "道行盲盒"};
+// The row's names are the boxes' own.
+constexpr auto k盲盒 = [] {
+  std::array<std::string_view, std::size(k盲盒开启)> 名字{};
+  for (std::size_t i = 0; i < 名字.size(); ++i) 名字[i] = k盲盒开启[i].first;
+  return 名字;
+}();
 constexpr std::string_view k套装礼包[] = {"70级套装礼包",  "80级套装礼包",  "90级套装礼包", "100级套装礼包",
                                           "110级套装礼包", "120级套装礼包", "130级套装礼包"};
 constexpr std::string_view k攻击书[] = {"攻击技能秒10技能书"};
@@ -296,7 +301,7 @@ void 背包_使用道具(net::ConnectionId 连接, 封包读取类& 读取) {
   请求.连接 = 连接;
   请求.格 = 读取.读字节();
   请求.数量 = 读取.读短整数();
-  if (请求.数量 == 0 || 请求.格 < k首格 || 请求.格 > k末格) return;
+  if (请求.数量 == 0 || 请求.格 < k背包首格 || 请求.格 > k背包末格) return;
   if (!请求.背包.打开背包(客户表().取ID(连接))) return;
   请求.物品 = 请求.背包.取物品(请求.格);
   请求.名字 = 请求.物品.text("//0.1");

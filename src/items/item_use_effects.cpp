@@ -153,21 +153,29 @@ void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {
   }
 }
 
+bool 有宠物配置(std::string_view 名字) {
+  const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
+  const boost::json::object* 宠物表 = 宠物配置 ? 宠物配置->root().if_object() : nullptr;
+  return !名字.empty() && 宠物表 != nullptr && 宠物表->contains(名字);
+}
+
+bool 有宠物空位(net::ConnectionId 连接) {
+  宠物仓库类 仓库;
+  if (!仓库.打开宠物(客户表().取ID(连接))) return false;
+  if (仓库.取空位() == 0) {
+    文本提示(连接, "#n宠物携带上限");
+    return false;
+  }
+  return true;
+}
+
 void 自定义宠物礼包(net::ConnectionId 连接, std::int32_t 编号) {
   TRACE_ROUTINE("自定义宠物礼包");
   if (编号 < 1 || 编号 > 7) return;
   const core::TableSnapshot 配置 = core::取数据表("自定义宠物礼包");
   const std::string 宠物 = 配置->text("//自定义宠物礼包" + std::to_string(编号) + ".礼包宠物");
   // The pack leaves the bag only for a pet that can be made and carried.
-  const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
-  const boost::json::object* 宠物表 = 宠物配置 ? 宠物配置->root().if_object() : nullptr;
-  if (宠物.empty() || 宠物表 == nullptr || !宠物表->contains(宠物)) return;
-  宠物仓库类 仓库;
-  if (!仓库.打开宠物(客户表().取ID(连接))) return;
-  if (仓库.取空位() == 0) {
-    文本提示(连接, "#n宠物携带上限");
-    return;
-  }
+  if (!有宠物配置(宠物) || !有宠物空位(连接)) return;
   // TODO(pets): one pack by name (unbound first, then any binding; "你没有礼包!" when none),
   // the batch sent and the bag saved, then 获得宠物定制 (连接, 宠物, 0, "是否秒10" of the pack).
   // Until the pet grant exists the pack stays in the bag.

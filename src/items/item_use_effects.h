@@ -36,6 +36,13 @@ void 天神庇佑(net::ConnectionId 连接);
 // nothing and takes nothing.
 void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类);
 
+// The checks that come before a pet is given, so that nothing is spent on a pet that
+// cannot come: the name is a key of "宠物配置" (never the empty name), and the connection's
+// character has a free carrying place ("#n宠物携带上限" when not; silent when its pet store
+// is not cached).
+bool 有宠物配置(std::string_view 名字);
+bool 有宠物空位(net::ConnectionId 连接);
+
 // Uses one custom pet pack (number 1 to 7 of "自定义宠物礼包"): only when its configured pet
 // is in the pet configuration and a carrying place is free ("#n宠物携带上限" otherwise, and
 // the pack stays). Until the pets can be granted the pack is never taken.

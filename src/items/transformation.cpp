@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "items/look_update.h"
 #include "items/transformation_cards.h"
@@ -26,9 +27,6 @@ constexpr std::string_view k任务名 = "千变万化";
 // Twelve hours: the end time in seconds, the task's "min" in minutes.
 constexpr std::int32_t k持续秒数 = 43200;
 constexpr std::int32_t k持续分钟 = 720;
-
-constexpr std::int32_t k背包首格 = 41;
-constexpr std::int32_t k背包末格 = 165;
 
 // The client's look refresh after a change of fashion: A2 21 with "equip_fasion", then a
 // packet 1D 48 whose frame carries 73 C6 00 00 where frames carry zeros. The client wants

@@ -5,6 +5,7 @@
 
 #include "character/bag_store.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
 #include "items/store_list.h"
@@ -22,10 +23,6 @@ constexpr std::string_view k格错误 = "取出物品错误，请联系管理人
 constexpr std::string_view k物品不存在 = "物品不存在";
 constexpr std::string_view k背包不足 = "背包不足!";
 
-constexpr std::int32_t k背包首格 = 41;
-constexpr std::int32_t k背包末格 = 165;
-constexpr std::int32_t k仓库首格 = 201;
-constexpr std::int32_t k仓库末格 = 300;
 // 取卡包空位 also offers 2501 and 2502, which no take accepts: a card stored there could
 // never come back, so a store into the card store counts them as no room.
 constexpr std::int32_t k卡包存入首格 = 2002;

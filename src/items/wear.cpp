@@ -11,6 +11,7 @@
 #include "character/treasure_intimacy.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "items/look_update.h"
 #include "items/suit.h"
@@ -28,8 +29,6 @@ constexpr std::int32_t k副页法宝格 = 19;
 constexpr std::int32_t k载具格 = 40;
 constexpr std::int32_t k载具种类 = 21;
 constexpr std::int32_t k手镯种类 = 6;
-constexpr std::int32_t k背包首格 = 41;
-constexpr std::int32_t k背包末格 = 165;
 // A replaced item below this level is not handed back but destroyed, unless the new
 // item is jewellery (necklace, jade pendant, bracelet).
 constexpr std::int32_t k保留等级 = 70;

@@ -4,26 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/random.h"
 #include "item_use_fixture.h"
+#include "net/packet_fields.h"
 #include "world/frames.h"
 
 namespace {
 
 using namespace items_test;
+using net_test::be32;
 using world_test::text16;
-
-std::string hex32(std::int64_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", static_cast<unsigned>(v >> 24 & 0xFF),
-                static_cast<unsigned>(v >> 16 & 0xFF), static_cast<unsigned>(v >> 8 & 0xFF),
-                static_cast<unsigned>(v & 0xFF));
-  return text;
-}
 
 class ItemUseRows : public ItemUse {};
 
@@ -58,7 +51,7 @@ TEST_F(ItemUseRows, DialogsShowTheirTextsByteForByteAndKeepTheItem) {
     const auto packets = use(p, 41, 10);
     ASSERT_EQ(packets.size(), 1u) << commands_of(packets);
     const std::string title = *c.title ? c.title : name;
-    EXPECT_EQ(payload(packets[0]), "20 37 00 00 00 00 " + hex32(c.icon ? c.icon : 6019) + " 00 00 " + text16(c.text) +
+    EXPECT_EQ(payload(packets[0]), "20 37 00 00 00 00 " + be32(c.icon ? c.icon : 6019) + " 00 00 " + text16(c.text) +
                                        " " + text16(title) + " 01");
     EXPECT_EQ(bag_text(p), before);
   }
@@ -143,9 +136,9 @@ const Reserve kReserves[] = {
 
 // The panel update FF F7 of one field: id, count 1, the code, the value in its width.
 std::string panel(int id, const Reserve& r, std::int64_t value) {
-  const std::string h = hex32(value);
+  const std::string h = be32(value);
   const bool wide = std::string(r.code).ends_with("03");
-  return "FF F7 " + hex32(id) + " 00 01 " + r.code + " " + (wide ? h : h.substr(6));
+  return "FF F7 " + be32(id) + " 00 01 " + r.code + " " + (wide ? h : h.substr(6));
 }
 
 TEST_F(ItemUseRows, ReservesAddPerUnitUpToTheCap) {

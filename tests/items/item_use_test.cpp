@@ -169,11 +169,7 @@ TEST_F(ItemUse, DaowuBookSpendsOneAndGrantsIts道行UpToTheCap) {
     EXPECT_EQ(doc.integer("道行"), c.daoxing_after);
     EXPECT_EQ(doc.integer("统计道天"), c.statistics_after);
     EXPECT_EQ(doc.integer("统计月天"), c.statistics_after);
-    std::string tips;
-    for (const auto& packet : packets) {
-      if (const std::string t = tip_text(packet); t != "<not a tip>") tips += t;
-    }
-    EXPECT_EQ(tips, "你获得了#R" + std::to_string(c.statistics_after) + "#n天道行");
+    EXPECT_EQ(tips_of(packets), std::vector<std::string>{"你获得了#R" + std::to_string(c.statistics_after) + "#n天道行"});
   }
 }
 
@@ -181,12 +177,7 @@ TEST_F(ItemUse, DaowuGainForAPetGoesToThatPetOnly) {
   const Player p = player(0);
   cache(p.id, "宠物", R"({"1":{"ID":1,"名字":"青岚灵狐","等级":0,"武学":0},"2":{"ID":2,"名字":"白矖","等级":0,"武学":7}})");
   logic([&] { 获得道武心得(p.connection, 300, "宠物", 1); });
-  const auto packets = until_marker(p);
-  std::string tips;
-  for (const auto& packet : packets) {
-    if (const std::string t = tip_text(packet); t != "<not a tip>") tips += t;
-  }
-  EXPECT_EQ(tips, "你的#R青岚灵狐#n获得了#R300点武学");
+  EXPECT_EQ(tips_of(until_marker(p)), std::vector<std::string>{"你的#R青岚灵狐#n获得了#R300点武学"});
   const 配置表 pets = cached(p.id, "宠物");
   EXPECT_EQ(pets.integer("//1.武学"), 300);
   EXPECT_EQ(pets.integer("//2.武学"), 7);
