@@ -69,16 +69,6 @@ std::int64_t 成员整数(const 角色文档& 文档, const std::string& 键) {
 
 std::int32_t 封顶(std::int64_t 数额) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, 0, k余额上限)); }
 
-std::vector<std::string> 分割(std::string_view 文本, char 分隔) {
-  std::vector<std::string> 字段;
-  for (std::size_t 起 = 0;;) {
-    const std::size_t 止 = 文本.find(分隔, 起);
-    字段.emplace_back(文本.substr(起, 止 == std::string_view::npos ? std::string_view::npos : 止 - 起));
-    if (止 == std::string_view::npos) return 字段;
-    起 = 止 + 1;
-  }
-}
-
 void 写消耗开关(封包写入类& 写入, const 角色文档& 文档) {
   for (std::string_view 键 : k消耗开关) 写入.写字节(文档.integer(键));
 }
@@ -181,7 +171,8 @@ void 设置_刷道设置(net::ConnectionId 连接, 封包读取类&) {
 
 void 刷道离线消耗写入(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("刷道离线消耗写入");
-  const std::vector<std::string> 字段 = 分割(读取.读文本(), ';');
+  const std::string 设置 = 读取.读文本();
+  const std::vector<std::string_view> 字段 = core::split(设置, ';');
   角色文档 文档 = 取角色(客户表().取ID(连接));
   // Eight fields, every number but the kind at 0 or above: a shorter text or a negative
   // count is no set-up the panel offers.

@@ -91,6 +91,16 @@ std::optional<std::int32_t> exact_int32(std::string_view text) {
   return value;
 }
 
+std::vector<std::string_view> split(std::string_view text, char mark) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(mark, from);
+    pieces.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return pieces;
+    from = at + 1;
+  }
+}
+
 }  // namespace core
 
 std::string 文本_取中间(std::string_view 文本, std::string_view 开始标记, std::string_view 结束标记,

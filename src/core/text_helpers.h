@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/position.h"
 
@@ -20,6 +21,10 @@ std::int32_t text_to_int32(std::string_view text);
 // The whole text as a decimal int32: an optional minus sign and digits, nothing else (no
 // blanks, no plus sign). nullopt for anything else and for a number outside int32.
 std::optional<std::int32_t> exact_int32(std::string_view text);
+
+// The pieces between the marks, empty ones included: "a||b" gives "a", "", "b" and the
+// empty text one empty piece. The pieces view the text, which must outlive them.
+std::vector<std::string_view> split(std::string_view text, char mark);
 
 }  // namespace core
 

@@ -32,19 +32,9 @@ struct 移动 {
   std::int32_t 到;
 };
 
-std::vector<std::string_view> 分割(std::string_view 文本, char 分隔) {
-  std::vector<std::string_view> 段;
-  for (std::size_t 起 = 0;;) {
-    const std::size_t 止 = 文本.find(分隔, 起);
-    段.push_back(文本.substr(起, 止 == std::string_view::npos ? std::string_view::npos : 止 - 起));
-    if (止 == std::string_view::npos) return 段;
-    起 = 止 + 1;
-  }
-}
-
 // "from-to" with both slots in the bag; nothing for any other shape.
 std::optional<移动> 读移动(std::string_view 元素) {
-  const std::vector<std::string_view> 两段 = 分割(元素, '-');
+  const std::vector<std::string_view> 两段 = core::split(元素, '-');
   if (两段.size() != 2) return std::nullopt;
   const std::optional<std::int32_t> 从 = core::exact_int32(两段[0]);
   const std::optional<std::int32_t> 到 = core::exact_int32(两段[1]);
@@ -87,7 +77,7 @@ void 背包_整理背包(net::ConnectionId 连接, 封包读取类& 读取) {
 
   发送缓冲 缓冲;
   追加(缓冲, k整理结束);
-  const std::vector<std::string_view> 两部分 = 分割(方案, '|');
+  const std::vector<std::string_view> 两部分 = core::split(方案, '|');
   const std::int32_t 角色ID = 客户表().取ID(连接);
   背包类 背包;
   if (角色ID == 0 || !背包.打开背包(角色ID) || 两部分.size() != 2) {
@@ -95,15 +85,15 @@ void 背包_整理背包(net::ConnectionId 连接, 封包读取类& 读取) {
     return;
   }
   if (!两部分[0].empty()) {
-    const std::string_view 首对 = 分割(两部分[0], ',').front();
-    const std::int32_t 格 = core::text_to_int32(分割(首对, '-').front());
+    const std::string_view 首对 = core::split(两部分[0], ',').front();
+    const std::int32_t 格 = core::text_to_int32(core::split(首对, '-').front());
     文本提示(连接, "背包内包含#Y" + 背包.取物品(格).text("//0.1") + "#n,未叠加!暂时不可整理!");
     服务_Send_快速(连接, 缓冲);
     return;
   }
 
   std::vector<移动> 移动们;
-  for (std::string_view 元素 : 分割(两部分[1], ',')) {
+  for (std::string_view 元素 : core::split(两部分[1], ',')) {
     if (std::optional<移动> 动 = 读移动(元素)) 移动们.push_back(*动);
   }
   if (!是置换(背包, 移动们)) {

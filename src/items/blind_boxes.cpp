@@ -51,12 +51,8 @@ void 世界喊话([[maybe_unused]] std::string_view 文本) {
 std::vector<std::string> 分割列表(std::string_view 文本) {
   std::vector<std::string> 项;
   if (文本.empty()) return 项;
-  for (std::size_t 起 = 0;;) {
-    const std::size_t 止 = 文本.find('|', 起);
-    项.emplace_back(文本.substr(起, 止 == std::string_view::npos ? std::string_view::npos : 止 - 起));
-    if (止 == std::string_view::npos) return 项;
-    起 = 止 + 1;
-  }
+  for (std::string_view 段 : core::split(文本, '|')) 项.emplace_back(段);
+  return 项;
 }
 
 // One entry, every position equally likely: an entry listed twice comes twice as often.

@@ -57,18 +57,6 @@ std::size_t 随机序号(std::size_t 数量) {
   return static_cast<std::size_t>(std::clamp<std::int32_t>(序号, 1, static_cast<std::int32_t>(数量)) - 1);
 }
 
-// "x.y.z" split at every ".".
-std::vector<std::string_view> 点分(std::string_view 文本) {
-  std::vector<std::string_view> 部分;
-  std::size_t 起 = 0;
-  while (true) {
-    const std::size_t 点 = 文本.find('.', 起);
-    部分.push_back(文本.substr(起, 点 == std::string_view::npos ? std::string_view::npos : 点 - 起));
-    if (点 == std::string_view::npos) return 部分;
-    起 = 点 + 1;
-  }
-}
-
 // The entry of the map an id names (through "MapID.json", as every id lookup goes), or
 // nullptr.
 const 地图缓存类::地图条目* 取条目(const 地图缓存类::快照& 快照, std::int32_t 地图) {
@@ -185,7 +173,7 @@ void 地图缓存类::组合出口数据(发送缓冲& 缓冲, const JsonTable& 
     const std::string 进入坐标 = 文本成员(项.value(), "进入坐标");
     // One exit without its place spoils the whole list: the client gets none of them.
     if (进入坐标.empty()) return;
-    const auto 部分 = 点分(进入坐标);
+    const auto 部分 = core::split(进入坐标, '.');
     if (部分.size() != 3) continue;
     写入.写短整数(core::text_to_int32(部分[0]), true);
     写入.写短整数(core::text_to_int32(部分[1]), true);
@@ -237,7 +225,7 @@ void 地图缓存类::组合NPC数据(发送缓冲& 缓冲, const JsonTable& NPC
   const auto* 出口 = 成员(条目->出口.root(), 出口名);
   if (出口 == nullptr) return 坐标;
   const std::string 传送坐标 = 文本成员(*出口, "传送坐标");
-  const auto 部分 = 点分(传送坐标);
+  const auto 部分 = core::split(传送坐标, '.');
   if (部分.size() <= 2) return 坐标;
   坐标.x = core::text_to_int32(部分[0]);
   坐标.y = core::text_to_int32(部分[1]);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,20 @@ TEST(Hex, Reading) {
       {"00 00 00 01 00 00 00 02", 0x0000000100000002},
   };
   for (const auto& c : to_long) EXPECT_EQ(十六进制到长整数(c.text), c.expected) << c.text;
+}
+
+TEST(Split, KeepsEveryPieceBetweenTheMarks) {
+  const struct {
+    const char* text;
+    std::vector<std::string_view> pieces;
+  } cases[] = {
+      {"", {""}},
+      {"41", {"41"}},
+      {"41-42|43-44", {"41-42", "43-44"}},
+      {"|a||", {"", "a", "", ""}},
+      {"天墉城|中州", {"天墉城", "中州"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::split(c.text, '|'), c.pieces) << c.text;
 }
 
 }  // namespace
