@@ -13,9 +13,9 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/confirm_box.h"
 #include "quests/task_line.h"
 #include "world/appearance_packets.h"
-#include "world/dialog_packets.h"
 
 namespace {
 
@@ -48,12 +48,10 @@ bool 答案可用(std::int32_t 答案, bool 转换, std::int32_t 类型) {
   return (答案 == 3 || 答案 == 4) && (类型 == 3 || 类型 == 4);
 }
 
+// The client's own window asks; it has no countdown.
 void 待确定(net::ConnectionId 连接, std::string_view 对话框, std::string_view 键) {
-  确定记录 确定{.参数1 = 0, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(键)};
-  客户表().置确定(连接, 确定);
-  发送缓冲 缓冲;
-  取确定提示(缓冲, 对话框, 键, 0);
-  服务_Send_快速(连接, 缓冲);
+  确定提问(连接, 对话框, 键, 0,
+           确定记录{.参数1 = 0, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(键)});
 }
 
 // The form a kind takes: 1 for kinds 1 and 3, 2 for kinds 2 and 4, 0 for none.

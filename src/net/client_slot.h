@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/position.h"
 #include "net/connection_id.h"
 
@@ -66,6 +67,7 @@ struct 客户槽记录 {
   坐标记录 坐标;
   状态记录 状态;
   确定记录 确定;
+  core::clock::time_point 确定到期{};  // when the pending confirmation's box has closed
   std::int32_t 喊话时间 = 0;  // timestamp of the last 喊话
   std::int32_t 接入时间 = 0;  // timestamp at which 置ID bound the character
   std::int32_t 驱魔 = 0;      // 1 = no random encounters while walking

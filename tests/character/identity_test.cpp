@@ -256,6 +256,38 @@ TEST_F(Identity, DeletionAsksAndOnlyAYesToThatQuestionDeletes) {
   EXPECT_TRUE(has_keys(0));
 }
 
+// The client answers the box it shows last: a notice sent after the deletion question
+// (the recharge link's, the gender change's) takes the question away, and so does the
+// end of its 30 s countdown.
+TEST_F(Identity, TheDeletionQuestionIsNotAnsweredThroughALaterBoxNorOnceItClosed) {
+  stored(0);
+  at(2024, 5, 6, 12, 0, 0);
+  const struct {
+    const char* what;
+    const char* then;  // a request after the question, or nullptr
+    int seconds;       // before the answer
+  } cases[] = {
+      {"the recharge notice", "F9 08 75 3F", 0},
+      {"the gender notice", "F9 08 4E 39", 0},
+      {"its countdown over", nullptr, 34},
+  };
+  character(id(0));
+  cache(id(0), "背包", "{}");
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(net_test::commands_of(replies(client, f908(30032))), "B0B8");
+    if (k.then != nullptr) {
+      EXPECT_NE(net_test::commands_of(replies(client, k.then)).find("B0B8"), std::string::npos);
+    }
+    core::clock::advance(std::chrono::seconds(k.seconds));
+    EXPECT_TRUE(replies(client, answer("1")).empty());
+    EXPECT_TRUE(has_rows(0));
+    EXPECT_TRUE(has_keys(0));
+    EXPECT_NE(connection_of(id(0)), 0u);  // still playing
+  }
+}
+
 TEST_F(Identity, DeletionRemovesRowsAndKeysAfterTheLogoutsSave) {
   stored(0);
   character(id(0), R"("等级":30)");
