@@ -107,6 +107,8 @@ class LoopbackServer {
     if (!core::start_executor(4)) return false;
     running_ = true;
     server::初始化通讯();
+    // The clients all come from 127.0.0.1 and are logged in only once all are connected.
+    net::tcp_server().set_unadmitted_limit(0);
     if (!net::tcp_server().start("127.0.0.1", 0)) return false;
     core::run_on_logic([] { 客户表().创建(); });
     if (!clients_.connect(net::tcp_server().local_port(), count)) return false;
