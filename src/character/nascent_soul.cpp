@@ -159,18 +159,25 @@ void 凝结元婴(net::ConnectionId 连接, std::int32_t 答案, bool 转换) {
 void 元婴切换(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("元婴切换");
   const std::int32_t 标志 = 读取.读整数();
+  // A switch shows itself to the whole map: one a second, the guard 内丹 and 悟道 share.
+  if (喊话过快(连接)) return;
   角色文档 文档 = 取角色(客户表().取ID(连接));
+  const std::int32_t 原状态 = 文档.integer("元婴状态");
   if (标志 == 0) {
     文档.set_int("元婴状态", 0);
   } else if (const std::int32_t 形态 = 元婴形态(文档.integer("元婴类型")); 形态 != 0) {
     文档.set_int("元婴状态", 形态);
   }
-  置角色(文档);
+  const bool 已切换 = 文档.integer("元婴状态") != 原状态;
+  if (已切换) 置角色(文档);
   文本提示(连接, "切换成功");
   发送缓冲 缓冲;
   快速_角色面板(缓冲, 文档, 0);
   取更新外观(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
+  // The map, the team and the experience only learn of a form that really changed: a
+  // request for the form already worn, repeated, would pay a point each time.
+  if (!已切换) return;
   角色_更新当前(连接);
   // TODO(social): 队伍_更新队伍 (连接), the members' lists show the new form
   // One point of experience, without tips or pet share: in the 元婴 form the grant sends
