@@ -80,6 +80,13 @@ void 客户类::置状态(net::ConnectionId 连接, const 状态记录& 状态) 
 
 状态记录 客户类::取状态(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::状态); }
 
+void 客户类::置入图时间(net::ConnectionId 连接, core::clock::time_point 时间) {
+  置字段(连接, &客户槽记录::入图时间, 时间);
+}
+core::clock::time_point 客户类::取入图时间(net::ConnectionId 连接) const {
+  return 取字段(连接, &客户槽记录::入图时间);
+}
+
 // ---- walking
 
 std::int32_t 客户类::置步伐(net::ConnectionId 连接) {

@@ -80,6 +80,7 @@ struct 客户槽记录 {
   // A fresh record holds one all-zero target; 客户上线 empties the list.
   std::vector<坐标记录> 寻路{坐标记录{}};
   std::int32_t 步伐 = 0;      // steps since the last encounter
+  core::clock::time_point 入图时间{};  // of the last map entry
   std::int32_t 心跳次数 = 0;  // early heartbeats in a row
   std::string 答题;
   std::int32_t 引魂事件ID = 0;

@@ -90,6 +90,10 @@ class 客户类 {
   void 置状态(net::ConnectionId 连接, const 状态记录& 状态);
   状态记录 取状态(net::ConnectionId 连接) const;
 
+  // When the session last entered a map (the epoch before its first entry).
+  void 置入图时间(net::ConnectionId 连接, core::clock::time_point 时间);
+  core::clock::time_point 取入图时间(net::ConnectionId 连接) const;
+
   // One step of walking: the map id when a random encounter is due there, else 0.
   std::int32_t 置步伐(net::ConnectionId 连接);
   void 置驱魔(net::ConnectionId 连接, std::int32_t 值);
