@@ -323,9 +323,12 @@ ask_server_to_stop() {
   say "stopping the server: it saves every player first, and this script waits for it (further Ctrl-C, TERM and HUP are ignored)" || true
 }
 
-# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once.
+# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once. Only
+# the system log's own lines count: a timestamp, then the word (a text logged inside
+# another line, a name or an account, never starts one).
 log_ids() {
-  grep -ao "$1:-\?[0-9]*" "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' '
+  grep -aoE "^[0-9]{4}/[0-9]{1,2}/[0-9]{1,2} [0-9]{2}:[0-9]{2}:[0-9]{2} $1:-?[0-9]+" "$RUN_LOG" |
+    sed -E "s/.* $1:(-?[0-9]+)$/\1/" | sort -nu | tr '\n' ' '
 }
 
 end_of_run() {

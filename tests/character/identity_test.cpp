@@ -92,6 +92,11 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
     const char* tip;
   } cases[] = {
       {"a # before the filter looks", "外挂#甲乙", 1, "1FE5 角色中包含非法字符"},
+      // What a new character's name may not hold either: the line break would start a
+      // log line of its own wherever the name is logged.
+      {"a line break", "\n存档失败:7", 1, "1FE5 角色中包含非法字符"},
+      {"a blank", "乙 丙", 1, "1FE5 角色中包含非法字符"},
+      {"a quote", "O'乙丙", 1, "1FE5 角色中包含非法字符"},
       {"a filtered word", "外挂高手", 1, "1FE5 名字中包含非法字符!!"},
       {"one Chinese character", "甲", 1, "1FE5 名字长度非法!"},
       {"seven Chinese characters", "一二三四五六七", 1, "1FE5 名字长度非法!"},
@@ -117,7 +122,7 @@ TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
   character(id(0));
   cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 2) + "}");
   test_support::ProtocolClient& client = online(id(0));
-  const std::string name = "O'乙丙";
+  const std::string name = "Ob乙丙";
   ASSERT_TRUE(client.send_packet_hex(f908(1, {name})));
   std::vector<std::string> got;
   while (auto p = client.read_packet()) got.push_back(describe(*p));
