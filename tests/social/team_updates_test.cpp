@@ -8,7 +8,7 @@
 
 #include "character/growth.h"
 #include "character/experience.h"
-#include "character/request_fixture.h"
+#include "items/equipment_fixture.h"
 #include "items/transformation.h"
 #include "net/tips.h"
 #include "social/teams/team_lists.h"
@@ -16,13 +16,13 @@
 
 namespace {
 
-class TeamUpdates : public character_test::RequestTest {
+class TeamUpdates : public items_test::EquipmentTest {
  protected:
   void SetUp() override {
-    RequestTest::SetUp();
+    EquipmentTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (int n = 0; n < 4; ++n) {
-      character(id(n), R"("等级":20,"头像":6001,"门派":1,"map":5000,"变身卡名字":"测卡")");
+      character(id(n), R"("等级":80,"性别":1,"头像":6001,"门派":1,"map":5000,"变身卡名字":"测卡")");
       cache(id(n), "背包", "{}");
       clients_by_member_.push_back(&online(id(n)));
       connections_.push_back(connection_of(id(n)));
@@ -37,7 +37,7 @@ class TeamUpdates : public character_test::RequestTest {
     });
   }
   void clear() override {
-    RequestTest::clear();
+    EquipmentTest::clear();
     for (int n = 0; n < kCount; ++n) 文档缓存().remove(key(id(n), "背包"));
   }
 
@@ -114,10 +114,13 @@ TEST_F(TeamUpdates, ChangesOfAMembersEntryReachTheWholeTeam) {
     const char* request;  // sent by member 2, or nothing
     std::function<void(net::ConnectionId)> call;  // run on the executor for member 2
   };
+  cache(id(2), "背包", bag_of({{41, item("碧水项链")}}));
   const Case cases[] = {
+      {"a necklace worn", "10 28 29 04", nullptr},
+      {"the necklace taken off", "20 2A 04 29", nullptr},
       {"the 元婴 form switched off", "50 51 00 00 00 00", nullptr},
       {"the equipment page switched", "00 0E", nullptr},
-      {"a level gained", nullptr, [](net::ConnectionId c) { 获得经验(c, static_cast<std::int32_t>(取满经验(20)), "测试"); }},
+      {"a level gained", nullptr, [](net::ConnectionId c) { 获得经验(c, static_cast<std::int32_t>(取满经验(80)), "测试"); }},
       {"the card ended", nullptr, [](net::ConnectionId c) { 变身结束(c); }},
   };
   for (const Case& k : cases) {
