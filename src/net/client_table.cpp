@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/capacity.h"
@@ -141,7 +142,7 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   net::ConnectionId 账号连接 = 0;
   if (索引表().取账号在线(槽->账号.账号, 账号连接) && 账号连接 == 连接) 索引表().删账号在线(槽->账号.账号);
 
-  // TODO(battle): 战斗类.清理战斗 (连接)
+  战斗表().清理战斗(连接);
   // The documents go back to the database and leave the cache; the departure is announced
   // to the map.
   MySQL存档(std::to_string(角色ID), 槽->坐标, true);

@@ -4,6 +4,8 @@
 // the team and show the map the new state.
 #include <string>
 
+#include "battle/battle_end.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/number_helpers.h"
@@ -71,8 +73,11 @@ void 结束个人战斗(net::ConnectionId 连接) {
   状态.在战斗 = 0;
   发送缓冲 缓冲;
   换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
-  // TODO(battle): append 结束战斗 (缓冲): the player gets its state and the end of its fight.
+  // The player gets its state and the end of its fight. It leaves the battle too: the
+  // battle sends it no more rounds, and no round waits for its action.
+  结束战斗(缓冲);
   服务_Send_快速(连接, 缓冲);
+  战斗表().清理战斗(连接);
 }
 
 // Puts a member of the caller's team, named by the packet, beside the caller.
@@ -145,8 +150,7 @@ void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) 
   槽->后台 = 值;
   if (状态.在队伍 == 0) return;
 
-  // TODO(battle): 战斗类.取索引 (连接): the battle the session fights in.
-  const std::int32_t 战斗索引 = 0;
+  const std::int32_t 战斗索引 = 战斗表().取索引(连接);
   const bool 在战斗中 = 战斗索引 != 0;
   if (值 == 1 && 在战斗中) {
     // Leader or member alike: the player leaves the fight; the others fight on.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -208,7 +209,7 @@ void 线程初始() {
   地图缓存().创建();
   客户表().创建();
   队伍表().创建();
-  // TODO(battle): 战斗类.创建
+  战斗表().创建();
 }
 
 void 启动序列() {

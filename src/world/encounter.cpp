@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -40,7 +41,7 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
   情形.地图名 = 地图缓存().ID取名(地图);
   情形.有野怪 = !情形.地图名.empty() && core::取数据表("出没信息")->has(情形.地图名);
   if (!情形.有野怪) return 情形;  // nothing else is looked at: no cache round trip
-  // TODO(battle): 情形.战斗索引 = 战斗类.取索引 (连接).
+  情形.战斗索引 = 战斗表().取索引(连接);
   情形.状态 = 客户表().取状态(连接);
   情形.等级 = 取角色(情形.角色ID).integer("等级");
   if (索引表().取队伍索引(连接, 情形.队伍索引)) {

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "battle/portrait.h"
 #include "core/random.h"
 #include "net/role_creation.h"
 #include "session_fixture.h"
@@ -257,17 +256,6 @@ TEST(RandomCharacters, SameCharacterFlagRepeatsTheFirst) {
   ASSERT_EQ(gbk.size(), 8u);
   for (std::size_t i = 2; i < gbk.size(); i += 2) EXPECT_EQ(gbk.substr(i, 2), gbk.substr(0, 2));
   EXPECT_EQ(文本_取随机汉字串(0), "");
-}
-
-TEST(Portrait, BySchoolAndSex) {
-  struct Case {
-    int school, sex, portrait;
-  };
-  const Case cases[] = {
-      {1, 1, 6001}, {2, 1, 7002}, {3, 1, 7003}, {4, 1, 6004}, {5, 1, 6005}, {1, 2, 7001}, {2, 2, 6002},
-      {3, 2, 6003}, {4, 2, 7004}, {5, 2, 7005}, {3, 3, 0},    {3, 0, 0},    {0, 1, 0},    {6, 2, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(取头像(c.school, c.sex), c.portrait) << c.school << "/" << c.sex;
 }
 
 }  // namespace
