@@ -16,6 +16,7 @@
 #include "quests/confirm_box.h"
 #include "quests/task_line.h"
 #include "world/appearance_packets.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -179,7 +180,8 @@ void 元婴切换(net::ConnectionId 连接, 封包读取类& 读取) {
   // request for the form already worn, repeated, would pay a point each time.
   if (!已切换) return;
   角色_更新当前(连接);
-  // TODO(social): 队伍_更新队伍 (连接), the members' lists show the new form
+  // The members' lists show the new form.
+  队伍_更新队伍(连接);
   // One point of experience, without tips or pet share: in the 元婴 form the grant sends
   // the 元婴's bonus and full panels.
   获得经验(连接, 1, "元婴", {.显示提示 = false, .静默 = true});
