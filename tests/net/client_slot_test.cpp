@@ -280,8 +280,6 @@ TEST_F(ClientSlot, DialogMethodsIgnoreSlotNumbersThatNameNoSlot) {
   EXPECT_EQ(slot, 0);
 }
 
-}  // namespace
-
 // ---- look-ups into the character's stores
 
 class ClientSlotStores : public ClientSlot {
@@ -323,3 +321,5 @@ TEST_F(ClientSlotStores, OnlyPetsStillOwnedAreRestored) {
   EXPECT_EQ(first, 11);
   EXPECT_EQ(second, 0);  // released since the battle began
 }
+
+}  // namespace
