@@ -2,6 +2,7 @@
 
 #include "net/commands.h"
 #include "social/chat/auto_shout.h"
+#include "social/mail/mail_actions.h"
 
 namespace social {
 
@@ -13,6 +14,9 @@ void register_commands() {
   // Battle auto-shout texts: read and save.
   表.注册(0x8090, 请求对象的自动喊话信息);
   表.注册(0x8092, 请求保存自动喊话信息);
+
+  // Mail: claiming and deleting.
+  表.注册(0xA000, 领取邮件);
 }
 
 }  // namespace social
