@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/monitor_window.h"
@@ -208,9 +209,8 @@ void _时钟3_周期事件() {
 void 刷新服务状态() {
   TRACE_ROUTINE("刷新服务状态");
   auto& model = core::ConsoleModel::instance();
-  const std::size_t 怪物数 = 配置表::from_text(怪物缓存().get_text("怪物")).size();
-  model.set_edit("json配置窗口.编辑框8", std::to_string(怪物数));
-  // TODO(battle): "json配置窗口.编辑框9" := 怪物类.取队列数
+  model.set_edit("json配置窗口.编辑框8", std::to_string(怪物注册表().怪物数()));
+  model.set_edit("json配置窗口.编辑框9", std::to_string(怪物注册表().取队列数()));
   model.set_edit("json配置窗口.编辑框11", std::to_string(客户表().取ID表().size()));
   model.set_edit("json配置窗口.编辑框12", std::to_string(客户表().取队列数()));
 }

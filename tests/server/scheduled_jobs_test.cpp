@@ -21,6 +21,7 @@
 #include "server/startup.h"
 #include "support/client_table_reset.h"
 #include "support/local_time.h"
+#include "support/monster_registry.h"
 #include "support/services.h"
 
 namespace {
@@ -250,15 +251,11 @@ TEST_F(ScheduledJobs, StatusJobsFillTheConsole) {
 TEST_F(ScheduledJobs, ServiceStatusCountsTheMonsterRegistry) {
   SKIP_WITHOUT_SERVICES(s);
   ASSERT_TRUE(怪物缓存().open("127.0.0.1", s.monster_cache_port));
-  const std::optional<std::string> before = 怪物缓存().get("怪物");
-  ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"名称":"甲"},"100001":{"名称":"乙"},"100002":{}})"));
+  test_support::MonsterRegistryScope scope;
+  test_support::lay_monsters(R"({"100000":{"ID":100000},"100001":{"ID":100001},"100005":{"ID":100005}})");
   ASSERT_TRUE(core::run_on_logic([] { 刷新服务状态(); }));
   EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框8"), "3");
-  if (before) {
-    怪物缓存().set("怪物", *before);
-  } else {
-    怪物缓存().remove("怪物");
-  }
+  EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框9"), "9997");
 }
 
 }  // namespace
