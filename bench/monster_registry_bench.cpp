@@ -11,7 +11,9 @@
 // unchanged text is handed over again), or all of them due (10000 vanish packets, one
 // broadcast per map, and the text made anew). The time is the logic executor's, from the
 // start of the task to the end of what it queued behind itself; probe_max_ms the longest
-// wait of a probe sent meanwhile.
+// wait of a probe sent meanwhile. BM_文曲星: a quiz star with the 2000 sessions in the
+// game, each with a cached document of some 120 members: none (0) or all (1) of them
+// carrying the quiz-star mark that it clears.
 //
 //   build/bench/bench_monster_registry_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -165,6 +167,38 @@ void BM_三秒清理(benchmark::State& state) {
 }
 BENCHMARK(BM_三秒清理)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr int kFirstCharacter = 1'870'000'000;
+
+// A character document of a played size (some 120 members), with or without a quiz-star
+// mark.
+std::string character_document(int id, bool marked) {
+  角色文档 d;
+  d.set_int("ID", id);
+  d.set_text("名字", "星" + std::to_string(id));
+  for (int i = 0; i < 120; ++i) d.set_int("属性" + std::to_string(i), i * 37);
+  d.set_int("文曲星ID", marked ? 100123 : 0);
+  return d.dump();
+}
+
+void BM_文曲星(benchmark::State& state) {
+  const bool marked = state.range(0) != 0;
+  Probe probe;
+  probe.start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    lay("{}");
+    for (int i = 0; i < kSessions; ++i) {
+      文档缓存().set(角色文档键(kFirstCharacter + i), character_document(kFirstCharacter + i, marked));
+    }
+    state.ResumeTiming();
+    time_on_logic(state, probe, [] { 怪物注册表().增加文曲星(); });
+  }
+  probe.stop();
+  state.counters["probe_max_ms"] = probe.longest();
+  state.counters["online"] = kSessions;
+}
+BENCHMARK(BM_文曲星)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 std::string populate(const test_support::ServiceSettings& s, test_support::SqlFixture&) {
   if (!文档缓存().open("127.0.0.1", s.cache_port) || !怪物缓存().open("127.0.0.1", s.monster_cache_port)) {
     return "cache";
@@ -182,7 +216,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
       const auto c = static_cast<net::ConnectionId>(1000 + i);
       账号记录 account{.sid = "m", .账号 = "m" + std::to_string(i), .权限 = 0, .代理 = ""};
       客户表().客户上线(c, account);
-      客户表().置ID(c, 1'870'000'000 + i);
+      客户表().置ID(c, kFirstCharacter + i);
       坐标记录 target;
       客户表().置坐标(c, 坐标记录{.x = 10, .y = 20, .z = 0, .地图 = kMaps[i % std::size(kMaps)]}, target, false);
     }
@@ -197,5 +231,6 @@ int main(int argc, char** argv) {
     core::线程池().停止();
     core::stop_executor();
     怪物缓存().remove("怪物");
+    for (int i = 0; i < kSessions; ++i) 文档缓存().remove(角色文档键(kFirstCharacter + i));
   });
 }

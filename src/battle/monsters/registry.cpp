@@ -242,6 +242,7 @@ void 怪物类::插入(怪物记录 记录) {
   项.状态 = 记录.integer("状态");
   项.归属 = 取归属(记录, "归属");
   项.归属ID = 取归属(记录, "归属ID");
+  项.海盗 = 记录.text("是否海盗") == "真";
   项.文本 = 记录文本(记录);
   项.记录 = std::move(记录);
   const std::int32_t ID = 项.ID;
@@ -349,7 +350,7 @@ std::optional<出生点> 怪物类::落点(std::int32_t ID, std::string 点文�
   点.地图名 = 文本_取左边(点文本, "(");
   // Map 0 is where sessions wait before they enter the game: no monster stands there.
   if (点.坐标.地图 == 0) {
-    输出系统日志("怪物无坐标:" + std::string(种类) + " " + 点文本);
+    输出系统日志("怪物无坐标:" + std::string(种类.empty() ? "各地图" : 种类) + " " + 点文本);
     归还索引(ID);
     return std::nullopt;
   }

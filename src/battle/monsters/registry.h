@@ -141,6 +141,54 @@ class 怪物类 {
   // Every monster of the owner goes, and with them its 悬赏任务 and 为民除暴 tasks.
   void 刷包删除关联怪物(std::int32_t 归属);
 
+  // ---- world bosses and the other spawners (spawners.cpp)
+  //
+  // Each answers how many monsters it stored; a monster that found no free id or no
+  // point is not stored and not announced. The shouts name the server ("//gs.name").
+
+  // The hundred-year bosses: up to count of the kind, at that level, each announced.
+  std::int32_t 增加羊头怪(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加牛头怪(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加牛魔王(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加罗刹王(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加猪妖(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加象精(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加狂狮怪(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加刺猬精(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加百花羞(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 增加白骨精(std::int32_t 等级, std::int32_t 数量);
+  // One ancient demon: the 万年老妖 look and shout with the flag, else the 上古妖王 ones.
+  bool 增加上古万年(std::string_view 名字, std::int32_t 等级, bool 万年, std::string_view 发现者);
+  // One quiz star of level 80 to 129; it clears the quiz-star mark of everyone in the game.
+  bool 增加文曲星();
+  // One star lord on a walkable point of the named map; the caller announces it.
+  bool 增加天星地星(std::string_view 名字, std::int32_t 等级, std::string_view 地图名, std::string_view 种类);
+  // Up to count chests on the chest points; announced when the last one was stored.
+  std::int32_t 增加天降宝箱(std::int32_t 数量);
+  // Ten tries at a 元魔 on the arena.
+  std::int32_t 增加元魔();
+  // A wave of up to 40 pirates (20 at 无名小镇, then 东海渔村), announced after the 20th
+  // and the 40th; 增加海盗1: up to count, each announced with its number. A wave ends at
+  // the first id missing.
+  std::int32_t 增加海盗(std::int32_t 等级);
+  std::int32_t 增加海盗1(std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 取海盗数量() const;
+  bool 增加财神(std::string_view 发现者);
+  bool 增加战神(std::int32_t 等级, std::string_view 发现者);
+  // Up to count operator-defined bosses n (1 to 10) of "DIYboss.json"; the command is
+  // what their dialog's challenge sends ("diy1" … "diy10").
+  std::int32_t 增加DIY怪物(std::int32_t 序号, std::string_view 命令, std::int32_t 数量);
+
+  // A player-like look for a star of that level.
+  struct 星外观 {
+    std::int32_t 套装 = 0;
+    std::int32_t 底座 = 0;
+    std::int32_t 天书 = 0;
+    std::int32_t 武器 = 0;
+    std::int32_t 头像 = 0;
+  };
+  static 星外观 生成随机星外观(std::int32_t 等级);
+
  private:
   struct 条目 {
     std::int32_t ID = 0;
@@ -151,6 +199,7 @@ class 怪物类 {
     std::int32_t 状态 = 0;
     std::optional<std::int64_t> 归属;
     std::optional<std::int64_t> 归属ID;
+    bool 海盗 = false;
     bool 属于(std::int32_t 角色ID) const { return 归属 == 角色ID || 归属ID == 角色ID; }
     怪物记录 记录;
     // The record's compact text, as the cache text holds it.
@@ -174,6 +223,27 @@ class 怪物类 {
   bool 入队(std::int32_t ID);
   std::shared_ptr<const std::string> 表文本();
   struct 任务怪;
+  struct 百年BOSS;
+  std::int32_t 增加百年BOSS(const 百年BOSS& 种, std::int32_t 等级, std::int32_t 数量);
+  std::int32_t 放海盗(std::int32_t 等级, std::int32_t 数量, bool 每只喊话);
+  // A free id and a point of the kind for it; nullopt when no id is free (无ID set) or
+  // when the point files give none (the id went back).
+  std::optional<出生点> 取出生点(std::int32_t& ID, std::string_view 点类, bool* 无ID = nullptr);
+  // The keys every record begins with: 名字, x, y, z (always 6), ID, 头像.
+  static 怪物记录 记录头(const 出生点& 点, std::int32_t ID, std::string_view 名字, std::int32_t 头像);
+  // The keys most spawners end with: 地图, 消失 (now), 状态 0.
+  static void 记录尾(怪物记录& 记录, const 出生点& 点);
+  // The keys most spawners write, in their order: 名字, x, y, z, ID, 头像, 等级, 对话, 地图,
+  // 消失, 状态.
+  static 怪物记录 普通记录(const 出生点& 点, std::int32_t ID, std::string_view 名字, std::int32_t 头像,
+                           std::int32_t 等级, std::string_view 对话);
+  // A star's record: the usual keys with its player-like look between them.
+  static 怪物记录 星记录(const 出生点& 点, std::int32_t ID, std::string_view 名字, std::int32_t 等级,
+                         const 星外观& 外观, std::string_view 对话);
+  // One monster of those keys on a point of the kind: the map name of its point when it
+  // was stored.
+  std::optional<std::string> 放出普通怪物(std::string_view 点类, std::string_view 名字, std::int32_t 头像,
+                                       std::int32_t 等级, std::string_view 对话);
   bool 增加任务怪物(const 任务怪& 种, std::int32_t& ID, std::string& 名字, std::string& 坐标,
                     const 角色文档& 归属);
   // Whether the connection sent a paced request less than two seconds ago (it is stamped

@@ -77,13 +77,7 @@ bool 怪物类::增加任务怪物(const 任务怪& 种, std::int32_t& ID, std::
   名字 = std::string(种.名字[抽序号(种.名字)]);
   const std::int32_t 头像 = 取几率(50) ? 种.头像 : 种.另一头像;
 
-  怪物记录 记录;
-  记录.set_text("名字", 名字);
-  记录.set_int("x", 点->坐标.x);
-  记录.set_int("y", 点->坐标.y);
-  记录.set_int("z", 6);
-  记录.set_int("ID", ID);
-  记录.set_int("头像", 头像);
+  怪物记录 记录 = 记录头(*点, ID, 名字, 头像);
   记录.set_text("对话", 种.对话);
   记录.set_int("归属", 归属);
   记录.set_int("地图", 点->坐标.地图);
@@ -148,13 +142,7 @@ bool 怪物类::增加悬赏怪物(std::int32_t& ID, std::string& 名字, std::s
   if (!点) return false;
   坐标 = 点->文本;
 
-  怪物记录 记录;
-  记录.set_text("名字", std::string(归属名) + "的" + 名字);
-  记录.set_int("x", 点->坐标.x);
-  记录.set_int("y", 点->坐标.y);
-  记录.set_int("z", 6);
-  记录.set_int("ID", ID);
-  记录.set_int("头像", k悬赏头像[序号]);
+  怪物记录 记录 = 记录头(*点, ID, std::string(归属名) + "的" + 名字, k悬赏头像[序号]);
   记录.set_text("对话", k悬赏对话);
   记录.set_int("地图", 点->坐标.地图);
   记录.set_int("消失", 取时间戳());
