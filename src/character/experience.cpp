@@ -21,6 +21,8 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/computation.h"
+#include "pets/panels/panel.h"
 
 namespace {
 
@@ -214,9 +216,9 @@ void 角色获得经验(经验调用& 调用, std::int32_t 数额, const 角色�
   }
   宠物.set_int("经验", 经验);
   宠物.set_int("等级", 等级);
-  // TODO(pets): 计算宠物 (宠物, true)
+  计算宠物(宠物, true);
   仓库.置宠物(宠物);
-  // TODO(pets): 快速_宠物面板 (调用.缓冲, 宠物)
+  快速_宠物面板(调用.缓冲, 宠物);
   仓库.保存();
   return 宠物;
 }

@@ -329,7 +329,8 @@ TEST_F(Experience, PetShare) {
       if (p.find("小青") != std::string::npos) pet_tips.push_back(p);
     }
     EXPECT_EQ(pet_tips, k.pet_tips);
-    EXPECT_EQ(got.back(), "FFF7 panel");
+    // A pet written is shown last: its mount block and its panel.
+    EXPECT_EQ(got.back(), k.experience >= 0 ? "FFE3" : "FFF7 panel");
     const 配置表 pets = cached(id(0), "宠物");
     for (const std::string& name : pets.member_names()) {
       const 配置表 p = pets.object(name);
@@ -342,6 +343,9 @@ TEST_F(Experience, PetShare) {
         EXPECT_FALSE(p.has("经验"));
       } else {
         EXPECT_EQ(p.integer64("经验"), k.experience);
+        // Recomputed and refilled for the level it has now.
+        EXPECT_GT(p.integer("最大气血"), 0);
+        EXPECT_EQ(p.integer("气血"), p.integer("最大气血"));
       }
     }
   }
@@ -372,7 +376,9 @@ TEST_F(Experience, InsightBookFedToAPet) {
     SCOPED_TRACE(k.what);
     character(id(0), R"("等级":)" + std::to_string(k.master) + R"(,"经验":77)");
     set_pets(pet(kPet, k.pet));
-    EXPECT_EQ(sent(c, [&] { 获得心得经验(c, static_cast<std::int32_t>(k.amount), "宠物", kPet); }), k.packets);
+    std::vector<std::string> expected = k.packets;
+    if (k.experience >= 0) expected.insert(expected.end(), {"FFE3", "FFE3"});
+    EXPECT_EQ(sent(c, [&] { 获得心得经验(c, static_cast<std::int32_t>(k.amount), "宠物", kPet); }), expected);
     const 配置表 p = pet_of();
     EXPECT_EQ(p.integer("等级"), k.level);
     if (k.experience < 0) {
