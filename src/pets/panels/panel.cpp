@@ -17,17 +17,11 @@ using pets::和;
 using pets::固定;
 using pets::文本;
 using pets::积;
-using pets::算;
 
-// A ghost pet in a symbiosis shows the martial learning of its partner, found among the
-// owner's pets; any other pet its own.
-std::int64_t 所示武学(const 宠物记录& 宠物) {
-  const std::int32_t 共生ID = core::text_to_int32(宠物.text("共生ID"));
-  if (!pets::是鬼宠(宠物.integer("类型")) || 共生ID == 0) return 宠物.integer("武学");
-  宠物仓库类 仓库;
-  仓库.打开宠物(宠物.integer("主人ID"));
-  return 仓库.取宠物(共生ID).integer("武学");
-}
+// The values of group 0 that the record alone does not hold, by number.
+enum 外值序号 : std::int32_t {
+  k所示武学,  // the 武学 shown: the symbiosis partner's for a linked ghost pet
+};
 
 // Group 0, in the order the client reads it.
 constexpr auto k面板组 = pets::拼接(
@@ -38,7 +32,7 @@ constexpr auto k面板组 = pets::拼接(
     pets::k名字到寿命,
     std::array{
         固定(0x0040, 0x03, 0),
-        算(0x003E, 0x03, 所示武学),
+        pets::外值(0x003E, 0x03, k所示武学),
     },
     pets::k忠诚到头像,
     std::array{
@@ -66,17 +60,32 @@ constexpr auto k面板组 = pets::拼接(
     pets::k名号);
 static_assert(k面板组.size() == 134);
 
+// A ghost pet in a symbiosis: its panel shows its partner's 武学.
+bool 是共生鬼宠(const 宠物记录& 宠物) {
+  return pets::是鬼宠(宠物.integer("类型")) && core::text_to_int32(宠物.text("共生ID")) != 0;
+}
+
 }  // namespace
 
 void 快速_宠物面板(发送缓冲& 缓冲, const 宠物记录& 宠物) {
+  宠物仓库类 主人宠物;
+  if (是共生鬼宠(宠物)) 主人宠物.打开宠物(宠物.integer("主人ID"));
+  快速_宠物面板(缓冲, 宠物, 主人宠物);
+}
+
+void 快速_宠物面板(发送缓冲& 缓冲, const 宠物记录& 宠物, const 宠物仓库类& 主人宠物) {
   TRACE_ROUTINE("快速_宠物面板");
+  const std::int64_t 武学 = 是共生鬼宠(宠物) ? 主人宠物.取宠物(core::text_to_int32(宠物.text("共生ID"))).integer("武学")
+                                             : 宠物.integer("武学");
+  const std::array<std::int64_t, 1> 外值{武学};
+
   封包写入类 妖石组;
   const std::int32_t 妖石数 = pets::写妖石组(妖石组, 宠物);
 
   封包写入类 写入;
   pets::写面板头(写入, 宠物, 妖石数 + 3);
   写入.写十六进制("00 01");
-  pets::写字段组(写入, 宠物, k面板组);
+  pets::写字段组(写入, 宠物, k面板组, 外值);
   写入.写字节集(妖石组.取字节集());
 
   缓冲.追加(快速坐骑界面(宠物));

@@ -11,8 +11,12 @@
 // 武学, read from the owner's pet document (0 when the partner is gone).
 #pragma once
 
+#include "character/pet_store.h"
 #include "net/send_buffer.h"
 #include "pets/record.h"
 
 // Appends the pet's mount block, then its panel. The record is not changed.
 void 快速_宠物面板(发送缓冲& 缓冲, const 宠物记录& 宠物);
+// The same with the owner's pet document already open, where the partner is looked up
+// (the login resend shows every pet from one opened document).
+void 快速_宠物面板(发送缓冲& 缓冲, const 宠物记录& 宠物, const 宠物仓库类& 主人宠物);

@@ -25,6 +25,7 @@ enum class 取法 : std::uint8_t {
   文本,  // the text under 键[0]; with no key, the empty text
   编号,  // "ID" as decimal text
   算,    // what the row's function makes of the record
+  外值,  // the caller's value number 常数, for what the record alone does not hold
 };
 
 using 字段算法 = std::int64_t (*)(const 宠物记录&);
@@ -52,14 +53,19 @@ constexpr 宠物字段 积(std::uint16_t 码, std::uint8_t 类型, 成长键组 
 constexpr 宠物字段 文本(std::uint16_t 码, std::string_view 键 = {}) { return {码, 0x04, 取法::文本, {键}, 0}; }
 constexpr 宠物字段 编号(std::uint16_t 码) { return {码, 0x04, 取法::编号}; }
 constexpr 宠物字段 算(std::uint16_t 码, std::uint8_t 类型, 字段算法 算法) { return {码, 类型, 取法::算, {}, 0, 算法}; }
+constexpr 宠物字段 外值(std::uint16_t 码, std::uint8_t 类型, std::int32_t 序号) {
+  return {码, 类型, 取法::外值, {}, 序号};
+}
 
 // Half the experience that fills the pet's level, the fraction dropped (0 outside the
 // experience table): what the panels show as the experience a level takes.
 std::int64_t 半满经验(const 宠物记录& 宠物);
 
-void 写字段(封包写入类& 写入, const 宠物记录& 宠物, const 宠物字段& 字段);
+// 外值 holds the values the 外值 rows name by number (0 for a number past its end).
+void 写字段(封包写入类& 写入, const 宠物记录& 宠物, const 宠物字段& 字段, std::span<const std::int64_t> 外值 = {});
 // The rows' count (int16), then every row in table order.
-void 写字段组(封包写入类& 写入, const 宠物记录& 宠物, std::span<const 宠物字段> 字段组);
+void 写字段组(封包写入类& 写入, const 宠物记录& 宠物, std::span<const 宠物字段> 字段组,
+              std::span<const std::int64_t> 外值 = {});
 
 // The pet's stone groups, one per member of its "妖石" in that object's order, appended to
 // 写入; gives their number.
