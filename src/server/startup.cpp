@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -44,6 +45,8 @@
 #include "net/tcp_server.h"
 #include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
+#include "social/commands.h"
+#include "social/teams/team_table.h"
 #include "world/commands.h"
 #include "world/map_cache.h"
 
@@ -185,6 +188,7 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  social::register_commands();
   console::register_commands();
 }
 
@@ -205,8 +209,8 @@ void 线程初始() {
   // TODO(battle): 怪物类.创建
   地图缓存().创建();
   客户表().创建();
-  // TODO(social): 队伍类.创建
-  // TODO(battle): 战斗类.创建
+  队伍表().创建();
+  战斗表().创建();
 }
 
 void 启动序列() {
