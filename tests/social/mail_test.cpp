@@ -26,6 +26,8 @@ class Mail : public character_test::RequestTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(test_support::load_sample_table("道具配置"));
     ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
+    ASSERT_TRUE(test_support::load_sample_table("宠物配置"));
+    ASSERT_TRUE(test_support::load_sample_table("宠物类型"));
     at(2026, 5, 4, 12, 0, 0);
     now_ = 取时间戳();
     character(id(0), R"("等级":50)");
@@ -34,7 +36,7 @@ class Mail : public character_test::RequestTest {
     client_ = &online(id(0));
   }
   void TearDown() override {
-    for (const char* table : {"道具配置", "叠加配置"}) test_support::unload_table(table);
+    for (const char* table : {"道具配置", "叠加配置", "宠物配置", "宠物类型"}) test_support::unload_table(table);
     for (const char* box : {"编辑框22", "编辑框30", "编辑框31"}) core::ConsoleModel::instance().set_edit(box, "");
     RequestTest::TearDown();
   }
@@ -94,10 +96,10 @@ class Mail : public character_test::RequestTest {
     w.写短整数(status, true);
     return net_test::hex(w.取字节集());
   }
-  // Eight carried pets.
-  void pet_store_full() {
+  // Carried pets in places 1 to n.
+  void pets_carried(int count) {
     std::string pets;
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= count; ++n) {
       pets += std::string(n > 1 ? "," : "") + "\"" + std::to_string(2000000 + n) + R"(":{"ID":)" +
               std::to_string(2000000 + n) + R"(,"位置":)" + std::to_string(n) + "}";
     }
@@ -190,6 +192,19 @@ TEST_F(Mail, ADotInAnItemsNameIsNoLevel) {
   EXPECT_EQ(bag.integer("//42.0.31"), 2);
 }
 
+TEST_F(Mail, APetEntryGivesOnePetOfTheNameBeforeTheParenthesis) {
+  // A name the pet table lacks takes no place and gives nothing.
+  pets_carried(7);
+  mailbox(mail(kMail, "#I宠物|青蛙(一阶)#r2#I#I宠物|小青(一阶)#r1#I"));
+  claim();
+  EXPECT_EQ(stored_mail().integer("status"), 2);
+  const 配置表 pets = cached(id(0), "宠物");
+  ASSERT_EQ(pets.size(), 8u);
+  const 配置表 pet = pets.object(pets.member_names().back());
+  EXPECT_EQ(pet.text("名字"), "青蛙");
+  EXPECT_EQ(pet.integer("位置"), 8);
+}
+
 TEST_F(Mail, ATitleIsAddedAndWornWhateverItsCount) {
   struct Case {
     const char* what;
@@ -252,7 +267,7 @@ TEST_F(Mail, TheAmountKindsReachTheirBalances) {
 TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
   struct Case {
     const char* what;
-    enum { nothing, pets_full, bag_full } full;
+    enum { nothing, pets_full, one_pet_place, bag_full } full;
     std::string attachment;
     int expires_in;
     std::vector<std::string> packets;
@@ -264,8 +279,9 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
       {"a full bag before the item entry", Case::bag_full, "#I金币|#r500#I#I物品|回春散#r1#I", 86400,
        {"1FE5 背包不足"}},
       {"more units than the bag takes", Case::nothing, "#I金币|#r500#I#I物品|布衣#r126#I", 86400, {"1FE5 背包不足"}},
-      // Pets and jewellery cannot be granted yet: such a mail waits whole.
-      {"a pet", Case::nothing, "#I金币|#r500#I#I宠物|小青(一阶)#r1#I", 86400, {}},
+      {"two pets and one free place", Case::one_pet_place, "#I金币|#r500#I#I宠物|青蛙(一阶)#r1#I#I宠物|白矖()#r1#I",
+       86400, {kPetStoreFull}},
+      // Jewellery cannot be granted yet: such a mail waits whole.
       {"jewellery", Case::nothing, "#I金币|#r500#I#I首饰|80级相五玉佩项链#r1#I", 86400, {}},
       {"a mail lapsing within the minute", Case::nothing, "#I金币|#r500#I", 30, {}},
   };
@@ -273,7 +289,8 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
     SCOPED_TRACE(c.what);
     cache(id(0), "背包", "{}");
     cache(id(0), "宠物", "{}");
-    if (c.full == Case::pets_full) pet_store_full();
+    if (c.full == Case::pets_full) pets_carried(8);
+    if (c.full == Case::one_pet_place) pets_carried(7);
     if (c.full == Case::bag_full) bag_full();
     mailbox(mail(kMail, c.attachment, 0, c.expires_in));
     EXPECT_EQ(described(claim()), c.packets);

@@ -15,8 +15,10 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
+#include "items/item_use_effects.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/grant.h"
 
 namespace {
 
@@ -179,18 +181,31 @@ bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std:
   TRACE_ROUTINE("可领取邮件奖励");
   宠物仓库类 宠物;
   宠物.打开宠物(角色ID);
-  if (宠物.取空位() == 0) {
+  std::int32_t 空位 = 0;
+  for (std::int32_t 位置 = 1; 位置 <= 8; ++位置) {
+    if (宠物.位置取宠物(位置).empty()) ++空位;
+  }
+  // Asked for even when the mail holds no pet.
+  if (空位 == 0) {
     文本提示(连接, k宠物已满);
     return false;
   }
   const std::vector<奖励条目> 条目们 = 读全部条目(文本);
+  std::int32_t 宠物数 = 0;
   std::vector<待放道具> 道具;
   for (const 奖励条目& 条目 : 条目们) {
     if (条目.数量 <= 0) continue;
-    // Grants still to be built: the mail waits for them whole rather than lose a part.
-    if (条目.种类 == "宠物" || 条目.种类 == "首饰") return false;
+    // A grant still to be built: the mail waits for it whole rather than lose a part.
+    if (条目.种类 == "首饰") return false;
+    // One pet an entry, whatever its count; a name without a template gets none.
+    if (条目.种类 == "宠物" && 有宠物配置(条目.名字)) ++宠物数;
     // A name without a template is refused by the grant itself and takes no room.
     if (条目.种类 == "物品" && 有道具模板(条目.名字)) 道具.push_back({条目.名字, 条目.数量, 0});
+  }
+  // A place for each pet, or one of them would be lost.
+  if (空位 < 宠物数) {
+    文本提示(连接, k宠物已满);
+    return false;
   }
   if (道具.empty()) return true;
   背包类 背包;
@@ -214,7 +229,7 @@ void 邮件奖励处理(net::ConnectionId 连接, std::int32_t 角色ID, std::st
     if (条目.种类 == "物品") {
       获得道具(连接, 条目.名字, 条目.数量, 0, 条目.等级 > 0 ? 条目.等级 : 1, true, 0, 相性之(条目.名字));
     } else if (条目.种类 == "宠物") {
-      // TODO(pets): 获得宠物 (连接, 条目.名字): one pet whatever the count.
+      获得宠物(连接, 条目.名字);
     } else if (条目.种类 == "首饰") {
       授予首饰(连接, 条目.名字, 回复);
     } else {
