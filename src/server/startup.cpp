@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/commands.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -186,6 +187,7 @@ void 初始化通讯() {
   world::register_commands();
   items::register_commands();
   console::register_commands();
+  battle::register_commands();
 }
 
 bool 启动服务() {
