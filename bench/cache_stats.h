@@ -1,5 +1,5 @@
-// Memcached's own request counters, read over its text protocol on a socket of our own:
-// what a benchmark asks of the cache in one call is the difference around it.
+// Memcached's own counters around a call, for the benchmarks that count what one
+// operation asks of the cache.
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,6 +15,7 @@
 
 namespace bench_support {
 
+// Memcached's own counters, read over its text protocol on a socket of our own.
 inline std::optional<std::map<std::string, std::int64_t>> cache_stats(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return std::nullopt;
@@ -45,15 +46,15 @@ inline std::optional<std::map<std::string, std::int64_t>> cache_stats(int port) 
   return stats;
 }
 
+// One counter, 0 when the server does not report it.
 inline std::int64_t stat_of(const std::map<std::string, std::int64_t>& s, const char* name) {
   const auto it = s.find(name);
   return it == s.end() ? 0 : it->second;
 }
 
-// Gets, stores and deletes: one request each.
 inline std::int64_t round_trips(const std::map<std::string, std::int64_t>& s) {
-  return stat_of(s, "cmd_get") + stat_of(s, "cmd_set") + stat_of(s, "delete_hits") + stat_of(s, "delete_misses") +
-         stat_of(s, "cmd_touch");
+  auto at = [&](const char* k) { return s.count(k) ? s.at(k) : 0; };
+  return at("cmd_get") + at("cmd_set") + at("delete_hits") + at("delete_misses") + at("cmd_touch");
 }
 
 }  // namespace bench_support

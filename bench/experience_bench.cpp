@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cache_stats.h"
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/growth.h"
@@ -25,6 +24,8 @@
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
+
+#include "cache_stats.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "quests/task_line.h"
 #include "world/appearance_packets.h"
 #include "world/dialog_packets.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ void 元婴切换(net::ConnectionId 连接, 封包读取类& 读取) {
   取更新外观(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
   角色_更新当前(连接);
-  // TODO(social): 队伍_更新队伍 (连接), the members' lists show the new form
+  // The members' lists show the new form.
+  队伍_更新队伍(连接);
   // One point of experience, without tips or pet share: in the 元婴 form the grant sends
   // the 元婴's bonus and full panels.
   获得经验(连接, 1, "元婴", {.显示提示 = false, .静默 = true});

@@ -11,6 +11,7 @@
 #include "net/index_tables.h"
 #include "net/send.h"
 #include "net/session_gate.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -118,11 +119,21 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   if (完整) 记入在线时长(角色ID);
 
   if (状态.在战斗 != 0) {
-    // TODO(social): when 状态.在队伍 is set, 队伍类.取队伍 (连接, flag 0); the battle below
-    // is checked only when at most one member is present.
-    // TODO(battle): 战斗类.检测战斗 (连接) and release the world monster it names with
-    // 怪物类.更新状态 (its value, 0); then, in or out of a team, 个人自动出手 (连接) and
-    // 战斗_战斗逃跑 (连接, an empty reader).
+    // The battle of a team that fights on without the leaver stays; a player alone, or
+    // the last one present, ends it.
+    std::size_t 在场人数 = 1;
+    if (状态.在队伍 != 0) {
+      std::int32_t 队伍索引 = 0;
+      队伍记录 在场;
+      队伍表().取队伍(连接, 队伍索引, 在场, false);
+      在场人数 = 在场.队员.size();
+    }
+    if (在场人数 <= 1) {
+      // TODO(battle): 战斗类.检测战斗 (连接) and release the world monster it names with
+      // 怪物类.更新状态 (its value, 0).
+    }
+    // TODO(battle): in or out of a team, 个人自动出手 (连接) and 战斗_战斗逃跑 (连接, an
+    // empty reader).
   }
   // TODO(social): when 状态.是队长 is set, hand the lead to the first present member
   // (队伍类.取队伍 flag 0) other than 连接 with 队伍_变更队长; then 队伍_离开队伍 (连接).

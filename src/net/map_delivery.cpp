@@ -17,6 +17,7 @@
 #include "net/send.h"
 #include "net/tcp_server.h"
 #include "net/tips.h"
+#include "social/teams/team_table.h"
 #include "world/appearance_packets.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
@@ -28,12 +29,9 @@ constexpr float k附近距离 = 80.0f;
 // The map whose crowd is split by level tens.
 constexpr std::int32_t k世道地图 = 38004;
 
-// Whether the character is in the team and not temporarily away from it.
-bool 是在场队员([[maybe_unused]] std::int32_t 队伍索引, [[maybe_unused]] std::int32_t 角色ID) {
-  // TODO(social): 队伍类.是否暂离 (队伍索引, 角色ID) == 0 (it answers 1 for a character
-  // outside the team). Until the team table answers, nobody counts as present.
-  return false;
-}
+// Whether the character is in the team and not temporarily away from it (是否暂离 answers
+// 1 for a character outside the team).
+bool 是在场队员(std::int32_t 队伍索引, std::int32_t 角色ID) { return 队伍表().是否暂离(队伍索引, 角色ID) == 0; }
 
 // One buffer to many connections: every recipient's queue shares one copy of the bytes,
 // made at the first recipient (most maps are empty most of the time).
@@ -54,8 +52,7 @@ class 共享发送 {
 net::ConnectionId 取队长连接(net::ConnectionId 连接) {
   std::int32_t 队伍索引 = 0;
   if (!索引表().取队伍索引(连接, 队伍索引)) return 0;
-  // TODO(social): 队伍类.取队长客户 (队伍索引).
-  return 0;
+  return 队伍表().取队长客户(队伍索引);
 }
 
 // Stores the session's new state and shows it, behind what the buffer already holds, to

@@ -45,6 +45,8 @@
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "server/scheduled_jobs.h"
+#include "social/commands.h"
+#include "social/teams/team_table.h"
 #include "world/commands.h"
 #include "world/map_cache.h"
 
@@ -186,6 +188,7 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  social::register_commands();
   console::register_commands();
   battle::register_commands();
 }
@@ -207,7 +210,7 @@ void 线程初始() {
   // TODO(battle): 怪物类.创建
   地图缓存().创建();
   客户表().创建();
-  // TODO(social): 队伍类.创建
+  队伍表().创建();
   战斗表().创建();
 }
 

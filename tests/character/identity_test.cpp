@@ -83,7 +83,7 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
   stored(0);
   stored(1);
   // A name the filter lets through (it refuses digits).
-  const std::string taken = "甲乙丙";
+  const std::string taken = "丙丁戊";
   ASSERT_TRUE(sql_->exec("UPDATE `角色` SET name = '" + taken + "' WHERE id = " + std::to_string(id(1))));
   const struct {
     const char* what;
@@ -93,7 +93,8 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
   } cases[] = {
       {"a # before the filter looks", "外挂#甲乙", 1, "1FE5 角色中包含非法字符"},
       {"a filtered word", "外挂高手", 1, "1FE5 名字中包含非法字符!!"},
-      {"one Chinese character", "甲", 1, "1FE5 名字长度非法!"},
+      {"a spelling holding jun", "君临天下", 1, "1FE5 名字中包含非法字符!!"},
+      {"one Chinese character", "乙", 1, "1FE5 名字长度非法!"},
       {"seven Chinese characters", "一二三四五六七", 1, "1FE5 名字长度非法!"},
       {"a taken name, before the card", taken, 0, "1FE5 该名称已存在!"},
       {"no card", "乙丙", 0, "1FE5 你背包中没有#R改头换面卡"},
