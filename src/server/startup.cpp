@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/commands.h"
 #include "battle/monsters/registry.h"
 #include "character/commands.h"
 #include "character/document.h"
@@ -197,6 +198,7 @@ void 初始化通讯() {
   items::register_commands();
   social::register_commands();
   console::register_commands();
+  battle::register_commands();
 }
 
 bool 启动服务() {
