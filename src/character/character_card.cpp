@@ -60,15 +60,19 @@ void 角色_点击头像(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 好友临时更新(net::ConnectionId 连接, std::string_view 名字, bool 在线) {
   TRACE_ROUTINE("好友临时更新");
+  发送缓冲 缓冲;
+  取好友状态包(缓冲, 名字, 在线);
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 取好友状态包(发送缓冲& 缓冲, std::string_view 名字, bool 在线) {
   封包写入类 写入;
   写入.写短整数(0x206D, true);
   写入.写文本(名字);
   写入.写文本(core::主配置()->text("//gs.name"));
   写入.写短整数(在线 ? 1 : 2, true);
   写入.写字节(1);
-  发送缓冲 缓冲;
   写入.追加封包到(缓冲);
-  服务_Send_快速(连接, 缓冲);
 }
 
 void 角色_查看属性(net::ConnectionId 连接, 封包读取类& 读取) {

@@ -4,6 +4,7 @@
 #include "character/save_cycle.h"
 #include "character/store.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ void json映射好友(const 配置表& 条目, 好友记录& 记录) {
   记录.名称 = 条目.text("HY_mc");
   记录.ssid = 条目.integer("ssid");
   记录.fzid = 条目.integer("fzid");
-  记录.在线 = 条目.integer("HY_zx");
   记录.门派 = 条目.text("HY_mp");
   记录.帮派 = 条目.text("HY_bp");
   记录.id = 条目.integer("HY_id");
+  记录.在线 = 客户表().ID取客户(记录.id) != 0 ? 条目.integer("HY_zx") : 0;
   记录.外观 = 条目.integer("HY_wg");
   记录.等级 = 条目.integer("HY_dg");
   记录.友好度 = 条目.integer("HY_yhd");
@@ -52,12 +53,22 @@ bool 好友类::打开好友(std::int32_t 角色ID) {
   return true;
 }
 
+void 好友类::打开_置(std::int32_t 角色ID, std::string_view 文本) {
+  主人_ = 角色ID;
+  文档_ = 好友文档();
+  文档_.parse(文本);
+}
+
 bool 好友类::是否存在(std::int32_t 好友ID) const { return character::has_member(文档_, std::to_string(好友ID)); }
 
 void 好友类::删除好友(std::int32_t 好友ID) { character::remove_member(文档_, std::to_string(好友ID)); }
 
 void 好友类::取好友(std::int32_t 好友ID, 好友记录& 记录) const {
   json映射好友(character::member_of(文档_, std::to_string(好友ID)), 记录);
+}
+
+std::int32_t 好友类::取在线标记(std::int32_t 好友ID) const {
+  return character::member_of(文档_, std::to_string(好友ID)).integer("HY_zx");
 }
 
 bool 好友类::清空() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_table.h"
@@ -27,7 +28,7 @@ struct 好友记录 {
 using 好友文档 = 配置表;
 
 // Fills every field of the record from a stored entry; a missing key gives 0 or the
-// empty text.
+// empty text. 在线 is the stored HY_zx only while the friend is in the game, else 0.
 void json映射好友(const 配置表& 条目, 好友记录& 记录);
 
 class 好友类 {
@@ -35,9 +36,13 @@ class 好友类 {
   // True when the cache holds a text for the list, even one that is no JSON (the list
   // is then empty).
   bool 打开好友(std::int32_t 角色ID);
+  // The list of the character as given (a text read beforehand), to change and save.
+  void 打开_置(std::int32_t 角色ID, std::string_view 文本);
   bool 是否存在(std::int32_t 好友ID) const;
   void 删除好友(std::int32_t 好友ID);
   void 取好友(std::int32_t 好友ID, 好友记录& 记录) const;
+  // The online flag (HY_zx) the list holds for the friend, whether or not it is online.
+  std::int32_t 取在线标记(std::int32_t 好友ID) const;
   bool 清空();
   // Every friend id in list order.
   std::vector<std::string>& 取全部好友ID(std::vector<std::string>& 输出) const;

@@ -25,6 +25,7 @@
 #include "net/client_table.h"
 #include "net/login.h"
 #include "net/send.h"
+#include "social/friends/friend_list.h"
 
 namespace {
 
@@ -645,7 +646,8 @@ void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bo
   // A session that never entered the game has nothing to save or announce.
   if (!角色ID || *角色ID == 0) return;
   if (下线) {
-    // TODO(social): 上下线更新所有好友 (角色ID, 0): the friends see the character go offline.
+    // The friends see the character go offline.
+    上下线更新所有好友(*角色ID, 0);
     发送缓冲 缓冲;
     取角色消失(缓冲, *角色ID);
     群发_地图(坐标.地图, 缓冲);

@@ -22,6 +22,7 @@ constexpr StatementText kGame[] = {
     {"update_guardian_store", "UPDATE `数据` SET `守护json` = ? WHERE `id` = ?"},
     {"update_task_store", "UPDATE `数据` SET `任务json` = ? WHERE `id` = ?"},
     {"update_friend_store", "UPDATE `数据` SET `好友json` = ? WHERE `id` = ?"},
+    {"select_friend_store", "SELECT `好友json` FROM `数据` WHERE `id` = ?"},
     {"select_role_list", "SELECT `id`, `角色` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
     {"count_roles_of_sid", "SELECT COUNT(*) FROM `角色` WHERE `sid` = ?"},
     {"select_character_id_by_name", "SELECT `id` FROM `角色` WHERE `name` = ?"},

@@ -41,6 +41,8 @@ enum class GameSql {
   update_guardian_store,
   update_task_store,
   update_friend_store,
+  // The friend list column of a character's 数据 row.
+  select_friend_store,
   // (sid) The id and document of each character of an account, in creation order.
   select_role_list,
   // (sid) How many characters an account has.

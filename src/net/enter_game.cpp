@@ -42,6 +42,7 @@
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "pets/login_resend.h"
+#include "social/friends/friend_list.h"
 #include "social/mail/mail_list.h"
 #include "world/map_entry.h"
 
@@ -243,9 +244,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   角色_取称号包(缓冲, 文档);
 
   发送缓冲 好友缓冲;
-  // TODO(social): 初始化好友 (好友缓冲, 角色ID)
+  初始化好友(好友缓冲, 角色ID);
   服务_Send_快速(连接, 好友缓冲);
-  // TODO(social): 上下线更新所有好友 (角色ID, 1)
+  上下线更新所有好友(角色ID, 1);
 
   发送缓冲 元婴缓冲;
   取元婴状态包(元婴缓冲, 文档.integer("元婴状态"), 文档.integer("元婴类型"));

@@ -2,6 +2,7 @@
 
 #include "net/commands.h"
 #include "social/chat/auto_shout.h"
+#include "social/friends/friend_requests.h"
 #include "social/mail/mail_actions.h"
 
 namespace social {
@@ -17,6 +18,12 @@ void register_commands() {
 
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
+
+  // Friends: requests, answers and removal.
+  表.注册(0x2066, 好友_准备添加);
+  表.注册(0xA026, 好友_确定添加);
+  表.注册(0x9004, 确定添加好友);
+  表.注册(0x2068, 删除好友);
 }
 
 }  // namespace social

@@ -37,7 +37,10 @@ TEST_F(FriendStoreTest, EntryKeysInTheClientsOrder) {
   EXPECT_EQ(back.名称, "小明");
   EXPECT_EQ(back.ssid, 11);
   EXPECT_EQ(back.fzid, 2);
-  EXPECT_EQ(back.在线, 1);
+  // Stored as online, but friend 900 is not in the game: the flag shows only for a
+  // friend online now.
+  EXPECT_EQ(back.在线, 0);
+  EXPECT_EQ(friends.取在线标记(900), 1);
   EXPECT_EQ(back.门派, "金");
   EXPECT_EQ(back.帮派, "青龙");
   EXPECT_EQ(back.id, 900);

@@ -880,6 +880,68 @@ TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
   EXPECT_FALSE(first_with(enter(q, name(1)), 0xA001).has_value());
 }
 
+// The friend list comes with the entry; a friend in the game hears of the arrival and of
+// the leaving, and the stored list of a friend out of the game stays as it was.
+TEST_F(EnterGame, FriendsSeeTheCharacterComeAndGo) {
+  const auto entry = [&](int n, int owner) {
+    return "\"" + std::to_string(id(n)) + R"(":{"HY_id":)" + std::to_string(id(n)) + R"(,"HY_mc":")" + name(n) +
+           R"(","HY_mp":"","HY_bp":"","HY_wg":1,"HY_dg":1,"ssid":)" + std::to_string(id(owner)) +
+           R"(,"fzid":305,"HY_yhd":0,"HY_zx":0})";
+  };
+  character(0, 1);
+  character(1, 2);
+  character(2, 3);
+  for (const auto& [owner, members] : {std::pair{0, std::vector{1, 2}}, std::pair{1, std::vector{0}},
+                                       std::pair{2, std::vector{0}}}) {
+    std::string list;
+    for (int n : members) list += (list.empty() ? "" : ",") + entry(n, owner);
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `好友json`) VALUES (" + std::to_string(id(owner)) + ", '{" +
+                                list + "}')"))
+        << game_sql_->error();
+  }
+  const std::string stored_2 = row_text(2, "`好友json`", "数据");
+
+  Player& friend_1 = login_player(2);
+  const auto first = enter(friend_1, name(1));
+  const auto list = first_with(first, 0xF067);
+  ASSERT_TRUE(list.has_value());
+  封包读取类 r(*list);
+  r.跳过(16);
+  EXPECT_EQ(r.读短整数(), 1);
+  EXPECT_EQ(r.读文本(), name(0));
+  EXPECT_EQ(r.读短整数(), 0);  // not in the game
+
+  Player& me = login_player(1);
+  enter(me, name(0));
+  std::vector<std::string> heard;
+  for (const auto& p : quiet(friend_1)) {
+    if (net_test::command_code(p) == 0x206D) heard.push_back("206D");
+    if (net_test::command_code(p) == 0x1FE5) heard.push_back(tip_text(p));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"206D", "你的好友#R" + name(0) + "#n已上线!"}));
+
+  leave(me, 0);
+  heard.clear();
+  for (const auto& p : quiet(friend_1)) {
+    if (net_test::command_code(p) == 0x206D) heard.push_back("206D");
+    if (net_test::command_code(p) == 0x1FE5) heard.push_back(tip_text(p));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"206D", "你的好友#R" + name(0) + "#n已下线!"}));
+  EXPECT_EQ(row_text(2, "`好友json`", "数据"), stored_2);
+}
+
+// Without friends: the group and an empty list, and an empty list cached.
+TEST_F(EnterGame, NoFriendsStillGetTheGroupAndAnEmptyList) {
+  character(0, 1);
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const auto groups = first_with(packets, 0xB089);
+  const auto list = first_with(packets, 0xF067);
+  ASSERT_TRUE(groups && list);
+  EXPECT_EQ(hex(*list).substr(30), "F0 67 00 01 01 31 00 00");
+  EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "hy"), "{}");
+}
+
 TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
   Player& p = connect();
   ASSERT_TRUE(p.client->send_packet_hex("A0 30"));
