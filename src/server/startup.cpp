@@ -45,6 +45,7 @@
 #include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "pets/commands.h"
 #include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
 #include "social/commands.h"
@@ -196,6 +197,7 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  pets::register_commands();
   social::register_commands();
   console::register_commands();
   battle::register_commands();
