@@ -137,7 +137,7 @@ TEST_F(Gangs, ThePanelConfirmationIsTakenOnlyFromAFoundingAndOthersStayPending) 
   test_support::ProtocolClient& client = online(id(0));
   const net::ConnectionId c = connection_of(id(0));
   确定记录 other{id(0), 7, 0, "召唤归队"};
-  logic([&] { 客户表().置确定(c, other); });
+  logic([&] { 客户表().置确定(c, other, 30); });
   EXPECT_TRUE(replies(client, "21 A0").empty());
   确定记录 still;
   logic([&] { still = 客户表().取确定(c); });

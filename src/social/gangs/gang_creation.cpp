@@ -98,7 +98,8 @@ void 完成创建(net::ConnectionId 连接, const 创建请求& 请求) {
   服务_Send_快速(连接, 缓冲);
 
   确定记录 确定{请求.角色ID, 0, static_cast<std::int32_t>(连接), std::to_string(帮派.id)};
-  客户表().置确定(连接, 确定);
+  // No box goes with it: the client asks for the panel (21 A0) on its own.
+  客户表().置确定(连接, 确定, 0);
 }
 
 }  // namespace

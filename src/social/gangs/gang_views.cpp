@@ -135,13 +135,10 @@ void 打开帮派列表(net::ConnectionId 连接, 封包读取类&) {
 
 void 创建时载入帮派信息(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("创建时载入帮派信息");
-  确定记录 确定 = 客户表().取确定(连接);
-  const std::int32_t SQLID = 创建帮派确定取SQLID(连接, 确定);
-  if (SQLID == 0) {
-    // Another question waits for its answer: it stays.
-    if (!确定.类型.empty()) 客户表().置确定(连接, 确定);
-    return;
-  }
+  // Another question waiting for its answer stays pending.
+  const std::int32_t SQLID = 创建帮派确定取SQLID(连接, 客户表().看确定(连接));
+  if (SQLID == 0) return;
+  客户表().取确定(连接);
   发送面板(连接, SQLID);
 }
 
