@@ -147,6 +147,12 @@ void 客户类::置确定(net::ConnectionId 连接, 确定记录& 确定, std::i
   return 旧;
 }
 
+确定记录 客户类::看确定(net::ConnectionId 连接) const {
+  const 客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr || 槽->确定到期 < core::clock::now()) return 确定记录{};
+  return 槽->确定;
+}
+
 // ---- offered dialog options
 
 namespace {

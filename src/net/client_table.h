@@ -111,6 +111,8 @@ class 客户类 {
   // (quests/confirm_box.h), which stores the record and sends its box together.
   void 置确定(net::ConnectionId 连接, 确定记录& 确定, std::int32_t 秒数);
   确定记录 取确定(net::ConnectionId 连接);
+  // The pending record as 取确定 would give it, left in place.
+  确定记录 看确定(net::ConnectionId 连接) const;
 
   // The options of the dialog an NPC just sent replace that NPC's earlier ones. Only the
   // latest 32 NPCs are kept: a session talks to a handful at a time, and the list must

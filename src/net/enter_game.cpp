@@ -42,6 +42,9 @@
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "pets/login_resend.h"
+#include "social/gangs/gang_members.h"
+#include "social/gangs/gang_table.h"
+#include "world/appearance_packets.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -229,7 +232,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   节日活动(连接);
 
   const std::int32_t 帮派ID = 文档.integer("帮派ID");
-  // TODO(social): 初始化帮派信息 (缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID + 20000000)
+  帮派_进入游戏(连接, 文档);
+  // A character in no gang is told gang 0, as its panel says.
+  初始化帮派信息(缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID != 0 ? 帮派ID + k帮派ID偏移 : 0);
   取服务包(缓冲);
   取福利包(缓冲, 连接, 0);
   // The client shows the system panel's switches as stored; each goes out at once.
@@ -275,7 +280,11 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   if (帮派ID != 0) {
     缓冲.清空();
-    // TODO(social): 帮派图标包 (角色ID, 缓冲, the 帮派图标 of the gang record that ID取帮派 (帮派ID) reads)
+    // The gang's own icon: a member that joined has none in its document. One row read by
+    // its key, once per entry of a gang member.
+    帮派类型 帮派;
+    ID取帮派(帮派ID, 帮派);
+    帮派图标包(角色ID, 缓冲, 帮派.帮派图标);
     群发_地图(坐标.地图, 缓冲);
     服务_Send_快速(连接, 缓冲);
   }

@@ -192,8 +192,8 @@ class EnterGame : public net_test::SessionTest {
   std::int32_t now_ = 0;
 };
 
-// Everything up to the mail goes out in this order; gang members get the panel once more
-// after A031. Subsystems not built yet add their packets in between.
+// Everything up to the mail goes out in this order; gang members get their gang's icon
+// (once as one on the map, once as themselves) and the panel once more after A031. Subsystems not built yet add their packets in between.
 TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
   const struct {
     const char* what;
@@ -205,14 +205,14 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
-       "FFF9 F0E7 A031 FFF7"},
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
+       "FFF9 F0E7 5039 5039 A031 FFF7"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -233,6 +233,59 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
   }
 }
 
+// The gang fields every character gets, and the icon a member's gang row holds (a member
+// that joined has none in its document).
+TEST_F(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `帮派` SET `name` = '进入测试帮', `帮派图标` = 'bp7.png'"));
+  const int gang = std::stoi(game_sql_->query("SELECT id FROM `帮派` WHERE `name` = '进入测试帮'")[0][0]);
+  char wire[9];
+  std::snprintf(wire, sizeof wire, "%08X", 20000000 + gang);
+  const struct {
+    const char* what;
+    int gang;
+    std::string wire_id;
+    const char* post;
+  } cases[] = {
+      {"in no gang", 0, "00000000", ""},
+      {"a member", gang, wire, "帮众"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(n, 1, [&](角色文档& d) {
+      d.set_int("帮派ID", c.gang);
+      d.set_text("帮派名称", c.gang != 0 ? "进入测试帮" : "");
+      d.set_text("帮派职位", c.post);
+    });
+    Player& p = login_player(1);
+    const auto packets = enter(p, name(n));
+    封包写入类 fields;
+    fields.写十六进制("FF F7");
+    fields.写整数(id(n), true);
+    fields.写十六进制("00 04 00 21 04");
+    fields.写文本(c.gang != 0 ? "进入测试帮" : "");
+    fields.写十六进制("03 AB 04");
+    fields.写文本(c.wire_id);
+    fields.写十六进制("00 61 04");
+    fields.写文本(c.post);
+    fields.写十六进制("00 22 03 00 00 01 E9");
+    const std::string expected = hex(fields.取封包());
+    EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [&](const 字节集& q) { return hex(q) == expected; }), 1);
+    std::vector<std::string> icons;
+    for (const 字节集& q : packets) {
+      if (net_test::command_code(q) == 0x5039) icons.push_back(hex(std::span(q).subspan(16)));
+    }
+    if (c.gang == 0) {
+      EXPECT_TRUE(icons.empty());
+    } else {
+      // The map entry's, from the document (none), then the gang's own, twice.
+      EXPECT_EQ(icons, (std::vector<std::string>{"0E", "0E 62 70 37 2E 70 6E 67", "0E 62 70 37 2E 70 6E 67"}));
+    }
+    ++n;
+  }
+  game_sql_->exec("DELETE FROM `帮派` WHERE id = " + std::to_string(gang));
+}
+
 // The skill lists go out at once, after the bag and ahead of the packets gathered for the
 // school and service windows: the character's own, then the fighting pet's (empty without one).
 TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
@@ -245,7 +298,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031");
   ASSERT_GE(packets.size(), 15u);
   // Both under the character: its own with one skill, the pet's with none.
@@ -609,7 +662,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031 A031");
 }
 
