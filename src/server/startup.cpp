@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/commands.h"
 #include "battle/monsters/registry.h"
 #include "character/commands.h"
 #include "character/document.h"
@@ -199,6 +200,7 @@ void 初始化通讯() {
   pets::register_commands();
   social::register_commands();
   console::register_commands();
+  battle::register_commands();
 }
 
 bool 启动服务() {
