@@ -41,6 +41,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/grant.h"
+#include "pets/guardians/battle_setup.h"
 #include "pets/login_resend.h"
 #include "social/gangs/gang_members.h"
 #include "social/gangs/gang_table.h"
@@ -218,7 +219,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   宠物_初始化宠物(连接, 文档);
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   初始化技能(连接, 角色ID);
-  // TODO(pets): 初始化守护 (连接, 角色ID)
+  初始化守护(连接, 角色ID);
   // TODO(quests): 初始化任务 (连接, 角色ID)
   初始化变身卡包(连接);
   // TODO(rankings): 排行显示个人排行 (连接)

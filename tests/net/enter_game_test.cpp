@@ -465,6 +465,36 @@ TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
   }
 }
 
+// The guardians follow the skill lists: the list with every guardian in document order,
+// then each one's skill packet in the same order (10 skills for schools 1 to 3, 6 for 4
+// and 5).
+TEST_F(EnterGame, EveryEntrySendsTheGuardiansWithTheirSkills) {
+  character(0, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `守护json`) VALUES (" + std::to_string(id(0)) +
+                              ", '{\"52\":{\"ID\":52,\"名字\":\"乙\",\"门派\":4,\"等级\":30},"
+                              "\"51\":{\"ID\":51,\"名字\":\"甲\",\"门派\":1,\"等级\":31}}')"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const std::string commands = commands_of(packets);
+  EXPECT_NE(commands.find("FFF5 9019 2EF0 7FEB 7FEB F0ED "), std::string::npos) << commands;
+  const auto list = first_with(packets, 0x2EF0);
+  ASSERT_TRUE(list.has_value());
+  封包读取类 r(*list);
+  r.跳过(12);
+  EXPECT_EQ(r.读整数(), 2);
+  EXPECT_EQ(r.读整数(), 52) << "document order";
+  std::vector<std::pair<int, int>> skills;  // owner, count
+  for (const auto& packet : packets) {
+    封包读取类 s(packet);
+    s.跳过(10);
+    if (s.读短整数() != 0x7FEB) continue;
+    const int owner = s.读整数();
+    skills.emplace_back(owner, s.读短整数());
+  }
+  EXPECT_EQ(skills, (std::vector<std::pair<int, int>>{{52, 6}, {51, 10}}));
+}
+
 // A brand-new character gets the configured newcomer's pet before the server check, and
 // sees it among its pets when they are sent.
 TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
