@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "battle/action_intake.h"
 #include "battle/battle_manager.h"
@@ -15,6 +16,7 @@
 #include "net/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
+#include "pets/auto_battle.h"
 
 namespace {
 
@@ -202,6 +204,10 @@ bool 战斗类::强制出手(std::int32_t 索引) {
   if (!有效(索引)) return false;
   战斗记录& 记录 = 记录_[索引 - 1];
   bool 有怪物 = false, 有守护 = false, 有假人 = false;
+  // The players and pets acted for take their stored automatic actions, read for all of
+  // them in one cache request.
+  std::vector<阵容成员记录*> 自动;
+  std::vector<std::int32_t> 自动ID;
   for (const std::int32_t 号 : {1, 2}) {
     阵容列表& 本方 = 记录.阵营(号);
     const 阵容列表& 对方 = 记录.阵营(号 == 1 ? 2 : 1);
@@ -211,10 +217,8 @@ bool 战斗类::强制出手(std::int32_t 索引) {
       if (成员.类别 < k类别守护) {
         // A player taken out of the battle is acted for, but hears nothing of it.
         if (成员.类别 == k类别玩家 && 成员在战斗(索引, 成员)) 置自动开(成员.连接ID);
-        // TODO(pets): ID取自动方法 (成员.成员ID, 方式, 技能, 0): the member's stored automatic
-        // action. Until pets land none reads as stored: a physical attack (2 and 2).
-        成员.动作类型 = 2;
-        成员.动作参数 = 2;
+        自动.push_back(&成员);
+        自动ID.push_back(成员.成员ID);
         成员.目标ID = 随机目标(对方);
       } else if (号 == 2) {
         有怪物 = true;
@@ -224,6 +228,11 @@ bool 战斗类::强制出手(std::int32_t 索引) {
         有守护 = true;
       }
     }
+  }
+  const std::vector<自动方法> 方法 = ID取自动方法(自动ID);
+  for (std::size_t i = 0; i < 自动.size() && i < 方法.size(); ++i) {
+    自动[i]->动作类型 = 方法[i].方式;
+    自动[i]->动作参数 = 方法[i].技能;
   }
   if (有怪物) 怪物出手(索引);
   if (有守护) 守护出手(索引);

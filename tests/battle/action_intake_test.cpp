@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -527,8 +528,8 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
 }
 
 // Nobody acts for 24 s: every player left in the battle has its auto battle switched on
-// (slot and panel, not its document), players and pets take their automatic action (a
-// physical attack while none can be read) on a random enemy, the server's fighters choose
+// (slot and panel, not its document), players and pets take their stored automatic
+// action (2 and 2 when none is stored) on a random enemy, the server's fighters choose
 // by their rules, and one round is resolved. A player taken out is acted for and told
 // nothing.
 TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
@@ -547,6 +548,11 @@ TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
   const std::int32_t index =
       fight(battle_test::side({p, owner, fighter(1, 80), fighter(2, 60), g}), battle_test::side({m1, m2}));
   logic([&] { ASSERT_TRUE(战斗表().清理战斗(connection(2))); });
+  // b and the pet chose their automatic actions; a and the player taken out did not.
+  logic([&] {
+    ID置自动方法(id(1), 3, 15);
+    ID置自动方法(pet(0), 3, 33);
+  });
 
   timers_.advance(24000ms);
   const Packets seen_a = received(a);
@@ -564,12 +570,13 @@ TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
   const std::vector<std::int32_t> order{id(0), pet(0), id(1), 4001, id(2), 10002, 10001};
   const std::set<std::int32_t> monsters{10001, 10002};
   const std::set<std::int32_t> own{pet(0), id(0), id(1), id(2), 4001};
+  const std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> stored{
+      {id(0), {2, 2}}, {pet(0), {3, 33}}, {id(1), {3, 15}}, {id(2), {2, 2}}};
   for (std::size_t i = 0; i < played.size(); ++i) {
     const Step& s = played[i];
     EXPECT_EQ(s.actor, order[i]) << i;
-    if (i < 5 && s.actor != 4001) {
-      EXPECT_EQ(s.kind, 2) << s.actor;
-      EXPECT_EQ(s.skill, 2) << s.actor;
+    if (const auto method = stored.find(s.actor); method != stored.end()) {
+      EXPECT_EQ(std::make_pair(s.kind, s.skill), method->second) << s.actor;
       EXPECT_TRUE(monsters.count(s.target)) << s.actor;
     }
   }
