@@ -506,12 +506,13 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   EXPECT_TRUE(a.no_reply_within(300ms));
   EXPECT_EQ(round_of(index), 2);
 
-  // The expiry first (the timer armed again as a report arms it): the action that comes
-  // with it is stored for the next round and resolves nothing.
+  // The expiry first (the timer armed again as a report arms it): the player's stored
+  // action (the physical attack it sent, skill 0) is played for it, and the action that
+  // comes with the expiry is stored for the next round and resolves nothing.
   logic([&] { 加入全体计时(index); });
   timers_.advance(24000ms);
   EXPECT_EQ(received(a), (Packets{auto_on(id(0))} + opening(1, 2) +
-                          Packets{start(2, id(0), 2, kMonster, 2), end(id(0)), "AA 21 " + be32(id(0))}));
+                          Packets{start(2, id(0), 2, kMonster, 0), end(id(0)), "AA 21 " + be32(id(0))}));
   act(a, id(0), kMonster, 2, 0);
   EXPECT_EQ(received(a), (Packets{ack(id(0), 2, 0), done(id(0))}));
   EXPECT_EQ(round_of(index), 3);
