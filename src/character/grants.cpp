@@ -1,13 +1,18 @@
 #include "character/grants.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "character/document.h"
 #include "character/panel_packet.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/console_model.h"
 #include "core/log.h"
 #include "core/number_helpers.h"
 #include "core/private_file.h"
 #include "core/text.h"
+#include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
@@ -158,6 +163,13 @@ void 获得银元宝(net::ConnectionId 连接, std::int32_t 数额, std::string_
   置角色(文档);
   快速_角色面板(缓冲, 文档, 0);
   服务_Send_快速(连接, 缓冲);
+}
+
+std::int32_t 充值折算(std::int32_t 份数, std::string_view 比例框) {
+  const std::int64_t 数额 =
+      std::int64_t{份数} * core::text_to_int32(core::ConsoleModel::instance().edit(比例框));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(数额, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string 数据异常记录(std::string_view 名字, std::string_view 来源) {

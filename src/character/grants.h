@@ -57,6 +57,11 @@ void 获得金元宝(net::ConnectionId 连接, std::int32_t 数额, std::string_
 // amount + "银元宝" and the full panel. 来源 is not used.
 void 获得银元宝(net::ConnectionId 连接, std::int32_t 数额, std::string_view 来源 = {});
 
+// Recharge units worth of a balance at the ratio an operator box shows now (balance per
+// unit, the box's text read as an integer: 编辑框22 积分, 编辑框30 抽奖, 编辑框31 金元宝): the
+// product formed wide and held to the int32 range, for the grants to hold at their caps.
+std::int32_t 充值折算(std::int32_t 份数, std::string_view 比例框);
+
 // Appends one record to "错误目录/数据异常.txt" under the run directory: a separator with
 // the local time, the character's name and where the anomaly was seen. The record is
 // written on the worker pool, after every record handed in before it.

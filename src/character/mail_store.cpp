@@ -30,9 +30,10 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   文档_ = 邮件文档();
   主人_ = 角色ID;
   读库失败_ = false;
+  可写_ = false;
   if (角色ID <= 0) return false;
   // A mailbox whose write waits is newer than the row.
-  if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) return 文档_.parse(*留下的);
+  if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) return 可写_ = 文档_.parse(*留下的);
   core::DbResult 行 = 连接.run(core::GameSql::select_mail_store, {角色ID});
   if (!行.ok) {
     读库失败_ = true;
@@ -40,12 +41,13 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
     return false;
   }
   const std::string 文本 = 行.text(0, std::size_t{0});
-  if (文档_.parse(文本)) return true;
+  if (文档_.parse(文本)) return 可写_ = true;
   // Mail saved over a column that could not be read would replace every mail in it.
   if (!文本.empty()) {
     读库失败_ = true;
     输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " 邮件不是JSON对象");
   }
+  可写_ = !读库失败_;
   return false;
 }
 
@@ -54,8 +56,9 @@ bool 邮件类::打开(std::int32_t 角色ID) {
   文档_ = 邮件文档();
   主人_ = 角色ID;
   读库失败_ = false;
+  可写_ = false;
   if (角色ID <= 0) return false;
-  return 文档_.parse(文档缓存().get_text(邮箱键(角色ID)));
+  return 可写_ = 文档_.parse(文档缓存().get_text(邮箱键(角色ID)));
 }
 
 bool 邮件类::打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON) {
@@ -63,7 +66,7 @@ bool 邮件类::打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON) {
   主人_ = 角色ID;
   if (角色ID <= 0) return false;
   读库失败_ = false;
-  return 文档_.parse(邮箱JSON);
+  return 可写_ = 文档_.parse(邮箱JSON);
 }
 
 std::int32_t 邮件类::新邮件ID() const {

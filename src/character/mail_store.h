@@ -35,6 +35,11 @@ class 邮件类 {
   // Drops the mails that expire within the next minute, then copies the rest out.
   void 取所有邮件(邮件文档& 输出);
   bool 保存() const;
+  // Whether the last open found a mailbox that a save may write over: a parsed cache
+  // text, or a row whose column was empty or parsed. False before any open and after an
+  // absent key, an unreadable text or a failed read: mail added then and saved would
+  // replace the mailbox stored elsewhere.
+  bool 可写() const { return 可写_; }
   // On success the cache entry goes, so the next load reads the row just written.
   bool 保存_mysql(core::DbLease& 连接);
   // A "全服补偿" mail from GM, put into the mailbox.
@@ -48,4 +53,5 @@ class 邮件类 {
   邮件文档 文档_;
   std::int32_t 主人_ = 0;
   bool 读库失败_ = false;
+  bool 可写_ = false;
 };

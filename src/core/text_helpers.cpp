@@ -118,6 +118,29 @@ std::string 文本_取中间(std::string_view 文本, std::string_view 开始标
   return 失败返回全文 ? std::string(文本) : std::string();
 }
 
+std::int32_t 文本_取中间数组(std::string_view 文本, std::string_view 开始标记, std::string_view 结束标记,
+                       std::vector<std::string>& 输出, std::string_view 跳过文本, bool 跳过, bool 不区分大小写) {
+  输出.clear();
+  // Empty marks would find themselves forever.
+  if (开始标记.empty() || 结束标记.empty()) return 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t s = core::find_first(文本, 开始标记, from, 不区分大小写);
+    if (s == core::kNotFound) break;
+    const std::size_t inner = s + 开始标记.size();
+    const std::size_t e = core::find_first(文本, 结束标记, inner, 不区分大小写);
+    if (e == core::kNotFound) break;
+    const std::string_view 中间 = 文本.substr(inner, e - inner);
+    if (跳过 && !跳过文本.empty() && core::find_first(中间, 跳过文本, 0, 不区分大小写) != core::kNotFound) {
+      from = inner;
+      continue;
+    }
+    输出.emplace_back(中间);
+    from = e + 结束标记.size();
+  }
+  return static_cast<std::int32_t>(输出.size());
+}
+
 std::string 文本_取左边(std::string_view 文本, std::string_view 分隔符, bool 包含分隔符, bool 失败返回全文,
                    bool 不区分大小写) {
   if (分隔符.empty()) return std::string(文本);

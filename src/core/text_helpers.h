@@ -34,6 +34,13 @@ std::vector<std::string_view> split(std::string_view text, char mark);
 std::string 文本_取中间(std::string_view 文本, std::string_view 开始标记, std::string_view 结束标记,
                    std::int32_t 起始位置 = 0, bool 保留标记 = false, bool 失败返回全文 = false,
                    bool 不区分大小写 = false);
+// Every text between a start mark and the next end mark after it, in order; the scan
+// goes on right after each end mark and stops at a start mark without an end mark. With
+// 跳过 a found text that holds 跳过文本 is not kept, and the scan goes on right after its
+// start mark instead. Returns the number of texts put into 输出 (which it empties first).
+std::int32_t 文本_取中间数组(std::string_view 文本, std::string_view 开始标记, std::string_view 结束标记,
+                       std::vector<std::string>& 输出, std::string_view 跳过文本 = {}, bool 跳过 = false,
+                       bool 不区分大小写 = false);
 // The text before the first separator. A separator found only at the very start counts
 // as not found.
 std::string 文本_取左边(std::string_view 文本, std::string_view 分隔符, bool 包含分隔符 = false,

@@ -46,6 +46,7 @@
 #include "social/gangs/gang_members.h"
 #include "social/gangs/gang_table.h"
 #include "world/appearance_packets.h"
+#include "social/mail/mail_list.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -274,7 +275,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
     if (邮箱.打开(角色ID)) {
       邮件文档 邮件;
       邮箱.取所有邮件(邮件);
-      // TODO(social): 初始化邮件_快速_Vey (缓冲, 邮件)
+      初始化邮件_快速_Vey(缓冲, 邮件);
       服务_Send_快速(连接, 缓冲);
     }
   }
@@ -301,12 +302,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   // The first-recharge gift of a new character: 30 recharge units at the ratios (balance
   // per unit) the operator's boxes show now.
   if (首次进入 && core::ConsoleModel::instance().check("选择框2")) {
-    const auto 三十份 = [](std::string_view 比例框) {
-      const std::int64_t 数额 = std::int64_t{30} * core::text_to_int32(core::ConsoleModel::instance().edit(比例框));
-      return static_cast<std::int32_t>(std::clamp<std::int64_t>(数额, INT32_MIN, INT32_MAX));
-    };
-    获得金元宝(连接, 三十份("编辑框31"), "角色_进入游戏");
-    获得抽奖(连接, 三十份("编辑框30"), "充值");
+    获得金元宝(连接, 充值折算(30, "编辑框31"), "角色_进入游戏");
+    获得抽奖(连接, 充值折算(30, "编辑框30"), "充值");
     文本提示(连接, "恭喜你充值了#R30元");
   }
 

@@ -5,6 +5,7 @@
 #include "social/chat/auto_shout.h"
 #include "social/gangs/gang_creation.h"
 #include "social/gangs/gang_views.h"
+#include "social/mail/mail_actions.h"
 
 namespace social {
 
@@ -24,6 +25,8 @@ void register_commands() {
   表.注册(0x800E, 初始帮派所有信息);
   表.注册(0xA012, 查看帮派详细信息);
   表.注册(0xD134, 帮派活动界面);
+  // Mail: claiming and deleting.
+  表.注册(0xA000, 领取邮件);
 }
 
 }  // namespace social

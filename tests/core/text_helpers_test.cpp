@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,39 @@ INSTANTIATE_TEST_SUITE_P(
                     MiddleCase{"xAbCy", "ab", "y", 0, false, false, false, ""},
                     MiddleCase{"名字【甲乙】尾", "【", "】", 0, false, false, false, "甲乙"},
                     MiddleCase{"名字【甲乙】尾", "【", "】", 0, true, false, false, "【甲乙】"}));
+
+TEST(TextMiddles, EveryPairInTurn) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* start;
+    const char* end;
+    const char* skip;
+    bool skip_on, ignore_case;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"one mark for both ends", "#Ia#I#Ib#I", "#I", "#I", "", false, false, {"a", "b"}},
+      {"a shared mark starts no new pair", "#Ia#Ib#I", "#I", "#I", "", false, false, {"a"}},
+      {"text between pairs is skipped", "x#Ia#Iy#Ib#Iz", "#I", "#I", "", false, false, {"a", "b"}},
+      {"an empty pair is kept", "#I#I#Ia#I", "#I", "#I", "", false, false, {"", "a"}},
+      {"an open pair ends the scan", "#Ia#I#Ib", "#I", "#I", "", false, false, {"a"}},
+      {"different marks", "(1)(2)", "(", ")", "", false, false, {"1", "2"}},
+      {"a skipped text resumes after its start mark", "(1(2)", "(", ")", "(", true, false, {"2"}},
+      {"skipped", "(a)(b)", "(", ")", "a", true, false, {"b"}},
+      {"an empty skip text skips nothing", "(a)", "(", ")", "", true, false, {"a"}},
+      {"case-sensitive", "#ia#i#Ib#I", "#I", "#I", "", false, false, {"b"}},
+      {"case-insensitive", "#ia#i#Ib#I", "#I", "#I", "", false, true, {"a", "b"}},
+      {"GBK texts", "【甲】【乙丙】", "【", "】", "", false, false, {"甲", "乙丙"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> out{"left over"};
+    EXPECT_EQ(文本_取中间数组(c.text, c.start, c.end, out, c.skip, c.skip_on, c.ignore_case),
+              static_cast<std::int32_t>(c.expected.size()));
+    EXPECT_EQ(out, c.expected);
+  }
+}
 
 struct SideCase {
   const char* text;

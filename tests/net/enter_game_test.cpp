@@ -31,6 +31,7 @@
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
 #include "session_fixture.h"
+#include "social/mail/mailbox2.h"
 #include "support/concurrency.h"
 #include "support/outages.h"
 #include "support/protocol_client.h"
@@ -878,6 +879,88 @@ TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
   Player& q = login_player(1);
   EXPECT_EQ(tips_after_start_time(enter(q, name(1))), "");
   EXPECT_EQ(cached(1).integer("金元宝"), 0);
+}
+
+// The mail records of an A0 01, one "id kind sender title msg attachment expiry status"
+// a record.
+std::vector<std::string> mail_records(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(12);
+  std::vector<std::string> records;
+  for (std::int32_t n = r.读短整数(); n > 0; --n) {
+    std::string record = r.读文本();
+    record += " " + std::to_string(r.读短整数());
+    for (int t = 0; t < 2; ++t) record += " " + r.读文本();
+    for (int t = 0; t < 2; ++t) record += " " + r.读文本_短长度();
+    r.读整数();
+    record += " " + std::to_string(r.读整数());
+    record += " " + std::to_string(r.读短整数());
+    records.push_back(record);
+  }
+  return records;
+}
+
+// Characters with ids above 0: a mailbox takes no other.
+class EnterGameWithMail : public EnterGame {
+ protected:
+  void SetUp() override {
+    EnterGame::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    first_ = 1'550'000'000 + static_cast<int>(getpid() % 100000) * kCount;
+    clear();
+  }
+};
+
+// Mail sent while the character was offline (a compensation mail through the second
+// mailbox class, titled by the operator's window) is listed at the next entry, with the
+// stored mails, in the mailbox's order; mails lapsing within the minute are left out.
+// The client gets the list twice; an empty mailbox sends none.
+TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
+  auto& console = core::ConsoleModel::instance();
+  console.set_edit("邮件系统.编辑框_邮件标题", "维护补偿");
+  console.set_edit("邮件系统.编辑框_邮件内容", "感谢耐心等待");
+  struct Reset {
+    ~Reset() {
+      core::ConsoleModel::instance().set_edit("邮件系统.编辑框_邮件标题", "");
+      core::ConsoleModel::instance().set_edit("邮件系统.编辑框_邮件内容", "");
+    }
+  } reset;
+  const auto stored = [&](int mail_id, int status, int expires_in) {
+    return "\"" + std::to_string(mail_id) + R"(":{"id":)" + std::to_string(mail_id) +
+           R"(,"sender":"GM","title":"旧","msg":"","attachment":"","create_time":1,"expired_time":)" +
+           std::to_string(now_ + expires_in) + R"(,"status":)" + std::to_string(status) + "}";
+  };
+  character(0, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(0)) + ", '{" +
+                              stored(11, 2, 86400) + "," + stored(12, 0, 30) + "," + stored(13, 0, 86400) + "}')"));
+  character(1, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(1)) + ", '{}')"));
+
+  // The mailbox is written on the logic executor, as every sender of mail does.
+  std::int32_t sent_id = 0;
+  logic([&] {
+    邮件类2 mailbox;
+    core::DbLease lease = 游戏库连接池().acquire();
+    ASSERT_TRUE(mailbox.打开_离线(id(0), lease));
+    邮件记录 sent;
+    sent_id = mailbox.快速添加补偿邮件("#I金币|#r100#I", 3, sent);
+    ASSERT_TRUE(mailbox.保存_mysql(lease));
+  });
+
+  Player& p = login_player(1);
+  std::vector<std::vector<std::string>> lists;
+  for (const auto& packet : enter(p, name(0))) {
+    if (net_test::command_code(packet) == 0xA001) lists.push_back(mail_records(packet));
+  }
+  const std::vector<std::string> expected{
+      "11 0 GM 旧   " + std::to_string(now_ + 86400) + " 2",
+      "13 0 GM 旧   " + std::to_string(now_ + 86400) + " 0",
+      std::to_string(sent_id) + " 0 GM 维护补偿 感谢耐心等待 #I金币|#r100#I " + std::to_string(now_ + 3 * 86400) + " 0",
+  };
+  EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{expected, expected}));
+
+  Player& q = login_player(1);
+  EXPECT_FALSE(first_with(enter(q, name(1)), 0xA001).has_value());
 }
 
 TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {

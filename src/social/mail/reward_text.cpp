@@ -1,0 +1,242 @@
+#include "social/mail/reward_text.h"
+
+#include <array>
+#include <utility>
+
+#include "character/bag_store.h"
+#include "character/bonus_packet.h"
+#include "character/cultivation.h"
+#include "character/document.h"
+#include "character/experience.h"
+#include "character/grants.h"
+#include "character/pet_store.h"
+#include "character/title_packet.h"
+#include "character/titles.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "items/item_grant.h"
+#include "items/item_use_effects.h"
+#include "net/send.h"
+#include "net/tips.h"
+#include "pets/grant.h"
+
+namespace {
+
+constexpr std::string_view k条目标记 = "#I";
+constexpr std::string_view k宠物已满 = "#R宠物携带上限，无法领取邮件宠物，清理宠物后再次领取";
+
+// The magic weapons whose polarity the item grant must not draw.
+constexpr std::array<std::pair<std::string_view, std::int32_t>, 4> k法宝相性{{
+    {"番天印", 1},
+    {"定海珠", 3},
+    {"阴阳镜", 4},
+    {"混元金斗", 5},
+}};
+
+std::int32_t 相性之(std::string_view 名字) {
+  for (const auto& [法宝, 相性] : k法宝相性) {
+    if (法宝 == 名字) return 相性;
+  }
+  return 0;
+}
+
+// What a jewellery entry gives: its pieces with the options of the jewellery grant (the
+// all-polarity bonus, full agility, one extra attribute). Any name not listed is one
+// piece of that name without options.
+struct 首饰选项 {
+  std::int32_t 相性 = 0;  // 5 相五, 8 相八, 12 相十二
+  bool 满敏 = false;
+  bool 附加 = false;
+};
+struct 首饰套 {
+  std::string_view 名字;
+  std::array<std::string_view, 4> 件;
+  首饰选项 选项;
+};
+constexpr 首饰套 k首饰套[] = {
+    {"80级相五玉佩项链", {"七龙珠", "天机锁链"}, {5}},
+    {"80级相五手镯一对", {"闭月双环", "闭月双环"}, {5}},
+    {"90级相五满敏一套", {"金蝉宝囊", "秘魔灵珠", "三清手镯", "三清手镯"}, {5, true}},
+    {"100级相五满敏一套", {"通灵宝玉", "金碧莲花", "天星奇光", "天星奇光"}, {5, true, true}},
+    {"80级相八玉佩项链", {"七龙珠", "天机锁链"}, {8}},
+    {"80级相八手镯一对", {"闭月双环", "闭月双环"}, {8}},
+    {"80级相十二玉佩项链", {"七龙珠", "天机锁链"}, {12}},
+    {"80级相十二手镯一对", {"闭月双环", "闭月双环"}, {12}},
+};
+// The whole level-130 five-attribute set, which the crafting code puts into the bag itself.
+constexpr std::string_view k一套130X5首饰 = "一套130X5首饰";
+
+void 授予首饰(net::ConnectionId, std::string_view 名字, 发送缓冲&) {
+  if (名字 == k一套130X5首饰) {
+    // TODO(items): 背包类.打开背包 (角色ID), 获得一套130X5首饰 (背包, 回复), then 背包.保存 ().
+    return;
+  }
+  for (const 首饰套& 套 : k首饰套) {
+    if (套.名字 != 名字) continue;
+    for (std::string_view 件 : 套.件) {
+      if (件.empty()) continue;
+      // TODO(items): 获得首饰 (连接, 件, with 套.选项).
+    }
+    return;
+  }
+  // TODO(items): 获得首饰 (连接, 名字) without options.
+}
+
+// The kinds whose whole grant is an amount.
+struct 数额种类 {
+  std::string_view 种类;
+  void (*发放)(net::ConnectionId 连接, std::int32_t 数额);
+};
+constexpr 数额种类 k数额种类[] = {
+    // One recharge: the three balances at the ratios the operator's boxes show now.
+    {"充值",
+     [](net::ConnectionId c, std::int32_t n) {
+       获得积分(c, 充值折算(n, "编辑框22"), "充值");
+       获得金元宝(c, 充值折算(n, "编辑框31"), "邮件奖励处理");
+       获得抽奖(c, 充值折算(n, "编辑框30"), "充值");
+     }},
+    {"道法", [](net::ConnectionId c, std::int32_t n) { 获得道法(c, n); }},
+    {"经验", [](net::ConnectionId c, std::int32_t n) { 获得经验(c, n, "邮件"); }},
+    {"道行", [](net::ConnectionId c, std::int32_t n) { 获得道行(c, n); }},
+    {"金元宝", [](net::ConnectionId c, std::int32_t n) { 获得金元宝(c, n, "邮件奖励处理"); }},
+    {"金币", [](net::ConnectionId c, std::int32_t n) { 获得游戏币(c, n); }},
+    {"银元宝", [](net::ConnectionId c, std::int32_t n) { 获得银元宝(c, n, "邮件"); }},
+    {"积分", [](net::ConnectionId c, std::int32_t n) { 获得积分(c, n, "邮件"); }},
+    {"潜能", [](net::ConnectionId c, std::int32_t n) { 获得潜能(c, n); }},
+    {"阴德", [](net::ConnectionId c, std::int32_t n) { 获得阴德(c, n); }},
+};
+
+// The text up to the mark; empty when the mark is missing.
+std::string_view 取到(std::string_view 文本, std::string_view 标记) {
+  const std::size_t 位置 = 文本.find(标记);
+  return 位置 == std::string_view::npos ? std::string_view() : 文本.substr(0, 位置);
+}
+
+// An item's level part "·<n>级": where its "·" stands and the level. Only a number
+// between the two counts, so a "·" inside an item's name stays part of the name.
+std::optional<std::pair<std::size_t, std::int32_t>> 等级部分(std::string_view 正文) {
+  static constexpr std::string_view 点 = "·";
+  for (std::size_t 位置 = 正文.find(点); 位置 != std::string_view::npos; 位置 = 正文.find(点, 位置 + 点.size())) {
+    const std::string_view 之后 = 正文.substr(位置 + 点.size());
+    const std::size_t 级 = 之后.find("级");
+    if (级 == std::string_view::npos) break;
+    if (const std::optional<std::int32_t> 等级 = core::exact_int32(之后.substr(0, 级))) {
+      return std::pair{位置, *等级};
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<奖励条目> 读全部条目(std::string_view 文本) {
+  std::vector<std::string> 条目们;
+  奖励split(文本, 条目们);
+  std::vector<奖励条目> 结果;
+  for (const std::string& 条目 : 条目们) {
+    if (std::optional<奖励条目> 读出 = 读奖励条目(条目)) 结果.push_back(std::move(*读出));
+  }
+  return 结果;
+}
+
+// A title is added under its own text and worn at once.
+void 授予称谓(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 称号, 发送缓冲& 回复) {
+  角色文档 文档 = 取角色(角色ID);
+  角色_增加称谓(文档, 称号, 称号);
+  文档.set_text("称谓", 称号);
+  置角色(文档);
+  角色_取称号包(回复, 文档);
+  快速_角色增益(回复, 文档, false);
+  服务_Send_快速(连接, 回复);
+  回复.清空();
+}
+
+}  // namespace
+
+std::int32_t 奖励split(std::string_view 文本, std::vector<std::string>& 条目) {
+  return 文本_取中间数组(文本, k条目标记, k条目标记, 条目);
+}
+
+std::optional<奖励条目> 读奖励条目(std::string_view 条目) {
+  const std::size_t 竖线 = 条目.find('|');
+  if (竖线 == std::string_view::npos) return std::nullopt;
+  奖励条目 结果;
+  结果.种类 = std::string(条目.substr(0, 竖线));
+  结果.数量 = core::text_to_int32(文本_取右边(条目, "#r"));
+  const std::string_view 正文 = 条目.substr(竖线 + 1);
+  if (结果.种类 == "宠物") {
+    结果.名字 = std::string(取到(正文, "("));
+  } else if (结果.种类 == "物品") {
+    if (const auto 等级 = 等级部分(正文)) {
+      结果.名字 = std::string(正文.substr(0, 等级->first));
+      结果.等级 = 等级->second;
+    } else {
+      结果.名字 = std::string(取到(正文, "#"));
+    }
+  } else if (结果.种类 == "称谓" || 结果.种类 == "首饰") {
+    结果.名字 = std::string(取到(正文, "#"));
+  }
+  return 结果;
+}
+
+bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 文本) {
+  TRACE_ROUTINE("可领取邮件奖励");
+  宠物仓库类 宠物;
+  宠物.打开宠物(角色ID);
+  std::int32_t 空位 = 0;
+  for (std::int32_t 位置 = 1; 位置 <= 8; ++位置) {
+    if (宠物.位置取宠物(位置).empty()) ++空位;
+  }
+  // Asked for even when the mail holds no pet.
+  if (空位 == 0) {
+    文本提示(连接, k宠物已满);
+    return false;
+  }
+  const std::vector<奖励条目> 条目们 = 读全部条目(文本);
+  std::int32_t 宠物数 = 0;
+  std::vector<待放道具> 道具;
+  for (const 奖励条目& 条目 : 条目们) {
+    if (条目.数量 <= 0) continue;
+    // A grant still to be built: the mail waits for it whole rather than lose a part.
+    if (条目.种类 == "首饰") return false;
+    // One pet an entry, whatever its count; a name without a template gets none.
+    if (条目.种类 == "宠物" && 有宠物配置(条目.名字)) ++宠物数;
+    // A name without a template is refused by the grant itself and takes no room.
+    if (条目.种类 == "物品" && 有道具模板(条目.名字)) 道具.push_back({条目.名字, 条目.数量, 0});
+  }
+  // A place for each pet, or one of them would be lost.
+  if (空位 < 宠物数) {
+    文本提示(连接, k宠物已满);
+    return false;
+  }
+  if (道具.empty()) return true;
+  背包类 背包;
+  if (!背包.打开背包(角色ID)) return false;
+  if (!背包容得下(背包, 道具)) {
+    文本提示(连接, "背包不足");
+    return false;
+  }
+  return true;
+}
+
+void 邮件奖励处理(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 文本) {
+  TRACE_ROUTINE("邮件奖励处理");
+  发送缓冲 回复;
+  for (const 奖励条目& 条目 : 读全部条目(文本)) {
+    if (条目.种类 == "称谓") {
+      授予称谓(连接, 角色ID, 条目.名字, 回复);
+      continue;
+    }
+    if (条目.数量 <= 0) continue;
+    if (条目.种类 == "物品") {
+      获得道具(连接, 条目.名字, 条目.数量, 0, 条目.等级 > 0 ? 条目.等级 : 1, true, 0, 相性之(条目.名字));
+    } else if (条目.种类 == "宠物") {
+      获得宠物(连接, 条目.名字);
+    } else if (条目.种类 == "首饰") {
+      授予首饰(连接, 条目.名字, 回复);
+    } else {
+      for (const 数额种类& 种类 : k数额种类) {
+        if (种类.种类 == 条目.种类) 种类.发放(连接, 条目.数量);
+      }
+    }
+  }
+  服务_Send_快速(连接, 回复);
+}
