@@ -75,6 +75,10 @@ constexpr StatementText kGame[] = {
     {"update_character_name_gang_deputy",
      "UPDATE `角色` LEFT JOIN `帮派` ON `帮派`.`id` = ? AND `帮派`.`name` = ? SET `角色`.`name` = ?, "
      "`角色`.`角色` = ?, `帮派`.`副帮主` = ? WHERE `角色`.`id` = ?"},
+    {"select_last_pet_id", "SELECT `最后ID` FROM `宠物编号` WHERE `id` = 1"},
+    {"update_last_pet_id",
+     "INSERT INTO `宠物编号` (`id`, `最后ID`) VALUES (1, ?) "
+     "ON DUPLICATE KEY UPDATE `最后ID` = GREATEST(`最后ID`, VALUES(`最后ID`))"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

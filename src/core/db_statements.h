@@ -117,6 +117,10 @@ enum class GameSql {
   // character id).
   update_character_name_gang_leader,
   update_character_name_gang_deputy,
+  // () The last pet ID handed out, from the one row of 宠物编号; no row before the first.
+  select_last_pet_id,
+  // (pet ID) Keeps the larger of the stored last pet ID and this one.
+  update_last_pet_id,
   count_
 };
 
