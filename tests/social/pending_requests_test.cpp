@@ -45,8 +45,9 @@ TEST_F(PendingRequests, ARequestIsFoundByItsReceiverKindAndRequesterUntilAnswere
   EXPECT_FALSE(found(2, k申请入队, 1));
 }
 
-// Ten minutes, and only while both sides play the sessions it was sent between: a
-// character back on another connection is another session.
+// Ten minutes, and only while the receiver plays the session it was sent to: a character
+// back on another connection is another session. A requester that left still leaves the
+// request to be answered, which tells the receiver so.
 TEST_F(PendingRequests, ARequestLapsesAfterTenMinutesOrWhenEitherSideLeaves) {
   const struct {
     const char* what;
@@ -54,12 +55,14 @@ TEST_F(PendingRequests, ARequestLapsesAfterTenMinutesOrWhenEitherSideLeaves) {
     net::ConnectionId gone;  // 0: nobody leaves
     bool back;               // its character plays again, on connection 5
     bool found;
+    bool requester_online;
   } cases[] = {
-      {"just before ten minutes", 599, 0, false, true},
-      {"after ten minutes", 600, 0, false, false},
-      {"the requester left", 0, 1, false, false},
-      {"the receiver left", 0, 2, false, false},
-      {"the requester came back", 0, 1, true, false},
+      {"just before ten minutes", 599, 0, false, true, true},
+      {"after ten minutes", 600, 0, false, false, true},
+      {"the requester left", 0, 1, false, true, false},
+      {"the receiver left", 0, 2, false, false, true},
+      {"the receiver came back", 0, 2, true, false, true},
+      {"the requester came back", 0, 1, true, true, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -74,6 +77,7 @@ TEST_F(PendingRequests, ARequestLapsesAfterTenMinutesOrWhenEitherSideLeaves) {
       ASSERT_TRUE(客户表().置ID(5, static_cast<std::int32_t>(k.gone) * 10));
     }
     EXPECT_EQ(found(2, k邀请入队, 1), k.found);
+    EXPECT_EQ(组队申请表类::申请者在线(request(k邀请入队, 1, 2)), k.requester_online);
   }
 }
 

@@ -24,7 +24,11 @@ bool 同一申请(const 组队申请& 甲, const 组队申请& 乙) {
 
 bool 组队申请表类::有效(const 组队申请& 申请, std::int32_t 现在) {
   if (现在 - 申请.时间 >= k有效秒数 || 现在 < 申请.时间) return false;
-  return 客户表().ID取客户(申请.申请者ID) == 申请.申请者连接 && 客户表().ID取客户(申请.接收者ID) == 申请.接收者连接;
+  return 客户表().ID取客户(申请.接收者ID) == 申请.接收者连接;
+}
+
+bool 组队申请表类::申请者在线(const 组队申请& 申请) {
+  return 客户表().ID取客户(申请.申请者ID) == 申请.申请者连接;
 }
 
 void 组队申请表类::记下(组队申请 申请) {
@@ -57,7 +61,7 @@ void 组队申请表类::删除(const 组队申请& 申请) {
 void 组队申请表类::清理() {
   const std::int32_t 现在 = 取时间戳();
   for (auto 项 = 表_.begin(); 项 != 表_.end();) {
-    std::erase_if(项->second, [&](const 组队申请& 申请) { return !有效(申请, 现在); });
+    std::erase_if(项->second, [&](const 组队申请& 申请) { return !有效(申请, 现在) || !申请者在线(申请); });
     项 = 项->second.empty() ? 表_.erase(项) : std::next(项);
   }
 }

@@ -4,8 +4,10 @@
 // only on a request recorded here, so a leader cannot pull in a player who never asked, nor
 // a player join a team that never invited it.
 //
-// A request lasts until it is answered, until either side leaves the game (a session
-// bound anew counts as gone), or for ten minutes; a player keeps the latest few dozen.
+// A request lasts until it is answered, until its receiver leaves the game (its character
+// back on another connection counts as gone), or for ten minutes; a player keeps the
+// latest few dozen. A requester that left is the answer's to tell ("对方已下线!"):
+// 申请者在线 says whether its character still plays on the connection that asked.
 // Plain data of the logic executor.
 #pragma once
 
@@ -45,6 +47,7 @@ class 组队申请表类 {
   std::optional<组队申请> 查找(net::ConnectionId 接收者, std::string_view 种类, std::string_view 申请者名字) const;
   // Drops the request (answered).
   void 删除(const 组队申请& 申请);
+  static bool 申请者在线(const 组队申请& 申请);
 
  private:
   static bool 有效(const 组队申请& 申请, std::int32_t 现在);
