@@ -6,13 +6,28 @@
 #include "social/gangs/gang_creation.h"
 #include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
+#include "social/teams/nearby.h"
+#include "social/teams/team_answers.h"
+#include "social/teams/team_movement.h"
+#include "social/teams/team_requests.h"
 
 namespace social {
 
 void register_commands() {
   命令表类& 表 = 封包命令表();
-  // The team table and its lists answer no command of their own: the team requests
-  // reach them through the handlers that come with the requests.
+  命令表类& 二级表 = 二级封包命令表();
+
+  // Teams: requests (and gang applications by name) and their answers, the team's
+  // movement and recall, the emptied request lists and the nearby lists.
+  表.注册(0x103C, 队伍_加入队伍);
+  表.注册(0x1024, 队伍_同意入队);
+  表.注册(0x1026, 队伍_拒绝入队);
+  表.注册(0x40AE, 队伍_队伍移动);
+  表.注册(0x1098, 队伍_队伍切图);
+  表.注册(0x40CE, 队伍_召唤队友);
+  二级表.注册(30011, 队伍_清空邀请列表);
+  二级表.注册(30012, 队伍_清空申请列表);
+  二级表.注册(20012, 队伍_查询周围);
 
   // Battle auto-shout texts: read and save.
   表.注册(0x8090, 请求对象的自动喊话信息);
