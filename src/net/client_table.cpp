@@ -11,6 +11,7 @@
 #include "net/index_tables.h"
 #include "net/send.h"
 #include "net/session_gate.h"
+#include "net/tcp_server.h"
 #include "social/teams/team_table.h"
 
 namespace {
@@ -96,6 +97,8 @@ bool 客户类::客户上线(net::ConnectionId 连接, 账号记录& 账号) {
   // Recorded only now that the slot is taken: a refused login must not take the account
   // over from the session that holds it.
   索引表().置账号在线(槽.账号.账号, 连接);
+  // A session now: no longer one of its address's connections waiting to log in.
+  net::tcp_server().admit(连接);
   文档缓存().increment(kOnlineCounter);
   return true;
 }

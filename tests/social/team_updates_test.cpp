@@ -22,7 +22,9 @@ class TeamUpdates : public items_test::EquipmentTest {
     EquipmentTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (int n = 0; n < 4; ++n) {
-      character(id(n), R"("等级":80,"性别":1,"头像":6001,"门派":1,"map":5000,"变身卡名字":"测卡")");
+      // Member 2 wears its 元婴 form, so that switching it off is a change the team hears of.
+      character(id(n), std::string(R"("等级":80,"性别":1,"头像":6001,"门派":1,"map":5000,"变身卡名字":"测卡")") +
+                           (n == 2 ? R"(,"元婴类型":1,"元婴状态":1)" : ""));
       cache(id(n), "背包", "{}");
       clients_by_member_.push_back(&online(id(n)));
       connections_.push_back(connection_of(id(n)));
