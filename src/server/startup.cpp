@@ -21,6 +21,7 @@
 
 #include "battle/battle_manager.h"
 #include "battle/commands.h"
+#include "battle/monsters/registry.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -213,7 +214,7 @@ void 线程初始() {
   TRACE_ROUTINE("线程初始");
   // TODO(economy): 商城_初始化
   // TODO(economy): 抽奖_初始化
-  // TODO(battle): 怪物类.创建
+  怪物注册表().创建(0);
   地图缓存().创建();
   客户表().创建();
   队伍表().创建();
@@ -281,6 +282,9 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   内存优化计时().停止();
   停止计时();
   stop_executor();
+  // Nothing changes the monsters any more: their table is written whatever the writer
+  // on the stopped pool still had in hand.
+  怪物注册表().最后保存();
   输出系统日志("服务器停止");
   return 全部存了 && 未存.empty();
 }
