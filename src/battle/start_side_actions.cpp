@@ -8,8 +8,11 @@
 #include "character/document.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "social/teams/team_lists.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -48,9 +51,11 @@ void 杀戮魔皇对话(net::ConnectionId 连接, 阵容列表& 敌方, const �
   TRACE_ROUTINE("杀戮魔皇对话");
   const auto 魔皇 = std::find_if(敌方.begin(), 敌方.end(), [](const 阵容成员记录& m) { return m.名字 == k杀戮魔皇; });
   if (魔皇 == 敌方.end()) return;
-  // TODO(social): 队伍类.取队伍 (连接, 队伍索引, 队员, 0): the caller's team members who are
-  // not away. Until the team table answers, the caller stands alone.
-  const std::vector<net::ConnectionId> 队员连接{连接};
+  // The caller's team members who are not away; a player in no team is a team of one.
+  队伍记录 队伍;
+  队伍.队员.push_back({.连接 = 连接, .角色ID = 客户表().取ID(连接), .队长 = 1, .暂离 = 0, .投票 = 0});
+  std::int32_t 队伍索引 = 0;
+  队伍表().取队伍(连接, 队伍索引, 队伍, false);
 
   发送缓冲 喊话;
   // TODO(social): 组合喊话 (喊话, 17, 魔皇->成员ID, "杀戮魔皇", 150, "吾等同生，尔等共死！", 0): the
@@ -68,8 +73,7 @@ void 杀戮魔皇对话(net::ConnectionId 连接, 阵容列表& 敌方, const �
   目标.状态.杀戮 = k杀戮回合;
   发送缓冲 标记;
   附加战斗状态(标记, 目标.成员ID, 目标.状态);
-  // TODO(social): 群发_队伍 (队员, 标记) over the team list read above.
-  服务_Send_多(队员连接, 标记);
+  群发_队伍(队伍, 标记);
 }
 
 void 群发_阵容(const 阵容列表& 阵容, const 发送缓冲& 缓冲) {

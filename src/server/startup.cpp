@@ -45,6 +45,7 @@
 #include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
@@ -244,6 +245,7 @@ void 启动序列() {
     初始化计时();
     超级按钮状态();
     线程初始();
+    载入宠物ID();
   });
   console::填充启动窗口();
   console::启动运行时间时钟();

@@ -14,6 +14,7 @@
 #include "net/hex_bytes.h"
 #include "net/online_fixture.h"
 #include "packets.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -78,14 +79,23 @@ TEST_F(StartSideActions, SideSendReachesItsPlayersOnly) {
   EXPECT_TRUE(outside.no_reply_within(300ms));
 }
 
+// The mark goes to the caller's team members present: here the caller and a mate, not a
+// member away nor a fighter of the side outside the team.
 TEST_F(StartSideActions, KillingLordMarksOneOtherEnemyForTheTeam) {
-  character(id(0));
-  character(id(1));
+  for (int i : {0, 1, 2, 3}) character(id(i));
   auto& caller = online(id(0));
   auto& mate = online(id(1));
+  auto& away = online(id(2));
+  auto& outsider = online(id(3));
+  logic([&] {
+    std::int32_t team = 0;
+    ASSERT_TRUE(队伍表().创建队伍(connection_of(id(0)), id(0), team));
+    ASSERT_TRUE(队伍表().增加队员(team, connection_of(id(1)), id(1)));
+    ASSERT_TRUE(队伍表().增加队员(team, connection_of(id(2)), id(2)));
+    队伍表().暂离队伍(connection_of(id(2)));
+  });
   阵容列表 own;
-  own.加入(battle_test::player(connection_of(id(0)), id(0)));
-  own.加入(battle_test::player(connection_of(id(1)), id(1)));
+  for (int i : {0, 1, 3}) own.加入(battle_test::player(connection_of(id(i)), id(i)));
   阵容成员记录 lord = battle_test::monster(2);
   lord.名字 = "杀戮魔皇";
   阵容列表 enemy = battle_test::side({battle_test::monster(1), lord, battle_test::monster(3)});
@@ -95,11 +105,28 @@ TEST_F(StartSideActions, KillingLordMarksOneOtherEnemyForTheTeam) {
   EXPECT_EQ(enemy[0].状态.杀戮, 0);
   EXPECT_EQ(enemy[1].状态.杀戮, 0);
   EXPECT_EQ(enemy[2].状态.杀戮, 5);
-  // Until chat and the team table land, nobody hears the shout and the mark reaches the
-  // caller alone.
+  // Until chat lands nobody hears the shout.
+  const Packets mark{"2D ED 00 00 27 13 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00"};
+  EXPECT_EQ(received(caller), mark);
+  EXPECT_EQ(received(mate), mark);
+  EXPECT_TRUE(away.no_reply_within(300ms));
+  EXPECT_TRUE(outsider.no_reply_within(100ms));
+}
+
+// A caller in no team is a team of one: it sees the mark.
+TEST_F(StartSideActions, KillingLordMarksForACallerWithoutTeam) {
+  character(id(0));
+  auto& caller = online(id(0));
+  阵容列表 own;
+  own.加入(battle_test::player(connection_of(id(0)), id(0)));
+  阵容成员记录 lord = battle_test::monster(1);
+  lord.名字 = "杀戮魔皇";
+  阵容列表 enemy = battle_test::side({lord, battle_test::monster(2)});
+  core::random::script({1});
+  logic([&] { 杀戮魔皇对话(connection_of(id(0)), enemy, own); });
+  EXPECT_EQ(enemy[1].状态.杀戮, 5);
   EXPECT_EQ(received(caller),
-            Packets{"2D ED 00 00 27 13 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00"});
-  EXPECT_TRUE(mate.no_reply_within(300ms));
+            Packets{"2D ED 00 00 27 12 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00"});
 }
 
 TEST_F(StartSideActions, KillingLordAloneOrAbsentMarksNobody) {
