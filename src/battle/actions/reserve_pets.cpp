@@ -10,6 +10,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/send_buffer.h"
+#include "pets/panels/state_packets.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ bool 取掠阵信息(阵容成员记录& 记录) {
   const net::ConnectionId 连接 = 客户表().ID取客户(主人);
   客户表().置还原宠物(连接, 参战, 掠阵);
   发送缓冲 缓冲;
-  // TODO(pets): 设置_宠物参战 (缓冲, 记录.成员ID, 0) then 设置_宠物参战 (缓冲, 掠阵, 1): the
-  // owner's client is told the fallen pet no longer fights and the reserve does.
+  // The owner's client: the fallen pet no longer fights, the reserve does.
+  设置_宠物参战(缓冲, 记录.成员ID, pets::k无状态);
+  设置_宠物参战(缓冲, 掠阵, pets::k参战状态);
   文档.set_int("掠阵", 0);
   文档.set_int("参战", 掠阵);
   置角色(文档);

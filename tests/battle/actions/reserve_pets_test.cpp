@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "character/pet_store.h"
+#include "net/bytes_text.h"
 #include "net/online_fixture.h"
 
 namespace {
@@ -62,7 +65,7 @@ class ReservePets : public net_test::OnlineTest {
 TEST_F(ReservePets, TheReserveTakesTheFallenPetsPlace) {
   character(id(0), R"("参战":601,"掠阵":602)");
   pets(id(0), R"("601":{"ID":601,"名字":"旧宠","原名":"灵狐"},)" + reserve_pet(kReserve));
-  online(id(0));
+  test_support::ProtocolClient& client = online(id(0));
   阵容成员记录 record = fallen(id(0));
   bool swapped = false;
   logic([&] { swapped = 取掠阵信息(record); });
@@ -114,8 +117,15 @@ TEST_F(ReservePets, TheReserveTakesTheFallenPetsPlace) {
   EXPECT_EQ(record.忠诚, 88);
   EXPECT_EQ(record.动作类型, 2);
   EXPECT_EQ(record.目标ID, 10001);
-  // The owner's client is to hear 10 43 for the fallen pet (state 0), then for the
-  // reserve (state 1): the marker in reserve_pets.cpp waits for the pets' state packet.
+  // The owner's client hears that the fallen pet no longer fights, then that the reserve
+  // does.
+  std::vector<std::string> heard;
+  for (int i = 0; i < 2; ++i) {
+    const auto packet = client.read_packet();
+    ASSERT_TRUE(packet.has_value()) << i;
+    heard.push_back(net_test::hex(std::span(*packet).subspan(10)));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"10 43 00 00 02 59 00 00", "10 43 00 00 02 5A 00 01"}));
 }
 
 // An owner who is not online still gets the swap in its document.
