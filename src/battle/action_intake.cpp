@@ -19,8 +19,7 @@
 
 namespace {
 
-// A client may send 16 for a spell, and 52, which is answered with a fixed packet.
-constexpr std::int32_t k动作法术别名 = 16;
+// A client may send 52, which is answered with a fixed packet.
 constexpr std::int32_t k动作固定回复 = 52;
 constexpr std::string_view k固定回复 = "4D 5A 00 00 00 00 00 00 00 08 2D D3 00 01 E5 CD 00 00";
 

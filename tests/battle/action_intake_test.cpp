@@ -177,17 +177,10 @@ class ActionIntake : public net_test::OnlineTest {
     return round;
   }
 
-  static std::string text(const std::string& utf8) {
-    const std::string gbk = core::utf8_to_gbk(utf8);
-    std::string hex = net_test::hex(std::span(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
-    char length[4];
-    std::snprintf(length, sizeof length, "%02X", static_cast<unsigned>(gbk.size()));
-    return hex.empty() ? length : std::string(length) + " " + hex;
-  }
   static void act(test_support::ProtocolClient& client, std::int32_t actor, std::int32_t target, std::int32_t kind,
                   std::int32_t skill, const std::string& a = "", const std::string& b = "") {
     ASSERT_TRUE(client.send_packet_hex("32 02 " + be32(actor) + " " + be32(target) + " " + be32(kind) + " " +
-                                       be32(skill) + " " + text(a) + " " + text(b) + " 00 00"));
+                                       be32(skill) + " " + battle_test::gbk_text(a) + " " + battle_test::gbk_text(b) + " 00 00"));
   }
 
   // The payloads the client gets within a short while.
