@@ -238,6 +238,7 @@ void 启动序列() {
   初始化通讯();
   初始化存取();
   console::load_character_attack_coefficients();
+  console::load_battle_poison_factor();
   初始化敏感();
   // Every job and every packet handler uses the managers that 线程初始 sizes, and all
   // of them run on the logic executor. Registering the jobs and running the start-up

@@ -59,25 +59,6 @@ void 战斗动作类::置阵营(std::int32_t 成员ID, std::int32_t 阵营) {
   return nullptr;
 }
 
-void 战斗动作类::回合初始(战斗记录& 记录, 发送缓冲& 公共, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 发送缓冲& 掠阵1,
-                    发送缓冲& 掠阵2) {
-  TRACE_ROUTINE("战斗动作类.回合初始");
-  (void)公共, (void)阵营1, (void)阵营2, (void)掠阵1, (void)掠阵2;
-  std::swap(记录_, 记录);
-  阵营表_.clear();
-  for (const std::int32_t 号 : {1, 2}) {
-    for (const 阵容成员记录& 成员 : 记录_.阵营(号)) 置阵营(成员.成员ID, 号);
-  }
-  // TODO(battle): each member's round-start upkeep.
-}
-
-void 战斗动作类::回合结束(std::int32_t& 结束, 发送缓冲& 公共, 战斗记录& 记录) {
-  TRACE_ROUTINE("战斗动作类.回合结束");
-  (void)结束, (void)公共;
-  // TODO(battle): the round number, the standing count and each member's status upkeep.
-  std::swap(记录_, 记录);
-}
-
 bool 战斗动作类::正在出手(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2) {
   TRACE_ROUTINE("战斗动作类.正在出手");
   if (记录_.阵营1.empty() || 记录_.阵营2.empty()) return false;

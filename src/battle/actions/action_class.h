@@ -35,8 +35,16 @@ class 战斗动作类 : public 战斗动作接口 {
   // none).
   std::int32_t 取阵营(std::int32_t 成员ID, bool 对方 = false) const;
 
+  // Round start (round_start.cpp): takes the battle's record for the round and gives each
+  // member of side 1, then of side 2, its upkeep: the soul artefacts' rolls, the chosen
+  // target shown to its own side (阵营1, 阵营2), defence marks, regeneration, poison with
+  // its falls, revivals and reserve pets (their entry into 掠阵1 and 掠阵2), rage, the star
+  // gods' shouts and the bars. The empty frames of defenders and of fallen non-players
+  // close 公共.
   void 回合初始(战斗记录& 记录, 发送缓冲& 公共, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 发送缓冲& 掠阵1,
             发送缓冲& 掠阵2) override;
+  // Round end (round_end.cpp): the round number one up, every member's status upkeep in
+  // 公共, 结束 set to 1 when a side had nobody standing; the record goes back.
   void 回合结束(std::int32_t& 结束, 发送缓冲& 公共, 战斗记录& 记录) override;
 
   // Plays the next action: of the fighters with an action pending, the fastest (速度 of
@@ -86,6 +94,10 @@ class 战斗动作类 : public 战斗动作接口 {
   阵容列表* 阵营列表(std::int32_t 阵营);
 
  private:
+  struct 回合初始缓冲;
+  // One member's upkeep at round start, on the side list's element itself.
+  void 回合保养(阵容成员记录& 成员, std::int32_t 阵营, 回合初始缓冲& 缓冲);
+
   战斗记录 记录_;
   // Fighter id -> side 1 or 2; a round holds some twenty fighters.
   std::vector<std::pair<std::int32_t, std::int32_t>> 阵营表_;

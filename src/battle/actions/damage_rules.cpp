@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double k计算误差 = 0.0000001;
 constexpr std::int32_t k道行障碍回合 = 5;
 
 std::int32_t 门派强力(const 强力记录& 强力, std::int32_t 门派) {
@@ -59,7 +58,7 @@ bool 道行计算(const 阵容成员记录& 出手者, const 阵容成员记录&
   if (出手者.道行 <= 目标.道行) return 战斗强力异常(出手者, 门派, 回合);
   // A target without 道行 is as far below as can be.
   const bool 远超 = 目标.道行 == 0 ||
-                  (static_cast<double>(出手者.道行) - 目标.道行) / 目标.道行 - 0.05 > k计算误差;
+                  (static_cast<double>(出手者.道行) - 目标.道行) / 目标.道行 - 0.05 > k战斗计算误差;
   if (!远超 && !取几率(50.0f)) return false;
   回合 = k道行障碍回合;
   return true;

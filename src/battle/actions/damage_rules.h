@@ -10,6 +10,9 @@
 
 #include "battle/lineups/member_record.h"
 
+// Battle amounts computed in double count only above this.
+inline constexpr double k战斗计算误差 = 0.0000001;
+
 // The bonus a strike adds to its damage: the fighter's 强物理 percentage for a physical
 // strike when it has one, else the strong damage of its own school (金 to 土); 0 without.
 // The percentage / 100 is taken as a float, so 70 % of 1000 is 699.

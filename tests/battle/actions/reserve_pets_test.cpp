@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../packets.h"
+#include "battle/actions/action_class.h"
+#include "battle/actions/round_packets.h"
+#include "battle/actions/round_upkeep.h"
 #include "character/pet_store.h"
 #include "net/bytes_text.h"
 #include "net/online_fixture.h"
@@ -174,5 +178,76 @@ TEST_F(ReservePets, EachRefusalChangesNothing) {
   }
   clear();
 }
+
+namespace reserve_round_test {
+
+using battle_test::payloads;
+
+// At round start a pet felled by poison, with no revive, vanishes and its owner's reserve
+// comes in: its entry for each side in the side's post buffer, its statuses blank.
+TEST_F(ReservePets, RoundStartBringsTheReserveInForAPetFelledByPoison) {
+  character(id(3), R"("参战":601,"掠阵":602)");
+  pets(id(3), reserve_pet(kReserve));
+  阵容成员记录 pet = fallen(id(3));
+  pet.存活 = 1;
+  pet.离场 = 0;
+  pet.属性.气血 = 70;
+  pet.属性.中毒量 = 100;  // side 1 keeps 70 % of it: exactly what is left
+  pet.状态.中毒 = 2;
+  阵容成员记录 monster;
+  monster.成员ID = 10001;
+  monster.类别 = k类别怪物;
+  monster.存活 = 1;
+  战斗记录 record;
+  record.回合 = 1;
+  record.阵营1.加入(pet);
+  record.阵营2.加入(monster);
+  战斗动作类 actions;
+  发送缓冲 main, pre1, pre2, post1, post2;
+  logic([&] { actions.回合初始(record, main, pre1, pre2, post1, post2); });
+
+  const 阵容成员记录& reserve = actions.记录().阵营1[0];
+  EXPECT_EQ(reserve.成员ID, kReserve);
+  EXPECT_EQ(reserve.存活, 1);
+  EXPECT_EQ(reserve.离场, 0);
+  EXPECT_EQ(reserve.站位, 8);
+  EXPECT_EQ(reserve.状态, 战斗状态记录{});
+  发送缓冲 a, b;
+  快速_掠阵包A(a, reserve);
+  快速_掠阵包B(b, reserve);
+  EXPECT_EQ(payloads(post1), payloads(a));
+  EXPECT_EQ(payloads(post2), payloads(b));
+  EXPECT_EQ(cached(id(3), "角色").integer("参战"), kReserve);
+}
+
+// The end of 颠倒乾坤 rebuilds a player from its document: at level 50 and above an empty
+// 气血储备 leaves it 1 气血, and its client is sent its panel.
+TEST_F(ReservePets, TurnaboutEndingRebuildsAPlayerFromItsDocument) {
+  character(id(4), R"("等级":60,"门派":1,"气血储备":0,"法力储备":5000,"最大气血":3000,"最大法力":900)");
+  test_support::ProtocolClient& client = online(id(4));
+  阵容成员记录 player;
+  player.成员ID = id(4);
+  player.类别 = k类别玩家;
+  player.存活 = 1;
+  logic([&] { player.连接ID = 客户表().ID取客户(id(4)); });
+  player.属性 = {.气血 = 5, .最大气血 = 7, .法力 = 5, .最大法力 = 7};
+  player.状态.颠倒乾坤 = 1;
+  发送缓冲 frame;
+  logic([&] { 回合结束检测状态(frame, player, 2); });
+  EXPECT_EQ(player.状态.颠倒乾坤, 0);
+  EXPECT_EQ(player.属性.气血, 1);
+  EXPECT_GT(player.属性.最大气血, 7);
+  EXPECT_GT(player.属性.最大法力, 7);
+  EXPECT_EQ(player.属性.法力, player.属性.最大法力);
+  bool panel = false;
+  while (!panel) {
+    const auto packet = client.read_packet();
+    if (!packet) break;
+    panel = packet->size() >= 12 && (*packet)[10] == 0xFF && (*packet)[11] == 0xF7;
+  }
+  EXPECT_TRUE(panel);
+}
+
+}  // namespace reserve_round_test
 
 }  // namespace
