@@ -411,6 +411,54 @@ std::string JsonTable::dump() const { return boost::json::serialize(root_); }
 
 namespace {
 
+// Bytes of a string as the serializer writes it, quotes included.
+std::size_t quoted_size(std::string_view s) {
+  std::size_t n = 2 + s.size();
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      n += 1;
+    } else if (c < 0x20) {
+      // \b \f \n \r \t take two bytes, the other control bytes \u00XX six.
+      n += (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') ? 1 : 5;
+    }
+  }
+  return n;
+}
+
+template <class T>
+std::size_t digits(T v) {
+  char buffer[24];
+  return static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer);
+}
+
+}  // namespace
+
+std::size_t JsonTable::compact_size(const boost::json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::object: {
+      const auto& o = v.get_object();
+      std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1);
+      for (const auto& member : o) n += quoted_size(member.key()) + 1 + compact_size(member.value());
+      return n;
+    }
+    case boost::json::kind::array: {
+      const auto& a = v.get_array();
+      std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
+      for (const auto& element : a) n += compact_size(element);
+      return n;
+    }
+    case boost::json::kind::string: return quoted_size(v.get_string());
+    case boost::json::kind::int64: return digits(v.get_int64());
+    case boost::json::kind::uint64: return digits(v.get_uint64());
+    case boost::json::kind::double_: return boost::json::serialize(v).size();
+    case boost::json::kind::bool_: return v.get_bool() ? 4 : 5;
+    case boost::json::kind::null: return 4;
+  }
+  return 0;
+}
+
+namespace {
+
 void write_formatted(const boost::json::value& v, int depth, std::string& out) {
   const auto indent = [&out](int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); };
   if (v.is_object() && !v.get_object().empty()) {

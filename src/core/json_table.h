@@ -57,6 +57,8 @@ class JsonTable {
 
   // Compact UTF-8 JSON text.
   std::string dump() const;
+  // The length of the text dump() writes for a value, without writing it.
+  static std::size_t compact_size(const boost::json::value& v);
   // The same, laid out for people: one member or element a line, indented by two
   // spaces a level, members in their stored order. What a panel writes back to a file
   // the operators also edit by hand.

@@ -138,6 +138,25 @@ TEST(JsonTable, ScalarMembersReadAsTheParsedTableReadsThem) {
   }
 }
 
+// The size of a document's text, told without writing it, is the length of what dump
+// writes: escapes, control bytes, numbers of every kind, nesting and the empty cases.
+TEST(JsonTable, CompactSizeIsTheLengthOfTheDump) {
+  const std::string texts[] = {
+      "{}",
+      R"({"a":[]})",
+      R"({"名字":"小龙","等级":-12,"大":18446744073709551615,"小":-9223372036854775808})",
+      R"({"q":"it's \"q\" \\ /","c":"\u0001\u001f\b\f\n\r\t","d":"\u007f"})",
+      R"({"x":1.5,"y":-1e300,"z":0.1,"t":true,"f":false,"n":null})",
+      R"({"o":{"p":{"q":[1,[2,[3,{}]],"四"]}},"e":""})",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const core::JsonTable table = core::JsonTable::from_text(text);
+    ASSERT_FALSE(table.empty() && text != "{}");
+    EXPECT_EQ(core::JsonTable::compact_size(table.root()), table.dump().size());
+  }
+}
+
 TEST(JsonTable, FormattedTextKeepsOrderAndParsesBackToTheSameTable) {
   core::JsonTable t;
   ASSERT_TRUE(t.parse(R"({"z":{"名":"值\"引号","n":-3,"x":2.5},"a":[1,{"b":true},[]],"e":{},"nil":null})"));
