@@ -11,16 +11,10 @@
 // Counters: cache_round_trips is what one grant asks of Memcached (gets plus stores,
 // from the server's own statistics around one call); items_per_second = grants per
 // second on one thread (the logic executor runs them one at a time).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include "character/document.h"
@@ -30,6 +24,8 @@
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
+
+#include "cache_stats.h"
 
 namespace {
 
@@ -71,42 +67,6 @@ std::string pet_document() {
   return pets.dump();
 }
 
-// Memcached's own counters, read over its text protocol on a socket of our own.
-std::optional<std::map<std::string, std::int64_t>> cache_stats(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return std::nullopt;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && write(fd, "stats\r\n", 7) == 7) {
-    char buffer[4096];
-    while (reply.find("END\r\n") == std::string::npos) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      reply.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  close(fd);
-  if (reply.find("END\r\n") == std::string::npos) return std::nullopt;
-  std::map<std::string, std::int64_t> stats;
-  std::istringstream lines(reply);
-  std::string word, name, value;
-  while (lines >> word && word == "STAT" && lines >> name >> value) {
-    try {
-      stats[name] = std::stoll(value);
-    } catch (...) {
-    }
-  }
-  return stats;
-}
-
-std::int64_t round_trips(const std::map<std::string, std::int64_t>& s) {
-  auto at = [&](const char* k) { return s.count(k) ? s.at(k) : 0; };
-  return at("cmd_get") + at("cmd_set") + at("delete_hits") + at("delete_misses") + at("cmd_touch");
-}
-
 bool restore(bool allocations) {
   return 文档缓存().set(角色文档键(character_id()), character_document(character_id(), allocations)) &&
          文档缓存().set(std::to_string(character_id()) + "宠物", pet_document()) &&
@@ -132,11 +92,11 @@ void BM_获得经验_升级(benchmark::State& state) {
     return;
   }
   const int port = std::stoi(std::string(s->cache_port));
-  const auto before = cache_stats(port);
+  const auto before = bench_support::cache_stats(port);
   grant();
-  const auto after = cache_stats(port);
+  const auto after = bench_support::cache_stats(port);
   if (before && after) {
-    state.counters["cache_round_trips"] = static_cast<double>(round_trips(*after) - round_trips(*before));
+    state.counters["cache_round_trips"] = static_cast<double>(bench_support::round_trips(*after) - bench_support::round_trips(*before));
   }
   if (角色文档::from_text(文档缓存().get(角色文档键(character_id())).value_or("")).integer("等级") != kLevel + 1) {
     state.SkipWithError("the grant did not level the character");

@@ -50,6 +50,10 @@ point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONS
 sed -i -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
        -e "s/\"ddb\": \"mc_game\"/\"ddb\": \"$GDB\"/" "$RUN_DIR/配置.json"
 grep -qF "\"ddb\": \"$GDB\"" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"ddb\": \"$GDB\"" >&2; exit 1; }
+# Every player of the tool connects from 127.0.0.1, hundreds of them waiting to log in at
+# a time during the ramp: one address may hold as many such connections as players.
+sed -i -E 's/("同地址未登录上限": )[0-9]+/\15000/' "$RUN_DIR/配置.json"
+grep -qF '"同地址未登录上限": 5000' "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"同地址未登录上限\"" >&2; exit 1; }
 
 START_TIME="$(date +%s)"
 say "starting the server on 127.0.0.1:$GAME_PORT"

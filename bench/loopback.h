@@ -96,17 +96,20 @@ class LoopbackClients {
 // The logic executor and the real TCP server of this process on loopback, with `count`
 // clients of its own drained by one thread. Each session is logged in (account prefix +
 // character id) as the characters first_id, first_id + 1, … in the order of the server's
-// connections, and stands where place(n, connection) puts the n-th.
+// connections, and stands where place(n, connection) puts the n-th. The client table has
+// room for spare sessions more, for clients a benchmark connects itself.
 class LoopbackServer {
  public:
   ~LoopbackServer() { close_all(); }
   // False when the executor, the server, a client or a login fails.
   bool open(int count, std::string_view account_prefix, std::int32_t first_id,
-            const std::function<坐标记录(int, net::ConnectionId)>& place) {
-    最大玩家数 = count;
+            const std::function<坐标记录(int, net::ConnectionId)>& place, int spare = 0) {
+    最大玩家数 = count + spare;
     if (!core::start_executor(4)) return false;
     running_ = true;
     server::初始化通讯();
+    // The clients all come from 127.0.0.1 and are logged in only once all are connected.
+    net::tcp_server().set_unadmitted_limit(0);
     if (!net::tcp_server().start("127.0.0.1", 0)) return false;
     core::run_on_logic([] { 客户表().创建(); });
     if (!clients_.connect(net::tcp_server().local_port(), count)) return false;

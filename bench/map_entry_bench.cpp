@@ -14,10 +14,22 @@
 // What is left of the whole is mostly queueing the sends. BM_雇佣兵城镇 is the flight entry into a mercenary
 // town switched on with 30 mercenaries.
 //
+// BM_回到固定点洪水 is what one client's flood of 8270 (the fixed place, on 逍遥仙境 among
+// its 200) does to another player: the flooder keeps writing 8270s (the server holds 64
+// of them at a time), and each iteration is one B102 of a player elsewhere, timed from its
+// send to its 16-byte reply; the counters give that player's p50, p99 and max. Argument 0
+// is the same player without the flood.
+//
 //   build/bench/bench_map_entry_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <cstdio>
@@ -38,6 +50,7 @@
 #include "loopback.h"
 #include "service_bench.h"
 #include "net/client_table.h"
+#include "net/hex_bytes.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
 #include "support/paths.h"
@@ -94,10 +107,13 @@ class World {
     core::初始化配置();
     core::初始化存取();
     地图缓存().创建();
-    const bool online = server_.open(kPlayers, "e", kFirstId, [&](int n, net::ConnectionId c) {
-      if (n == 0) entrant_ = c;
-      return 坐标记录{10 + n % 50, 10, 1, map_of(n)};
-    });
+    const bool online = server_.open(
+        kPlayers, "e", kFirstId,
+        [&](int n, net::ConnectionId c) {
+          if (n == 0) entrant_ = c;
+          return 坐标记录{10 + n % 50, 10, 1, map_of(n)};
+        },
+        4);
     if (!online) return "server and sessions";
     // The worker pool takes the database work that does not answer the entry, as in the
     // server.
@@ -244,6 +260,107 @@ void BM_雇佣兵城镇(benchmark::State& state) {
   core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", "揽仙镇刷新假人");
 }
 BENCHMARK(BM_雇佣兵城镇)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A further client of the loopback server, logged in as the character and standing there.
+int connect_session(std::int32_t id, const 坐标记录& at) {
+  const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
+  const int fd = connect_loopback(net::tcp_server().local_port());
+  if (fd < 0) return -1;
+  net::ConnectionId c = 0;
+  for (int tries = 0; tries < 500 && c == 0; ++tries) {
+    for (net::ConnectionId id_now : net::tcp_server().connection_ids()) {
+      if (std::find(before.begin(), before.end(), id_now) == before.end()) c = id_now;
+    }
+    if (c == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  bool in = false;
+  core::run_on_logic([&] {
+    账号记录 account{.sid = "e", .账号 = "e" + std::to_string(id), .权限 = 0, .代理 = ""};
+    坐标记录 target;
+    in = c != 0 && 客户表().客户上线(c, account) && 客户表().置ID(c, id);
+    客户表().置坐标(c, at, target, false);
+  });
+  if (!in) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool send_all(int fd, const 字节集& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void BM_回到固定点洪水(benchmark::State& state) {
+  // Characters and client slots of their own for each run.
+  const std::int32_t flooder_id = kFirstId + kPlayers + 2 * static_cast<std::int32_t>(state.range(0));
+  const std::int32_t probe_id = flooder_id + 1;
+  文档缓存().set(角色文档键(flooder_id), played_document(flooder_id));
+  文档缓存().set(角色文档键(probe_id), played_document(probe_id));
+  const int flooder = connect_session(flooder_id, 坐标记录{51, 21, 0, kMapB});
+  const int probe = connect_session(probe_id, 坐标记录{10, 10, 1, kElsewhere});
+  if (flooder < 0 || probe < 0) {
+    state.SkipWithError("sessions");
+    return;
+  }
+  std::atomic<bool> stop{false};
+  const bool flood = state.range(0) != 0;
+  std::thread writer([&] {
+    if (!flood) return;
+    字节集 burst;
+    for (int i = 0; i < 64; ++i) {
+      const 字节集 one{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 2, 0x82, 0x70};
+      burst.insert(burst.end(), one.begin(), one.end());
+    }
+    while (!stop && send_all(flooder, burst)) {
+    }
+  });
+  std::thread drainer([&] {
+    std::vector<char> chunk(1 << 16);
+    while (!stop) {
+      pollfd p{flooder, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && ::recv(flooder, chunk.data(), chunk.size(), 0) <= 0) break;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the flood under way
+
+  const 字节集 ping{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 2, 0xB1, 0x02};
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    send_all(probe, ping);
+    std::size_t got = 0;
+    char reply[16];
+    while (got < sizeof reply) {
+      const ssize_t n = ::recv(probe, reply + got, sizeof reply - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    latencies.push_back(ms_since(start));
+  }
+  stop = true;
+  // The writer may wait in a full socket: closing the flooder's socket ends it.
+  ::shutdown(flooder, SHUT_RDWR);
+  writer.join();
+  drainer.join();
+  ::close(flooder);
+  ::close(probe);
+  std::sort(latencies.begin(), latencies.end());
+  if (latencies.empty()) return;
+  auto at = [&](double q) { return latencies[static_cast<std::size_t>(q * static_cast<double>(latencies.size() - 1))]; };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = latencies.back();
+  文档缓存().remove(角色文档键(flooder_id));
+  文档缓存().remove(角色文档键(probe_id));
+}
+BENCHMARK(BM_回到固定点洪水)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
 void remove_mercenaries(test_support::SqlFixture& sql) {
   sql.exec("DELETE FROM `假人` WHERE id BETWEEN " + std::to_string(kFirstMercenary) + " AND " +

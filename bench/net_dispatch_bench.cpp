@@ -1,10 +1,19 @@
 // Packets per second through the receive path: framing and dispatch with the handlers'
 // replies built (in process, no socket), and the whole way over a loopback socket
 // (client -> framing -> logic executor -> handler -> send queue -> client).
+//
+// BM_Accept: connections per second through the accept path, a batch of 64 at a time,
+// each batch connected, accepted by the server, then closed and seen closed. Arguments:
+// the limit of connections waiting to log in per address (0: none) and the addresses the
+// batch comes from (16: four each, below the limit; 1: one address, most of the batch
+// refused at accept).
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/executor.h"
@@ -101,6 +110,61 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
   net::set_session_provider({}, {}, {});
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Arg(1)->Arg(100)->UseRealTime();
+
+// A loopback client from 127.0.1.<host>; -1 when it cannot connect.
+int connect_from(std::uint16_t port, int host) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | static_cast<std::uint32_t>(host));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
+  // The port is picked at connect, by the whole address pair: bound alone, tens of
+  // thousands of connections from one address would have the kernel search for a port.
+  int one = 1;
+  setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void BM_Accept(benchmark::State& state) {
+  const auto limit = static_cast<std::size_t>(state.range(0));
+  const int hosts = static_cast<int>(state.range(1));
+  constexpr int kBatch = 64;
+  最大玩家数 = 2000;
+  if (!core::start_executor(4)) {
+    state.SkipWithError("executor");
+    return;
+  }
+  server::初始化通讯();
+  net::tcp_server().set_unadmitted_limit(limit);
+  net::tcp_server().start("127.0.0.1", 0);
+  const std::uint16_t port = net::tcp_server().local_port();
+  // Accepted ones per batch: all of them below the limit, the limit's worth from one address.
+  const std::size_t expected = limit == 0 || hosts * limit >= kBatch ? kBatch : hosts * limit;
+  std::int64_t connections = 0;
+  std::vector<int> fds;
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) fds.push_back(connect_from(port, 1 + i % hosts));
+    while (net::tcp_server().connection_count() < expected) std::this_thread::yield();
+    for (int fd : fds) {
+      if (fd >= 0) close(fd);
+    }
+    fds.clear();
+    while (net::tcp_server().connection_count() != 0) std::this_thread::yield();
+    connections += kBatch;
+  }
+  state.SetItemsProcessed(connections);
+  net::tcp_server().stop();
+  core::stop_executor();
+}
+BENCHMARK(BM_Accept)->Args({0, 16})->Args({8, 16})->Args({8, 1})->UseRealTime();
 
 }  // namespace
 

@@ -16,7 +16,7 @@ export TZ="${TZ:-Asia/Shanghai}"
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git tzdata procps
           libboost1.81-dev libboost-json1.81-dev libmariadb-dev libmemcached-dev
-          libgtest-dev libbenchmark-dev mariadb-server memcached clang libclang-rt-14-dev)
+          libgtest-dev libbenchmark-dev mariadb-server memcached clang libclang-rt-14-dev lld)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -85,6 +85,15 @@ stop_service() {
 }
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# free_port: a loopback port in 20000-29999 that nobody listens on (a moment ago).
+free_port() {
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 10000))
+    port_open "$p" || { echo "$p"; return 0; }
+  done
+}
 
 # service_user SYSTEM_USER: who a service runs as. As root, the system user (nobody
 # when its package did not create it); otherwise the user running the script.
@@ -329,9 +338,12 @@ ask_server_to_stop() {
   say "stopping the server: it saves every player first, and this script waits for it (further Ctrl-C, TERM and HUP are ignored)" || true
 }
 
-# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once.
+# log_ids WORD: the character ids of the run log's "WORD:<id> ..." lines, each once. Only
+# the system log's own lines count: a timestamp, then the word (a text logged inside
+# another line, a name or an account, never starts one).
 log_ids() {
-  grep -ao "$1:-\?[0-9]*" "$RUN_LOG" | cut -d: -f2 | sort -nu | tr '\n' ' '
+  grep -aoE "^[0-9]{4}/[0-9]{1,2}/[0-9]{1,2} [0-9]{2}:[0-9]{2}:[0-9]{2} $1:-?[0-9]+" "$RUN_LOG" |
+    sed -E "s/.* $1:(-?[0-9]+)$/\1/" | sort -nu | tr '\n' ' '
 }
 
 end_of_run() {

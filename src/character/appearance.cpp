@@ -11,6 +11,7 @@
 #include "net/index_tables.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -68,10 +69,15 @@ void 写特效块(封包写入类& 写入, const 角色文档& 文档) {
 std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID) {
   std::int32_t 队伍索引 = 0;
   if (!索引表().取队伍索引(客户表().ID取客户(角色ID), 队伍索引)) return std::nullopt;
-  // TODO(social): fill 飞行队伍 from 队伍类.取队伍_索引 (队伍索引) (all members in member
-  // order with their away flags), 队伍类.取队长ID (队伍索引) and the leader's "起飞" and
-  // "载具" (取角色 of the leader).
-  return std::nullopt;
+  队伍记录 队伍;
+  队伍表().取队伍_索引(队伍索引, 队伍);
+  飞行队伍 结果;
+  结果.队长ID = 队伍表().取队长ID(队伍索引);
+  const 角色文档 队长 = 取角色(结果.队长ID);
+  结果.队长起飞 = 队长.integer("起飞");
+  结果.队长载具 = 队长.integer("载具");
+  for (const 队员记录& 员 : 队伍.队员) 结果.队员.push_back({员.角色ID, 员.暂离 != 0});
+  return 结果;
 }
 
 namespace {
@@ -189,14 +195,20 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档) {
 }
 
 namespace {
-void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, const 坐标记录* 位置);
+void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字, const 坐标记录* 位置);
 }  // namespace
 
-void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级) { 写外观字段(写入, 文档, 等级, nullptr); }
+void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级) {
+  写外观字段(写入, 文档, 等级, 文档.integer("头像"), nullptr);
+}
+
+void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字) {
+  写外观字段(写入, 文档, 等级, 特效后字, nullptr);
+}
 
 namespace {
 
-void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, const 坐标记录* 位置) {
+void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字, const 坐标记录* 位置) {
   const std::int32_t 角色ID = 文档.integer("ID");
   const std::int32_t 头像 = 文档.integer("头像");
   const std::int32_t 坐骑 = 文档.integer("坐骑");
@@ -232,7 +244,7 @@ void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::i
   写入.写字节(文档.integer("元婴类型"));
   写入.写字节(文档.integer("元婴类型"));
   写特效块(写入, 文档);
-  写i32(写入, 头像);
+  写i32(写入, 特效后字);
   写入.写文本(双人坐骑(文档) ? std::string() : 文档.text("zdy时装"));
   写i16(写入, 文档.integer("队标模型"));
   写零i32(写入, 2);
@@ -244,7 +256,7 @@ void 写加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
   const std::int32_t 等级 = 文档.integer("元婴状态") != 0 ? 文档.integer("元婴等级") : 文档.integer("等级");
   封包写入类 写入;
   写入.写十六进制("FF F9");
-  写外观字段(写入, 文档, 等级, 位置);
+  写外观字段(写入, 文档, 等级, 文档.integer("头像"), 位置);
   写飞行块(写入, 文档, 队伍);
   if (文档.integer("起飞") != 1) 写i32(写入, 0);
   写入.追加封包到(缓冲);

@@ -55,6 +55,9 @@ void 写飞行编队(封包写入类& 写入, const 飞行队伍& 队伍);
 // school, gang, fashion (the escort costume of an escorting leader), mount and riding
 // pose, membership, speed, infant form, effect block, custom costume and team icon.
 void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级);
+// The same with the word after the effect block given: the character's "头像" above, 0 in
+// the flight look of a team member.
+void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字);
 
 // The appearance packet of the character the document describes (its "x", "y", "z" are
 // the position drawn). The team of its flight block is looked up from its session.

@@ -38,9 +38,8 @@ void 角色_删除角色(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   TRACE_ROUTINE("角色_删除角色");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  确定提示(连接, "删除角色后无法恢复!是否确定删除?", "", 30);
-  确定记录 确定{.参数1 = 角色ID, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(k删除键)};
-  客户表().置确定(连接, 确定);
+  确定提问(连接, "删除角色后无法恢复!是否确定删除?", "", 30,
+           确定记录{.参数1 = 角色ID, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(k删除键)});
 }
 
 void 删除角色(net::ConnectionId 连接, std::int32_t 角色ID) {

@@ -1,5 +1,6 @@
 #include "character/document.h"
 
+#include <optional>
 #include <string>
 
 #include "character/save_cycle.h"
@@ -124,4 +125,22 @@ std::int32_t 名字取ID(std::string_view 名字) {
   if (名字.empty()) return 0;
   const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字});
   return 结果.has_row() ? core::text_to_int32(结果.text(0, 0)) : 0;
+}
+
+std::vector<角色文档> 取多个角色(std::span<const std::int32_t> ids) {
+  TRACE_ROUTINE("取多个角色");
+  std::vector<std::string> keys;
+  keys.reserve(ids.size());
+  for (std::int32_t id : ids) keys.push_back(角色文档键(id));
+  const std::vector<std::optional<std::string>> texts = 文档缓存().get_many(keys);
+  std::vector<角色文档> documents(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    // A cached text that does not parse stays an empty document, as 取角色 leaves it.
+    if (texts[i].has_value()) {
+      documents[i].parse(*texts[i]);
+    } else {
+      documents[i] = 取角色(ids[i]);
+    }
+  }
+  return documents;
 }

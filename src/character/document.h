@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <memory>
 
@@ -54,3 +56,8 @@ bool Mysql_置角色(const 角色文档& document);
 // The id of the character of that name in the game database (the name index decides what
 // counts as the same name); 0 when no character has it, and for the empty name.
 std::int32_t 名字取ID(std::string_view 名字);
+
+// The documents of several characters, in the order of the ids, as 取角色 reads each: the
+// cached ones come in one request to the cache, and only those it did not bring are read
+// one by one (for a team's lists, a document per member would cost a round trip each).
+std::vector<角色文档> 取多个角色(std::span<const std::int32_t> ids);

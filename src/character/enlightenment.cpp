@@ -23,7 +23,7 @@ constexpr std::int32_t k顶层 = 10;
 constexpr std::int32_t k顶阶 = 10;
 
 // The stage table's English names and the document keys they raise.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> k属性键 = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> k悟道属性键 = {{
     {"phy_power", "悟道物伤"},
     {"mag_power", "悟道法伤"},
     {"max_life", "悟道气血"},
@@ -52,7 +52,7 @@ void 计算悟道属性(std::int32_t 层数, std::int32_t 阶段, 角色文档& 
   const auto 表 = core::取数据表("悟道");
   const std::string 路径 = "//" + std::to_string(阶段);
   const std::string 名字 = 表->text(路径 + ".name");
-  for (const auto& [属性, 键] : k属性键) {
+  for (const auto& [属性, 键] : k悟道属性键) {
     if (名字 != 属性) continue;
     文档.set_int(键, 封顶相加(文档.integer(键), static_cast<double>(层数) * 表->number(路径 + ".int")));
     return;

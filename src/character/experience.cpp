@@ -21,6 +21,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -269,9 +270,7 @@ void 获得经验(net::ConnectionId 连接, std::int32_t 数额, std::string_vie
   // sharing pet the record is empty and gives the lists of pet 0
   服务_Send_快速(连接, 调用.缓冲);
   自动加点(调用);
-  if (调用.升级数 > 0) {
-    // TODO(social): 队伍_更新队伍 (连接)
-  }
+  if (调用.升级数 > 0) 队伍_更新队伍(连接);
 }
 
 void 元婴升级(net::ConnectionId 连接, std::int32_t 数额) {

@@ -13,7 +13,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
-#include "world/dialog_packets.h"
+#include "quests/confirm_box.h"
 
 namespace {
 
@@ -46,12 +46,8 @@ void 角色变性(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& �
   角色文档 文档 = 取角色(角色ID);
   背包类 背包;
   if (文档.integer("ID") != 角色ID || !背包.打开背包(角色ID)) return;
-  {
-    // A notice only: the change does not wait for an answer.
-    发送缓冲 提示;
-    取确定提示(提示, "#R转换性别\r\n[注意事项]转变前或后脱下时装（自定义）", "转换性别", 30);
-    服务_Send_快速(连接, 提示);
-  }
+  // A notice only: the change does not wait for an answer.
+  确定提示(连接, "#R转换性别\r\n[注意事项]转变前或后脱下时装（自定义）", "转换性别", 30);
   发送缓冲 取卡;
   if (!背包.名字删除物品(k改名卡, k所需卡数, true, 取卡)) {
     文本提示(连接, "改头换面卡不足#R2张#n,#Y转换性别#n背包比心存在#R改头换面卡#n大于#R2张");

@@ -55,10 +55,12 @@ void 刷道积分领取(net::ConnectionId 连接, 封包读取类& 读取) {
     文本提示(连接, "当前阶段所需刷道积分#R不足#n，无法对话当前阶段奖励");
     return;
   }
-  const std::string_view 令 = 取几率(k双倍几率) ? k双倍领赏令 : k领赏令;
   // A stage stays open until its token is in the bag: a full bag says so (the grant's
-  // own tip) and the player claims again once there is room.
-  if (!可获得道具(连接, 令, 1)) return;
+  // own tip) and the player claims again once there is room. Room for either token is
+  // asked before the draw: a bag with room for the double token alone would refuse
+  // every plain draw and let the claim be repeated until the double one came.
+  if (!可获得道具(连接, k领赏令, 1) || !可获得道具(连接, k双倍领赏令, 1)) return;
+  const std::string_view 令 = 取几率(k双倍几率) ? k双倍领赏令 : k领赏令;
   文档.set_int(阶段键(阶段), 1);
   if (!置角色(文档)) return;
   发送缓冲 缓冲;

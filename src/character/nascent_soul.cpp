@@ -13,9 +13,10 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/confirm_box.h"
 #include "quests/task_line.h"
 #include "world/appearance_packets.h"
-#include "world/dialog_packets.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -48,12 +49,10 @@ bool 答案可用(std::int32_t 答案, bool 转换, std::int32_t 类型) {
   return (答案 == 3 || 答案 == 4) && (类型 == 3 || 类型 == 4);
 }
 
+// The client's own window asks; it has no countdown.
 void 待确定(net::ConnectionId 连接, std::string_view 对话框, std::string_view 键) {
-  确定记录 确定{.参数1 = 0, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(键)};
-  客户表().置确定(连接, 确定);
-  发送缓冲 缓冲;
-  取确定提示(缓冲, 对话框, 键, 0);
-  服务_Send_快速(连接, 缓冲);
+  确定提问(连接, 对话框, 键, 0,
+           确定记录{.参数1 = 0, .参数2 = 0, .参数3 = static_cast<std::int32_t>(连接), .类型 = std::string(键)});
 }
 
 // The form a kind takes: 1 for kinds 1 and 3, 2 for kinds 2 and 4, 0 for none.
@@ -161,20 +160,28 @@ void 凝结元婴(net::ConnectionId 连接, std::int32_t 答案, bool 转换) {
 void 元婴切换(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("元婴切换");
   const std::int32_t 标志 = 读取.读整数();
+  // A switch shows itself to the whole map: one a second, the guard 内丹 and 悟道 share.
+  if (喊话过快(连接)) return;
   角色文档 文档 = 取角色(客户表().取ID(连接));
+  const std::int32_t 原状态 = 文档.integer("元婴状态");
   if (标志 == 0) {
     文档.set_int("元婴状态", 0);
   } else if (const std::int32_t 形态 = 元婴形态(文档.integer("元婴类型")); 形态 != 0) {
     文档.set_int("元婴状态", 形态);
   }
-  置角色(文档);
+  const bool 已切换 = 文档.integer("元婴状态") != 原状态;
+  if (已切换) 置角色(文档);
   文本提示(连接, "切换成功");
   发送缓冲 缓冲;
   快速_角色面板(缓冲, 文档, 0);
   取更新外观(缓冲, 文档);
   服务_Send_快速(连接, 缓冲);
+  // The map, the team and the experience only learn of a form that really changed: a
+  // request for the form already worn, repeated, would pay a point each time.
+  if (!已切换) return;
   角色_更新当前(连接);
-  // TODO(social): 队伍_更新队伍 (连接), the members' lists show the new form
+  // The members' lists show the new form.
+  队伍_更新队伍(连接);
   // One point of experience, without tips or pet share: in the 元婴 form the grant sends
   // the 元婴's bonus and full panels.
   获得经验(连接, 1, "元婴", {.显示提示 = false, .静默 = true});

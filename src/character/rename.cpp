@@ -31,8 +31,10 @@ struct 改名请求 {
 };
 
 // The refusals a name earns before anything is looked up; empty when it may be tried.
+// The characters are those a new character's name may have: the mark-up's "#", blanks
+// and control characters would follow the name into every broadcast and log line.
 std::string_view 名字不可用(const std::string& 名字) {
-  if (名字.find('#') != std::string::npos) return "角色中包含非法字符";
+  if (!名字字符合法(名字)) return "角色中包含非法字符";
   if (名字敏感(名字)) return "名字中包含非法字符!!";
   const std::size_t 长度 = core::gbk_length(名字);
   if (长度 < k最短名字 || 长度 > k最长名字) return "名字长度非法!";

@@ -151,8 +151,19 @@ void 升级人物技能(net::ConnectionId 连接, std::int32_t 角色ID, std::in
   服务_Send_快速(连接, 缓冲);
 }
 
+// A pet learns heaven skills: those of the table that no school owns, save the two the
+// character raises for coins. A school skill on a pet would fight for free what the
+// character pays potential for.
+bool 是天技(std::int32_t 技能ID, const 技能配置& 配置) {
+  return 配置.门派 == 0 && 技能ID != k神体术 && 技能ID != k修道术;
+}
+
+// The heaven skill costs nothing, so it rises one level a request, whatever the request
+// asks (the client's own tip says "+1"): a count of levels would raise it to the top in
+// one go.
 void 升级宠物天技(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 宠物ID, std::int32_t 技能ID,
-              std::int32_t 级数, const 技能配置& 配置) {
+              const 技能配置& 配置) {
+  if (!是天技(技能ID, 配置)) return;
   宠物仓库类 宠物;
   if (!宠物.打开宠物(角色ID)) return;
   宠物记录 记录 = 宠物.取宠物(宠物ID);
@@ -165,7 +176,7 @@ void 升级宠物天技(net::ConnectionId 连接, std::int32_t 角色ID, std::in
     return;
   }
   if (等级 > 0) {
-    记录.set_int(路径 + ".等级", std::min<std::int64_t>(std::int64_t{等级} + 级数, k天技满级));
+    记录.set_int(路径 + ".等级", 等级 + 1);
   } else {
     // A new heaven skill starts at level 1 whatever was asked.
     技能记录 新技能 = 技能记录::from_text(k天技模板);
@@ -282,7 +293,7 @@ void 技能_升级技能(net::ConnectionId 连接, 封包读取类& 读取) {
   if (主人ID == 角色ID) {
     升级人物技能(连接, 角色ID, 技能ID, 级数, 配置);
   } else {
-    升级宠物天技(连接, 角色ID, 主人ID, 技能ID, 级数, 配置);
+    升级宠物天技(连接, 角色ID, 主人ID, 技能ID, 配置);
   }
 }
 

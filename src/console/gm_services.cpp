@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/battle_end.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/document.h"
@@ -110,10 +112,7 @@ void GM强制结算战斗(net::ConnectionId 连接, 封包读取类& 读取) {
   GM审计(连接, 0xD074, "GM强制结算战斗", {角色ID文本});
   const std::int32_t 角色ID = 十六进制到整数(角色ID文本);
   const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
-  // TODO(battle): 已清理 = 战斗类.清理战斗 (目标). Until the battle manager exists no
-  // connection is in a battle, and the request ends here as for a player in none.
-  const bool 已清理 = false;
-  if (!已清理) return;
+  if (!战斗表().清理战斗(目标)) return;
 
   坐标记录 坐标;
   状态记录 状态;
@@ -123,7 +122,7 @@ void GM强制结算战斗(net::ConnectionId 连接, 封包读取类& 读取) {
   发送缓冲 缓冲;
   取加载状态(缓冲, 角色ID, 状态);
   客户表().地图_send(坐标.地图, 缓冲, 坐标, false);
-  // TODO(battle): 结束战斗 (缓冲): the end-of-battle packet behind the state packet.
+  结束战斗(缓冲);
   服务_Send_快速(目标, 缓冲);
   文本提示(连接, k终止战斗成功);
 }

@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/tcp_server.h"
+#include "social/teams/team_table.h"
 
 namespace console {
 namespace {
@@ -50,12 +51,7 @@ void 写状态行(std::string_view 窗口) {
   model.set_status(条1, 1, "客户连接数：" + std::to_string(客户表().取_成员()));
   model.set_status(条1, 2, "缓存池大小：" + std::to_string(server.free_connection_count()));
   model.set_status(条1, 3, "线程最大数：" + std::to_string(server.worker_thread_count()));
-  // The documents held in memory and what Memcached has still to take of them.
-  const character::DocumentCache::Stats 文档 = 文档缓存().stats();
-  model.set_status(控件名(窗口, "状态条2"), 2,
-                   "常驻文档：" + std::to_string(文档.characters) + "人/" +
-                       std::to_string((文档.bytes + 1023) / 1024) + "KB/待写" + std::to_string(文档.writer.keys_waiting));
-  // TODO(social): 状态条1 part 4 := "队伍剩余数：" + 队伍类.取_数量 (free team indexes)
+  model.set_status(条1, 4, "队伍剩余数：" + std::to_string(队伍表().取_数量()));
   // The state numbers the operators know: 1 listening, 3 stopped.
   const bool 已启动 = server.started();
   model.set_status(控件名(窗口, "状态条2"), 4,

@@ -1,12 +1,14 @@
 #include "core/config.h"
 
 #include <mutex>
-#include <regex>
+#include <string>
+#include <vector>
 
 #include "core/console_model.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "core/trace.h"
+#include "core/word_matcher.h"
 
 std::atomic<std::int32_t> 禁止世界{0};
 std::atomic<std::int32_t> 口令开关{0};
@@ -151,9 +153,10 @@ std::vector<std::atomic<TableSnapshot>>& table_slots() {
 
 // The word filter, replaced whole by 初始化敏感.
 struct WordFilter {
-  std::regex digits{R"(\d{7,10})", std::regex::ECMAScript | std::regex::icase};
-  std::vector<std::string> words;
+  WordMatcher words;
 };
+// A run of this many digits is a phone or an account number, wherever it stands.
+constexpr std::size_t kSensitiveDigits = 7;
 std::atomic<std::shared_ptr<const WordFilter>>& filter_slot() {
   static std::atomic<std::shared_ptr<const WordFilter>> slot{std::make_shared<const WordFilter>()};
   return slot;
@@ -244,6 +247,7 @@ void 初始化存取() {
 void 初始化敏感() {
   TRACE_ROUTINE("初始化敏感");
   auto filter = std::make_shared<WordFilter>();
+  std::vector<std::string> words;
   std::string text;
   if (read_text_file(run_path("/data/敏感.txt"), text)) {
     // One word a line. Lines end in "\r\n" in the operators' files; a bare "\n" is
@@ -254,10 +258,11 @@ void 初始化敏感() {
       if (end == std::string::npos) end = text.size();
       std::string word = text.substr(start, end - start);
       if (!word.empty() && word.back() == '\r') word.pop_back();
-      if (!word.empty()) filter->words.push_back(std::move(word));
+      if (!word.empty()) words.push_back(std::move(word));
       start = end + 1;
     }
   }
+  filter->words = WordMatcher(words);
   filter_slot().store(std::move(filter));
 }
 
@@ -276,17 +281,8 @@ void 超级按钮状态() {
   model.set_check("超级按钮4", 付费说话 == 1);
 }
 
-bool 含敏感数字(std::string_view text) {
-  auto filter = filter_slot().load();
-  return std::regex_search(text.begin(), text.end(), filter->digits);
-}
+bool 含敏感数字(std::string_view text) { return has_digit_run(text, kSensitiveDigits); }
 
-bool 含敏感词(std::string_view text) {
-  auto filter = filter_slot().load();
-  for (const std::string& word : filter->words) {
-    if (text.find(word) != std::string_view::npos) return true;
-  }
-  return false;
-}
+bool 含敏感词(std::string_view text) { return filter_slot().load()->words.contains_any(text); }
 
 }  // namespace core

@@ -50,7 +50,9 @@ void 初始化敏感();
 // Re-reads 配置.json and sets the four feature switches and their buttons.
 void 超级按钮状态();
 
-// The word filter. Both only read the filter built by 初始化敏感.
+// The word filter. 含敏感数字: a run of seven or more ASCII digits anywhere in the text;
+// 含敏感词: a word of the list anywhere in it (one pass, however long the list). Both
+// only read the filter built by 初始化敏感.
 bool 含敏感数字(std::string_view text);
 bool 含敏感词(std::string_view text);
 

@@ -46,6 +46,7 @@ constexpr StatementText kGame[] = {
     {"select_guardian_dialog", "SELECT `角色`, `对话` FROM `守护神` WHERE `id` = ?"},
     {"select_statue_dialog", "SELECT `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` WHERE `id` = ?"},
     {"select_mercenary_dialog", "SELECT `角色`, `对话` FROM `假人` WHERE `id` = ?"},
+    {"select_character_name", "SELECT `name` FROM `角色` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

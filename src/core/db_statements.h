@@ -86,6 +86,8 @@ enum class GameSql {
   select_guardian_dialog,
   select_statue_dialog,
   select_mercenary_dialog,
+  // (character id) The name column of a character's row.
+  select_character_name,
   count_
 };
 

@@ -157,6 +157,29 @@ class StandardOutput {
   std::uint64_t unreported_ = 0;
 };
 
+// A logged text stays on its line: names, accounts and other texts that came from a
+// client may hold control characters, and a line break among them would start a line
+// of its own that a reader (or scripts/run's stop summary) takes for the server's.
+void append_escaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+}
+
 std::tm local_tm(clock::time_point t) {
   std::time_t secs = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
@@ -232,7 +255,7 @@ std::string long_date_time_text(clock::time_point t) {
 
 void log_line(std::string_view channel, std::string_view text) {
   std::string line = 取日期时间文本(clock::now(), "yyyy/M/d ", "hh:mm:ss ", true);
-  line.append(text);
+  append_escaped(line, text);
   core::ConsoleModel::instance().append_log(channel, line);
   // The system log is the server's main output; other channels are tagged.
   std::string out;

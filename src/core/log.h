@@ -23,7 +23,8 @@ std::string 取日期时间文本(clock::time_point t, std::string_view date_pic
 std::string long_date_time_text(clock::time_point t);
 
 // Appends one timestamped line to a log channel of the console ("系统日志", "积分日志", ...)
-// and queues it for standard output.
+// and queues it for standard output. Control characters of the text are written as
+// "\n", "\r", "\t" or "\xHH": one call, one line, whatever the text holds.
 void log_line(std::string_view channel, std::string_view text);
 
 // Standard output is written by a thread of its own from a bounded queue, so a terminal

@@ -16,6 +16,7 @@
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -78,5 +79,5 @@ void 背包_切换装备页(net::ConnectionId 连接, [[maybe_unused]] 封包读
   初始化技能(连接, 角色ID);
   快速_角色增益(回复, 文档, false);
   服务_Send_快速(连接, 回复);
-  // TODO(social): 队伍_更新队伍 (连接)
+  队伍_更新队伍(连接);
 }

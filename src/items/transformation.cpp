@@ -20,6 +20,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ void 使用变身卡(net::ConnectionId 目标连接, std::int32_t 目标ID, std:
   任务.保存();
 
   服务_Send_快速(目标连接, 缓冲);
-  // TODO(social): 队伍_更新队伍 (目标连接): the team lists show the card and its end time.
+  // The members' lists show the card and its end time.
+  队伍_更新队伍(目标连接);
 }
 
 void 取背包变身卡(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -283,5 +285,5 @@ void 变身结束(net::ConnectionId 连接) {
   任务.删任务(k任务名);
   任务.保存();
   地图外观更新(文档);
-  // TODO(social): 队伍_更新队伍 (连接)
+  队伍_更新队伍(连接);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view k卡包 = "card_store";
+constexpr std::string_view k卡包店 = "card_store";
 constexpr std::string_view k格错误 = "取出物品错误，请联系管理人员";
 constexpr std::string_view k物品不存在 = "物品不存在";
 constexpr std::string_view k背包不足 = "背包不足!";
@@ -103,7 +103,7 @@ void 存入(net::ConnectionId 连接, 背包类& 背包, std::int32_t 格, std::
   快速_置空背包_单(缓冲, 格);
 
   封包写入类 条目;
-  if (店名 == k卡包) {
+  if (店名 == k卡包店) {
     const std::int32_t 目标 = 背包.取卡包空位();
     if (!在(目标, k卡包存入首格, k卡包末格)) {
       文本提示(连接, k背包不足);

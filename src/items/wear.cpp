@@ -18,6 +18,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/teams/team_lists.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void 背包_穿戴装备(net::ConnectionId 连接, 封包读取类& 读取) {
     发送外观更新(回复, 文档);
   }
   结束(连接, 角色ID, 背包, 文档, 回复);
-  // TODO(social): 队伍_更新队伍 (连接)
+  队伍_更新队伍(连接);
 }
 
 void 背包_卸下装备(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -205,5 +206,5 @@ void 背包_卸下装备(net::ConnectionId 连接, 封包读取类& 读取) {
   }
   结束(连接, 角色ID, 背包, 文档, 回复);
   初始化背包(连接, 角色ID);
-  // TODO(social): 队伍_更新队伍 (连接)
+  队伍_更新队伍(连接);
 }

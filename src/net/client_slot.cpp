@@ -2,6 +2,7 @@
 // the methods below them carry the rules: walking steps, auto-path targets, the pending
 // confirmation, the chat stamp and the scripted dialog.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ void 客户类::置状态(net::ConnectionId 连接, const 状态记录& 状态) 
 
 状态记录 客户类::取状态(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::状态); }
 
+void 客户类::置入图时间(net::ConnectionId 连接, core::clock::time_point 时间) {
+  置字段(连接, &客户槽记录::入图时间, 时间);
+}
+core::clock::time_point 客户类::取入图时间(net::ConnectionId 连接) const {
+  return 取字段(连接, &客户槽记录::入图时间);
+}
+
 // ---- walking
 
 std::int32_t 客户类::置步伐(net::ConnectionId 连接) {
@@ -114,13 +122,28 @@ void 客户类::删寻路(net::ConnectionId 连接, const 坐标记录& 目标) 
 
 // ---- confirmation
 
-void 客户类::置确定(net::ConnectionId 连接, 确定记录& 确定) {
-  if (客户槽记录* 槽 = 取槽(连接)) std::swap(槽->确定, 确定);
+namespace {
+// A client window that asks (the 元婴 choice) has no countdown of its own.
+constexpr std::chrono::seconds k窗口确定时长{300};
+// The answer to a box that closed on the client's last second is still on its way.
+constexpr std::chrono::seconds k确定宽限{3};
+}  // namespace
+
+void 客户类::置确定(net::ConnectionId 连接, 确定记录& 确定, std::int32_t 秒数) {
+  客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr) return;
+  const std::chrono::seconds 时长 = 秒数 > 0 ? std::chrono::seconds(秒数) : k窗口确定时长;
+  std::swap(槽->确定, 确定);
+  槽->确定到期 = core::clock::now() + 时长 + k确定宽限;
 }
 
 确定记录 客户类::取确定(net::ConnectionId 连接) {
   确定记录 旧;
-  if (客户槽记录* 槽 = 取槽(连接)) std::swap(槽->确定, 旧);
+  客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr) return 旧;
+  std::swap(槽->确定, 旧);
+  // A box the client no longer shows asks nothing: an answer now belongs to another one.
+  if (槽->确定到期 < core::clock::now()) 旧 = 确定记录{};
   return 旧;
 }
 

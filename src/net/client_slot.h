@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/position.h"
 #include "net/connection_id.h"
 
@@ -66,6 +67,7 @@ struct 客户槽记录 {
   坐标记录 坐标;
   状态记录 状态;
   确定记录 确定;
+  core::clock::time_point 确定到期{};  // when the pending confirmation's box has closed
   std::int32_t 喊话时间 = 0;  // timestamp of the last 喊话
   std::int32_t 接入时间 = 0;  // timestamp at which 置ID bound the character
   std::int32_t 驱魔 = 0;      // 1 = no random encounters while walking
@@ -78,6 +80,7 @@ struct 客户槽记录 {
   // A fresh record holds one all-zero target; 客户上线 empties the list.
   std::vector<坐标记录> 寻路{坐标记录{}};
   std::int32_t 步伐 = 0;      // steps since the last encounter
+  core::clock::time_point 入图时间{};  // of the last map entry
   std::int32_t 心跳次数 = 0;  // early heartbeats in a row
   std::string 答题;
   std::int32_t 引魂事件ID = 0;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/capacity.h"
@@ -10,6 +11,8 @@
 #include "net/index_tables.h"
 #include "net/send.h"
 #include "net/session_gate.h"
+#include "net/tcp_server.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -94,6 +97,8 @@ bool 客户类::客户上线(net::ConnectionId 连接, 账号记录& 账号) {
   // Recorded only now that the slot is taken: a refused login must not take the account
   // over from the session that holds it.
   索引表().置账号在线(槽.账号.账号, 连接);
+  // A session now: no longer one of its address's connections waiting to log in.
+  net::tcp_server().admit(连接);
   文档缓存().increment(kOnlineCounter);
   return true;
 }
@@ -117,11 +122,21 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   if (完整) 记入在线时长(角色ID);
 
   if (状态.在战斗 != 0) {
-    // TODO(social): when 状态.在队伍 is set, 队伍类.取队伍 (连接, flag 0); the battle below
-    // is checked only when at most one member is present.
-    // TODO(battle): 战斗类.检测战斗 (连接) and release the world monster it names with
-    // 怪物类.更新状态 (its value, 0); then, in or out of a team, 个人自动出手 (连接) and
-    // 战斗_战斗逃跑 (连接, an empty reader).
+    // The battle of a team that fights on without the leaver stays; a player alone, or
+    // the last one present, ends it.
+    std::size_t 在场人数 = 1;
+    if (状态.在队伍 != 0) {
+      std::int32_t 队伍索引 = 0;
+      队伍记录 在场;
+      队伍表().取队伍(连接, 队伍索引, 在场, false);
+      在场人数 = 在场.队员.size();
+    }
+    if (在场人数 <= 1) {
+      // TODO(battle): 战斗类.检测战斗 (连接) and release the world monster it names with
+      // 怪物类.更新状态 (its value, 0).
+    }
+    // TODO(battle): in or out of a team, 个人自动出手 (连接) and 战斗_战斗逃跑 (连接, an
+    // empty reader).
   }
   // TODO(social): when 状态.是队长 is set, hand the lead to the first present member
   // (队伍类.取队伍 flag 0) other than 连接 with 队伍_变更队长; then 队伍_离开队伍 (连接).
@@ -130,7 +145,7 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   net::ConnectionId 账号连接 = 0;
   if (索引表().取账号在线(槽->账号.账号, 账号连接) && 账号连接 == 连接) 索引表().删账号在线(槽->账号.账号);
 
-  // TODO(battle): 战斗类.清理战斗 (连接)
+  战斗表().清理战斗(连接);
   // The documents go back to the database and leave the cache; the departure is announced
   // to the map.
   MySQL存档(std::to_string(角色ID), 槽->坐标, true);

@@ -90,6 +90,10 @@ class 客户类 {
   void 置状态(net::ConnectionId 连接, const 状态记录& 状态);
   状态记录 取状态(net::ConnectionId 连接) const;
 
+  // When the session last entered a map (the epoch before its first entry).
+  void 置入图时间(net::ConnectionId 连接, core::clock::time_point 时间);
+  core::clock::time_point 取入图时间(net::ConnectionId 连接) const;
+
   // One step of walking: the map id when a random encounter is due there, else 0.
   std::int32_t 置步伐(net::ConnectionId 连接);
   void 置驱魔(net::ConnectionId 连接, std::int32_t 值);
@@ -99,9 +103,13 @@ class 客户类 {
   void 置寻路(net::ConnectionId 连接, const 坐标记录& 目标);
   void 删寻路(net::ConnectionId 连接, const 坐标记录& 目标);
 
-  // A pending confirmation is answered once: 置确定 swaps the caller's record with the
-  // slot's (the caller gets the one it replaces), 取确定 takes it and leaves an empty one.
-  void 置确定(net::ConnectionId 连接, 确定记录& 确定);
+  // A pending confirmation is answered once, and only while its box is up: 置确定 swaps
+  // the caller's record with the slot's (the caller gets the one it replaces) for the
+  // box's countdown of 秒数 (0: a client window without one, kept for five minutes), a
+  // few seconds more for the answer's way back. 取确定 takes it and leaves an empty one;
+  // a record whose box has closed comes back empty. Features ask through 确定提问
+  // (quests/confirm_box.h), which stores the record and sends its box together.
+  void 置确定(net::ConnectionId 连接, 确定记录& 确定, std::int32_t 秒数);
   确定记录 取确定(net::ConnectionId 连接);
 
   // The options of the dialog an NPC just sent replace that NPC's earlier ones. Only the

@@ -52,8 +52,8 @@ void 写角色项(封包写入类& 写入, const std::string& 行ID, const 角�
 
 // A login refused for its entry (none, spent, unreadable, from the wrong address, too
 // old) ends the connection after the notice, so each guess costs a new connection, and
-// counts against the address it came from. A blocked address is refused without counting
-// again: the block runs its minute from its start.
+// counts against the address it came from. A login held back by its address's block is
+// refused without counting again: the block runs its minute from its start.
 // The refusal is counted before the notice leaves: once the client sees the close, the
 // count (and a block it starts) is already in place.
 void 拒绝登录(net::ConnectionId 连接, std::string_view 文本, std::string_view 计数地址 = {}) {
@@ -108,18 +108,18 @@ void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
   if (已登录(连接)) return;
 
   const std::string 地址 = net::source_address(连接);
-  if (net::login_blocked(地址)) {
-    拒绝登录(连接, "连接失败,原因:1001");
-    return;
-  }
   const std::string sid = 令牌取SID(读取.读文本());
   const std::string 键 = sid + "账号";
   std::optional<std::string> 值 = 文档缓存().get(键);
+  const 配置表 令牌 = 值 ? 配置表::from_text(*值) : 配置表{};
+  if (net::login_held_back(地址, 令牌)) {
+    拒绝登录(连接, "连接失败,原因:1001");
+    return;
+  }
   if (!值) {
     拒绝登录(连接, "连接失败,原因:1001", 地址);
     return;
   }
-  const 配置表 令牌 = 配置表::from_text(*值);
   // An entry bound to another address stays for its owner: presenting it from elsewhere
   // must not use it up.
   if (!net::entry_allows_address(令牌, 地址)) {

@@ -29,10 +29,13 @@ constexpr std::int32_t kDefaultFailureLimit = 20;
 constexpr std::int32_t kDefaultLoginSeconds = 30;
 constexpr std::int32_t kDefaultEntrySeconds = 120;
 constexpr std::int32_t kSweepMilliseconds = 1000;
+// A blocked address still gets one attempt through this often.
+constexpr auto kBlockedPassInterval = 3s;
 
 struct AddressRecord {
   std::deque<time_point> refusals;  // within the window, oldest first
   std::optional<time_point> blocked_until;
+  time_point last_pass{};  // of an attempt let through the block
 };
 
 struct GuardState {
@@ -66,6 +69,18 @@ void drop_old_refusals(AddressRecord& record, time_point now) {
 std::string source_address(ConnectionId connection) {
   std::optional<RemoteAddress> remote = tcp_server().remote_address(connection);
   return remote ? remote->address : std::string();
+}
+
+bool login_held_back(std::string_view address, const 配置表& entry) {
+  if (!login_blocked(address)) return false;
+  // The front end bound this entry to the address: whoever presents it is its owner's
+  // neighbour at worst, and cannot use it elsewhere anyway.
+  if (entry.text("ip") == address) return false;
+  AddressRecord& record = state().addresses.find(address)->second;
+  const time_point now = core::clock::now();
+  if (now - record.last_pass < kBlockedPassInterval) return true;
+  record.last_pass = now;
+  return false;
 }
 
 bool entry_allows_address(const 配置表& entry, std::string_view address) {
@@ -104,6 +119,7 @@ void count_refused_login(std::string_view address) {
   const auto limit = static_cast<std::size_t>(setting("//gs.登录失败上限", kDefaultFailureLimit));
   if (record.refusals.size() < limit || record.blocked_until) return;
   record.blocked_until = now + kBlockTime;
+  record.last_pass = now;
   record.refusals.clear();
   输出系统日志("登录失败过多,封锁地址 " + it->first + " " +
                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kBlockTime).count()) + "秒");
@@ -122,6 +138,9 @@ void close_idle_logins() {
     if (已登录(it->first)) {
       it = waiting.erase(it);
     } else if (now - it->second >= limit) {
+      // A connection left silent is as much a failed login as a wrong entry: an address
+      // that keeps its sockets waiting ends up blocked like one that guesses.
+      count_refused_login(source_address(it->first));
       服务_断开(it->first);
       it = waiting.erase(it);
     } else {

@@ -4,6 +4,8 @@
 // the team and show the map the new state.
 #include <string>
 
+#include "battle/battle_end.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/number_helpers.h"
@@ -15,6 +17,7 @@
 #include "net/send.h"
 #include "net/tcp_server.h"
 #include "net/tips.h"
+#include "social/teams/team_table.h"
 #include "world/appearance_packets.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
@@ -26,12 +29,9 @@ constexpr float k附近距离 = 80.0f;
 // The map whose crowd is split by level tens.
 constexpr std::int32_t k世道地图 = 38004;
 
-// Whether the character is in the team and not temporarily away from it.
-bool 是在场队员([[maybe_unused]] std::int32_t 队伍索引, [[maybe_unused]] std::int32_t 角色ID) {
-  // TODO(social): 队伍类.是否暂离 (队伍索引, 角色ID) == 0 (it answers 1 for a character
-  // outside the team). Until the team table answers, nobody counts as present.
-  return false;
-}
+// Whether the character is in the team and not temporarily away from it (是否暂离 answers
+// 1 for a character outside the team).
+bool 是在场队员(std::int32_t 队伍索引, std::int32_t 角色ID) { return 队伍表().是否暂离(队伍索引, 角色ID) == 0; }
 
 // One buffer to many connections: every recipient's queue shares one copy of the bytes,
 // made at the first recipient (most maps are empty most of the time).
@@ -52,8 +52,7 @@ class 共享发送 {
 net::ConnectionId 取队长连接(net::ConnectionId 连接) {
   std::int32_t 队伍索引 = 0;
   if (!索引表().取队伍索引(连接, 队伍索引)) return 0;
-  // TODO(social): 队伍类.取队长客户 (队伍索引).
-  return 0;
+  return 队伍表().取队长客户(队伍索引);
 }
 
 // Stores the session's new state and shows it, behind what the buffer already holds, to
@@ -74,8 +73,11 @@ void 结束个人战斗(net::ConnectionId 连接) {
   状态.在战斗 = 0;
   发送缓冲 缓冲;
   换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
-  // TODO(battle): append 结束战斗 (缓冲): the player gets its state and the end of its fight.
+  // The player gets its state and the end of its fight. It leaves the battle too: the
+  // battle sends it no more rounds, and no round waits for its action.
+  结束战斗(缓冲);
   服务_Send_快速(连接, 缓冲);
+  战斗表().清理战斗(连接);
 }
 
 // Puts a member of the caller's team, named by the packet, beside the caller.
@@ -148,8 +150,7 @@ void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) 
   槽->后台 = 值;
   if (状态.在队伍 == 0) return;
 
-  // TODO(battle): 战斗类.取索引 (连接): the battle the session fights in.
-  const std::int32_t 战斗索引 = 0;
+  const std::int32_t 战斗索引 = 战斗表().取索引(连接);
   const bool 在战斗中 = 战斗索引 != 0;
   if (值 == 1 && 在战斗中) {
     // Leader or member alike: the player leaves the fight; the others fight on.

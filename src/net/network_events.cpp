@@ -86,6 +86,10 @@ void attach_network_events(TcpServer& server) {
               core::post_logic([id, unsent] { 发送超限(id, unsent); });
             }
           },
+      .address_full =
+          [](const std::string& address, std::size_t limit) {
+            记录日志("未登录连接过多,拒绝地址 " + address + " 上限:" + std::to_string(limit));
+          },
   });
 }
 

@@ -15,6 +15,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/chat/sensitive.h"
 
 namespace {
 
@@ -61,11 +62,7 @@ bool 是字母数字(std::uint8_t 字节) {
 
 }  // namespace
 
-bool 名字敏感(std::string_view 名字) {
-  // TODO(social): 是否敏感 also refuses a name whose pinyin holds "qun", "jia", "jun" or
-  // "wuxian", and tests its second word matcher.
-  return core::含敏感数字(名字) || core::含敏感词(名字);
-}
+bool 名字敏感(std::string_view 名字) { return 是否敏感(名字) != 0; }
 
 bool 名字字符合法(std::string_view 名字) {
   // Judged on the GBK form the client and the table see; a character GBK cannot hold

@@ -17,8 +17,8 @@ void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取);
 // or digit. A name shows in every broadcast, log line and file: control characters,
 // blanks, symbols and the mark-up's "#" have no place in it.
 bool 名字字符合法(std::string_view 名字);
-// The word filter every new name passes (role creation, rename): true when it holds a
-// filtered word or number.
+// The word test every new name passes (role creation, rename): true when the name may not
+// be shown (是否敏感: a digit run, an advertiser's syllable in its spelling, a listed word).
 bool 名字敏感(std::string_view 名字);
 // B011 -> B010: a name of 3 to 6 random characters, neither reserved nor checked.
 void 角色_随机名字(net::ConnectionId 连接);

@@ -49,6 +49,7 @@ struct Connection {
   std::shared_ptr<TcpServer::Impl> server;
   std::chrono::steady_clock::time_point accepted_at = std::chrono::steady_clock::now();
   RemoteAddress remote;
+  bool admitted = false;  // under the server's mutex
 
   ReceiveBuffer received;
   std::array<std::uint8_t, 16384> chunk{};
@@ -80,12 +81,19 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   std::atomic<std::size_t> max_connections{std::numeric_limits<std::size_t>::max()};
   std::atomic<std::size_t> send_limit{0};
   std::atomic<std::size_t> input_limit{0};
+  std::atomic<std::size_t> unadmitted_limit{0};
 
   mutable std::mutex mutex;
   std::condition_variable all_closed;
   std::unordered_map<ConnectionId, ConnectionPtr> open;
   // Closed connections whose ids the game may still hold.
   std::unordered_set<ConnectionId> reserved;
+  // Open connections not admitted yet, per address; an address leaves when it has none.
+  struct Unadmitted {
+    std::size_t count = 0;
+    bool told = false;  // address_full was called since the count was last 0
+  };
+  std::unordered_map<std::string, Unadmitted> unadmitted;
   ConnectionId next_id = 1;
   std::shared_ptr<tcp::acceptor> acceptor;
   std::uint16_t port = 0;
@@ -105,8 +113,17 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
 
   void adopt(tcp::socket socket);
   void accept_next(std::shared_ptr<tcp::acceptor> acceptor);
+  // Under the mutex.
+  void count_admitted(Connection& c) {
+    if (c.admitted) return;
+    c.admitted = true;
+    auto it = unadmitted.find(c.remote.address);
+    if (it != unadmitted.end() && --it->second.count == 0) unadmitted.erase(it);
+  }
+
   void forget(ConnectionId id) {
     std::lock_guard lock(mutex);
+    if (auto it = open.find(id); it != open.end()) count_admitted(*it->second);
     open.erase(id);
     reserved.insert(id);
     if (open.empty()) all_closed.notify_all();
@@ -297,15 +314,31 @@ void TcpServer::Impl::adopt(tcp::socket socket) {
   tcp::endpoint peer = socket.remote_endpoint(ec);
   if (ec) return;  // gone before we looked
   ConnectionPtr c;
+  std::string address = peer.address().to_string();
+  std::size_t full_at = 0;  // the limit that refused the connection, to be told
   {
     std::lock_guard lock(mutex);
     if (open.size() >= max_connections.load()) {
       socket.close(ec);
       return;
     }
-    c = std::make_shared<Connection>(std::move(socket), allocate_id(), shared_from_this());
-    c->remote = RemoteAddress{peer.address().to_string(), peer.port()};
-    open.emplace(c->id, c);
+    Unadmitted& waiting = unadmitted[address];
+    const std::size_t limit = unadmitted_limit.load();
+    if (limit != 0 && waiting.count >= limit) {
+      socket.close(ec);
+      if (waiting.told) return;
+      waiting.told = true;
+      full_at = limit;
+    } else {
+      ++waiting.count;
+      c = std::make_shared<Connection>(std::move(socket), allocate_id(), shared_from_this());
+      c->remote = RemoteAddress{address, peer.port()};
+      open.emplace(c->id, c);
+    }
+  }
+  if (full_at != 0) {
+    if (events.address_full) events.address_full(address, full_at);
+    return;
   }
   // Packets are small and answered one by one; waiting to fill a segment only adds lag.
   c->socket.set_option(tcp::no_delay(true), ec);
@@ -345,6 +378,8 @@ TcpServer::~TcpServer() = default;
 void TcpServer::set_events(Events events) { impl_->events = std::move(events); }
 
 void TcpServer::set_max_connections(std::size_t count) { impl_->max_connections = count; }
+
+void TcpServer::set_unadmitted_limit(std::size_t per_address) { impl_->unadmitted_limit = per_address; }
 
 void TcpServer::set_send_limit(std::size_t bytes) { impl_->send_limit = bytes; }
 
@@ -464,6 +499,11 @@ bool TcpServer::disconnect(ConnectionId id) {
   }
   asio::post(c->socket.get_executor(), [c] { finish_close(c); });
   return true;
+}
+
+void TcpServer::admit(ConnectionId id) {
+  std::lock_guard lock(impl_->mutex);
+  if (auto it = impl_->open.find(id); it != impl_->open.end()) impl_->count_admitted(*it->second);
 }
 
 void TcpServer::handled(ConnectionId id) {

@@ -18,6 +18,10 @@
 // disconnect() stops taking packets at once, lets what is already queued leave (for a
 // few seconds at most), then closes.
 //
+// One address holds at most a few connections the game has not admitted (a client that
+// has not logged in): more are closed as soon as they are accepted, without events, so
+// silent sockets from one address cannot take every connection the server has.
+//
 // Two limits keep a connection's memory bounded. Output: a connection whose unsent bytes
 // (queued or being written) would pass the send limit is closed at once, its queue
 // dropped; a client that does not read cannot grow the server. The kernel's send buffer
@@ -70,6 +74,10 @@ class TcpServer {
     // close event follows this). Called once per connection, on the sending thread, with
     // the unsent bytes the refused send would have made.
     std::function<void(ConnectionId, std::size_t unsent)> overflowed;
+    // A connection from the address was refused for its limit of connections not
+    // admitted. Called on a network thread, once until every such connection of the
+    // address has gone.
+    std::function<void(const std::string& address, std::size_t limit)> address_full;
   };
 
   TcpServer();
@@ -82,6 +90,8 @@ class TcpServer {
   void set_events(Events events);
   // Connections beyond the limit are closed as soon as they are accepted, without events.
   void set_max_connections(std::size_t count);
+  // Connections of one address not admitted yet (0: no limit, the default).
+  void set_unadmitted_limit(std::size_t per_address);
   // Unsent bytes a connection may hold (0: no limit, the default).
   void set_send_limit(std::size_t bytes);
   // Packets a connection may have taken and not handled (0: no limit, the default).
@@ -101,6 +111,8 @@ class TcpServer {
   bool send(ConnectionId id, std::span<const std::uint8_t> bytes);
   bool send(ConnectionId id, SharedBytes bytes);
   bool disconnect(ConnectionId id);
+  // The connection no longer counts against its address's limit (its client logged in).
+  void admit(ConnectionId id);
   // One packet that the receive event handed on has been dealt with.
   void handled(ConnectionId id);
   // Lets the id be handed out again, once whatever the game keeps under it is gone.

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -43,6 +44,8 @@
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "server/scheduled_jobs.h"
+#include "social/commands.h"
+#include "social/teams/team_table.h"
 #include "world/commands.h"
 #include "world/map_cache.h"
 
@@ -58,6 +61,10 @@ constexpr std::int32_t k内存优化毫秒 = 3600000;
 // sequence is a few kilobytes, and a client that reads drains far more than this in the
 // time a broadcast storm lasts.
 constexpr std::int32_t k默认发送上限 = 8 * 1024 * 1024;
+// Connections of one address that have not logged in, when "//gs.同地址未登录上限" sets
+// none: enough for a household or a café logging in at once, far below the server's
+// connection limit.
+constexpr std::int32_t k默认同地址未登录上限 = 8;
 
 // Shutdown: how long the whole stop may take before the process ends without finishing
 // it (within a service manager's usual patience). The saves, tried again while they
@@ -179,6 +186,8 @@ void 初始化通讯() {
   server.set_max_connections(static_cast<std::size_t>(std::max(0, 最大玩家数.load())) + 48);
   const std::int32_t 发送上限 = 主配置()->integer("//gs.发送上限");
   server.set_send_limit(static_cast<std::size_t>(发送上限 > 0 ? 发送上限 : k默认发送上限));
+  const std::int32_t 未登录上限 = 主配置()->integer("//gs.同地址未登录上限");
+  server.set_unadmitted_limit(static_cast<std::size_t>(未登录上限 > 0 ? 未登录上限 : k默认同地址未登录上限));
   // Each subsystem adds its commands and F908 sub-commands here, in its
   // register_commands().
   封包命令表().清空();
@@ -187,6 +196,7 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  social::register_commands();
   console::register_commands();
 }
 
@@ -207,8 +217,8 @@ void 线程初始() {
   // TODO(battle): 怪物类.创建
   地图缓存().创建();
   客户表().创建();
-  // TODO(social): 队伍类.创建
-  // TODO(battle): 战斗类.创建
+  队伍表().创建();
+  战斗表().创建();
 }
 
 void 启动序列() {

@@ -1,6 +1,7 @@
 #include "world/map_entry.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/panel_packet.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/number_helpers.h"
@@ -30,6 +32,10 @@ constexpr std::int32_t k帮派地图 = 26000;
 constexpr std::int32_t k世道地图 = 38004;
 constexpr std::int32_t k妖塔地图 = 40000;
 constexpr std::int32_t k引魂地图 = 60003;
+
+// An entry tells both maps and shows the entrant everything on the new one: a client
+// asking for entries back to back would have the server broadcast for it all the time.
+constexpr std::chrono::seconds k换图间隔{1};
 
 // Written before the masked x of every map switch; the client unmasks with it.
 constexpr std::uint8_t k过图掩码 = 0x5A;
@@ -178,6 +184,7 @@ void 进入地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标
   // below reach the entrant, and the old map's do not.
   坐标记录 寻路目标;
   客户表().置坐标(连接, 目标, 寻路目标, false);
+  客户表().置入图时间(连接, core::clock::now());
 
   const std::int32_t 跟宠ID = 文档.integer("跟宠ID");
   const std::int32_t 跟随宠物ID = 文档.integer("跟随宠物ID");
@@ -281,6 +288,10 @@ void 取撒花瓣(发送缓冲& 缓冲) {
   写入.写十六进制("D2 A1");
   写入.写文本("棠雨霁");
   写入.追加封包到(缓冲);
+}
+
+bool 换图过快(net::ConnectionId 连接) {
+  return core::clock::now() - 客户表().取入图时间(连接) < k换图间隔;
 }
 
 void 加载地图玩家源(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 目标) {

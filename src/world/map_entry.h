@@ -30,6 +30,10 @@ void 加载地图玩家源(net::ConnectionId 连接, std::int32_t 旧地图, con
 // gang member is sent its whole panel last.
 void 加载地图玩家(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 目标);
 
+// Whether a map change the client asks for (8270, a world-map flight, an exit, an NPC
+// teleport) comes within a second of the session's last entry: the caller drops it.
+bool 换图过快(net::ConnectionId 连接);
+
 // B0 65: the client drops what it shows of the character before the map switch.
 void 取清除角色(发送缓冲& 缓冲, std::int32_t 角色ID, std::int32_t 地图);
 // FF E1: the client switches to the position's map and stands the character there.

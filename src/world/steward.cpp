@@ -187,9 +187,8 @@ void 管家页面(net::ConnectionId 连接, std::string_view 文本, 角色文�
 }  // namespace
 
 void 问清理背包(net::ConnectionId 连接) {
-  确定记录 记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)};
-  客户表().置确定(连接, 记录);
-  确定提示(连接, k清理背包问题, k清理背包键, k清理背包秒数);
+  确定提问(连接, k清理背包问题, k清理背包键, k清理背包秒数,
+           确定记录{客户表().取ID(连接), 0, static_cast<std::int32_t>(连接), std::string(k清理背包键)});
 }
 
 std::int32_t 管家VIP等级(std::int32_t 累计, std::int32_t 存储等级) {

@@ -45,6 +45,7 @@ constexpr std::array<NPC传送点, 27> kNPC传送表{{
 // quest's arrival check), then the map entry. A world-map flight comes without its
 // follow pets (加载地图玩家); every other move brings them (加载地图玩家源).
 void 切换地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 坐标, bool 带跟宠) {
+  if (换图过快(连接)) return;
   置坐标并检测寻路(连接, 客户表().取ID(连接), 坐标);
   if (带跟宠) {
     加载地图玩家源(连接, 旧地图, 坐标);

@@ -25,15 +25,16 @@ class ConfirmTest : public RequestTest {
 
   static std::string answer(std::string_view text) { return "51 00 " + text8(text); }
 
-  static void pend(net::ConnectionId c, 确定记录 record) {
-    logic([&] { 客户表().置确定(c, record); });
+  // A question pending as a box of that countdown leaves it.
+  static void pend(net::ConnectionId c, 确定记录 record, std::int32_t seconds = 30) {
+    logic([&] { 客户表().置确定(c, record, seconds); });
   }
   static 确定记录 pending(net::ConnectionId c) {
     确定记录 record;
     logic([&] {
       record = 客户表().取确定(c);
       确定记录 back = record;
-      客户表().置确定(c, back);
+      客户表().置确定(c, back, 30);
     });
     return record;
   }

@@ -166,4 +166,32 @@ TEST_F(ConfirmRouter, TheSchoolQuestsPetIsAskedOfTheWildPetShop) {
   }
 }
 
+// A notice box sent after a question takes the question away: the player's "yes" is to
+// the notice the client shows on top.
+TEST_F(ConfirmRouter, ANoticeAfterAQuestionLeavesTheQuestionUnanswered) {
+  const std::string bag = R"({"41":)" + item_stack("回春散", 5) + "}";
+  const struct {
+    const char* what;
+    const char* key;
+    std::int32_t countdown;
+    const char* notice;  // the request that sends the notice
+  } cases[] = {
+      {"bag clearing, then the recharge notice", "清理背包", 300, "F9 08 75 3F"},
+      {"bag clearing, then the gender notice", "清理背包", 300, "F9 08 4E 39"},
+      {"the 元婴 window, then the recharge notice", "选择元婴", 0, "F9 08 75 3F"},
+  };
+  character(id(0), R"("等级":120)");
+  test_support::ProtocolClient& client = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    cache(id(0), "背包", bag);
+    pend(c, 确定记录{id(0), 0, static_cast<std::int32_t>(c), k.key}, k.countdown);
+    EXPECT_NE(net_test::commands_of(replies(client, k.notice)).find("B0B8"), std::string::npos);
+    EXPECT_TRUE(replies(client, answer("1")).empty());
+    EXPECT_EQ(cached(id(0), "背包").member_names(), std::vector<std::string>{"41"});
+    EXPECT_EQ(cached(id(0), "角色").integer("元婴类型"), 0);
+  }
+}
+
 }  // namespace

@@ -32,8 +32,6 @@ TEST(TaoScaling, FullUpToTheNormOfTheLevelThenInverseToTheRatio) {
   for (const auto& k : cases) EXPECT_EQ(道行削减(k.level, k.tao, k.amount), k.scaled) << k.what;
 }
 
-constexpr int kPet = 7001;
-
 class Cultivation : public character_test::GrantTest {
  protected:
   void SetUp() override {

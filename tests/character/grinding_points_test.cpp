@@ -26,6 +26,7 @@ class GrindingPoints : public RequestTest {
   }
   void TearDown() override {
     test_support::unload_table("道具配置");
+    test_support::unload_table("叠加配置");
     core::random::reset();
     RequestTest::TearDown();
   }
@@ -102,6 +103,37 @@ TEST_F(GrindingPoints, AFullBagLeavesTheStageOpenUntilThereIsRoom) {
   EXPECT_EQ(net_test::commands_of(replies(client, claim(0))), "B0A1 FFF5 A004 5001");
   EXPECT_EQ(cached(id(0), "角色").integer("刷道积分1"), 1);
   EXPECT_EQ(tokens("强盗领赏令") + tokens("强盗领赏令（双倍）"), 1);
+}
+
+// Where the tokens stack, a full bag may hold room for one of them alone. The claim asks
+// room for both before it draws: otherwise a bag with room for the double token only
+// refused every plain draw and the player claimed again until the double one came.
+TEST_F(GrindingPoints, ADrawIsNeverRefusedForRoomAndTriedAgain) {
+  ASSERT_TRUE(test_support::set_table("叠加配置", R"({"强盗领赏令":1,"强盗领赏令（双倍）":1})"));
+  const struct {
+    const char* what;
+    const char* stacked;  // the one token with a stack of room in the full bag
+  } cases[] = {{"room for the double token alone", "强盗领赏令（双倍）"}, {"room for the plain token alone", "强盗领赏令"}};
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string full = "{";
+    for (int slot = 41; slot <= 165; ++slot) {
+      full += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" +
+              (slot == 41 ? item_stack(k.stacked, 1) : item_stack("回春散", 1000));
+    }
+    full += "}";
+    prepare(300, {}, full);
+    // A plain draw, then a double one: neither is reached.
+    core::random::script({3001, 1});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(described(replies(client, claim(0))), std::vector<std::string>{"1FE5 背包不足"});
+    }
+    EXPECT_EQ(core::random::script_left(), 2u);
+    EXPECT_EQ(cached(id(0), "角色").integer("刷道积分1"), 0);
+    EXPECT_EQ(tokens("强盗领赏令") + tokens("强盗领赏令（双倍）"), 1);
+    core::random::reset();
+  }
 }
 
 TEST_F(GrindingPoints, AStagePastTheTenthIsDropped) {

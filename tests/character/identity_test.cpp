@@ -83,7 +83,7 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
   stored(0);
   stored(1);
   // A name the filter lets through (it refuses digits).
-  const std::string taken = "甲乙丙";
+  const std::string taken = "丙丁戊";
   ASSERT_TRUE(sql_->exec("UPDATE `角色` SET name = '" + taken + "' WHERE id = " + std::to_string(id(1))));
   const struct {
     const char* what;
@@ -92,8 +92,14 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
     const char* tip;
   } cases[] = {
       {"a # before the filter looks", "外挂#甲乙", 1, "1FE5 角色中包含非法字符"},
+      // What a new character's name may not hold either: the line break would start a
+      // log line of its own wherever the name is logged.
+      {"a line break", "\n存档失败:7", 1, "1FE5 角色中包含非法字符"},
+      {"a blank", "乙 丙", 1, "1FE5 角色中包含非法字符"},
+      {"a quote", "O'乙丙", 1, "1FE5 角色中包含非法字符"},
       {"a filtered word", "外挂高手", 1, "1FE5 名字中包含非法字符!!"},
-      {"one Chinese character", "甲", 1, "1FE5 名字长度非法!"},
+      {"a spelling holding jun", "君临天下", 1, "1FE5 名字中包含非法字符!!"},
+      {"one Chinese character", "乙", 1, "1FE5 名字长度非法!"},
       {"seven Chinese characters", "一二三四五六七", 1, "1FE5 名字长度非法!"},
       {"a taken name, before the card", taken, 0, "1FE5 该名称已存在!"},
       {"no card", "乙丙", 0, "1FE5 你背包中没有#R改头换面卡"},
@@ -117,7 +123,7 @@ TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
   character(id(0));
   cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 2) + "}");
   test_support::ProtocolClient& client = online(id(0));
-  const std::string name = "O'乙丙";
+  const std::string name = "Ob乙丙";
   ASSERT_TRUE(client.send_packet_hex(f908(1, {name})));
   std::vector<std::string> got;
   while (auto p = client.read_packet()) got.push_back(describe(*p));
@@ -254,6 +260,38 @@ TEST_F(Identity, DeletionAsksAndOnlyAYesToThatQuestionDeletes) {
   EXPECT_TRUE(has_rows(0));
   EXPECT_TRUE(has_rows(1));
   EXPECT_TRUE(has_keys(0));
+}
+
+// The client answers the box it shows last: a notice sent after the deletion question
+// (the recharge link's, the gender change's) takes the question away, and so does the
+// end of its 30 s countdown.
+TEST_F(Identity, TheDeletionQuestionIsNotAnsweredThroughALaterBoxNorOnceItClosed) {
+  stored(0);
+  at(2024, 5, 6, 12, 0, 0);
+  const struct {
+    const char* what;
+    const char* then;  // a request after the question, or nullptr
+    int seconds;       // before the answer
+  } cases[] = {
+      {"the recharge notice", "F9 08 75 3F", 0},
+      {"the gender notice", "F9 08 4E 39", 0},
+      {"its countdown over", nullptr, 34},
+  };
+  character(id(0));
+  cache(id(0), "背包", "{}");
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(net_test::commands_of(replies(client, f908(30032))), "B0B8");
+    if (k.then != nullptr) {
+      EXPECT_NE(net_test::commands_of(replies(client, k.then)).find("B0B8"), std::string::npos);
+    }
+    core::clock::advance(std::chrono::seconds(k.seconds));
+    EXPECT_TRUE(replies(client, answer("1")).empty());
+    EXPECT_TRUE(has_rows(0));
+    EXPECT_TRUE(has_keys(0));
+    EXPECT_NE(connection_of(id(0)), 0u);  // still playing
+  }
 }
 
 TEST_F(Identity, DeletionRemovesRowsAndKeysAfterTheLogoutsSave) {

@@ -204,10 +204,12 @@ TEST_F(NascentSoul, FormSwitch) {
       {"kind 3 takes form 1", 3, 0, "00 00 00 01", 1},
       {"kind 4 takes form 2 for any non-zero flag", 4, 0, "80 00 00 00", 2},
       {"back to the true body", 2, 2, "00 00 00 00", 0},
+      {"the form already worn", 1, 1, "00 00 00 01", 1},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
+    core::clock::advance(std::chrono::seconds(1));
     character(id(0), R"("等级":120,"人物飞升":1,"经验":5,"元婴等级":20,"元婴类型":)" + std::to_string(k.kind) +
                          R"(,"元婴状态":)" + std::to_string(k.state));
     const auto packets = described(replies(client, std::string("50 51 ") + k.flag));
@@ -215,9 +217,48 @@ TEST_F(NascentSoul, FormSwitch) {
     EXPECT_EQ(packets.front(), "1FE5 切换成功");
     const 配置表 after = cached(id(0), "角色");
     EXPECT_EQ(after.integer("元婴状态"), k.new_state);
-    // The closing point of experience goes to whichever body is now active.
-    EXPECT_EQ(after.integer("元婴经验"), k.new_state != 0 ? 1 : 0);
-    EXPECT_EQ(after.integer("经验"), k.new_state != 0 ? 5 : 6);
+    // The closing point of experience goes to whichever body is now active, and only
+    // when the form changed.
+    const bool changed = k.new_state != k.state;
+    EXPECT_EQ(after.integer("元婴经验"), changed && k.new_state != 0 ? 1 : 0);
+    EXPECT_EQ(after.integer("经验"), changed && k.new_state == 0 ? 6 : 5);
+  }
+}
+
+// A client that pipelines switches gets one a second, and nothing at all for the form it
+// already wears: no experience, no redraw for the map.
+TEST_F(NascentSoul, AFloodOfSwitchesPaysOnlyForOneChangeASecond) {
+  const struct {
+    const char* what;
+    int state;
+    bool alternate;  // flags 1, 0, 1, 0 … rather than 1 each time
+    int new_state;
+    int soul_experience;
+  } cases[] = {
+      {"3000 for the form worn", 1, false, 1, 0},
+      {"3000 back and forth", 0, true, 1, 1},
+  };
+  test_support::ProtocolClient& client = online(id(0));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    core::clock::advance(std::chrono::seconds(1));
+    character(id(0), R"("等级":120,"人物飞升":1,"经验":5,"元婴等级":1,"元婴类型":1,"元婴状态":)" +
+                         std::to_string(k.state));
+    字节集 flood;
+    for (int i = 0; i < 3000; ++i) {
+      const 字节集 one = test_support::ProtocolClient::frame(
+          std::vector<std::uint8_t>{0x50, 0x51, 0, 0, 0, static_cast<std::uint8_t>(k.alternate ? (i + 1) % 2 : 1)});
+      flood.insert(flood.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(client.send_raw(flood));
+    const auto packets = described(replies(client, "B1 02"));
+    ASSERT_TRUE(client.read_packet().has_value());  // the second marker's reply
+    EXPECT_EQ(std::count(packets.begin(), packets.end(), "1FE5 切换成功"), 1);
+    const 配置表 after = cached(id(0), "角色");
+    EXPECT_EQ(after.integer("元婴状态"), k.new_state);
+    EXPECT_EQ(after.integer("元婴经验"), k.soul_experience);
+    EXPECT_EQ(after.integer("元婴等级"), 1);
+    EXPECT_EQ(after.integer("经验"), 5);
   }
 }
 

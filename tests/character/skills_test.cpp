@@ -260,7 +260,8 @@ TEST_F(RaiseSkill, BodyAndWaySkillsCostCoinsAndSetTheirBonus) {
   }
 }
 
-TEST_F(RaiseSkill, PetHeavenSkillsRiseFreeToAtMost261) {
+// Free, so one level a request whatever the count: a count would give 261 at once.
+TEST_F(RaiseSkill, PetHeavenSkillsRiseFreeOneLevelARequestToAtMost261) {
   const struct {
     const char* what;
     std::string heaven;  // the pet's 天技技能
@@ -268,9 +269,12 @@ TEST_F(RaiseSkill, PetHeavenSkillsRiseFreeToAtMost261) {
     std::vector<std::string> packets;
     std::string after;  // the pet's 天技技能 after
   } cases[] = {
-      {"260 + 50 stops at 261", R"({"501":{"ID":501,"类型":522,"等级":260,"耗蓝":10,"目标":1}})", 50,
+      {"260 asked 50 more", R"({"501":{"ID":501,"类型":522,"等级":260,"耗蓝":10,"目标":1}})", 50,
        {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
        R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})"},
+      {"1 asked 300 more", R"({"501":{"ID":501,"类型":522,"等级":1,"耗蓝":10,"目标":1}})", 300,
+       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
+       R"({"501":{"ID":501,"类型":522,"等级":2,"耗蓝":10,"目标":1}})"},
       {"at 261 refused", R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})", 1,
        {"1FE5 #Y技能等级#n已达到满级，无法升级"}, R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})"},
       {"a new one starts at 1 whatever is asked", "{}", 7, {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
@@ -289,7 +293,8 @@ TEST_F(RaiseSkill, PetHeavenSkillsRiseFreeToAtMost261) {
 
 TEST_F(RaiseSkill, RequestsNoRuleAcceptsAreDropped) {
   const std::string skills = R"({"15":{"ID":15,"类型":1,"等级":10,"耗蓝":234,"目标":2,"材料":"pot"}})";
-  const std::string pets = R"({"5001":{"ID":5001,"天技技能":{}}})";
+  const std::string pets =
+      R"({"5001":{"ID":5001,"天技技能":{}},"5003":{"ID":5003,"天技技能":{"41":{"ID":41,"类型":1,"等级":5}}}})";
   const struct {
     const char* what;
     int owner;  // 0: the character itself
@@ -301,6 +306,9 @@ TEST_F(RaiseSkill, RequestsNoRuleAcceptsAreDropped) {
       {"a negative count", 0, 15, 0xFFFF},
       {"someone else's character", 1, 15, 1},
       {"a pet the character does not have", 5002, 501, 1},
+      {"a school skill for a pet", 5001, 41, 300},
+      {"a school skill the pet already has", 5003, 41, 1},
+      {"the coin skill 神体术 for a pet", 5001, 301, 1},
   };
   character(id(1), R"("等级":50,"门派":1,"潜能":100000,"游戏币":100000)");
   cache(id(1), "技能", skills);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/save_cycle.h"
 #include "console/gm_queries.h"
 #include "console/gm_request.h"
@@ -21,6 +22,7 @@
 #include "core/console_model.h"
 #include "core/executor.h"
 #include "net/bytes_text.h"
+#include "net/packet_fields.h"
 #include "net/packet_writer.h"
 #include "net/session_fixture.h"
 #include "net/tcp_server.h"
@@ -612,6 +614,62 @@ TEST_F(GmCommands, BattleEndForAPlayerInNoBattleSendsNothing) {
   Player& p = in_game(1, "监" + tag_ + "乙");
   EXPECT_TRUE(send(gm, Request(0xD074).text(hex_id(p.id)).bytes()).empty());
   EXPECT_TRUE(drain(p).empty());
+}
+
+// The GM takes one fighter out: its map sees its state, the player gets its state and the
+// end of its fight in one batch, the GM the tip; the other fighter fights on.
+TEST_F(GmCommands, BattleEndTakesOneFighterOut) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true, 2000);
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  Player& mate = in_game(2, "监" + tag_ + "丙");
+  core::run_on_logic([&] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+    阵容列表 own, enemy;
+    for (Player* fighter : {&p, &mate}) {
+      阵容成员记录 m;
+      m.连接ID = fighter->connection;
+      m.成员ID = fighter->id;
+      m.类别 = k类别玩家;
+      m.存活 = 1;
+      own.加入(m);
+      客户表().置状态(fighter->connection, 状态记录{.在战斗 = 1});
+    }
+    阵容成员记录 monster;
+    monster.成员ID = 10001;
+    monster.类别 = k类别怪物;
+    monster.存活 = 1;
+    enemy.加入(monster);
+    ASSERT_TRUE(战斗表().加入战斗(own, enemy, p.connection, 0, "巡逻", 0));
+  });
+
+  const std::vector<字节集> to_gm = send(gm, Request(0xD074).text(hex_id(p.id)).bytes());
+  ASSERT_EQ(net_test::commands_of(to_gm), "1FE5");
+  EXPECT_EQ(tip_text(to_gm[0]), "#Y玩家终止战斗成功。延迟5-30秒退出战斗");
+  // The state names the character and no state code: it is out of battle.
+  const std::string state = "4D 5A 00 00 00 00 00 00 00 07 F0 E7 " + net_test::be32(p.id) + " 00";
+  const std::vector<字节集> to_player = drain(p);
+  ASSERT_EQ(to_player.size(), 3u) << net_test::commands_of(to_player);
+  EXPECT_EQ(hex(to_player[0]), state) << "as one of the map";
+  EXPECT_EQ(hex(to_player[1]), state);
+  EXPECT_EQ(hex(to_player[2]), "4D 5A 00 00 00 00 00 00 00 04 0D FD 00 02");
+  const std::vector<字节集> to_mate = drain(mate);
+  ASSERT_EQ(to_mate.size(), 1u) << net_test::commands_of(to_mate);
+  EXPECT_EQ(hex(to_mate[0]), state);
+
+  core::run_on_logic([&] {
+    EXPECT_EQ(战斗表().取索引(p.connection), 0);
+    EXPECT_EQ(客户表().取状态(p.connection).在战斗, 0);
+    EXPECT_EQ(战斗表().取索引(mate.connection), 1);
+    发送缓冲 round;
+    round.追加(十六进制到字节集("4D 5A 00 00 00 00 00 00 00 03 A2 15 00"));
+    战斗表().战斗Send(1, 1, round);
+  });
+  EXPECT_EQ(net_test::commands_of(drain(mate)), "A215");
+  EXPECT_TRUE(drain(p).empty());
+  // A second request finds it in no battle.
+  EXPECT_TRUE(send(gm, Request(0xD074).text(hex_id(p.id)).bytes()).empty());
+  core::run_on_logic([] { 战斗表() = 战斗类{}; });
 }
 
 // Every GM command from a player with 权限 0 is dropped before its handler: no reply, no

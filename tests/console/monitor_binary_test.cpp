@@ -26,12 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ProtocolClient;
 
-constexpr const char* kToken = "monitor-token";
+constexpr const char* kMonitorToken = "monitor-token";
 
 // The configuration with the game port and the console's token set.
 std::string with_ports(std::string config, const std::string& game_port) {
   config.replace(config.find(R"("port":0)"), 8, R"("port":)" + game_port);
-  config.replace(config.find(R"("console":{"port":0})"), 20, R"("console":{"port":0,"token":")" + std::string(kToken) + R"("})");
+  config.replace(config.find(R"("console":{"port":0})"), 20, R"("console":{"port":0,"token":")" + std::string(kMonitorToken) + R"("})");
   return config;
 }
 
@@ -65,9 +65,9 @@ class Console {
  private:
   boost::json::value post(const std::string& route, const std::string& body, bool with_token) const {
     test_support::Headers headers = {{"Content-Type", "application/json"}};
-    if (with_token) headers.emplace_back("X-Console-Token", kToken);
+    if (with_token) headers.emplace_back("X-Console-Token", kMonitorToken);
     const test_support::HttpReply reply =
-        test_support::http_request(port_, "POST", std::string("/c/") + kToken + "/" + route, headers, body);
+        test_support::http_request(port_, "POST", std::string("/c/") + kMonitorToken + "/" + route, headers, body);
     status_ = reply.status;
     return reply.json();
   }

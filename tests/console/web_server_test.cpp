@@ -29,7 +29,7 @@ using test_support::HttpReply;
 using test_support::http_request;
 using test_support::raw_http;
 
-constexpr const char* kToken = "good-token_1";
+constexpr const char* kPageToken = "good-token_1";
 
 class WebConsole : public testing::Test {
  protected:
@@ -44,7 +44,7 @@ class WebConsole : public testing::Test {
       model.set_edit("编辑框结果", "问候过了");
       console::message_box("你好，操作员", "提示");
     });
-    ASSERT_TRUE(server.start({0, kToken, test_support::source_dir() + "/sample/console"}));
+    ASSERT_TRUE(server.start({0, kPageToken, test_support::source_dir() + "/sample/console"}));
     port = server.port();
   }
   void TearDown() override {
@@ -54,8 +54,8 @@ class WebConsole : public testing::Test {
     model.reset();
   }
 
-  static std::string at(const std::string& rest) { return std::string("/c/") + kToken + "/" + rest; }
-  HttpReply post_event(const std::string& body, const std::string& token = kToken) {
+  static std::string at(const std::string& rest) { return std::string("/c/") + kPageToken + "/" + rest; }
+  HttpReply post_event(const std::string& body, const std::string& token = kPageToken) {
     return http_request(port, "POST", at("api/event"), {{"X-Console-Token", token}, {"Content-Type", "application/json"}},
                         body);
   }
@@ -103,7 +103,7 @@ TEST_F(WebConsole, EveryRequestNeedsTheTokenAndChangesNeedItInTheHeader) {
     Headers headers;
     int want;
   };
-  const std::string good_header = kToken;
+  const std::string good_header = kPageToken;
   const Case cases[] = {
       {"GET", "/", {}, 401},
       {"GET", "/c/", {}, 401},
@@ -112,7 +112,7 @@ TEST_F(WebConsole, EveryRequestNeedsTheTokenAndChangesNeedItInTheHeader) {
       {"GET", at(""), {}, 200},
       {"GET", at("console.js"), {}, 200},
       {"GET", at("api/state"), {}, 200},
-      {"GET", std::string("/c/") + kToken, {}, 302},
+      {"GET", std::string("/c/") + kPageToken, {}, 302},
       {"GET", at("..%2F..%2F配置.json"), {}, 404},
       {"GET", at("api/event"), {}, 405},
       {"POST", at("api/event"), {}, 401},
@@ -145,7 +145,7 @@ TEST_F(WebConsole, ABadRequestGets400AndChangesNothing) {
   };
   // A request with its body; the length is given unless the body is sent in chunks.
   auto post = [](const std::string& extra_headers, const std::string& body) {
-    std::string head = "POST " + at("api/event") + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Console-Token: " + kToken +
+    std::string head = "POST " + at("api/event") + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Console-Token: " + kPageToken +
                        "\r\nConnection: close\r\n" + extra_headers;
     if (extra_headers.find("chunked") == std::string::npos) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return head + "\r\n" + body;

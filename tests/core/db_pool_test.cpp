@@ -56,13 +56,13 @@ class DbPoolTest : public testing::Test {
   core::DbPool pool_{core::DbKind::game};
 };
 
-struct TextCase {
+struct SqlTextCase {
   const char* name;
   std::string text;
 };
 
 // What concatenated SQL would break on, and GBK characters whose second byte is 0x5C.
-const TextCase kTexts[] = {
+const SqlTextCase kSqlTexts[] = {
     {"single quote", "it's"},
     {"injection", "x' WHERE 1=1; DELETE FROM `角色`; -- "},
     {"backslashes", R"(\'\\\)"},
@@ -73,7 +73,7 @@ const TextCase kTexts[] = {
 
 TEST_F(DbPoolTest, BoundTextsAreStoredAsGbkAndReadBackUnchanged) {
   int id = kBase;
-  for (const TextCase& c : kTexts) {
+  for (const SqlTextCase& c : kSqlTexts) {
     SCOPED_TRACE(c.name);
     insert_row(++id);
     insert_row(id + 100);  // a neighbour the injection text must not touch

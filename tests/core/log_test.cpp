@@ -49,6 +49,32 @@ TEST(Log, LinesCarryTheTimestampInTwentyFourHourForm) {
   EXPECT_EQ(lines[1], "2021/8/5 21:00:00 晚");
 }
 
+// A text from a client (a name, an account) cannot start a line of its own: its control
+// characters show escaped, on the line its call wrote.
+TEST(Log, ControlCharactersOfTheTextAreEscaped) {
+  const struct {
+    std::string text;
+    const char* logged;
+  } cases[] = {
+      {"\n存档失败:7", "\\n存档失败:7"},
+      {"甲\r\n未能存档:7 x", "甲\\r\\n未能存档:7 x"},
+      {"a\tb", "a\\tb"},
+      {std::string("\0\x1B[2J\x7F", 6), "\\x00\\x1B[2J\\x7F"},
+      {"\\n stays as typed", "\\n stays as typed"},
+      {"角色 名字#R", "角色 名字#R"},
+  };
+  auto& model = core::ConsoleModel::instance();
+  core::clock::fix(local_time(2021, 3, 1, 9, 5, 3));
+  for (const auto& c : cases) {
+    model.reset();
+    输出系统日志(c.text);
+    const auto lines = model.log_lines("系统日志");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string("2021/3/1 09:05:03 ") + c.logged);
+  }
+  core::clock::release();
+}
+
 TEST(Log, ShortPicturesContributeNothing) {
   auto t = local_time(2021, 8, 5, 14, 3, 7);
   EXPECT_EQ(core::取日期时间文本(t, "yyyy/M/d ", "", true), "2021/8/5 ");

@@ -112,7 +112,7 @@ TEST_F(ClientSlot, RemovingATargetNeedsTheSameMapAndPlace) {
 
 TEST_F(ClientSlot, ConfirmationIsAnsweredOnce) {
   确定记录 asked{1, 2, 3, "召唤归队"};
-  客户表().置确定(kPlayer, asked);
+  客户表().置确定(kPlayer, asked, 30);
   EXPECT_EQ(asked, 确定记录{});
   EXPECT_EQ(客户表().取确定(kPlayer), (确定记录{1, 2, 3, "召唤归队"}));
   EXPECT_EQ(客户表().取确定(kPlayer), 确定记录{});
@@ -121,10 +121,32 @@ TEST_F(ClientSlot, ConfirmationIsAnsweredOnce) {
 TEST_F(ClientSlot, NewConfirmationHandsBackTheOneItReplaces) {
   确定记录 first{1, 0, 0, "删除角色"};
   确定记录 second{2, 0, 0, "request_team_leader"};
-  客户表().置确定(kPlayer, first);
-  客户表().置确定(kPlayer, second);
+  客户表().置确定(kPlayer, first, 30);
+  客户表().置确定(kPlayer, second, 30);
   EXPECT_EQ(second, (确定记录{1, 0, 0, "删除角色"}));
   EXPECT_EQ(客户表().取确定(kPlayer).类型, "request_team_leader");
+}
+
+// The answer may come a few seconds after the client's countdown ran out, never later; a
+// client window without a countdown (0) is answered within five minutes.
+TEST_F(ClientSlot, ConfirmationLastsAsLongAsItsBox) {
+  const struct {
+    std::int32_t countdown;
+    int answered_after;  // seconds
+    bool found;
+  } cases[] = {
+      {30, 0, true}, {30, 33, true}, {30, 34, false}, {300, 303, true},
+      {300, 304, false}, {0, 303, true}, {0, 304, false}, {-5, 304, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.countdown) + " s box answered after " + std::to_string(k.answered_after) + " s");
+    core::clock::fix(test_support::local_time(2024, 5, 6, 12, 0, 0));
+    确定记录 asked{1, 0, 0, "清理背包"};
+    客户表().置确定(kPlayer, asked, k.countdown);
+    core::clock::advance(std::chrono::seconds(k.answered_after));
+    EXPECT_EQ(客户表().取确定(kPlayer).类型, k.found ? "清理背包" : "");
+    EXPECT_EQ(客户表().取确定(kPlayer), 确定记录{});
+  }
 }
 
 // ---- other rules
@@ -258,8 +280,6 @@ TEST_F(ClientSlot, DialogMethodsIgnoreSlotNumbersThatNameNoSlot) {
   EXPECT_EQ(slot, 0);
 }
 
-}  // namespace
-
 // ---- look-ups into the character's stores
 
 class ClientSlotStores : public ClientSlot {
@@ -301,3 +321,5 @@ TEST_F(ClientSlotStores, OnlyPetsStillOwnedAreRestored) {
   EXPECT_EQ(first, 11);
   EXPECT_EQ(second, 0);  // released since the battle began
 }
+
+}  // namespace

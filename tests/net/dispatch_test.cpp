@@ -210,6 +210,21 @@ TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
   EXPECT_EQ(gm_lines(), before + 1);
 }
 
+// An account comes from outside (the login front end): a line break in it stays inside
+// the GM line, and no line of the log starts with the words behind it.
+TEST_F(Dispatch, AnAccountWithALineBreakCannotStartALogLineOfItsOwn) {
+  ProtocolClient client(server_.port());
+  set_sessions(会话阶段::游戏中, true, "gm02\n未能存档:7");
+  ASSERT_TRUE(client.send_packet_hex("D0 7C"));
+  ASSERT_TRUE(client.read_packet().has_value());
+  std::size_t logged = 0;
+  for (const auto& line : core::ConsoleModel::instance().log_lines("系统日志")) {
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    logged += line.ends_with(" GM命令 D07C 账号:gm02\\n未能存档:7");
+  }
+  EXPECT_EQ(logged, 1u);
+}
+
 TEST_F(Dispatch, WithoutAProviderEveryConnectionIsBeforeLogin) {
   core::run_on_logic([] { net::set_session_provider({}, {}, {}); });
   register_marker(0x3002);

@@ -12,17 +12,12 @@
 #include "core/config.h"
 #include "core/time_helpers.h"
 #include "net/hex_bytes.h"
+#include "packet_fields.h"
 
 namespace {
 
+using net_test::be32;
 using net_test::hex;
-
-std::string be32(std::int64_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  const std::uint8_t b[] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-                            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
-  return hex(b);
-}
 
 class EnterGamePackets : public testing::Test {
  protected:

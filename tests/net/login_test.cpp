@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "core/console_model.h"
+#include "net/tcp_server.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
 #include "support/local_time.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -323,21 +327,29 @@ TEST_F(Login, EntryIsGoodOnlyFromItsAddressAndWhileFresh) {
   }
 }
 
-TEST_F(Login, RefusedLoginsShutTheirAddressOutForAMinute) {
+// A blocked address is slowed, not shut: players behind one address (a café, a carrier's
+// gateway) still get in, one attempt every 3 s, and at once with an entry the front end
+// bound to that address.
+TEST_F(Login, RefusedLoginsSlowTheirAddressDownForAMinute) {
   const struct {
     const char* name;
     int refused;       // logins naming no entry
     int pause;         // seconds then
     int refused_more;  // and more of them
     int wait;          // seconds before the good login
+    const char* ip;    // the good entry's "ip", when it has one
     bool logs_in;
   } cases[] = {
-      {"19 refusals", 19, 0, 0, 0, true},
-      {"20 refusals", 20, 0, 0, 0, false},
-      {"25 refusals", 25, 0, 0, 0, false},
-      {"20 refusals over more than a minute", 10, 60, 10, 0, true},
-      {"20 refusals, 59 s later", 20, 0, 0, 59, false},
-      {"20 refusals, a minute later", 20, 0, 0, 60, true},
+      {"19 refusals", 19, 0, 0, 0, nullptr, true},
+      {"20 refusals", 20, 0, 0, 0, nullptr, false},
+      {"25 refusals", 25, 0, 0, 0, nullptr, false},
+      {"20 refusals over more than a minute", 10, 60, 10, 0, nullptr, true},
+      {"20 refusals, 2 s later", 20, 0, 0, 2, nullptr, false},
+      {"20 refusals, 3 s later", 20, 0, 0, 3, nullptr, true},
+      {"20 refusals, 59 s later", 20, 0, 0, 59, nullptr, true},
+      {"20 refusals, an entry for this address", 20, 0, 0, 0, "127.0.0.1", true},
+      {"20 refusals, an entry for another address", 20, 0, 0, 0, "10.0.0.1", false},
+      {"20 refusals, a minute later", 20, 0, 0, 60, nullptr, true},
   };
   auto blocks_logged = [] {
     int n = 0;
@@ -365,7 +377,7 @@ TEST_F(Login, RefusedLoginsShutTheirAddressOutForAMinute) {
     refuse(c.refused_more);
     core::clock::advance(std::chrono::seconds(c.wait));
 
-    put_entry(37, "acc37", 0, "");
+    put_entry(37, std::string(R"({"account":"acc37")") + (c.ip ? std::string(R"(,"ip":")") + c.ip + "\"" : "") + "}");
     ProtocolClient client(server_.port());
     if (c.logs_in) {
       auto reply = login(client, token_of(37));
@@ -379,6 +391,35 @@ TEST_F(Login, RefusedLoginsShutTheirAddressOutForAMinute) {
     const bool blocked = c.refused + c.refused_more >= 20 && c.pause == 0;
     EXPECT_EQ(blocks_logged() - logged_before, blocked ? 1 : 0);
     文档缓存().remove("37账号");
+  }
+}
+
+// One attempt through the block every 3 s, whoever makes it: the one after it waits.
+TEST_F(Login, ABlockedAddressLetsOneAttemptThroughEvery3Seconds) {
+  for (int i = 0; i < 20; ++i) {
+    ProtocolClient guess(server_.port());
+    ASSERT_EQ(refused_and_closed(guess, token_of(36)), "连接失败,原因:1001 ") << i;
+  }
+  const struct {
+    int wait;  // seconds before the two logins
+    bool first;
+    bool second;
+  } steps[] = {{3, true, false}, {1, false, false}, {2, true, false}, {5, true, false}};
+  int sid = 40;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(sid);
+    core::clock::advance(std::chrono::seconds(s.wait));
+    for (const bool in : {s.first, s.second}) {
+      put_entry(sid, "acc" + std::to_string(sid), 0, "");
+      ProtocolClient client(server_.port());
+      if (in) {
+        login_ok(client, sid, "acc" + std::to_string(sid));
+      } else {
+        EXPECT_EQ(refused_and_closed(client, token_of(sid)), "连接失败,原因:1001 ");
+        文档缓存().remove(std::to_string(sid) + "账号");
+      }
+      ++sid;
+    }
   }
 }
 
@@ -429,6 +470,61 @@ TEST_F(Login, ConnectionThatDoesNotLogInInTimeIsClosed) {
     EXPECT_TRUE(player.no_reply_within(100ms));
     EXPECT_TRUE(still_served(player));
   }
+}
+
+// One address holds at most 8 connections that have not logged in; the ones beyond are
+// closed at once, and the operator is told once. However many it opens, the server
+// keeps room for everyone else.
+TEST_F(Login, OneAddressHoldsAtMost8ConnectionsWaitingToLogIn) {
+  auto refusals_logged = [] { return test_support::system_log_count("未登录连接过多,拒绝地址 127.0.0.2 上限:8"); };
+  const std::size_t logged_before = refusals_logged();
+  // A server smaller than the flood: without the cap these sockets would take it all.
+  net::tcp_server().set_max_connections(40);
+  std::vector<std::unique_ptr<ProtocolClient>> silent;
+  for (int i = 0; i < 60; ++i) silent.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, 0, "127.0.0.2"));
+  int open = 0;
+  for (auto& s : silent) open += s->closed_within(200ms) ? 0 : 1;
+  EXPECT_EQ(open, 8);
+  EXPECT_EQ(refusals_logged() - logged_before, 1u);
+
+  ProtocolClient player(server_.port());
+  login_ok(player, 41, "acc41");
+
+  // A connection of the address that logs in frees its place for another.
+  auto waiting = std::find_if(silent.begin(), silent.end(), [](auto& s) { return still_served(*s); });
+  ASSERT_NE(waiting, silent.end());
+  login_ok(**waiting, 42, "acc42");
+  ProtocolClient next(server_.port(), 5s, 0, "127.0.0.2");
+  EXPECT_TRUE(still_served(next));
+  ProtocolClient beyond(server_.port(), 5s, 0, "127.0.0.2");
+  EXPECT_TRUE(beyond.closed_within(3s));
+  net::tcp_server().set_max_connections(2048);
+}
+
+// A connection the login time closes counts against its address like a refused login:
+// an address that keeps silent sockets coming is blocked, and nobody else is.
+TEST_F(Login, ConnectionsClosedForTheirLoginTimeCountAsRefusals) {
+  core::replace_main_config(配置表::from_text(R"({"gs":{"登录超时":5}})"));
+  auto blocks_logged = [] { return test_support::system_log_count("登录失败过多,封锁地址 127.0.0.2 "); };
+  const std::size_t logged_before = blocks_logged();
+  auto sweep = [] { core::run_on_logic([] { net::close_idle_logins(); }); };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<ProtocolClient>> silent;
+    for (int i = 0; i < 7; ++i) {
+      silent.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, 0, "127.0.0.2"));
+      ASSERT_TRUE(still_served(*silent.back()));
+    }
+    core::clock::advance(5s);
+    sweep();
+    for (auto& s : silent) EXPECT_TRUE(s->closed_within(3s));
+  }
+  EXPECT_EQ(blocks_logged() - logged_before, 1u);
+  ProtocolClient player(server_.port());
+  login_ok(player, 43, "acc43");
+  ProtocolClient neighbour(server_.port(), 5s, 0, "127.0.0.2");
+  put_entry(44, "acc44", 0, "");
+  EXPECT_EQ(refused_and_closed(neighbour, token_of(44)), "连接失败,原因:1001 ");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "bytes_text.h"
 #include "packet_fields.h"
 #include "client_fixture.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -319,6 +320,57 @@ TEST_F(MapDelivery, StateChangesReachTheMapAndThePlayer) {
   状态记录 now;
   on_logic([&] { now = 客户表().取状态(c); });
   EXPECT_EQ(now, 状态记录{});
+}
+
+// A team member whose client goes to the background (flag "1") in a fight leaves that
+// fight alone: its map and itself see its state, it gets the end of the fight and a tip,
+// and the battle sends it nothing more while its team mate fights on.
+TEST_F(MapDelivery, BackgroundFlagInAFightEndsThePlayersOwnFight) {
+  const std::size_t player = in_game({10, 10, 0, 5000});
+  const std::size_t mate = in_game({12, 10, 0, 5000});
+  const net::ConnectionId c = ids_[player];
+  const net::ConnectionId m = ids_[mate];
+  on_logic([&] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+    阵容列表 own, enemy;
+    for (const std::size_t n : {player, mate}) {
+      阵容成员记录 fighter;
+      fighter.连接ID = ids_[n];
+      fighter.成员ID = character(static_cast<int>(n));
+      fighter.类别 = k类别玩家;
+      fighter.存活 = 1;
+      own.加入(fighter);
+      客户表().置状态(ids_[n], 状态记录{.在队伍 = 1, .在战斗 = 1, .是队员 = 1});
+    }
+    阵容成员记录 monster;
+    monster.成员ID = 10001;
+    monster.类别 = k类别怪物;
+    monster.存活 = 1;
+    enemy.加入(monster);
+    ASSERT_TRUE(战斗表().加入战斗(own, enemy, c, 0, "巡逻", 0));
+    封包读取类 reader(十六进制到字节集("01 31"));
+    客户表().置后台改(c, reader);
+  });
+  // Still a team member, no longer fighting.
+  const std::string state =
+      "4D 5A 00 00 00 00 00 00 00 09 F0 E7 " + be32(character(static_cast<int>(player))) + " 02 02 05";
+  const std::vector<std::string> to_player = received(player);
+  ASSERT_EQ(to_player.size(), 4u);
+  EXPECT_EQ(to_player[0], state) << "as one of the map";
+  EXPECT_EQ(to_player[1], state);
+  EXPECT_EQ(to_player[2], "4D 5A 00 00 00 00 00 00 00 04 0D FD 00 02");
+  EXPECT_EQ(to_player[3].substr(30, 5), "1F E5") << "the tip";
+  EXPECT_EQ(received(mate), std::vector<std::string>{state});
+
+  on_logic([&] {
+    EXPECT_EQ(战斗表().取索引(c), 0);
+    EXPECT_EQ(战斗表().取索引(m), 1);
+    战斗表().战斗Send(1, 1, sample());
+  });
+  EXPECT_EQ(received(mate), std::vector<std::string>{kPacket});
+  EXPECT_TRUE(nothing_for(player));
+  on_logic([] { 战斗表() = 战斗类{}; });
 }
 
 TEST_F(MapDelivery, BackgroundFlagIsStoredAndMovesNobodyTheTeamDoesNotConfirm) {

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "battle/portrait.h"
 #include "core/random.h"
 #include "net/role_creation.h"
 #include "session_fixture.h"
@@ -60,20 +59,20 @@ class RoleCreation : public SessionTest {
 };
 
 TEST_F(RoleCreation, GoodNameStoresTheNewDocumentAndAnswersTheRoleList) {
-  clear({40}, {"测试角色"});
+  clear({40}, {"测试人物"});
   ProtocolClient client(server_.port());
   login_ok(client, 40, "acc40");
-  ASSERT_TRUE(client.send_packet(create_payload("测 试 角色", 2, 3)));
+  ASSERT_TRUE(client.send_packet(create_payload("测 试 人物", 2, 3)));
   auto reply = client.read_packet();
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(role_count(*reply), 1);
 
   auto rows = game_sql_->query("SELECT id, name, 角色, 新手 FROM 角色 WHERE sid = '40'");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][1], "测试角色");
+  EXPECT_EQ(rows[0][1], "测试人物");
   // These keys in this order; 竞技场排名 is a floating-point number.
   EXPECT_EQ(rows[0][2],
-            R"({"造化次数":2,"无限挑战层数":1,"竞技场排名":1E0,"x":22,"y":108,"z":6,"map":1000,"名字":"测试角色",)"
+            R"({"造化次数":2,"无限挑战层数":1,"竞技场排名":1E0,"x":22,"y":108,"z":6,"map":1000,"名字":"测试人物",)"
             R"("门派":3,"性别":2,"头像":6003,"等级":1,"金元宝":11,"银元宝":22,"游戏币":33,"抽奖":44,"积分":55})");
   EXPECT_EQ(rows[0][3], R"({"门派":3,"性别":2})");
   // The list shows the row's id.
@@ -111,6 +110,8 @@ TEST_F(RoleCreation, RefusalsGiveTheirTipsAndWriteNothing) {
       {"abcdefghijklm", 1, 1, "名字长度不符"},
       {"外挂高手", 1, 1, "角色中包含非法字符"},
       {"ab1234567", 1, 1, "角色中包含非法字符"},
+      {"君临天下", 1, 1, "角色中包含非法字符"},  // its spelling holds jun
+      {"居你好汉", 1, 1, "角色中包含非法字符"},  // ju + ni
       {"好名字啊", 3, 1, ""},
       {"好名字啊", 0, 1, ""},
       {"好名字啊", 1, 0, ""},
@@ -194,13 +195,13 @@ TEST_F(RoleCreation, NothingBeforeLogin) {
 }
 
 TEST_F(RoleCreation, TwoCreationsOfOneNameGiveOneRow) {
-  clear({45, 46}, {"同名角色"});
+  clear({45, 46}, {"同名人物"});
   ProtocolClient first(server_.port());
   ProtocolClient second(server_.port());
   login_ok(first, 45, "acc45");
   login_ok(second, 46, "acc46");
-  ASSERT_TRUE(first.send_packet(create_payload("同名角色", 1, 1)));
-  ASSERT_TRUE(second.send_packet(create_payload("同名角色", 2, 2)));
+  ASSERT_TRUE(first.send_packet(create_payload("同名人物", 1, 1)));
+  ASSERT_TRUE(second.send_packet(create_payload("同名人物", 2, 2)));
   auto a = first.read_packet();
   auto b = second.read_packet();
   ASSERT_TRUE(a && b);
@@ -208,7 +209,7 @@ TEST_F(RoleCreation, TwoCreationsOfOneNameGiveOneRow) {
   const int refused = (tip_text(*a) == "角色名已被使用") + (tip_text(*b) == "角色名已被使用");
   EXPECT_EQ(created, 1);
   EXPECT_EQ(refused, 1);
-  EXPECT_EQ(game_sql_->query("SELECT id FROM 角色 WHERE name = '同名角色'").size(), 1u);
+  EXPECT_EQ(game_sql_->query("SELECT id FROM 角色 WHERE name = '同名人物'").size(), 1u);
 }
 
 TEST_F(RoleCreation, NameTheUniqueIndexRefusesIsReportedAsTaken) {
@@ -255,17 +256,6 @@ TEST(RandomCharacters, SameCharacterFlagRepeatsTheFirst) {
   ASSERT_EQ(gbk.size(), 8u);
   for (std::size_t i = 2; i < gbk.size(); i += 2) EXPECT_EQ(gbk.substr(i, 2), gbk.substr(0, 2));
   EXPECT_EQ(文本_取随机汉字串(0), "");
-}
-
-TEST(Portrait, BySchoolAndSex) {
-  struct Case {
-    int school, sex, portrait;
-  };
-  const Case cases[] = {
-      {1, 1, 6001}, {2, 1, 7002}, {3, 1, 7003}, {4, 1, 6004}, {5, 1, 6005}, {1, 2, 7001}, {2, 2, 6002},
-      {3, 2, 6003}, {4, 2, 7004}, {5, 2, 7005}, {3, 3, 0},    {3, 0, 0},    {0, 1, 0},    {6, 2, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(取头像(c.school, c.sex), c.portrait) << c.school << "/" << c.sex;
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ class TcpServerTest : public testing::Test {
               std::lock_guard lock(mutex_);
               overflowed_.emplace_back(id, unsent);
             },
+        .address_full =
+            [this](const std::string& address, std::size_t limit) {
+              std::lock_guard lock(mutex_);
+              full_.emplace_back(address, limit);
+            },
     });
     ASSERT_TRUE(server_->start("127.0.0.1", 0));
     port_ = server_->local_port();
@@ -87,6 +92,7 @@ class TcpServerTest : public testing::Test {
   std::vector<net::ConnectionId> accepted_;
   std::map<net::ConnectionId, int> closed_;
   std::vector<std::pair<net::ConnectionId, std::size_t>> overflowed_;
+  std::vector<std::pair<std::string, std::size_t>> full_;
   std::atomic<bool> keep_{true};
 };
 
@@ -317,6 +323,48 @@ TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreClosedWithoutEvents) {
   EXPECT_TRUE(d.read_packet().has_value());
 }
 
+// Per address, only connections the game has not admitted count; the address is told
+// once, and again only after all of its waiting connections went.
+TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
+  server_->set_unadmitted_limit(2);
+  auto full = [&] {
+    std::lock_guard lock(mutex_);
+    return full_;
+  };
+  ProtocolClient a(port_, 5s, 0, "127.0.0.2"), b(port_, 5s, 0, "127.0.0.2");
+  ASSERT_TRUE(eventually([&] { return accepted().size() == 2; }));
+  ProtocolClient c(port_, 5s, 0, "127.0.0.2"), d(port_, 5s, 0, "127.0.0.2");
+  EXPECT_TRUE(c.closed_within(3s));
+  EXPECT_TRUE(d.closed_within(3s));
+  using Told = std::vector<std::pair<std::string, std::size_t>>;
+  EXPECT_EQ(full(), (Told{{"127.0.0.2", 2}}));
+  // Another address is not concerned.
+  ProtocolClient other(port_, 5s, 0, "127.0.0.3");
+  EXPECT_NE(newest(3), 0u);
+
+  // Admitted, a connection leaves its place to the next one; so does a closed one.
+  server_->admit(accepted()[0]);
+  ProtocolClient e(port_, 5s, 0, "127.0.0.2");
+  EXPECT_NE(newest(4), 0u);
+  ProtocolClient f(port_, 5s, 0, "127.0.0.2");
+  EXPECT_TRUE(f.closed_within(3s));
+  b.close();
+  ASSERT_TRUE(eventually([&] { return server_->connection_count() == 3; }));
+  ProtocolClient g(port_, 5s, 0, "127.0.0.2");
+  EXPECT_NE(newest(5), 0u);
+  EXPECT_EQ(full().size(), 1u);
+
+  // Once none waits, the address is told again when it fills up.
+  e.close();
+  g.close();
+  ASSERT_TRUE(eventually([&] { return server_->connection_count() == 2; }));
+  ProtocolClient h(port_, 5s, 0, "127.0.0.2"), i(port_, 5s, 0, "127.0.0.2");
+  ASSERT_TRUE(eventually([&] { return accepted().size() == 7; }));
+  ProtocolClient j(port_, 5s, 0, "127.0.0.2");
+  EXPECT_TRUE(j.closed_within(3s));
+  EXPECT_EQ(full().size(), 2u);
+}
+
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
   ProtocolClient client(port_);
   net::ConnectionId id = newest(1);
@@ -369,6 +417,7 @@ class TcpServerInput : public testing::Test {
             },
         .closed = {},
         .overflowed = {},
+        .address_full = {},
     });
     ASSERT_TRUE(server_.start("127.0.0.1", 0));
   }

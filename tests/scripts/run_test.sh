@@ -169,8 +169,14 @@ sleep 1
 printf '\003' >&7
 sleep 1
 kill -0 "$SERVER" 2>/dev/null || fail "the server ended before the saves could be written: this run shows nothing"
+# A look at the services takes a while on a busy machine: the server may end during it,
+# and then the services stop as they should. A service is down too early only when the
+# server still runs after the look.
 while kill -0 "$SERVER" 2>/dev/null; do
-  services_up || { fail "a service stopped while the server was still saving"; break; }
+  if ! services_up && kill -0 "$SERVER" 2>/dev/null; then
+    fail "a service stopped while the server was still saving"
+    break
+  fi
   sleep 0.2
 done
 wait "$LOCK"

@@ -3,6 +3,7 @@
 #include "server/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "social/teams/team_table.h"
 
 namespace test_support {
 
@@ -11,6 +12,8 @@ void fresh_client_table(std::int32_t capacity) {
   索引表() = 索引类{};
   客户表() = 客户类{};
   客户表().创建();
+  队伍表() = 队伍类{};
+  队伍表().创建();
 }
 
 }  // namespace test_support

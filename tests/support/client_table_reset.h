@@ -1,14 +1,14 @@
 // The starting point of every test that plays sessions: an empty client table of a
-// chosen capacity, with empty indexes.
+// chosen capacity, with empty indexes and no team.
 #pragma once
 
 #include <cstdint>
 
 namespace test_support {
 
-// Sets the capacity, empties the indexes and the client table and creates it anew. Call
-// where the client table may be touched: on the logic executor while it runs, else on
-// the test thread.
+// Sets the capacity, empties the indexes, the client table and the team table and creates
+// both anew. Call where the client table may be touched: on the logic executor while it
+// runs, else on the test thread.
 void fresh_client_table(std::int32_t capacity = 2000);
 
 }  // namespace test_support

@@ -15,7 +15,8 @@ namespace test_support {
 
 using std::chrono::steady_clock;
 
-ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit, int receive_buffer) {
+ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit, int receive_buffer,
+                               const char* from) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -26,6 +27,15 @@ ProtocolClient::ProtocolClient(std::uint16_t port, std::chrono::milliseconds lim
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return;
     if (receive_buffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    if (from != nullptr) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      if (inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+          bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return;
+      }
+    }
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       int one = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -1,4 +1,5 @@
-// A game client for end-to-end tests: connects to 127.0.0.1:port, sends framed packets
+// A game client for end-to-end tests: connects to 127.0.0.1:port (from another loopback
+// address when given, so the server sees another player's address), sends framed packets
 // or raw bytes, and reads the server's framed replies with a time limit.
 #pragma once
 
@@ -15,9 +16,10 @@ namespace test_support {
 class ProtocolClient {
  public:
   // receive_buffer: the socket's receive buffer in bytes (0: the system's), set before
-  // connecting; a small one makes a client that does not read fill up soon.
+  // connecting; a small one makes a client that does not read fill up soon. from: the
+  // address to connect from ("127.0.0.2"; nullptr: the system's choice, 127.0.0.1).
   explicit ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(5),
-                          int receive_buffer = 0);
+                          int receive_buffer = 0, const char* from = nullptr);
   ~ProtocolClient();
   ProtocolClient(const ProtocolClient&) = delete;
   ProtocolClient& operator=(const ProtocolClient&) = delete;

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace test_support {
 namespace {
@@ -16,6 +18,38 @@ std::optional<std::string> env(const char* name) {
   const char* v = std::getenv(name);
   if (v == nullptr || *v == '\0') return std::nullopt;
   return std::string(v);
+}
+
+[[noreturn]] void bad_slot(const std::string& why) {
+  std::fprintf(stderr, "test services: %s\n", why.c_str());
+  std::abort();
+}
+
+// The slot this test holds when ctest runs tests side by side (scripts/test gives each
+// slot its own databases, database user and two Memcached instances): ctest names it
+// in CTEST_RESOURCE_GROUP_0_SERVICES as "id:s<n>,slots:1". Slot 0, and a test run on
+// its own, use the services as the GAME_* variables name them.
+std::size_t slot_index() {
+  auto group = env("CTEST_RESOURCE_GROUP_0_SERVICES");
+  if (!group) return 0;
+  const std::string prefix = "id:s";
+  const std::size_t end = group->find(',');
+  if (group->rfind(prefix, 0) != 0 || end == std::string::npos || end == prefix.size()) {
+    bad_slot("unreadable slot \"" + *group + "\"");
+  }
+  const std::string digits = group->substr(prefix.size(), end - prefix.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos) bad_slot("unreadable slot \"" + *group + "\"");
+  return static_cast<std::size_t>(std::stoul(digits));
+}
+
+// The slot's element of a space-separated list.
+std::string slot_port(const char* list_name, std::size_t slot) {
+  std::istringstream list(env(list_name).value_or(""));
+  std::string port;
+  for (std::size_t i = 0; list >> port; ++i) {
+    if (i == slot) return port;
+  }
+  bad_slot(std::string(list_name) + " names no port for slot " + std::to_string(slot));
 }
 
 memcached_st* raw_cache(const std::string& port) {
@@ -44,6 +78,14 @@ std::optional<ServiceSettings> services() {
   s.account_database = *account;
   s.cache_port = *cache;
   s.monster_cache_port = *monster;
+  if (const std::size_t slot = slot_index(); slot > 0) {
+    const std::string suffix = "_" + std::to_string(slot);
+    s.db_user += suffix;
+    s.game_database += suffix;
+    s.account_database += suffix;
+    s.cache_port = slot_port("GAME_TEST_SLOT_CACHE_PORTS", slot);
+    s.monster_cache_port = slot_port("GAME_TEST_SLOT_MONSTER_CACHE_PORTS", slot);
+  }
   return s;
 }
 

@@ -1,6 +1,8 @@
 // The MariaDB and Memcached instances that scripts/test starts for the tests, read from
 // the environment (GAME_DB_*, GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT), and small tools
-// to set up and inspect them from outside the server's own code.
+// to set up and inspect them from outside the server's own code. Tests that ctest runs
+// side by side each hold a slot of their own: databases, database user and caches that
+// no other running test touches (services.cpp).
 #pragma once
 
 #include <optional>

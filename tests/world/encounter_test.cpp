@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "movement_fixture.h"
 
 namespace {
@@ -121,7 +122,19 @@ TEST_F(EncounterSituation, ComesFromTheSessionTheDocumentsAndTheSightings) {
   player(1, {10, 20, 0, k揽仙镇}, R"("等级":70)");
   状态记录 fighting;
   fighting.在战斗 = 1;
-  logic([&] { 客户表().置状态(connection(1), fighting); });
+  logic([&] {
+    客户表().置状态(connection(1), fighting);
+    战斗表() = 战斗类{};
+    战斗表().创建();
+    阵容成员记录 fighter;
+    fighter.连接ID = connection(1);
+    fighter.成员ID = id(1);
+    fighter.类别 = k类别玩家;
+    ASSERT_TRUE(战斗表().加入战斗(阵容列表{}, 阵容列表{}, 0, 0, "巡逻", 0));
+    阵容列表 own;
+    own.加入(fighter);
+    ASSERT_TRUE(战斗表().加入战斗(own, 阵容列表{}, connection(1), 0, "巡逻", 0));
+  });
 
   遇怪情形 escort, plain, town;
   logic([&] {
@@ -139,12 +152,15 @@ TEST_F(EncounterSituation, ComesFromTheSessionTheDocumentsAndTheSightings) {
   EXPECT_FALSE(plain.押镖);
   EXPECT_EQ(plain.等级, 70);
   EXPECT_EQ(plain.状态.在战斗, 1);
+  EXPECT_EQ(plain.战斗索引, 2);
+  EXPECT_EQ(escort.战斗索引, 0);
   EXPECT_FALSE(决定遇怪(plain).has_value());
 
   // 天墉城 has no wild monsters: no battle, whatever else holds.
   EXPECT_EQ(town.地图名, "天墉城");
   EXPECT_FALSE(town.有野怪);
   EXPECT_FALSE(决定遇怪(town).has_value());
+  logic([] { 战斗表() = 战斗类{}; });
 }
 
 }  // namespace

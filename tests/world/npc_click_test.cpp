@@ -23,7 +23,7 @@ using world_test::text16;
 using world_test::text8;
 
 constexpr std::int32_t kStart = 1000;  // 揽仙镇
-constexpr std::int32_t kTown = 5000;   // 天墉城
+constexpr std::int32_t k天墉城 = 5000;   // 天墉城
 constexpr std::int32_t kTower = 37000;
 constexpr std::int32_t kHall = 29002;
 constexpr std::int32_t kElsewhere = 11000;
@@ -268,7 +268,7 @@ TEST_F(NpcClick, WhiteHelperOffersHisMenuToWhoMayTakeTheTask) {
       {"", R"({"助人为乐":{"名字":"助人为乐","进度":4}})", false},
   };
   for (const Case& c : cases) {
-    ProtocolClient& client = player(kTown, c.members, c.tasks);
+    ProtocolClient& client = player(k天墉城, c.members, c.tasks);
     const std::vector<std::string> expected =
         c.menu ? std::vector<std::string>{own, "10 3B", menu} : std::vector<std::string>{own};
     EXPECT_EQ(click(client, 16286), expected) << c.members << c.tasks;

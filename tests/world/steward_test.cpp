@@ -332,7 +332,7 @@ TEST_F(Steward, ClearingTheBagAsksAndClearsOnlyOnYes) {
     logic([&] {
       pending = 客户表().取确定(p.connection);
       确定记录 back = pending;
-      客户表().置确定(p.connection, back);
+      客户表().置确定(p.connection, back, 300);
     });
     EXPECT_EQ(pending, (确定记录{p.id, 0, static_cast<std::int32_t>(p.connection), "清理背包"}));
 

@@ -34,11 +34,13 @@ class Teleports : public MovementTest {
     EXPECT_EQ(position(0), to);
   }
 
+  // Places the player there as if it had arrived long ago.
   void stand(int n, 坐标记录 at) {
     const net::ConnectionId c = connection(n);
     logic([&] {
       坐标记录 target;
       客户表().置坐标(c, at, target, false);
+      客户表().置入图时间(c, {});
     });
   }
 };
@@ -151,6 +153,46 @@ TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
     expect_landing(client, k.from, k.to);
     const bool left_the_town = k.from.地图 == k揽仙镇 && k.to != k.from;
     EXPECT_EQ(frames_of(bystander, 0x2FFD).size(), left_the_town ? 1u : 0u);
+  }
+}
+
+// Each entry tells two maps and shows the entrant the new one: a client keeping requests
+// in flight gets one entry a second, the rest are dropped.
+TEST_F(Teleports, MapChangesOnDemandComeAtMostOnceASecond) {
+  test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& bystander = player(1, {40, 40, 0, k揽仙镇});
+  const struct {
+    const char* name;
+    std::string payload;
+    坐标记录 to;
+  } cases[] = {
+      {"the fixed place", "82 70", {51, 21, 0, 60001}},
+      {"a world-map flight", "80 00 00 00 13 88 00 00 00 1E 00 00 00 28 03", {30, 40, 3, k天墉城}},
+      {"an exit", "10 30 " + world_test::text8("天墉城"), {20, 100, 0, k天墉城}},
+  };
+  core::clock::fix(core::clock::now());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand(0, {10, 20, 0, k揽仙镇});
+    drain(bystander);
+    std::vector<std::uint8_t> flood;
+    for (int i = 0; i < 64; ++i) {
+      const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(k.payload));
+      flood.insert(flood.end(), one.begin(), one.end());
+    }
+    ASSERT_TRUE(client.send_raw(flood));
+    EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(k.to));
+    EXPECT_EQ(frames_of(bystander, 0x2FFD).size(), 1u);
+    EXPECT_EQ(position(0), k.to);
+
+    // Less than a second after the entry: dropped; a second after it: taken.
+    stand(0, {10, 20, 0, k揽仙镇});
+    logic([&] { 客户表().置入图时间(connection(0), core::clock::now() - std::chrono::milliseconds(999)); });
+    ASSERT_TRUE(client.send_packet_hex(k.payload));
+    EXPECT_TRUE(client.no_reply_within());
+    core::clock::advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(client.send_packet_hex(k.payload));
+    EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(k.to));
   }
 }
 

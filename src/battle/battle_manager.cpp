@@ -1,0 +1,199 @@
+#include "battle/battle_manager.h"
+
+#include <utility>
+
+#include "battle/battle_end.h"
+#include "battle/round_timer.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/send.h"
+
+void 战斗类::创建() {
+  TRACE_ROUTINE("战斗类.创建");
+  // Sides stay empty until a battle is registered: ten eager members a side would cost
+  // every idle record some ten kilobytes.
+  记录_.assign(k记录数, 战斗记录{});
+  连接数_.assign(k记录数, 0);
+  连接表_.clear();
+  下一索引_ = 1;
+}
+
+std::int32_t 战斗类::取索引(net::ConnectionId 连接) const {
+  const auto 项 = 连接表_.find(连接);
+  return 项 == 连接表_.end() ? 0 : 项->second.索引;
+}
+
+std::int32_t 战斗类::取阵营(net::ConnectionId 连接) const {
+  const auto 项 = 连接表_.find(连接);
+  return 项 == 连接表_.end() ? 0 : 项->second.阵营;
+}
+
+// The next index of the rotation whose battle has no mapped connection left. A battle that
+// still has one is running (or its players have not reported its end yet): reusing its
+// record would drop them into the new battle.
+std::int32_t 战斗类::取空闲索引() {
+  const std::int32_t 数 = 取记录数();
+  for (std::int32_t 次 = 0; 次 < 数; ++次) {
+    const std::int32_t 索引 = 下一索引_;
+    下一索引_ = 索引 % 数 + 1;
+    if (连接数_[索引 - 1] == 0) return 索引;
+  }
+  return 0;
+}
+
+void 战斗类::离开(std::int32_t 索引) {
+  if (!有效(索引) || 连接数_[索引 - 1] <= 0) return;
+  // Nobody is left to act or to report the round's end: the timer would only force the
+  // rounds of a battle nobody watches.
+  if (--连接数_[索引 - 1] == 0) 删除全体计时(索引);
+}
+
+void 战斗类::登记阵营(const 阵容列表& 阵营, std::int32_t 索引, std::int32_t 阵营号) {
+  for (const 阵容成员记录& 成员 : 阵营) {
+    if (成员.类别 != k类别玩家 || 成员.连接ID == 0) continue;
+    auto [项, 新] = 连接表_.try_emplace(成员.连接ID, 位置{索引, 阵营号});
+    if (新) {
+      ++连接数_[索引 - 1];
+    } else {
+      // A connection still mapped to an older battle leaves it for this one.
+      if (项->second.索引 != 索引) {
+        离开(项->second.索引);
+        ++连接数_[索引 - 1];
+      }
+      项->second = 位置{索引, 阵营号};
+    }
+    // TODO(battle): 加入个人计时 (成员): the player's personal action timer (auto battle).
+  }
+}
+
+bool 战斗类::加入战斗(const 阵容列表& 阵营1, const 阵容列表& 阵营2, net::ConnectionId 队长1, net::ConnectionId 队长2,
+                   std::string_view 类型, std::int32_t 战斗值) {
+  TRACE_ROUTINE("战斗类.加入战斗");
+  const std::int32_t 索引 = 取空闲索引();
+  if (索引 == 0) return false;
+  登记阵营(阵营1, 索引, 1);
+  登记阵营(阵营2, 索引, 2);
+  战斗记录& 记录 = 记录_[索引 - 1];
+  记录.回合 = 1;
+  记录.队长1 = 队长1;
+  记录.队长2 = 队长2;
+  记录.阵营1 = 阵营1;
+  记录.阵营2 = 阵营2;
+  记录.类型 = std::string(类型);
+  记录.战斗值 = 战斗值;
+  // The watchers of the record's previous battle do not watch this one.
+  记录.观战1.clear();
+  记录.观战2.clear();
+  加入全体计时(索引);
+  return true;
+}
+
+bool 战斗类::成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const {
+  if (成员.连接ID == 0) return false;
+  const auto 项 = 连接表_.find(成员.连接ID);
+  return 项 != 连接表_.end() && 项->second.索引 == 索引;
+}
+
+void 战斗类::战斗Send(std::int32_t 索引, std::int32_t 阵营号, const 发送缓冲& 字节) {
+  TRACE_ROUTINE("战斗类.战斗Send");
+  if (!有效(索引) || (阵营号 != 1 && 阵营号 != 2)) return;
+  const 战斗记录& 记录 = 记录_[索引 - 1];
+  std::vector<net::ConnectionId> 收件;
+  发送缓冲 结束包;
+  for (const 阵容成员记录& 成员 : 记录.阵营(阵营号)) {
+    if (!成员在战斗(索引, 成员)) continue;
+    // A team player who fled sees its own fight end; the team fights on without it.
+    if (成员.离场 != 0 && 成员.类别 == k类别玩家 && 客户表().取状态(成员.连接ID).在队伍 != 0) {
+      if (结束包.取长度() == 0) 结束战斗(结束包);
+      服务_Send_快速(成员.连接ID, 结束包);
+    } else {
+      收件.push_back(成员.连接ID);
+    }
+  }
+  const std::set<net::ConnectionId>& 观战 = 阵营号 == 1 ? 记录.观战1 : 记录.观战2;
+  收件.insert(收件.end(), 观战.begin(), 观战.end());
+  服务_Send_多(收件, 字节);
+}
+
+void 战斗类::取出战斗(std::int32_t 索引, 战斗记录& 记录) {
+  if (!有效(索引)) return;
+  std::swap(记录_[索引 - 1], 记录);
+}
+
+void 战斗类::放回战斗(std::int32_t 索引, 战斗记录& 记录, const 发送缓冲& 阵营1字节, const 发送缓冲& 阵营2字节) {
+  if (!有效(索引)) return;
+  std::swap(记录_[索引 - 1], 记录);
+  战斗Send(索引, 1, 阵营1字节);
+  战斗Send(索引, 2, 阵营2字节);
+}
+
+void 战斗类::取出成员组(std::int32_t 索引, 战斗记录& 记录) {
+  if (!有效(索引)) return;
+  std::swap(记录_[索引 - 1], 记录);
+}
+
+bool 战斗类::取成员(std::int32_t 索引, 战斗记录& 记录) const {
+  if (!有效(索引)) return false;
+  记录 = 记录_[索引 - 1];
+  return true;
+}
+
+bool 战斗类::检测战斗(net::ConnectionId 连接, std::int32_t& 索引, net::ConnectionId& 胜者, net::ConnectionId& 败者,
+                   std::string& 类型, std::int32_t& 战斗值, std::int32_t& 回合,
+                   std::vector<std::int32_t>& 离场表) const {
+  TRACE_ROUTINE("战斗类.检测战斗");
+  索引 = 取索引(连接);
+  const std::int32_t 阵营号 = 取阵营(连接);
+  离场表.clear();
+  if (!有效(索引) || 阵营号 == 0) return true;
+  const 战斗记录& 记录 = 记录_[索引 - 1];
+  // Every kind of member counts: a side is down when none of it stands.
+  auto 站立数 = [&](const 阵容列表& 阵营) {
+    std::int32_t 数 = 0;
+    for (const 阵容成员记录& 成员 : 阵营) {
+      if (成员.存活 != 0) ++数;
+      if (成员.离场 != 0) 离场表.push_back(成员.成员ID);
+    }
+    return 数;
+  };
+  const std::int32_t 站立1 = 站立数(记录.阵营1);
+  const std::int32_t 站立2 = 站立数(记录.阵营2);
+  回合 = 记录.回合;
+  战斗值 = 记录.战斗值;
+  类型 = 记录.类型;
+  if (站立1 == 0) {
+    胜者 = 记录.队长2;
+    败者 = 记录.队长1;
+    return true;
+  }
+  if (站立2 == 0) {
+    胜者 = 记录.队长1;
+    败者 = 记录.队长2;
+    return true;
+  }
+  // The connection's own member has left (fled): the battle is over for it alone.
+  for (std::int32_t 号 : {1, 2}) {
+    for (const 阵容成员记录& 成员 : 记录.阵营(号)) {
+      if (成员.连接ID == 连接 && 成员.离场 != 0) {
+        败者 = 连接;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool 战斗类::清理战斗(net::ConnectionId 连接) {
+  TRACE_ROUTINE("战斗类.清理战斗");
+  const auto 项 = 连接表_.find(连接);
+  if (项 == 连接表_.end()) return false;
+  const std::int32_t 索引 = 项->second.索引;
+  连接表_.erase(项);
+  离开(索引);
+  return 索引 != 0;
+}
+
+战斗类& 战斗表() {
+  static 战斗类 表;
+  return 表;
+}

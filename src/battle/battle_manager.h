@@ -1,0 +1,115 @@
+// 战斗类: the battle manager, the one owner of every battle of the server. It keeps 10000
+// battle records addressed by an index from 1 to 10000 and, for each player connection
+// that fights, the battle and side it fights in. Battle starters register a battle with
+// 加入战斗; the round code takes a record out (取出战斗) and puts it back with the round's
+// bytes (放回战斗); the settlement asks 检测战斗 and removes the connection (清理战斗).
+//
+// Like the client table it belongs to the logic executor: no lock, call it only from
+// logic tasks. Nothing outside a record points into it: timers and callers hold ids
+// (connection, index), and every operation takes an id that has gone as "none".
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "battle/lineups/member_record.h"
+#include "net/connection_id.h"
+#include "net/send_buffer.h"
+
+struct 战斗记录 {
+  std::string 类型;  // the battle kind text; the settlement is chosen by it
+  // The leading player's connection of each side: the first of the starter's team, or the
+  // single player. 0 for a side of monsters.
+  net::ConnectionId 队长1 = 0;
+  net::ConnectionId 队长2 = 0;
+  阵容列表 阵营1;  // the starter's side
+  阵容列表 阵营2;
+  std::int32_t 回合 = 0;  // 1 at registration, one up at the end of each round
+  // Connections watching each side; they get every round that side gets.
+  std::set<net::ConnectionId> 观战1;
+  std::set<net::ConnectionId> 观战2;
+  // What the starter passed with the kind: the enemy level, or the id of the world
+  // monster fought; 0 when none.
+  std::int32_t 战斗值 = 0;
+
+  // Side 1 or 2; any other number names side 2's list, as callers check the side first.
+  阵容列表& 阵营(std::int32_t 阵营号) { return 阵营号 == 1 ? 阵营1 : 阵营2; }
+  const 阵容列表& 阵营(std::int32_t 阵营号) const { return 阵营号 == 1 ? 阵营1 : 阵营2; }
+};
+
+class 战斗类 {
+ public:
+  static constexpr std::int32_t k记录数 = 10000;
+
+  // Sizes the 10000 records, every one empty (its sides hold nothing until registered),
+  // with the index rotation at 1. Called once by the start-up job.
+  void 创建();
+  std::int32_t 取记录数() const { return static_cast<std::int32_t>(记录_.size()); }
+
+  // The battle and side a connection fights in; 0 when it fights in none.
+  std::int32_t 取索引(net::ConnectionId 连接) const;
+  std::int32_t 取阵营(net::ConnectionId 连接) const;
+
+  // Registers a battle: copies of both sides, the leaders, the kind and value, round 1,
+  // empty spectator tables; maps every player member (kind 1 with a connection) to it,
+  // an older battle of the same connection losing it; arms the round timer. Indexes go
+  // round 1, 2, …, 10000, 1, …, but an index whose battle still has a mapped connection
+  // is passed over: false, with nothing registered, when every index is such a one. The
+  // callers find the index through a member's connection (取索引).
+  bool 加入战斗(const 阵容列表& 阵营1, const 阵容列表& 阵营2, net::ConnectionId 队长1, net::ConnectionId 队长2,
+             std::string_view 类型, std::int32_t 战斗值);
+
+  // The bytes to one side: its players and its spectators. A player of a team who has
+  // left the fight gets the end-of-battle packet instead. Only members whose connection
+  // is still mapped to this battle get anything: a settled, logged-out or removed player,
+  // or one fighting elsewhere now, hears no more of it.
+  void 战斗Send(std::int32_t 索引, std::int32_t 阵营, const 发送缓冲& 字节);
+
+  // A round's lease: 取出战斗 exchanges the caller's (empty) record with the battle's, and
+  // 放回战斗 exchanges it back and sends each side its bytes. Nothing for a bad index.
+  void 取出战斗(std::int32_t 索引, 战斗记录& 记录);
+  void 放回战斗(std::int32_t 索引, 战斗记录& 记录, const 发送缓冲& 阵营1字节, const 发送缓冲& 阵营2字节);
+  // The same exchange without the sends.
+  void 取出成员组(std::int32_t 索引, 战斗记录& 记录);
+  // A copy of the whole record; false, the caller's record untouched, for a bad index.
+  bool 取成员(std::int32_t 索引, 战斗记录& 记录) const;
+
+  // Whether the connection's battle is decided for it. True as well when it fights in no
+  // battle (索引 0, nothing else written). Otherwise 索引, 类型, 战斗值, 回合 and the ids of
+  // the members who left (side 1's first) are written, and: a side with nobody standing
+  // loses (胜者 and 败者 are the leaders), else a connection whose own member has left
+  // loses (败者 only); false while the battle goes on, 胜者 and 败者 as the caller set them.
+  bool 检测战斗(net::ConnectionId 连接, std::int32_t& 索引, net::ConnectionId& 胜者, net::ConnectionId& 败者,
+              std::string& 类型, std::int32_t& 战斗值, std::int32_t& 回合, std::vector<std::int32_t>& 离场表) const;
+
+  // Removes the connection from its battle; the member stays in its side. True when it
+  // was in one. The battle's last connection takes the round timer with it.
+  bool 清理战斗(net::ConnectionId 连接);
+
+  // Whether the member's connection is mapped to this battle: what the sends and the
+  // wait for the round's actions ask of a player member.
+  bool 成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const;
+
+ private:
+  struct 位置 {
+    std::int32_t 索引 = 0;
+    std::int32_t 阵营 = 0;
+  };
+
+  bool 有效(std::int32_t 索引) const { return 索引 >= 1 && 索引 <= 取记录数(); }
+  std::int32_t 取空闲索引();
+  void 登记阵营(const 阵容列表& 阵营, std::int32_t 索引, std::int32_t 阵营号);
+  void 离开(std::int32_t 索引);
+
+  std::vector<战斗记录> 记录_;          // index n is 记录_[n - 1]
+  std::vector<std::int32_t> 连接数_;    // mapped connections per index
+  std::unordered_map<net::ConnectionId, 位置> 连接表_;
+  std::int32_t 下一索引_ = 1;
+};
+
+// The one instance, alive for the whole process; the start-up job calls 创建 on it.
+战斗类& 战斗表();

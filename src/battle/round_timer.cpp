@@ -1,0 +1,76 @@
+#include "battle/round_timer.h"
+
+#include <mutex>
+
+#include "battle/battle_manager.h"
+#include "core/thread_pool.h"
+#include "core/trace.h"
+
+namespace {
+
+struct 计时设置 {
+  std::mutex mutex;
+  core::线程池类* pool = nullptr;
+  std::function<void(std::int32_t)> expiry;
+};
+
+计时设置& 设置() {
+  static 计时设置 s;
+  return s;
+}
+
+core::线程池类& 计时池() {
+  std::lock_guard lock(设置().mutex);
+  return 设置().pool != nullptr ? *设置().pool : core::线程池();
+}
+
+// The callback given to the pool. An armed timer keeps the callback of its first arming,
+// so the choice of what runs is made here, at each expiry.
+void 回合计时入口(std::int32_t 索引) {
+  std::function<void(std::int32_t)> expiry;
+  {
+    std::lock_guard lock(设置().mutex);
+    expiry = 设置().expiry;
+  }
+  if (expiry) {
+    expiry(索引);
+  } else {
+    全体自动出手(索引);
+  }
+}
+
+core::计时键 回合计时键(std::int32_t 索引) { return {core::计时类别::战斗回合, 索引}; }
+
+}  // namespace
+
+void 加入全体计时(std::int32_t 索引) {
+  if (索引 < 1 || 索引 > 战斗类::k记录数) return;
+  计时池().加入计时(k回合时限毫秒, 回合计时键(索引), 回合计时入口, 索引, core::执行处::逻辑执行器);
+}
+
+void 删除全体计时(std::int32_t 索引) {
+  if (索引 < 1) return;
+  计时池().移除计时(回合计时键(索引));
+}
+
+void 全体自动出手(std::int32_t 索引) {
+  TRACE_ROUTINE("全体自动出手");
+  // TODO(battle): when 战斗表().强制出手 (索引) answers true (every member of both sides
+  // without an action gets one), 组合出手动作 (索引), which removes this timer, resolves the
+  // round and sends it. Until then the timer repeats every 24 s and nothing is forced.
+  (void)索引;
+}
+
+namespace battle {
+
+void use_timer_pool(core::线程池类* pool) {
+  std::lock_guard lock(设置().mutex);
+  设置().pool = pool;
+}
+
+void set_round_expiry(std::function<void(std::int32_t)> expiry) {
+  std::lock_guard lock(设置().mutex);
+  设置().expiry = std::move(expiry);
+}
+
+}  // namespace battle

@@ -1,0 +1,33 @@
+// The round timer: every battle round gets 24 seconds. The timer is armed when a battle is
+// registered and each time a client reports the end of a round's playback (each arming
+// starts the 24 seconds again); it repeats until it is removed, which the round's
+// resolution does first. At expiry the server acts for everybody who has not acted and
+// resolves the round (全体自动出手). Its key is {计时类别::战斗回合, battle index}, it runs
+// on the logic executor, and its parameter is the battle index.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace core {
+class 线程池类;
+}
+
+inline constexpr std::int32_t k回合时限毫秒 = 24000;
+
+// Arms (or restarts) the round timer of the battle; nothing outside 1 to 10000.
+void 加入全体计时(std::int32_t 索引);
+// Removes it; nothing when it is not armed.
+void 删除全体计时(std::int32_t 索引);
+// The expiry: forces the missing actions and resolves the round.
+void 全体自动出手(std::int32_t 索引);
+
+namespace battle {
+
+// The pool that holds the round timers: the server's (core::线程池()) unless a test
+// names one of its own; nullptr gives the server's back.
+void use_timer_pool(core::线程池类* pool);
+// For tests: what an expiry runs in place of 全体自动出手; an empty function restores it.
+void set_round_expiry(std::function<void(std::int32_t)> expiry);
+
+}  // namespace battle
