@@ -61,25 +61,21 @@ std::shared_ptr<const 角色文档> 看角色(std::int32_t id) {
 
 角色文档 取角色(std::int32_t id) { return *看角色(id); }
 
-namespace {
-
-// Writes the document back. Replace stores only over an existing entry, in one step: a
-// character whose entry the save cycle has just removed is written to its row instead
-// of getting a stray entry.
-template <class Document>
-bool 写回(Document&& document) {
+bool 置角色(const 角色文档& document) {
+  TRACE_ROUTINE("置角色");
   // A document without "ID" (what a failed read gives) belongs to no character: no key
   // and no row is named by it.
   if (!document.has("ID")) return false;
   const std::string id_text = document.text("ID");
   const std::int32_t id = document.integer("ID");
-  const bool 有名字 = document.has("名字");
   const std::string key = id_text + std::string(kDocumentSuffix);
-  // Only what is not held needs the text; a held one is written behind.
+  // Replace stores only over an existing entry, in one step: a character whose entry the
+  // save cycle has just removed is written to its row instead of getting a stray entry.
+  // Only what is not held needs its text here; a held document is written behind.
   std::string json;
   core::CacheWrite cached;
   if (文档缓存().held(id)) {
-    cached = 文档缓存().replace_document(key, std::forward<Document>(document));
+    cached = 文档缓存().replace_document(key, document);
   } else {
     json = document.dump();
     cached = 文档缓存().replace(key, json);
@@ -87,24 +83,12 @@ bool 写回(Document&& document) {
   if (cached.stored()) return true;
   // Only the cache's answer that the key is absent lets the row be written: after a
   // failed request the cache may still hold a newer document than this one.
-  if (cached.failed() || !有名字) return false;
+  if (cached.failed() || !document.has("名字")) return false;
   if (json.empty()) json = document.dump();
   if (交给待写(id, kDocumentSuffix, json)) return true;
   core::DbResult row = 游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
   if (!row.ok) 输出系统日志("角色写入失败:" + id_text + " " + row.error);
   return row.ok;
-}
-
-}  // namespace
-
-bool 置角色(const 角色文档& document) {
-  TRACE_ROUTINE("置角色");
-  return 写回(document);
-}
-
-bool 置角色(角色文档&& document) {
-  TRACE_ROUTINE("置角色");
-  return 写回(std::move(document));
 }
 
 bool MySQL_取角色(std::int32_t id, 角色文档& document) {

@@ -42,8 +42,6 @@ std::shared_ptr<const 角色文档> 看角色(std::int32_t id);
 // stored (a failed cache write is logged by the cache client, a failed row write here);
 // the old value stays.
 bool 置角色(const 角色文档& document);
-// The same, for a caller done with its document: a held character keeps it as it is.
-bool 置角色(角色文档&& document);
 
 // The stored document, bypassing the cache. False when the row is missing or its text is
 // no JSON object; the document is then empty.

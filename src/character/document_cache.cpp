@@ -31,10 +31,11 @@ core::CacheWrite answer(core::CacheWrite::Status status) {
 }
 
 // A text as JSON: the document, when the text is a JSON object.
-std::shared_ptr<const core::JsonTable> parsed(const std::string& text) {
-  core::JsonTable table;
-  if (!table.parse(text)) return nullptr;
-  return std::make_shared<const core::JsonTable>(std::move(table));
+std::shared_ptr<const core::JsonTable> parsed(const std::string& text) { return core::JsonTable::frozen_parse(text); }
+
+// What a held value takes in memory: the frozen document, and the text when it is kept.
+std::size_t memory_of(const Value& value) {
+  return (value.document ? value.document->frozen_bytes() : 0) + (value.text ? value.text->size() : 0);
 }
 
 Value text_value(std::string_view text) { return Value{std::make_shared<const std::string>(text), nullptr}; }
@@ -80,23 +81,28 @@ const DocumentCache::Slot* DocumentCache::held_slot(const std::optional<Key>& ke
   return it == held_.end() ? nullptr : &it->second.slots[key->kind];
 }
 
-std::optional<std::size_t> DocumentCache::checked_size(std::string_view key, const Value& value) const {
-  const std::size_t size = value.text ? value.text->size() : core::JsonTable::compact_size(value.document->root());
-  // The UTF-8 text is never shorter than its GBK form: only a long one is converted.
-  if (size <= core::CacheWriter::kItemLimit ||
-      core::utf8_to_gbk(value.utf8()).size() <= core::CacheWriter::kItemLimit) {
-    return size;
+bool DocumentCache::fits(std::string_view key, const Value& value) const {
+  // Each byte of a text is written as six at most, so most documents need no closer look;
+  // and the UTF-8 text is never shorter than its GBK form.
+  if (value.text ? value.text->size() <= core::CacheWriter::kItemLimit
+                 : core::JsonTable::size_estimate(value.document->root()) * 6 <= core::CacheWriter::kItemLimit) {
+    return true;
+  }
+  const std::string text = value.utf8();
+  if (text.size() <= core::CacheWriter::kItemLimit || core::utf8_to_gbk(text).size() <= core::CacheWriter::kItemLimit) {
+    return true;
   }
   输出系统日志("缓存写入失败:" + std::string(key) + " 超过" + std::to_string(core::CacheWriter::kItemLimit) + "字节");
-  return std::nullopt;
+  return false;
 }
 
-void DocumentCache::put(const Key& key, Slot& slot, std::optional<Value> value, std::size_t bytes) {
+void DocumentCache::put(const Key& key, Slot& slot, std::optional<Value> value) {
   Held& held = held_.at(key.character_id);
   held.bytes -= slot.bytes;
   bytes_ -= slot.bytes;
   slot.version = ++next_version_;
   if (value) {
+    const std::size_t bytes = memory_of(*value);
     slot.document = value->document;
     slot.text = value->text;
     slot.bytes = bytes;
@@ -238,9 +244,8 @@ core::CacheWrite DocumentCache::set(std::string_view key, std::string_view value
     v.document = parsed(*v.text);
     std::lock_guard lock(mutex_);
     if (Slot* slot = held_slot(k)) {
-      const std::optional<std::size_t> size = checked_size(key, v);
-      if (!size) return core::CacheWrite{core::CacheWrite::Status::failed, "too large", true};
-      put(*k, *slot, std::move(v), *size);
+      if (!fits(key, v)) return core::CacheWrite{core::CacheWrite::Status::failed, "too large", true};
+      put(*k, *slot, std::move(v));
       return answer(core::CacheWrite::Status::stored);
     }
   }
@@ -281,7 +286,7 @@ bool DocumentCache::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (Slot* slot = held_slot(k)) {
       if (!slot->present) return false;
-      put(*k, *slot, std::nullopt, 0);
+      put(*k, *slot, std::nullopt);
       return true;
     }
   }
@@ -298,43 +303,34 @@ std::optional<std::uint64_t> DocumentCache::decrement(std::string_view key, std:
 }
 
 core::CacheWrite DocumentCache::store_document(std::string_view key, const core::JsonTable& document,
-                                               core::JsonTable* movable, bool only_present) {
-  // The document is taken (moved from) only once it is stored.
-  const auto take = [&] {
-    return movable != nullptr ? std::make_shared<const core::JsonTable>(std::move(*movable))
-                              : std::make_shared<const core::JsonTable>(document);
-  };
+                                               bool only_present) {
   const std::optional<Key> k = document_key(key);
   if (k && holding()) {
-    std::lock_guard lock(mutex_);
-    if (Slot* slot = held_slot(k)) {
+    std::unique_lock lock(mutex_);
+    if (const Slot* slot = held_slot(k)) {
       if (only_present && !slot->present) return answer(core::CacheWrite::Status::not_stored);
-      Value v{nullptr, take()};
-      const std::optional<std::size_t> size = checked_size(key, v);
-      if (!size) return core::CacheWrite{core::CacheWrite::Status::failed, "too large", true};
-      put(*k, *slot, std::move(v), *size);
-      return answer(core::CacheWrite::Status::stored);
+      // Frozen outside the lock: a large bag takes a while.
+      lock.unlock();
+      Value v{nullptr, core::JsonTable::frozen(document)};
+      if (!fits(key, v)) return core::CacheWrite{core::CacheWrite::Status::failed, "too large", true};
+      lock.lock();
+      if (Slot* now = held_slot(k); now != nullptr && (now->present || !only_present)) {
+        put(*k, *now, std::move(v));
+        return answer(core::CacheWrite::Status::stored);
+      }
     }
   }
   if (only_present) return replace(key, document.dump());
-  if (k && writer_.waiting(key)) return write_through(key, k, Value{nullptr, take()});
+  if (k && writer_.waiting(key)) return write_through(key, k, Value{nullptr, core::JsonTable::frozen(document)});
   return write_through(key, k, text_value(document.dump()));
 }
 
 core::CacheWrite DocumentCache::set_document(std::string_view key, const core::JsonTable& document) {
-  return store_document(key, document, nullptr, false);
-}
-
-core::CacheWrite DocumentCache::set_document(std::string_view key, core::JsonTable&& document) {
-  return store_document(key, document, &document, false);
+  return store_document(key, document, false);
 }
 
 core::CacheWrite DocumentCache::replace_document(std::string_view key, const core::JsonTable& document) {
-  return store_document(key, document, nullptr, true);
-}
-
-core::CacheWrite DocumentCache::replace_document(std::string_view key, core::JsonTable&& document) {
-  return store_document(key, document, &document, true);
+  return store_document(key, document, true);
 }
 
 void DocumentCache::set_holding(bool on) {
@@ -405,11 +401,11 @@ bool DocumentCache::hold(std::int32_t character_id, std::span<const LoadedDocume
       continue;
     }
     if (!value->document && value->text) value->document = parsed(*value->text);
-    const std::size_t size = value->text ? value->text->size() : core::JsonTable::compact_size(value->document->root());
     if (write) {
-      put(key, slot, std::move(value), size);
+      put(key, slot, std::move(value));
       continue;
     }
+    const std::size_t size = memory_of(*value);
     slot.document = value->document;
     slot.text = value->text;
     slot.version = ++next_version_;
@@ -440,7 +436,7 @@ DocumentCache::RemoveResult DocumentCache::remove_if_unchanged(std::string_view 
       const bool same = version ? *version == slot->version
                                 : (slot->text ? *slot->text : slot->document->dump()) == text;
       if (!same) return RemoveResult::changed;
-      put(*k, *slot, std::nullopt, 0);
+      put(*k, *slot, std::nullopt);
       return RemoveResult::removed;
     }
   }

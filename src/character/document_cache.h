@@ -95,11 +95,9 @@ class DocumentCache {
   DocumentRead read_document(std::string_view key, bool parse = true) const;
   // Several at once: held ones from memory, the others in one Memcached request, as text.
   std::vector<DocumentRead> read_documents(std::span<const std::string> keys) const;
-  // As set and replace, with the document kept as it is given (no text is made here).
+  // As set and replace, with a frozen copy of the document kept (no text is made here).
   core::CacheWrite set_document(std::string_view key, const core::JsonTable& document);
-  core::CacheWrite set_document(std::string_view key, core::JsonTable&& document);
   core::CacheWrite replace_document(std::string_view key, const core::JsonTable& document);
-  core::CacheWrite replace_document(std::string_view key, core::JsonTable&& document);
 
   // The setting: whether characters are held at all. Switched off, every held character
   // is let go (its writes still reach Memcached first).
@@ -134,8 +132,8 @@ class DocumentCache {
 
   struct Stats {
     std::size_t characters = 0;  // held
-    std::size_t bytes = 0;       // their documents' text, UTF-8
-    std::size_t largest = 0;     // the documents of the largest character, UTF-8
+    std::size_t bytes = 0;       // the memory their documents take
+    std::size_t largest = 0;     // the memory of the largest character's documents
     core::CacheWriter::Stats writer;
   };
   Stats stats() const;
@@ -175,15 +173,14 @@ class DocumentCache {
   Slot* held_slot(const std::optional<Key>& key);
   const Slot* held_slot(const std::optional<Key>& key) const;
   // Replaces a held slot's content and queues the write (a removal without value).
-  void put(const Key& key, Slot& slot, std::optional<core::CacheWriter::Value> value, std::size_t bytes);
+  void put(const Key& key, Slot& slot, std::optional<core::CacheWriter::Value> value);
   // A write of a key that is not held: queued behind the key's writes that wait, else sent.
   core::CacheWrite write_through(std::string_view key, const std::optional<Key>& parsed,
                                  std::optional<core::CacheWriter::Value> value);
   void remember_load_write(const std::optional<Key>& key, const std::optional<core::CacheWriter::Value>& value);
-  // A value's text size, or nullopt (logged) when it passes the cache's item limit.
-  std::optional<std::size_t> checked_size(std::string_view key, const core::CacheWriter::Value& value) const;
-  core::CacheWrite store_document(std::string_view key, const core::JsonTable& document, core::JsonTable* movable,
-                                  bool only_present);
+  // False (logged) when the value's text would pass the cache's item limit.
+  bool fits(std::string_view key, const core::CacheWriter::Value& value) const;
+  core::CacheWrite store_document(std::string_view key, const core::JsonTable& document, bool only_present);
   void rewrite_all();
 
   core::CacheClient client_;

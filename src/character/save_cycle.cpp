@@ -495,7 +495,7 @@ bool 加入常驻项(存档快照& 快照, std::size_t 种类, const std::string
     } else if (不同) {
       角色文档 新 = *写的;
       置存档坐标(新, 存的);
-      文档缓存().replace_document(缓存键, std::move(新));
+      文档缓存().replace_document(缓存键, 新);
       if (character::DocumentRead 新读 = 文档缓存().read_document(缓存键, false); 新读.document && !新读.text) {
         写的 = std::move(新读.document);
       }
