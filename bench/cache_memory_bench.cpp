@@ -15,7 +15,8 @@
 // BM_HeldMemoryOf2000FullPlayers: the same 2000 players held in memory by the server's
 // document cache, as while they play (loaded, then written behind to that Memcached).
 // held_mb = what the document cache counts for them; rss_growth_mb = the growth of this
-// process's resident memory; per_player_kb = the counted memory of one player.
+// process's resident memory; heap_growth_mb = the growth of what the allocator has handed
+// out; per_player_kb = the counted memory of one player.
 #include <benchmark/benchmark.h>
 #include <libmemcached/memcached.h>
 #include <malloc.h>
@@ -108,6 +109,12 @@ std::vector<std::pair<std::string, std::string>> full_stores() {
   };
 }
 
+// What the allocator has handed out and not been given back, in every arena.
+double heap_in_use_mb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1048576;
+}
+
 double resident_mb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
@@ -160,6 +167,7 @@ void BM_HeldMemoryOf2000FullPlayers(benchmark::State& state) {
   cache->open("127.0.0.1", memcached.port());
   malloc_trim(0);
   const double before = resident_mb(getpid());
+  const double heap_before = heap_in_use_mb();
   for (auto _ : state) {
     for (int p = 1; p <= kPlayers; ++p) {
       // In the order of the eight documents: 角色, 宠物, 背包, 守护, 任务, 技能, 邮件, hy.
@@ -179,6 +187,7 @@ void BM_HeldMemoryOf2000FullPlayers(benchmark::State& state) {
   state.counters["held_mb"] = static_cast<double>(held.bytes) / 1048576;
   state.counters["per_player_kb"] = static_cast<double>(held.largest) / 1024;
   state.counters["rss_growth_mb"] = resident_mb(getpid()) - before;
+  state.counters["heap_growth_mb"] = heap_in_use_mb() - heap_before;
   state.counters["characters"] = static_cast<double>(held.characters);
   for (int p = 1; p <= kPlayers; ++p) cache->release(p);
 }

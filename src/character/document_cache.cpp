@@ -252,6 +252,12 @@ core::CacheWrite DocumentCache::set(std::string_view key, std::string_view value
   return write_through(key, k, text_value(value));
 }
 
+core::CacheWrite DocumentCache::set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds) {
+  // A document that expires would leave the character behind its held copy: none does.
+  if (document_key(key)) return set(key, value);
+  return client_.set(key, value, expiry_seconds);
+}
+
 core::CacheWrite DocumentCache::add(std::string_view key, std::string_view value) {
   const std::optional<Key> k = document_key(key);
   {

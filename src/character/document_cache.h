@@ -84,6 +84,8 @@ class DocumentCache {
   bool exists(std::string_view key) const;
   std::vector<std::optional<std::string>> get_many(std::span<const std::string> keys) const;
   core::CacheWrite set(std::string_view key, std::string_view value);
+  // An entry that expires is never one of the eight documents: straight to Memcached.
+  core::CacheWrite set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds);
   core::CacheWrite add(std::string_view key, std::string_view value);
   core::CacheWrite replace(std::string_view key, std::string_view value);
   bool remove(std::string_view key);
