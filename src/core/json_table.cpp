@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -120,7 +121,10 @@ namespace {
 // so the readers of a table on several threads never share its block pointer.
 class FrozenArena final : public boost::json::memory_resource {
  public:
-  explicit FrozenArena(std::size_t first) : next_(std::clamp<std::size_t>(first, 256, kFirstLimit)) {}
+  // self receives the arena's address: the shared resource that owns it keeps it inside.
+  FrozenArena(std::size_t first, FrozenArena** self) : next_(std::clamp<std::size_t>(first, 256, kFirstLimit)) {
+    *self = this;
+  }
   void seal() { sealed_ = true; }
   std::size_t reserved() const { return reserved_; }
 
@@ -167,37 +171,53 @@ class FrozenArena final : public boost::json::memory_resource {
   bool sealed_ = false;
 };
 
-void seal(const boost::json::storage_ptr& storage) {
-  if (auto* arena = dynamic_cast<FrozenArena*>(storage.get())) arena->seal();
+using FrozenResource = boost::json::detail::shared_resource_impl<FrozenArena>;
+
+// Where the arena sits inside the shared resource that owns it (the same for every one).
+std::atomic<std::ptrdiff_t> g_arena_offset{-1};
+
+// A new arena and the storage that owns it.
+boost::json::storage_ptr make_arena(std::size_t first, FrozenArena*& arena) {
+  boost::json::storage_ptr storage = boost::json::make_shared_resource<FrozenArena>(first, &arena);
+  g_arena_offset.store(reinterpret_cast<const std::byte*>(arena) - reinterpret_cast<const std::byte*>(storage.get()));
+  return storage;
+}
+
+const FrozenArena* arena_of(const boost::json::storage_ptr& storage) {
+  const std::ptrdiff_t offset = g_arena_offset.load();
+  if (offset < 0 || dynamic_cast<const FrozenResource*>(storage.get()) == nullptr) return nullptr;
+  return reinterpret_cast<const FrozenArena*>(reinterpret_cast<const std::byte*>(storage.get()) + offset);
 }
 
 }  // namespace
 
 std::shared_ptr<const JsonTable> JsonTable::frozen(const JsonTable& table) {
   // Parsed, a document takes some three to five times its text.
-  boost::json::storage_ptr arena = boost::json::make_shared_resource<FrozenArena>(size_estimate(table.root_) * 4);
+  FrozenArena* built = nullptr;
+  boost::json::storage_ptr arena = make_arena(size_estimate(table.root_) * 4, built);
   auto copy = std::make_shared<JsonTable>();
   // Built in place: assigning would copy it back to the heap.
   std::destroy_at(&copy->root_);
   std::construct_at(&copy->root_, table.root_, arena);
-  seal(arena);
+  built->seal();
   return copy;
 }
 
 std::shared_ptr<const JsonTable> JsonTable::frozen_parse(std::string_view utf8) {
-  boost::json::storage_ptr arena = boost::json::make_shared_resource<FrozenArena>(utf8.size() * 4);
+  FrozenArena* built = nullptr;
+  boost::json::storage_ptr arena = make_arena(utf8.size() * 4, built);
   boost::system::error_code ec;
   boost::json::value v = boost::json::parse(utf8, ec, arena);
   if (ec || !v.is_object()) return nullptr;
   auto table = std::make_shared<JsonTable>();
   std::destroy_at(&table->root_);
   std::construct_at(&table->root_, std::move(v));
-  seal(arena);
+  built->seal();
   return table;
 }
 
 std::size_t JsonTable::frozen_bytes() const {
-  const auto* arena = dynamic_cast<const FrozenArena*>(root_.storage().get());
+  const FrozenArena* arena = arena_of(root_.storage());
   return arena != nullptr ? arena->reserved() : 0;
 }
 
