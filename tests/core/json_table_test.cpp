@@ -175,7 +175,9 @@ TEST(JsonTable, SizeEstimateIsExactForPlainTextsAndNeverFarBelow) {
     const core::JsonTable table = core::JsonTable::from_text(c.text);
     const std::size_t real = table.dump().size();
     const std::size_t estimate = core::JsonTable::size_estimate(table.root());
-    if (c.exact) EXPECT_EQ(estimate, real);
+    if (c.exact) {
+      EXPECT_EQ(estimate, real);
+    }
     EXPECT_GE(estimate * 6, real);
   }
 }
