@@ -150,7 +150,7 @@ struct 进入请求 {
   std::string sid;
   bool 找到 = false;
   std::int32_t 角色ID = 0;
-  // The stored document, for the refusals when the cache holds none.
+  // The cached document, else the stored one, for the refusals.
   角色文档 库文档;
 };
 using 进入请求指针 = std::shared_ptr<进入请求>;
@@ -317,12 +317,18 @@ void 进入_已载入(const 进入请求指针& 请求, bool 成功) {
   if (!成功) {
     登陆提示(请求->连接, "数据读取失败，请重新连接");
     服务_断开(请求->连接);
+    放开角色(请求->角色ID);
     return;
   }
   角色文档 文档 = 取角色(请求->角色ID);
-  if (!可以进入(请求->连接, 文档)) return;
+  // A refused character is not played: its documents go back to Memcached alone.
+  if (!可以进入(请求->连接, 文档)) {
+    放开角色(请求->角色ID);
+    return;
+  }
   if (!客户表().置ID(请求->连接, 请求->角色ID)) {
     服务_断开(请求->连接);
+    放开角色(请求->角色ID);
     return;
   }
   进入游戏(*请求, std::move(文档));
@@ -344,13 +350,11 @@ void 进入_已找到(const 进入请求指针& 请求) {
   // A refused character must leave nothing behind: checked before its documents are
   // cached (a locked one would otherwise stay cached, and locked, after the lock is lifted
   // in its row) and before it is bound, saved or announced.
-  角色文档 文档;
-  if (std::optional<std::string> 缓存 = 文档缓存().get(角色文档键(请求->角色ID))) {
-    文档.parse(*缓存);
-  } else {
-    文档 = std::move(请求->库文档);
-  }
-  if (!可以进入(连接, 文档)) return;
+  // A character held in memory is read there; otherwise the worker read the cache (or the
+  // row) already.
+  const std::shared_ptr<const 角色文档> 文档 =
+      文档缓存().held(请求->角色ID) ? 看角色(请求->角色ID) : std::make_shared<const 角色文档>(std::move(请求->库文档));
+  if (!可以进入(连接, *文档)) return;
   续行.交出();
   ID创建缓存(std::to_string(请求->角色ID), [请求](bool 成功) { 进入_已载入(请求, 成功); });
 }
@@ -381,7 +385,14 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
       [请求] {
         // Only a character of the session's own account can be entered.
         请求->找到 = 账号名字取ID(请求->sid, 请求->名字, 请求->角色ID);
-        if (请求->找到) MySQL_取角色(请求->角色ID, 请求->库文档);
+        if (!请求->找到) return;
+        // A cached document is newer than the row; a text that is no JSON reads as the
+        // empty document, refused below.
+        if (std::optional<std::string> 缓存 = 文档缓存().get(角色文档键(请求->角色ID))) {
+          请求->库文档.parse(*缓存);
+        } else {
+          MySQL_取角色(请求->角色ID, 请求->库文档);
+        }
       },
       [请求] { 进入_已找到(请求); });
 }

@@ -76,29 +76,42 @@ void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档&
   if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
 }
 
-// True when the check would change nothing on this document text: it parses, its
-// renewal is done for today and no mute is due. The document is then not built at all.
-bool 无事可做(std::string_view 文本) {
+// True when the check would change nothing on this document: its renewal is done for
+// today and no mute is due. The document is then not copied (held in memory) or not
+// built at all (a text, of which only these members are read).
+bool 无事可做(std::int32_t 刷新时间, std::int32_t 禁言, std::int32_t 禁言时间) {
+  if (刷新时间 != 今日刷新值()) return false;
+  return !(禁言 == 1 && 取时间戳() >= 禁言时间);
+}
+
+bool 无事可做(const character::DocumentRead& 读) {
+  if (读.document && !读.text) {
+    const 角色文档& 文档 = *读.document;
+    return 无事可做(文档.integer("刷新时间"), 文档.integer("禁言"), 文档.integer("禁言时间"));
+  }
   static constexpr std::string_view k键[] = {"刷新时间", "禁言", "禁言时间"};
   boost::json::value 值[3];
-  if (!core::JsonTable::scalar_members(文本, k键, 值)) return false;
-  if (core::JsonTable::value_integer(值[0]) != 今日刷新值()) return false;
-  return !(core::JsonTable::value_integer(值[1]) == 1 && 取时间戳() >= core::JsonTable::value_integer(值[2]));
+  if (!core::JsonTable::scalar_members(读.utf8(), k键, 值)) return false;
+  return 无事可做(core::JsonTable::value_integer(值[0]), core::JsonTable::value_integer(值[1]),
+                  core::JsonTable::value_integer(值[2]));
 }
 
 void 检查一批(std::span<const 待查项> 批) {
   std::vector<std::string> 键;
   键.reserve(批.size());
   for (const 待查项& 项 : 批) 键.push_back(角色文档键(项.角色ID));
-  std::vector<std::optional<std::string>> 文本 = 文档缓存().get_many(键);
+  // Held documents come from memory; the others in one request.
+  std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
 
   // A character met a second time in the chunk may have had its document saved by its
   // first check; its later turns read it afresh.
+  std::vector<bool> 可用(批.size());
+  for (std::size_t i = 0; i < 批.size(); ++i) 可用[i] = 读[i].found();
   std::vector<std::pair<std::int32_t, std::size_t>> 按ID(批.size());
   for (std::size_t i = 0; i < 批.size(); ++i) 按ID[i] = {批[i].角色ID, i};
   std::sort(按ID.begin(), 按ID.end());
   for (std::size_t k = 1; k < 按ID.size(); ++k) {
-    if (按ID[k].first == 按ID[k - 1].first) 文本[按ID[k].second].reset();
+    if (按ID[k].first == 按ID[k - 1].first) 可用[按ID[k].second] = false;
   }
 
   for (std::size_t i = 0; i < 批.size(); ++i) {
@@ -106,16 +119,19 @@ void 检查一批(std::span<const 待查项> 批) {
     // The table's entry may be stale; the session says which character it plays now.
     const std::int32_t 角色ID = 客户表().取ID(连接);
     if (角色ID == 0) continue;
-    // The text read ahead stands for 取角色 only while the session still plays the
+    // The document read ahead stands for 取角色 only while the session still plays the
     // character it was read for.
-    const bool 可用 = 文本[i].has_value() && 角色ID == 批[i].角色ID;
-    if (可用 && 无事可做(*文本[i])) {
+    const bool 读到的 = 可用[i] && 角色ID == 批[i].角色ID;
+    if (读到的 && 无事可做(读[i])) {
       提供任务(连接);
       continue;
     }
     角色文档 文档;
-    if (可用) {
-      文档.parse(*文本[i]);
+    if (读到的 && 读[i].document) {
+      文档 = *读[i].document;
+    } else if (读到的) {
+      // A cached text that does not parse stays an empty document: the cache is the newer.
+      文档.parse(读[i].utf8());
     } else {
       文档 = 取角色(角色ID);
     }

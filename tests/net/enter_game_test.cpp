@@ -75,13 +75,16 @@ struct Player {
   net::ConnectionId id = 0;
 };
 
-class EnterGame : public net_test::SessionTest {
+// Each test runs with the documents of the characters in the game held in memory (the
+// default) and without ("//gs.文档常驻" 0: every read goes to the cache).
+class EnterGame : public net_test::SessionTest, public testing::WithParamInterface<bool> {
  protected:
   static constexpr int kCount = 16;
 
   void SetUp() override {
     SessionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    文档缓存().set_holding(GetParam());
     first_ = -1'400'000'000 + static_cast<int>(getpid() % 100000) * kCount;
     clear();
     core::clock::fix(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
@@ -104,6 +107,7 @@ class EnterGame : public net_test::SessionTest {
       test_support::unload_table("叠加配置");
       clear();
     }
+    文档缓存().set_holding(true);
     SessionTest::TearDown();
   }
 
@@ -193,9 +197,12 @@ class EnterGame : public net_test::SessionTest {
   std::int32_t now_ = 0;
 };
 
+INSTANTIATE_TEST_SUITE_P(Documents, EnterGame, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
+
 // Everything up to the mail goes out in this order; gang members get their gang's icon
 // (once as one on the map, once as themselves) and the panel once more after A031. Subsystems not built yet add their packets in between.
-TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
+TEST_P(EnterGame, OwnCharacterGetsThePacketsInOrder) {
   const struct {
     const char* what;
     int gang;
@@ -236,7 +243,7 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
 
 // The gang fields every character gets, and the icon a member's gang row holds (a member
 // that joined has none in its document).
-TEST_F(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
+TEST_P(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `帮派` SET `name` = '进入测试帮', `帮派图标` = 'bp7.png'"));
   const int gang = std::stoi(game_sql_->query("SELECT id FROM `帮派` WHERE `name` = '进入测试帮'")[0][0]);
   char wire[9];
@@ -289,7 +296,7 @@ TEST_F(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
 
 // The skill lists go out at once, after the bag and ahead of the packets gathered for the
 // school and service windows: the character's own, then the fighting pet's (empty without one).
-TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
+TEST_P(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   character(0, 1);
   ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "技能",
                              R"({"15":{"ID":15,"类型":1,"等级":3,"耗蓝":108,"目标":2,"材料":"pot"}})"));
@@ -310,7 +317,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   EXPECT_EQ(hex(std::span(packets[14]).subspan(12)), own + " 00 00");
 }
 
-TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
+TEST_P(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
   const struct {
     int map;
     坐标记录 expected;
@@ -330,7 +337,7 @@ TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
   }
 }
 
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   character(0, 1, [](角色文档& d) {
     d.remove("新手");
     d.remove("刷新时间");
@@ -363,7 +370,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   EXPECT_EQ(d.integer("统计登录时间"), now_ + 30);
 }
 
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
   ASSERT_TRUE(test_support::load_sample_table("新人上线道具称谓"));
   ASSERT_TRUE(test_support::load_sample_table("道具配置"));
   ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
@@ -418,7 +425,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
   EXPECT_EQ(配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包")).size(), 4u);
 }
 
-TEST_F(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
+TEST_P(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
   character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐","道具1":"无名之物"}})");
   ASSERT_TRUE(test_support::load_sample_table("道具配置"));
   character(0, 1, [](角色文档& d) { d.remove("新手"); });
@@ -431,7 +438,7 @@ TEST_F(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
   EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "背包"), "{}");
 }
 
-TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
+TEST_P(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
   // Slot keys as the bag stores them, not in slot order; 201 is the warehouse.
   const std::string a = R"({"0":{"1":"A"}})";
   character(0, 1);
@@ -449,7 +456,7 @@ TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
 // The carried pets follow the bag: each pet's panel, bonus, state, books and two skill
 // lists, then the auto-battle methods; a pet in the pet store is brought up to date (full
 // health) but not sent.
-TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
+TEST_P(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
   character(0, 1, [](角色文档& d) { d.set_int("参战", 201); });
   const std::string growths = R"("等级":10,"气血成长":30,"法力成长":30,"速度成长":30,"物攻成长":30,"法攻成长":30,"气血":1)";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) +
@@ -469,7 +476,7 @@ TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
 // The guardians follow the skill lists: the list with every guardian in document order,
 // then each one's skill packet in the same order (10 skills for schools 1 to 3, 6 for 4
 // and 5).
-TEST_F(EnterGame, EveryEntrySendsTheGuardiansWithTheirSkills) {
+TEST_P(EnterGame, EveryEntrySendsTheGuardiansWithTheirSkills) {
   character(0, 1);
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `守护json`) VALUES (" + std::to_string(id(0)) +
                               ", '{\"52\":{\"ID\":52,\"名字\":\"乙\",\"门派\":4,\"等级\":30},"
@@ -498,7 +505,7 @@ TEST_F(EnterGame, EveryEntrySendsTheGuardiansWithTheirSkills) {
 
 // A brand-new character gets the configured newcomer's pet before the server check, and
 // sees it among its pets when they are sent.
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerPet) {
   const test_support::SamplePetTables tables;
   ASSERT_TRUE(tables.all_loaded());
   core::replace_main_config(配置表::from_text(R"({"aaa":{"name":"N","host":"H"},"cs":{"新手宠物":"青蛙"},"线路":{"A":1}})"));
@@ -517,7 +524,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
 }
 
 // The card store follows the bag and the skill lists: the card bag's slots alone.
-TEST_F(EnterGame, EveryEntrySendsTheCardStore) {
+TEST_P(EnterGame, EveryEntrySendsTheCardStore) {
   const std::string a = R"({"0":{"1":"A"}})";
   character(0, 1);
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(id(0)) + ", '{\"41\":" +
@@ -531,7 +538,7 @@ TEST_F(EnterGame, EveryEntrySendsTheCardStore) {
             "F0 ED 0A 63 61 72 64 5F 73 74 6F 72 65 00 00 00 00 00 01 01 07 D2 00 01 00 01 00 01 00 01 04 01 41");
 }
 
-TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
+TEST_P(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
   character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐"}})");
   character(0, 1, [](角色文档& d) {
     d.remove("新手");
@@ -543,7 +550,7 @@ TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
   EXPECT_EQ(cached(0).integer("等级"), 1);
 }
 
-TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
+TEST_P(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
   const struct {
     int away;
     int claimed;
@@ -573,7 +580,7 @@ TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
 
 // The system panel's three switches come as stored, in this order, whatever else the
 // document holds.
-TEST_F(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
+TEST_P(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
   character(0, 1, [](角色文档& d) {
     d.set_int("切磋", 1);
     d.set_int("共通", 2);
@@ -590,7 +597,7 @@ TEST_F(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
                     }));
 }
 
-TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
+TEST_P(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   character(0, 2);
   Player& p = login_player(1);
   ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
@@ -599,7 +606,7 @@ TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + "角色"));
 }
 
-TEST_F(EnterGame, UnknownNameAndNoSessionDisconnect) {
+TEST_P(EnterGame, UnknownNameAndNoSessionDisconnect) {
   character(0, 1);
   Player& stranger = login_player(1);
   ASSERT_TRUE(stranger.client->send_packet(request_1060("无此人" + std::to_string(getpid()))));
@@ -618,7 +625,7 @@ TEST_F(EnterGame, UnknownNameAndNoSessionDisconnect) {
   EXPECT_EQ(playing(0), 0);
 }
 
-TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
+TEST_P(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
   const struct {
     const char* what;
     std::function<void(角色文档&)> set;
@@ -652,7 +659,7 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
   }
 }
 
-TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
+TEST_P(EnterGame, OthersOnTheMapSeeTheArrival) {
   character(0, 2);
   character(1, 1);
   Player& watcher = login_player(2);
@@ -668,7 +675,7 @@ TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
   EXPECT_EQ(r.读整数(), id(1));
 }
 
-TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
+TEST_P(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   character(0, 1);
   character(1, 1);
   Player& p = login_player(1);
@@ -682,7 +689,7 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
 
 // The character is read on the worker pool; what the client sends meanwhile is handled
 // after the entry, in the order it came.
-TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
+TEST_P(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   character(0, 1);
   Player& p = login_player(1);
   字节集 both = ProtocolClient::frame(request_1060(name(0)));
@@ -699,7 +706,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
 
 // The close of a client that left while its character was being read waits for the
 // entry, which then loads nothing: no binding, no documents, nothing to save.
-TEST_F(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
+TEST_P(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
   character(0, 1);
   Player& p = login_player(1);
   // One worker, kept busy: the entry's database read waits behind it.
@@ -735,7 +742,7 @@ TEST_F(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
 
 // 1060 once more from a player in the game would put the character back at its saved
 // place, count the time online as time away and welcome it to everyone again.
-TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
+TEST_P(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   core::replace_main_config(core::JsonTable::from_text(
       R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
   character(0, 1, [](角色文档& d) { d.set_int("累计", 5000); });
@@ -769,7 +776,7 @@ TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
 }
 
-TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
+TEST_P(EnterGame, MembershipPacketFollowsTheExpiry) {
   const std::int32_t later = now_ + 3600;
   character(0, 1, [&](角色文档& d) {
     d.set_int("会员", later);
@@ -795,7 +802,7 @@ TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
   EXPECT_EQ(hex(*d009), 进入游戏包::非会员);
 }
 
-TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
+TEST_P(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
   const struct {
     int total;
     bool welcomed;
@@ -825,7 +832,7 @@ TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
   }
 }
 
-TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
+TEST_P(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
   character(0, 1);
   Player& p = login_player(1);
   const auto greeting = first_with(enter(p, name(0)), 0x5000);
@@ -837,7 +844,7 @@ TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
                 " " + time_hex());
 }
 
-TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
+TEST_P(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
   // What start-up fills from "//cs.送首冲" "真", "//cs.元宝比例" 100 and "//cs.抽奖比例" 2.
   auto& console = core::ConsoleModel::instance();
   console.set_check("选择框2", true);
@@ -911,11 +918,14 @@ class EnterGameWithMail : public EnterGame {
   }
 };
 
+INSTANTIATE_TEST_SUITE_P(Documents, EnterGameWithMail, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
+
 // Mail sent while the character was offline (a compensation mail through the second
 // mailbox class, titled by the operator's window) is listed at the next entry, with the
 // stored mails, in the mailbox's order; mails lapsing within the minute are left out.
 // The client gets the list twice; an empty mailbox sends none.
-TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
+TEST_P(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
   auto& console = core::ConsoleModel::instance();
   console.set_edit("邮件系统.编辑框_邮件标题", "维护补偿");
   console.set_edit("邮件系统.编辑框_邮件内容", "感谢耐心等待");
@@ -963,7 +973,7 @@ TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
   EXPECT_FALSE(first_with(enter(q, name(1)), 0xA001).has_value());
 }
 
-TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
+TEST_P(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
   Player& p = connect();
   ASSERT_TRUE(p.client->send_packet_hex("A0 30"));
   auto packet = p.client->read_packet();
@@ -976,10 +986,12 @@ TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
 
 // A store column that holds text but no JSON object (cut, or misread) refuses the entry
 // with a notice and stays as it is: loaded as the empty store, it would be saved as "{}".
-TEST_F(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
+TEST_P(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
   character(0, 1);
   const std::string cut = R"({"1":{"ID":1,"名字":"小)";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) + ", '" + cut + "')"));
+  const std::string logged = "数据读取失败:" + std::to_string(id(0)) + " 宠物";
+  const std::size_t before = test_support::system_log_count(logged);
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
   ASSERT_EQ(packets.size(), 1u);
@@ -988,14 +1000,14 @@ TEST_F(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
   EXPECT_EQ(playing(0), 0);
   for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
   EXPECT_EQ(row_text(0, "`宠物json`", "数据"), cut);
-  EXPECT_EQ(test_support::system_log_count("数据读取失败:" + std::to_string(id(0)) + " 宠物"), 1u);
+  EXPECT_EQ(test_support::system_log_count(logged), before + 1);
 }
 
 // Texts that MariaDB's gbk cannot take or that GBK maps to nothing: a title with the euro
 // sign from a client, a pet named with a user-defined pair whose second byte is a
 // backslash. The character still saves: the euro sign and the pair come back as "?",
 // and nothing else of the documents is lost.
-TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
+TEST_P(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   character(0, 1);
   // {"1":{"ID":1,"名字":"小龙" A1 5C "}} in GBK, put in as bytes.
   const std::string pets = core::utf8_to_gbk(R"({"1":{"ID":1,"名字":"小龙)") + "\xA1\x5C" + R"("}})";
@@ -1005,8 +1017,10 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   Player& p = login_player(1);
   enter(p, name(0));
   ASSERT_EQ(playing(0), p.id);
-  // Entering recomputes the pet, so it holds its derived values beside the name.
-  const std::string cached_pets = 文档缓存().get_text(std::to_string(id(0)) + "宠物");
+  // Entering recomputes the pet, so it holds its derived values beside the name. What the
+  // cache holds, as the login front end and the tools see it.
+  EXPECT_TRUE(文档缓存().wait_written(5s));
+  const std::string cached_pets = 文档缓存().client().get_text(std::to_string(id(0)) + "宠物");
   EXPECT_EQ(配置表::from_text(cached_pets).text("//1.名字"), "小龙?");
   角色文档 played = cached(0);
   played.set_text("称谓", "欧元€");
@@ -1021,11 +1035,13 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0))), 0u);
 }
 
-// The cache stops while a player is in the game: what needs it fails with a line in the
-// log, and nothing older than the cached documents reaches the 角色 row (the save writes
-// nothing it could not read; a handler that reads the character gets nothing to write
-// back). The cache comes back empty: the player who reconnects plays on the last save.
-TEST_F(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
+// Without the documents held: the cache stops while a player is in the game: what needs
+// it fails with a line in the log, and nothing older than the cached documents reaches the
+// 角色 row (the save writes nothing it could not read; a handler that reads the character
+// gets nothing to write back). The cache comes back empty: the player who reconnects
+// plays on the last save.
+TEST_P(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
+  if (GetParam()) GTEST_SKIP() << "held documents do not need the cache: see the next test";
   test_support::PrivateMemcached cache;
   ASSERT_TRUE(cache.start());
   ASSERT_TRUE(文档缓存().open("127.0.0.1", cache.port()));
@@ -1066,6 +1082,73 @@ TEST_F(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
   enter(again, name(0));
   ASSERT_EQ(playing(0), again.id);
   EXPECT_EQ(cached(0).integer("等级"), 10);
+  leave(again, 0);
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
+}
+
+// Held in memory: the cache stops while a player is in the game. The game and the saves
+// go on from memory and the changes wait in the writer. The cache comes back empty (a
+// restarted Memcached) and gets every document again, the changes included. A logout
+// during a second outage saves to the database at once; the removal of its keys waits
+// for the cache, and the stop would name the character until then.
+TEST_P(EnterGame, CacheStoppedWhileHeldPlayersAreInTheGameLosesNothing) {
+  if (!GetParam()) GTEST_SKIP() << "the documents are read from the cache: see the test before";
+  test_support::PrivateMemcached cache;
+  ASSERT_TRUE(cache.start());
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", cache.port()));
+  character(0, 1);
+  Player& p = login_player(1);
+  enter(p, name(0));
+  ASSERT_EQ(playing(0), p.id);
+  const std::string key = std::to_string(id(0)) + "角色";
+  // A handler: read, change, write back.
+  const auto change = [&](const char* field, int value) {
+    logic([&] {
+      角色文档 d = 取角色(id(0));
+      d.set_int(field, value);
+      EXPECT_TRUE(置角色(d));
+    });
+  };
+  const auto unwritten = [] {
+    std::vector<std::int32_t> ids = 文档缓存().unwritten();
+    return std::set<std::int32_t>(ids.begin(), ids.end());
+  };
+
+  cache.stop();
+  const std::size_t failures = test_support::system_log_count("缓存写入失败:");
+  change("等级", 11);
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("缓存写入失败:") > failures; }));
+  EXPECT_TRUE(unwritten().contains(id(0)));
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(角色文档::from_text(row_text(0, "`角色`")).integer("等级"), 11);
+  EXPECT_EQ(playing(0), p.id);
+
+  ASSERT_TRUE(cache.start());
+  EXPECT_TRUE(文档缓存().wait_written(10s));
+  for (const char* suffix : kSuffixes) {
+    EXPECT_TRUE(文档缓存().client().exists(std::to_string(id(0)) + suffix)) << suffix;
+  }
+  EXPECT_EQ(角色文档::from_text(文档缓存().client().get_text(key)).integer("等级"), 11);
+
+  cache.stop();
+  change("好心值", 5);
+  leave(p, 0);
+  角色文档 row = 角色文档::from_text(row_text(0, "`角色`"));
+  EXPECT_EQ(row.integer("等级"), 11);
+  EXPECT_EQ(row.integer("好心值"), 5);
+  std::vector<std::int32_t> unsaved;
+  logic([&] { unsaved = 未存档角色(); });
+  EXPECT_TRUE(unsaved.empty());
+  EXPECT_TRUE(unwritten().contains(id(0)));
+
+  ASSERT_TRUE(cache.start());
+  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_FALSE(文档缓存().client().exists(key));
+  Player& again = login_player(1);
+  enter(again, name(0));
+  ASSERT_EQ(playing(0), again.id);
+  EXPECT_EQ(cached(0).integer("好心值"), 5);
   leave(again, 0);
   ASSERT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
 }
