@@ -40,6 +40,7 @@
 #include "net/network_events.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/task_tracking.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -216,7 +217,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   初始化技能(连接, 角色ID);
   // TODO(pets): 初始化守护 (连接, 角色ID)
-  // TODO(quests): 初始化任务 (连接, 角色ID)
+  初始化任务(连接, 角色ID);
   初始化变身卡包(连接);
   // TODO(rankings): 排行显示个人排行 (连接)
   取门派包二(缓冲, 文档);

@@ -13,6 +13,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/online_check.h"
+#include "quests/task_jobs.h"
 
 std::string 累充轮播文本;
 
@@ -44,10 +45,6 @@ void 刷新文曲星() {
 
 void _刷新BOSS_周期事件() {
   // TODO(battle): _刷新BOSS_周期事件 (refreshes the world bosses and sends their notices)
-}
-
-void _自动组队_周期事件() {
-  // TODO(quests): _自动组队_周期事件 (任务_效验时间 and automatic team matching)
 }
 
 void 刷新排行榜任务() {

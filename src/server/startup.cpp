@@ -44,6 +44,7 @@
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "server/scheduled_jobs.h"
+#include "quests/commands.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
 #include "world/commands.h"
@@ -194,6 +195,7 @@ void 初始化通讯() {
   world::register_commands();
   items::register_commands();
   social::register_commands();
+  quests::register_commands();
   console::register_commands();
 }
 
