@@ -33,3 +33,5 @@ inline constexpr std::int32_t k任务时限秒 = 900;
 // first chunk runs in this call). A run that finds the previous one still queued does
 // nothing. Logic executor.
 void 任务_效验时间();
+// Whether a run's chunks are still queued.
+bool 任务效验进行中();
