@@ -46,6 +46,12 @@ inline std::optional<std::map<std::string, std::int64_t>> cache_stats(int port) 
   return stats;
 }
 
+// One counter, 0 when the server does not report it.
+inline std::int64_t stat_of(const std::map<std::string, std::int64_t>& s, const char* name) {
+  const auto it = s.find(name);
+  return it == s.end() ? 0 : it->second;
+}
+
 inline std::int64_t round_trips(const std::map<std::string, std::int64_t>& s) {
   auto at = [&](const char* k) { return s.count(k) ? s.at(k) : 0; };
   return at("cmd_get") + at("cmd_set") + at("delete_hits") + at("delete_misses") + at("cmd_touch");

@@ -2,12 +2,12 @@
 // exits. 天墉城 (5000) of the sample run directory with 20 statues and 20 guardian gods
 // in the test MariaDB, each holding a character document of a played size (some 300
 // members), its two town figures from 假人.json, and a monster registry of 200 monsters
-// in the monster cache, 20 of them on the map. Needs the test services (GAME_DB_*,
-// GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT).
+// loaded from the monster cache as start-up does, 20 of them on the map. Needs the test
+// services (GAME_DB_*, GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT).
 //
 // BM_地图人物 is the whole step (取地图boss, 取地图怪物, 取守护神), and the next three its
-// parts: statues with the town figures, guardian gods, the registry read and parse with
-// its 20 monsters' packets. The two SQL benchmarks are the step's statements alone, as it
+// parts: statues with the town figures, guardian gods, the 20 monsters' packets from the
+// registry in memory. The two SQL benchmarks are the step's statements alone, as it
 // runs them (rows fetched and their texts decoded from GBK); BM_取假人 one mercenary of a mercenary town (one
 // SELECT, two UPDATEs on one connection, the document cache write), the step that the
 // town entry repeats once per mercenary.
@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
 #include "core/config.h"
 #include "core/db_pool.h"
@@ -74,6 +75,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
     return sql.error();
   }
   if (!怪物缓存().set("怪物", bench_support::monster_registry(kMonsters, kMap))) return "monster registry";
+  怪物注册表().创建(0);
   return "";
 }
 

@@ -8,13 +8,14 @@
 // has five tasks to scan for options. BM_点击白帮忙 is 16286, which also reads the document
 // for his 助人为乐 menu (the character has done it today: no menu). BM_点击雕像 is a statue found by the first SELECT of
 // the second table; BM_点击怪物 a monster of a registry of 200 monsters (20 on the map),
-// read from the monster cache and parsed whole at each click; BM_点击妖塔守卫 a guard of the
+// loaded from the monster cache once, as start-up does, and read in memory; BM_点击妖塔守卫 a guard of the
 // tower file held in memory. BM_按ID查询 is one SELECT by id alone, as the click runs it;
 // BM_打开任务 the task store's cache read alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -67,6 +68,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
     return sql.error();
   }
   if (!怪物缓存().set("怪物", bench_support::monster_registry(kMonsters, kMap))) return "monster registry";
+  怪物注册表().创建(0);
   if (!文档缓存().set(std::to_string(kCharacter) + "角色",
                      "{\"ID\":" + std::to_string(kCharacter) + ",\"名字\":\"点击者\",\"助人为乐\":1}") ||
       !文档缓存().set(std::to_string(kCharacter) + "任务", tasks())) {

@@ -14,6 +14,7 @@ void 战斗类::创建() {
   // every idle record some ten kilobytes.
   记录_.assign(k记录数, 战斗记录{});
   连接数_.assign(k记录数, 0);
+  待回放_.assign(k记录数, 0);
   连接表_.clear();
   下一索引_ = 1;
 }
@@ -84,9 +85,16 @@ bool 战斗类::加入战斗(const 阵容列表& 阵营1, const 阵容列表& �
   // The watchers of the record's previous battle do not watch this one.
   记录.观战1.clear();
   记录.观战2.clear();
+  待回放_[索引 - 1] = 0;
   加入全体计时(索引);
   return true;
 }
+
+void 战斗类::置待回放(std::int32_t 索引, bool 待回放) {
+  if (有效(索引)) 待回放_[索引 - 1] = 待回放 ? 1 : 0;
+}
+
+bool 战斗类::待回放(std::int32_t 索引) const { return 有效(索引) && 待回放_[索引 - 1] != 0; }
 
 bool 战斗类::成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const {
   if (成员.连接ID == 0) return false;

@@ -94,6 +94,31 @@ class 战斗类 {
   // wait for the round's actions ask of a player member.
   bool 成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const;
 
+  // ---- the round's actions (action_intake.cpp, auto_actions.cpp)
+
+  // Whether the actor is the connection's own fighter in its battle: its player member
+  // or the pet that player commands. Nobody acts for anyone else.
+  bool 是本方出手者(net::ConnectionId 连接, std::int32_t 出手ID) const;
+  // Stores one action of the connection's own fighter for the round (target 0: one drawn
+  // from the own side for a support skill, else from the other), acknowledges it, and
+  // tells the side when the player's part (with its pet's) is done. 索引 receives the
+  // connection's battle. True when the round is complete and is to be resolved.
+  bool 出手操作(net::ConnectionId 连接, std::int32_t 出手ID, std::int32_t 目标ID, std::int32_t 动作,
+             std::int32_t 技能, std::int32_t& 索引);
+  // Whether every fighter has an action. Server-acted members choose theirs on the way;
+  // a player (or its pet) no longer mapped to the battle is not waited for. 索引 must be
+  // valid.
+  bool 检测出手(std::int32_t 索引);
+  // The id of a member drawn evenly from the side, the fallen and fled included; 0 for an
+  // empty side.
+  static std::int32_t 随机目标(const 阵容列表& 阵营);
+
+  // A resolved round waits for its playback: until the round timer is armed again (a
+  // client reported the end of its playback), an action is stored but completes nothing,
+  // so an action sent before the client saw the round cannot resolve a second one.
+  void 置待回放(std::int32_t 索引, bool 待回放);
+  bool 待回放(std::int32_t 索引) const;
+
  private:
   struct 位置 {
     std::int32_t 索引 = 0;
@@ -107,6 +132,7 @@ class 战斗类 {
 
   std::vector<战斗记录> 记录_;          // index n is 记录_[n - 1]
   std::vector<std::int32_t> 连接数_;    // mapped connections per index
+  std::vector<std::uint8_t> 待回放_;    // per index: the last round is resolved, not yet played back
   std::unordered_map<net::ConnectionId, 位置> 连接表_;
   std::int32_t 下一索引_ = 1;
 };

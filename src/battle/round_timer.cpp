@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "battle/battle_manager.h"
+#include "battle/round_resolution.h"
 #include "core/thread_pool.h"
 #include "core/trace.h"
 
@@ -45,20 +46,26 @@ core::计时键 回合计时键(std::int32_t 索引) { return {core::计时类�
 
 void 加入全体计时(std::int32_t 索引) {
   if (索引 < 1 || 索引 > 战斗类::k记录数) return;
+  // A new round is open: the next completion resolves it.
+  战斗表().置待回放(索引, false);
   计时池().加入计时(k回合时限毫秒, 回合计时键(索引), 回合计时入口, 索引, core::执行处::逻辑执行器);
 }
 
-void 删除全体计时(std::int32_t 索引) {
-  if (索引 < 1) return;
-  计时池().移除计时(回合计时键(索引));
+void 删除全体计时(std::int32_t 索引) { 删除计时(回合计时键(索引)); }
+
+void 删除计时(core::计时键 键) {
+  if (键.编号 < 1) return;
+  计时池().移除计时(键);
 }
 
 void 全体自动出手(std::int32_t 索引) {
   TRACE_ROUTINE("全体自动出手");
-  // TODO(battle): when 战斗表().强制出手 (索引) answers true (every member of both sides
-  // without an action gets one), 组合出手动作 (索引), which removes this timer, resolves the
-  // round and sends it. Until then the timer repeats every 24 s and nothing is forced.
-  (void)索引;
+  // A round already resolved waits for its playback: an expiry that comes with the last
+  // action forces nothing more.
+  if (索引 < 1 || 索引 > 战斗表().取记录数() || 战斗表().待回放(索引)) return;
+  // TODO(battle): 战斗表().强制出手 (索引): every member of both sides without an action
+  // gets one before the round is resolved.
+  组合出手动作(索引);
 }
 
 namespace battle {

@@ -9,16 +9,19 @@
 #include <cstdint>
 #include <functional>
 
-namespace core {
-class 线程池类;
-}
+#include "core/thread_pool.h"
 
 inline constexpr std::int32_t k回合时限毫秒 = 24000;
 
-// Arms (or restarts) the round timer of the battle; nothing outside 1 to 10000.
+// Arms (or restarts) the round timer of the battle and opens its round (the resolved
+// round has been played back); nothing outside 1 to 10000.
 void 加入全体计时(std::int32_t 索引);
 // Removes it; nothing when it is not armed.
 void 删除全体计时(std::int32_t 索引);
+// Removes a battle timer: a round timer ({战斗回合, battle index}) or a player's personal
+// auto-battle timer ({自动战斗, character id}). Ids of 0 and below, and keys that are not
+// armed, are ignored.
+void 删除计时(core::计时键 键);
 // The expiry: forces the missing actions and resolves the round.
 void 全体自动出手(std::int32_t 索引);
 

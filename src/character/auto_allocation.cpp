@@ -14,6 +14,8 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
 
 namespace {
 
@@ -153,7 +155,8 @@ void 角色_自动属性加点(net::ConnectionId 连接) {
   const std::optional<属性点数> 份额 = 自动份额(宠物);
   if (!份额) return;
   宠物加点(宠物, *份额);
-  // TODO(pets): 快速_宠物面板 (缓冲, 宠物) and 快速_宠物增益 (缓冲, 宠物)
+  快速_宠物面板(缓冲, 宠物);
+  快速_宠物增益(缓冲, 宠物);
   // The batch goes whole once more: a character served above gets its panel twice.
   服务_Send_快速(连接, 缓冲);
   仓库.置宠物(宠物);

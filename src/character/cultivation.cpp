@@ -16,6 +16,8 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ void 宠物分享道行(std::int32_t 角色ID, 角色文档& 文档, 发送缓�
            k整数上限);
   宠物.set_int("武学", 封顶相加(宠物.integer("武学"), 份额));
   仓库.置宠物(宠物);
-  // TODO(pets): 快速_宠物面板 (缓冲, 宠物) and 快速_宠物增益 (缓冲, 宠物)
+  快速_宠物面板(缓冲, 宠物);
+  快速_宠物增益(缓冲, 宠物);
   取组合提示(缓冲, "你的#R" + 名字 + "#n获得了#R" + std::to_string(份额) + "点武学");
   仓库.保存();
 }

@@ -21,6 +21,10 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/computation.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
+#include "pets/panels/skill_lists.h"
 #include "social/teams/team_lists.h"
 
 namespace {
@@ -209,15 +213,19 @@ void 角色获得经验(经验调用& 调用, std::int32_t 数额, const 角色�
     }
     if (升过级) {
       杂项提示(调用.连接, "你的" + 原名 + "升级到#R" + 数字(等级) + "#n级");
-      // TODO(pets): 计算宠物 (宠物, true) for an ascended pet; 快速_宠物增益 (调用.缓冲, 宠物),
-      // 刷新宠物技能 (调用.缓冲, 宠物) and 刷新宠物天机技能 (调用.缓冲, 宠物)
+      // The skills follow the level reached, and are stored with it below.
+      宠物.set_int("等级", 等级);
+      if (飞升) 计算宠物(宠物, true);
+      快速_宠物增益(调用.缓冲, 宠物);
+      刷新宠物技能(调用.缓冲, 宠物);
+      刷新宠物天机技能(调用.缓冲, 宠物);
     }
   }
   宠物.set_int("经验", 经验);
   宠物.set_int("等级", 等级);
-  // TODO(pets): 计算宠物 (宠物, true)
+  计算宠物(宠物, true);
   仓库.置宠物(宠物);
-  // TODO(pets): 快速_宠物面板 (调用.缓冲, 宠物)
+  快速_宠物面板(调用.缓冲, 宠物);
   仓库.保存();
   return 宠物;
 }
@@ -266,8 +274,11 @@ void 获得经验(net::ConnectionId 连接, std::int32_t 数额, std::string_vie
     宠物 = 宠物获得经验(调用, 宠物ID, static_cast<std::int64_t>(数额 * k宠物分成),
                    {.提示获得 = 选项.显示提示, .心得 = false});
   }
-  // TODO(pets): 刷新宠物技能 (调用.缓冲, 宠物) and 刷新宠物天机技能 (调用.缓冲, 宠物); with no
-  // sharing pet the record is empty and gives the lists of pet 0
+  // The sharing pet's lists as last read or written; without one there is no list to show.
+  if (宠物.has("ID")) {
+    刷新宠物技能(调用.缓冲, 宠物);
+    刷新宠物天机技能(调用.缓冲, 宠物);
+  }
   服务_Send_快速(连接, 调用.缓冲);
   自动加点(调用);
   if (调用.升级数 > 0) 队伍_更新队伍(连接);

@@ -39,6 +39,11 @@ void 宠物仓库类::保存数据库(std::int32_t 角色ID) {
   return character::member_of(document_, std::to_string(宠物ID));
 }
 
+bool 宠物仓库类::有宠物(std::int32_t 宠物ID) const {
+  const boost::json::value* 记录 = document_.root().get_object().if_contains(std::to_string(宠物ID));
+  return 记录 != nullptr && 记录->is_object();
+}
+
 void 宠物仓库类::置宠物(const 宠物记录& 记录) {
   std::string id = 记录.text("ID");
   if (id.empty()) return;

@@ -21,6 +21,8 @@ class 宠物仓库类 : public character::CachedStore {
   void 保存数据库(std::int32_t 角色ID);
 
   宠物记录 取宠物(std::int32_t 宠物ID) const;
+  // Whether the store holds a pet record (an object) under that id.
+  bool 有宠物(std::int32_t 宠物ID) const;
   // Stores under the record's own "ID"; a record without one is ignored.
   void 置宠物(const 宠物记录& 记录);
   void 删宠物(std::int32_t 宠物ID);

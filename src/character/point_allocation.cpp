@@ -14,6 +14,9 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/computation.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
 
 namespace {
 
@@ -174,7 +177,12 @@ void 确定宠物加点(net::ConnectionId 连接, std::int32_t 角色ID, std::in
   }
   if (!可以加点(宠物, k属性, 点数)) return;
   宠物加点(宠物, 点数);
-  // TODO(pets): 快速_宠物面板 (缓冲, 宠物) and 快速_宠物增益 (缓冲, 宠物)
+  // An ID the store does not hold reads as an empty record: no panel shows a pet that
+  // is not there.
+  if (宠物.has("ID")) {
+    快速_宠物面板(缓冲, 宠物);
+    快速_宠物增益(缓冲, 宠物);
+  }
   服务_Send_快速(连接, 缓冲);
   if (收费) 置角色(文档);
   // A pet the store does not hold is an empty record, which 置宠物 does not store.
@@ -253,8 +261,5 @@ void 角色_加点确定(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 宠物加点(宠物记录& 宠物, const 属性点数& 点数) {
   加上(宠物, k属性键, 点数);
-  // Until the pet computation exists the free points follow the spending here, so that
-  // points once spent cannot pass the check of the next allocation again.
-  宠物.set_int("剩余属性", 宠物.integer("剩余属性") - 总和(点数));
-  // TODO(pets): 计算宠物 (宠物, true); it recomputes 剩余属性 itself, the line above goes then.
+  计算宠物(宠物, true);
 }

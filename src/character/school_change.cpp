@@ -1,10 +1,9 @@
 #include "character/school_change.h"
 
-#include <array>
 #include <charconv>
 #include <string>
-#include <utility>
 
+#include "battle/lineups/lineup_helpers.h"
 #include "battle/portrait.h"
 #include "character/bag_store.h"
 #include "character/document.h"
@@ -21,17 +20,6 @@ constexpr std::int32_t k转换积分 = 1000;
 // Slots up to this one hold what the character wears; jewellery beyond it may stay on.
 constexpr std::int32_t k身上末格 = 10;
 
-constexpr std::array<std::pair<std::string_view, std::int32_t>, 5> k门派 = {{
-    {"金", 1}, {"木", 2}, {"水", 3}, {"火", 4}, {"土", 5},
-}};
-
-std::int32_t 门派编号(std::string_view 文本) {
-  for (const auto& [名字, 编号] : k门派) {
-    if (名字 == 文本) return 编号;
-  }
-  return 0;
-}
-
 bool 穿着装备(std::int32_t 角色ID) {
   背包类 背包;
   背包.打开背包(角色ID);
@@ -47,7 +35,7 @@ bool 穿着装备(std::int32_t 角色ID) {
 
 void 门派转换(net::ConnectionId 连接, std::string_view 门派) {
   TRACE_ROUTINE("门派转换");
-  const std::int32_t 新门派 = 门派编号(门派);
+  const std::int32_t 新门派 = 取门派ID(门派);
   if (新门派 == 0) return;
   const std::int32_t 角色ID = 客户表().取ID(连接);
   角色文档 文档 = 取角色(角色ID);

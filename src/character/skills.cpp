@@ -17,6 +17,8 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/panels/panel.h"
+#include "pets/panels/skill_lists.h"
 
 namespace {
 
@@ -187,7 +189,9 @@ void 升级宠物天技(net::ConnectionId 连接, std::int32_t 角色ID, std::in
   宠物.置宠物(记录);
   发送缓冲 缓冲;
   取组合提示(缓冲, "宠物学习#R" + 配置.名称 + "#n成功，#R" + 配置.名称 + "#n技能#R+1 ");
-  // TODO(pets): 快速_宠物面板 (缓冲, 记录), then 刷新宠物天机技能 (缓冲, 记录) and 刷新宠物技能 (缓冲, 记录)
+  快速_宠物面板(缓冲, 记录);
+  刷新宠物天机技能(缓冲, 记录);
+  刷新宠物技能(缓冲, 记录);
   宠物.保存();
   服务_Send_快速(连接, 缓冲);
 }

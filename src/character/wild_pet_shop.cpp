@@ -12,6 +12,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/grant.h"
 
 namespace {
 
@@ -60,14 +61,20 @@ void 购买宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::string_v
   // The name is a member as it stands, never a path: a "." in it reaches nothing.
   const std::int64_t 价格 = core::取数据表("野生配置")->object(名字).integer64("价格");
   if (价格 < 1 || 价格 > k余额上限) return;
-  const 角色文档 文档 = 取角色(角色ID);
-  if (文档.integer64("游戏币") < 价格) {
+  if (取角色(角色ID).integer64("游戏币") < 价格) {
     文本提示(连接, "金币不足");
     return;
   }
-  // TODO(pets): 获得宠物 (连接, 名字): when the pet store (宠物仓库类.取空位) has room, take
-  // the price from "游戏币", append 更新角色面板包_整数型 "001B03" with the new total, write
-  // the document, give the pet and send the batch. Until then nothing is charged.
+  // Paid only for a pet that came: a name the pet table lacks or a full carrying list
+  // costs nothing. The grant stores no character document, so it is read again after.
+  if (获得宠物(连接, 名字) == 0) return;
+  角色文档 文档 = 取角色(角色ID);
+  const auto 余额 = static_cast<std::int32_t>(文档.integer64("游戏币") - 价格);
+  文档.set_int("游戏币", 余额);
+  置角色(文档);
+  发送缓冲 缓冲;
+  更新角色面板包_整数型(缓冲, 角色ID, "001B03", 余额);
+  服务_Send_快速(连接, 缓冲);
 }
 
 }  // namespace

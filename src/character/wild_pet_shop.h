@@ -12,5 +12,7 @@
 // nothing). Refusals: "#R金元宝不足无法购买此道具" / "#R银元宝不足无法购买此道具"; a count
 // outside the allowance is dropped without a reply.
 // Other kinds: a price outside 1..2,000,000,000 (a name not in the table) is dropped,
-// too little 游戏币 answers "金币不足"; nothing is charged while the pet cannot be given.
+// too little 游戏币 answers "金币不足"; the price is taken only once the pet was given
+// (so a name the pet table lacks or a full carrying list costs nothing), and the new
+// balance follows the pet's own packets.
 void 购买_野生宠物(net::ConnectionId 连接, 封包读取类& 读取);

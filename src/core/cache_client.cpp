@@ -2,6 +2,7 @@
 
 #include <libmemcached/memcached.h>
 
+#include <algorithm>
 #include <chrono>
 #include <charconv>
 #include <cstdlib>
@@ -289,7 +290,8 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
 
 namespace {
 
-CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value) {
+CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value,
+                 std::uint32_t expiry = 0) {
   CacheWrite result;
   std::string k = utf8_to_gbk(key);
   if (!CacheClient::usable_key(k)) {
@@ -300,7 +302,7 @@ CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std:
     if (!h) {
       result.error = "no server";
     } else {
-      memcached_return_t rc = fn(h.get(), k.data(), k.size(), v.data(), v.size(), 0, 0);
+      memcached_return_t rc = fn(h.get(), k.data(), k.size(), v.data(), v.size(), static_cast<time_t>(expiry), 0);
       h.check(rc);
       if (rc == MEMCACHED_SUCCESS || rc == MEMCACHED_STORED) {
         result.status = CacheWrite::Status::stored;
@@ -319,6 +321,12 @@ CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std:
 
 CacheWrite CacheClient::set(std::string_view key, std::string_view value) const {
   return store(*impl_, memcached_set, key, value);
+}
+
+CacheWrite CacheClient::set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds) const {
+  // Memcached reads an expiry beyond 30 days as a point in time: keep within a relative one.
+  constexpr std::uint32_t kMaxRelative = 30 * 24 * 3600;
+  return store(*impl_, memcached_set, key, value, std::min(expiry_seconds, kMaxRelative));
 }
 
 CacheWrite CacheClient::add(std::string_view key, std::string_view value) const {

@@ -70,6 +70,8 @@ class CacheClient {
   std::vector<std::optional<std::string>> get_many(std::span<const std::string> keys) const;
 
   CacheWrite set(std::string_view key, std::string_view value) const;
+  // The same, the entry dropped by the cache that many seconds later (up to 30 days).
+  CacheWrite set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds) const;
   // Stores only when the key is absent / only when it is present, in one step.
   CacheWrite add(std::string_view key, std::string_view value) const;
   CacheWrite replace(std::string_view key, std::string_view value) const;

@@ -47,6 +47,10 @@ constexpr StatementText kGame[] = {
     {"select_statue_dialog", "SELECT `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` WHERE `id` = ?"},
     {"select_mercenary_dialog", "SELECT `角色`, `对话` FROM `假人` WHERE `id` = ?"},
     {"select_character_name", "SELECT `name` FROM `角色` WHERE `id` = ?"},
+    {"select_last_pet_id", "SELECT `最后ID` FROM `宠物编号` WHERE `id` = 1"},
+    {"update_last_pet_id",
+     "INSERT INTO `宠物编号` (`id`, `最后ID`) VALUES (1, ?) "
+     "ON DUPLICATE KEY UPDATE `最后ID` = GREATEST(`最后ID`, VALUES(`最后ID`))"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 

@@ -88,6 +88,10 @@ enum class GameSql {
   select_mercenary_dialog,
   // (character id) The name column of a character's row.
   select_character_name,
+  // () The last pet ID handed out, from the one row of 宠物编号; no row before the first.
+  select_last_pet_id,
+  // (pet ID) Keeps the larger of the stored last pet ID and this one.
+  update_last_pet_id,
   count_
 };
 

@@ -19,6 +19,8 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
 #include "quests/task_line.h"
 
 namespace {
@@ -68,7 +70,8 @@ void 获得道武心得(net::ConnectionId 连接, std::int32_t 数值, std::stri
     const std::int32_t 增量 = 道行削减(宠物.integer("等级"), 宠物.integer("武学"), 数值);
     宠物.set_int("武学", 封顶相加(宠物.integer("武学"), 增量));
     仓库.置宠物(宠物);
-    // TODO(pets): 快速_宠物面板 (缓冲, 宠物) and 快速_宠物增益 (缓冲, 宠物)
+    快速_宠物面板(缓冲, 宠物);
+    快速_宠物增益(缓冲, 宠物);
     取组合提示(缓冲, "你的#R" + 名字 + "#n获得了#R" + std::to_string(增量) + "点武学");
     仓库.保存();
   } else {

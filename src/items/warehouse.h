@@ -34,9 +34,10 @@ void 仓库_存入金钱(net::ConnectionId 连接, 封包读取类& 读取);
 void 仓库_取出金钱(net::ConnectionId 连接, 封包读取类& 读取);
 
 // 801A: the direction (byte: 1 store, 2 take out) and the "位置" of one of the sender's
-// pets (int16). Storing puts the pet into the lowest free place of the pet store and
-// sends its store record; taking out puts it into the first free carried position and
-// empties its store place. A pet the character fights with, has in 掠阵, rides or fights
+// pets (int16). Storing puts the pet into the lowest free place of the pet store, takes
+// it off the carried list (2F ED) and sends its store record; taking out puts it into
+// the first free carried position, empties its store place and sends the carried pet's
+// panel, bonus, books and basic skills. A pet the character fights with, has in 掠阵, rides or fights
 // with as a ghost pet stays where it is, and a position that holds no pet of the sender's
 // is ignored.
 void 仓库_存取宠物(net::ConnectionId 连接, 封包读取类& 读取);

@@ -14,6 +14,10 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/panels/bonus.h"
+#include "pets/panels/panel.h"
+#include "pets/panels/skill_lists.h"
+#include "pets/panels/state_packets.h"
 
 namespace {
 
@@ -152,7 +156,7 @@ void 仓库_存取宠物(net::ConnectionId 连接, 封包读取类& 读取) {
       return;
     }
     选中.set_int("位置", 空位.front());
-    // TODO(pets): 取删除宠物 (缓冲, 宠物ID), the 2F ED that takes the pet off the carried list
+    取删除宠物(缓冲, 宠物ID);
     快速_仓库宠物(缓冲, 选中);
   } else {
     const std::int32_t 新位置 = 仓库.取空位();
@@ -162,8 +166,10 @@ void 仓库_存取宠物(net::ConnectionId 连接, 封包读取类& 读取) {
     }
     快速_宠物仓库_置空(缓冲, 位置);
     选中.set_int("位置", 新位置);
-    // TODO(pets): 快速_宠物面板 (缓冲, 选中), 快速_宠物增益 (缓冲, 选中), 取宠物天书包 (缓冲, 选中) and
-    // 刷新宠物技能 (缓冲, 选中), the carried pet's packets in that order
+    快速_宠物面板(缓冲, 选中);
+    快速_宠物增益(缓冲, 选中);
+    取宠物天书包(缓冲, 选中);
+    刷新宠物技能(缓冲, 选中);
   }
   仓库.置宠物(选中);
   if (!仓库.保存()) return;

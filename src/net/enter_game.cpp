@@ -40,6 +40,8 @@
 #include "net/network_events.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/grant.h"
+#include "pets/login_resend.h"
 #include "quests/task_tracking.h"
 #include "world/map_entry.h"
 
@@ -99,9 +101,7 @@ void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   // must not give it: the character could never enter again.
   if (const std::int32_t 等级 = 新人->integer("//新人上线等级道行.默认等级"); 等级 > 0) 文档.set_int("等级", 等级);
   文档.set_int("道行", 新人->integer("//新人上线等级道行.默认道行"));
-  if (!core::主配置()->text("//cs.新手宠物").empty()) {
-    // TODO(pets): 获得宠物 (连接, "//cs.新手宠物")
-  }
+  if (const std::string 宠物 = core::主配置()->text("//cs.新手宠物"); !宠物.empty()) 获得宠物(连接, 宠物);
 }
 
 // A welcome for a big spender, to everyone online, as the operator has switched it on.
@@ -213,7 +213,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   取门派包二(缓冲, 文档);
   加载地图玩家源(连接, 0, 坐标);
   初始化背包(连接, 角色ID);
-  // TODO(pets): 宠物_初始化宠物 (连接, 文档)
+  宠物_初始化宠物(连接, 文档);
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   初始化技能(连接, 角色ID);
   // TODO(pets): 初始化守护 (连接, 角色ID)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/executor.h"
@@ -64,16 +65,18 @@ bool 不可放弃(std::string_view 名字) {
   return std::find(std::begin(k名单), std::end(k名单), 名字) != std::end(k名单);
 }
 
-void 结束任务怪物([[maybe_unused]] const 任务记录& 记录, [[maybe_unused]] std::int32_t 角色ID) {
-  // TODO(battle): 怪物类.任务类怪物是否存在 (记录.integer("对话"), 角色ID), then 怪物类.删除怪物
-  // (记录.integer("对话")): the monster the task was bound to leaves the world with it.
+// The monster the task was bound to, while the character still owns it, leaves the
+// world with the task.
+void 结束任务怪物(const 任务记录& 记录, std::int32_t 角色ID) {
+  const std::int32_t 怪物 = 记录.integer("对话");
+  if (怪物注册表().任务类怪物是否存在(怪物, 角色ID)) 怪物注册表().删除怪物(怪物);
 }
 
-// Whether the monster the task is bound to is being fought: its task then stays until
-// that fight ends, so the fight's settlement still finds it.
-bool 任务怪物战斗中([[maybe_unused]] const 任务记录& 记录) {
-  // TODO(battle): the fight lock of 怪物类 for the monster 记录.integer("对话").
-  return false;
+// Whether the character's own monster of the task is being fought: its task then stays
+// until that fight ends, so the fight's settlement still finds it.
+bool 任务怪物战斗中(const 任务记录& 记录, std::int32_t 角色ID) {
+  const std::int32_t 怪物 = 记录.integer("对话");
+  return 怪物注册表().任务类怪物是否存在(怪物, 角色ID) && 怪物注册表().检查状态(怪物) == 1;
 }
 
 // ---- expiry, a chunk at a time
@@ -106,7 +109,7 @@ void 效验一人(net::ConnectionId 连接, std::int32_t 角色ID, const std::op
     if (!成员.value().is_object()) continue;
     const 任务记录 记录(成员.value());
     if (!记录.has("任务时间") || 现在 < 记录.integer64("任务时间") + k任务时限秒) continue;
-    if (任务怪物战斗中(记录)) continue;
+    if (任务怪物战斗中(记录, 角色ID)) continue;
     结束任务怪物(记录, 角色ID);
     任务.删任务(成员.key());
     过期.emplace_back(成员.key());

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "battle/monsters/registry.h"
+#include "battle/monsters/spawn_timers.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/monitor_window.h"
@@ -34,18 +36,6 @@ constexpr double k内存整理阈值千字节 = 800000;
 
 constexpr std::string_view k双倍活动公告 =
     "全局双倍活动已经开启，活动时间内刷道，道行奖励加成#R百分之30#n,支持#R超级仙风散#n双倍叠加";
-
-void 开始刷星() {
-  // TODO(battle): 开始刷星 (spawns the 天星 and 地星 star lords and announces them)
-}
-
-void 刷新文曲星() {
-  // TODO(battle): 刷新文曲星 (怪物类.增加文曲星)
-}
-
-void _刷新BOSS_周期事件() {
-  // TODO(battle): _刷新BOSS_周期事件 (refreshes the world bosses and sends their notices)
-}
 
 void 刷新排行榜任务() {
   // TODO(rankings): 刷新排行榜
@@ -101,7 +91,7 @@ std::function<void(std::int32_t, std::string_view)> g_shout_observer;
   return *线程;
 }
 
-void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
+void 初始化计时(线程池类& 池, 周期线程类& 状态线程, 刷怪计时类& 刷怪) {
   TRACE_ROUTINE("初始化计时");
   池.启动计时线程();
   池.创建(5, 500, 3700000, true);
@@ -120,14 +110,14 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程) {
     model.add_job(项.计时ID, 项.间隔毫秒, 项.名称);
   }
 
-  // TODO(battle): 刷怪_启动计时 (the seven spawn-kind threads of 怪物自动刷新时间.json)
   状态线程.启动([](std::int32_t) { 刷新服务状态(); }, k服务状态间隔毫秒, k服务状态首次毫秒);
+  刷怪_启动计时(刷怪);
   model.set_edit("json配置窗口.编辑框10", "未开启");
 }
 
-void 停止计时(线程池类& 池, 周期线程类& 状态线程) {
+void 停止计时(线程池类& 池, 周期线程类& 状态线程, 刷怪计时类& 刷怪) {
   TRACE_ROUTINE("停止计时");
-  // TODO(battle): stop the seven spawn-kind threads
+  刷怪.停止();
   状态线程.停止();
   池.清空计时();
   池.停止计时线程();
@@ -192,7 +182,7 @@ void _时钟3_周期事件() {
   }
   for (server::每日时刻类& 时刻 : 状态.天降宝箱) {
     if (时刻.到达(上次, 本次)) {
-      // TODO(battle): 怪物类.增加天降宝箱(50)
+      怪物注册表().增加天降宝箱(50);
     }
   }
 
@@ -205,9 +195,8 @@ void _时钟3_周期事件() {
 void 刷新服务状态() {
   TRACE_ROUTINE("刷新服务状态");
   auto& model = core::ConsoleModel::instance();
-  const std::size_t 怪物数 = 配置表::from_text(怪物缓存().get_text("怪物")).size();
-  model.set_edit("json配置窗口.编辑框8", std::to_string(怪物数));
-  // TODO(battle): "json配置窗口.编辑框9" := 怪物类.取队列数
+  model.set_edit("json配置窗口.编辑框8", std::to_string(怪物注册表().怪物数()));
+  model.set_edit("json配置窗口.编辑框9", std::to_string(怪物注册表().取队列数()));
   model.set_edit("json配置窗口.编辑框11", std::to_string(客户表().取ID表().size()));
   model.set_edit("json配置窗口.编辑框12", std::to_string(客户表().取队列数()));
 }

@@ -1,8 +1,8 @@
 // The scheduled jobs: everything the server does on its own, without a client packet.
 // Ten repeating jobs on the pool's timer thread (notices, star and boss spawns, team
 // matching, the once-a-second clock, the save, the status bar, the ranking rebuild and
-// the per-client checks) and the service-status refresh on a periodic thread. Every job
-// runs on the logic executor.
+// the per-client checks), the service-status refresh and the seven monster spawns on
+// periodic threads. Every job runs on the logic executor.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/monsters/spawn_timers.h"
 #include "core/periodic_thread.h"
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
@@ -22,16 +23,17 @@ namespace server {
 core::周期线程类& 服务状态线程();
 
 // Starts the pool's timer thread, creates the worker pool (5 to 500 threads, idle timeout
-// 3,700,000 ms), registers the ten jobs and lists them in the console, and starts the
-// service-status refresh (every 30 s, the first after 10 s).
+// 3,700,000 ms), registers the ten jobs and lists them in the console, starts the
+// service-status refresh (every 30 s, the first after 10 s) and the seven monster spawn
+// threads (刷怪_启动计时).
 void 初始化计时(core::线程池类& 池 = core::线程池(),
-                core::周期线程类& 状态线程 = 服务状态线程());
+                core::周期线程类& 状态线程 = 服务状态线程(), 刷怪计时类& 刷怪 = 刷怪计时());
 
-// Shutdown: stops the status refresh, removes every job, stops the timer thread and
-// the pool (dropping what is still queued). Every wait is bounded. Not on the logic
-// executor or a pool worker.
+// Shutdown: stops the spawn threads and the status refresh, removes every job, stops the
+// timer thread and the pool (dropping what is still queued). Every wait is bounded. Not
+// on the logic executor or a pool worker.
 void 停止计时(core::线程池类& 池 = core::线程池(),
-              core::周期线程类& 状态线程 = 服务状态线程());
+              core::周期线程类& 状态线程 = 服务状态线程(), 刷怪计时类& 刷怪 = 刷怪计时());
 
 // A time of day that a repeating check walks over. Fires once for each day whose time
 // lies after the previous check and not after this one, so a check that skips the very

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/commands.h"
+#include "battle/monsters/registry.h"
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -43,6 +45,7 @@
 #include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
 #include "quests/commands.h"
 #include "social/commands.h"
@@ -197,6 +200,7 @@ void 初始化通讯() {
   social::register_commands();
   quests::register_commands();
   console::register_commands();
+  battle::register_commands();
 }
 
 bool 启动服务() {
@@ -213,7 +217,7 @@ void 线程初始() {
   TRACE_ROUTINE("线程初始");
   // TODO(economy): 商城_初始化
   // TODO(economy): 抽奖_初始化
-  // TODO(battle): 怪物类.创建
+  怪物注册表().创建(0);
   地图缓存().创建();
   客户表().创建();
   队伍表().创建();
@@ -243,6 +247,7 @@ void 启动序列() {
     初始化计时();
     超级按钮状态();
     线程初始();
+    载入宠物ID();
   });
   console::填充启动窗口();
   console::启动运行时间时钟();
@@ -281,6 +286,9 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   内存优化计时().停止();
   停止计时();
   stop_executor();
+  // Nothing changes the monsters any more: their table is written whatever the writer
+  // on the stopped pool still had in hand.
+  怪物注册表().最后保存();
   输出系统日志("服务器停止");
   return 全部存了 && 未存.empty();
 }

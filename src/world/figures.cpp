@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/monsters/registry.h"
 #include "character/appearance.h"
 #include "core/config.h"
 #include "core/db_pool.h"
@@ -162,18 +163,10 @@ void 取地图boss(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 
 
 void 取地图怪物(发送缓冲& 缓冲, std::int32_t 地图) {
   TRACE_ROUTINE("取地图怪物");
-  const std::optional<std::string> 文本 = 怪物缓存().get("怪物");
-  配置表 怪物表;
-  if (!文本 || !怪物表.parse(*文本)) return;
-  for (const auto& 成员 : 怪物表.root().as_object()) {
-    const boost::json::object* 怪物 = 成员.value().if_object();
-    if (怪物 == nullptr) continue;
-    const boost::json::value* 所在 = 怪物->if_contains("地图");
-    if (所在 == nullptr || 配置表::value_integer(*所在) != 地图) continue;
-    const 角色文档 文档{boost::json::value(*怪物)};
-    取加载状态(缓冲, 文档.integer("ID"), 状态记录{});
-    加载怪物外观(缓冲, 文档);
-  }
+  怪物注册表().遍历地图(地图, [&](const 怪物记录& 怪物) {
+    取加载状态(缓冲, 怪物.integer("ID"), 状态记录{});
+    加载怪物外观(缓冲, 怪物);
+  });
 }
 
 void 取守护神(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接) {

@@ -22,6 +22,7 @@
 #include "net/index_tables.h"
 #include "net/send.h"
 #include "world/figures.h"
+#include "world/point_files.h"
 
 namespace {
 
@@ -207,37 +208,13 @@ class 假人写入队列 {
   return 队列;
 }
 
-// The lines of the town's place file "/data/假人/<town>.txt" (lines end in CR LF); empty
-// when the file is missing or holds no line.
-std::vector<std::string> 读位置行(std::string_view 城镇) {
-  std::string 文本;
-  if (!core::read_text_file(core::run_path("/data/假人/" + std::string(城镇) + ".txt"), 文本)) return {};
-  std::vector<std::string> 行;
-  std::string_view 余下 = 文本;
-  while (!余下.empty()) {
-    const std::size_t 换行 = 余下.find("\r\n");
-    const std::string_view 这行 = 余下.substr(0, 换行);
-    // An empty line (the one after the last CR LF, say) is no place.
-    if (!这行.empty()) 行.emplace_back(这行);
-    if (换行 == std::string_view::npos) break;
-    余下.remove_prefix(换行 + 2);
-  }
-  return 行;
-}
-
-// One of the lines drawn at random; the empty text when there is none.
-std::string 抽一行(const std::vector<std::string>& 行) {
-  if (行.empty()) return {};
-  return 行[static_cast<std::size_t>(取快速随机数(1, static_cast<std::int32_t>(行.size())) - 1)];
-}
-
 // The places the mercenaries of the map's town stand on; empty on a map without mercenary
 // places or when the town's place file gives none. Read once for a whole group: each
 // mercenary draws its own from them.
 std::vector<std::string> 城镇位置(std::int32_t 地图) {
   const 城镇记录* 城镇 = 取城镇(地图);
   if (城镇 == nullptr || !城镇->雇佣兵) return {};
-  return 读位置行(城镇->名字);
+  return 读位置行("/data/假人/" + std::string(城镇->名字) + ".txt");
 }
 
 std::string 抽名字() {
@@ -270,7 +247,7 @@ void 显示假人(发送缓冲& 缓冲, std::int32_t 地图, const 坐标记录&
 
 }  // namespace
 
-std::string 取假人位置(std::string_view 城镇) { return 抽一行(读位置行(城镇)); }
+std::string 取假人位置(std::string_view 城镇) { return 抽一行(读位置行("/data/假人/" + std::string(城镇) + ".txt")); }
 
 void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接, std::int32_t 假人ID) {
   TRACE_ROUTINE("取假人");

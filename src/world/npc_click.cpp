@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -58,15 +59,9 @@ void 发送人物对话(net::ConnectionId 连接, std::int32_t NPC, const core::
 }
 
 // The monster of the registry with that id when it stands on the map.
-std::optional<配置表> 取地图上的怪物(std::int32_t 地图, std::int32_t 怪物) {
-  const std::optional<std::string> 文本 = 怪物缓存().get("怪物");
-  配置表 怪物表;
-  if (!文本 || !怪物表.parse(*文本)) return std::nullopt;
-  const boost::json::value* 记录 = 怪物表.root().as_object().if_contains(std::to_string(怪物));
-  if (记录 == nullptr || !记录->is_object()) return std::nullopt;
-  配置表 结果{*记录};
-  if (结果.integer("地图") != 地图) return std::nullopt;
-  return 结果;
+const 怪物记录* 取地图上的怪物(std::int32_t 地图, std::int32_t 怪物) {
+  const 怪物记录* 记录 = 怪物注册表().取怪物(怪物);
+  return 记录 != nullptr && 记录->integer("地图") == 地图 ? 记录 : nullptr;
 }
 
 // The map NPC of 1036: the task options bound to it, then its own dialog. False when the
@@ -153,7 +148,7 @@ bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC) {
 
 void 触发怪物对话(net::ConnectionId 连接, std::int32_t 怪物) {
   TRACE_ROUTINE("触发怪物对话");
-  const std::optional<配置表> 记录 = 取地图上的怪物(客户表().取坐标(连接).地图, 怪物);
+  const 怪物记录* 记录 = 取地图上的怪物(客户表().取坐标(连接).地图, 怪物);
   if (!记录) return;
   if (记录->text("怪物类型") == "宝箱") {
     客户表().置开关宝箱(连接, 1, 怪物);
@@ -223,7 +218,7 @@ bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC) {
 
 bool 取怪物坐标(std::int32_t 地图, std::int32_t 怪物, 坐标记录& 坐标) {
   TRACE_ROUTINE("取怪物坐标");
-  const std::optional<配置表> 记录 = 取地图上的怪物(地图, 怪物);
+  const 怪物记录* 记录 = 取地图上的怪物(地图, 怪物);
   if (!记录) return false;
   坐标.x = 记录->integer("x");
   坐标.y = 记录->integer("y");

@@ -1,5 +1,5 @@
-// The look-ups of the enemy line-ups: the attacked monster from the registry document in
-// the real monster cache, the magic-weapon draw, the star gods and the portraits.
+// The look-ups of the enemy line-ups: the attacked monster from the world monster registry
+// as it loads from the real monster cache, the magic-weapon draw, the star gods and the portraits.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +9,7 @@
 #include "battle/portrait.h"
 #include "character/document.h"
 #include "core/random.h"
+#include "support/monster_registry.h"
 #include "support/services.h"
 
 namespace {
@@ -19,24 +20,17 @@ class MonsterRegistryLookup : public testing::Test {
     settings_ = test_support::services();
     if (!settings_) GTEST_SKIP() << "MariaDB and Memcached not configured";
     ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_->monster_cache_port));
-    before_ = 怪物缓存().get("怪物");
+    scope_.emplace();
   }
-  void TearDown() override {
-    if (!settings_) return;
-    if (before_) {
-      怪物缓存().set("怪物", *before_);
-    } else {
-      怪物缓存().remove("怪物");
-    }
-  }
+  void TearDown() override { scope_.reset(); }
 
   std::optional<test_support::ServiceSettings> settings_;
-  std::optional<std::string> before_;
+  std::optional<test_support::MonsterRegistryScope> scope_;
 };
 
 TEST_F(MonsterRegistryLookup, ReadsTheStoredMonster) {
-  ASSERT_TRUE(怪物缓存().set("怪物", R"({"100001":{"ID":100001,"名字":"赤焰魔君","头像":6105,"等级":"85",)"
-                                     R"("类型":"世道元魔","地图":1000},"100002":{"名字":"无名"}})"));
+  test_support::lay_monsters(R"({"100001":{"ID":100001,"名字":"赤焰魔君","头像":6105,"等级":"85",)"
+                             R"("类型":"世道元魔","地图":1000},"100002":{"ID":100002,"名字":"无名"}})");
   std::string name = "旧";
   std::string kind = "旧";
   std::int32_t icon = -1;
@@ -69,11 +63,7 @@ TEST_F(MonsterRegistryLookup, MissingMonsterLeavesTheCallersValues) {
       {"a list", "[1,2]", 1},
   };
   for (const Case& c : cases) {
-    if (c.registry) {
-      ASSERT_TRUE(怪物缓存().set("怪物", *c.registry)) << c.what;
-    } else {
-      怪物缓存().remove("怪物");
-    }
+    test_support::lay_monsters(c.registry);
     std::string name;
     std::string kind = "原";
     std::int32_t icon = 7;

@@ -131,16 +131,16 @@ TEST_F(Cultivation, SharingPetGainsScaledHalvedOrDoubledPlusOneToAHundred) {
     std::vector<std::string> packets;
   } cases[] = {
       {"the fighting pet: half of 999, plus the draw, truncated after the sum", R"("参战":7001)", true, 999, 536, 0,
-       {"FFF7 001403=999", "5001 你的#R小青#n获得了#R536点武学"}},
+       {"FFF7 001403=999", "FFE3", "FFE3", "FFE7", "5001 你的#R小青#n获得了#R536点武学"}},
       {"one double point left: spent, the half doubled before the draw",
        R"("参战":7001,"宠物双倍开关":1,"宠物双倍":1)", true, 999, 1036, 0,
-       {"FFF7 001403=999", "FFF7 0BBA03=0", "5001 你的#R小青#n获得了#R1036点武学"}},
+       {"FFF7 001403=999", "FFF7 0BBA03=0", "FFE3", "FFE3", "FFE7", "5001 你的#R小青#n获得了#R1036点武学"}},
       {"points without the switch stay", R"("参战":7001,"宠物双倍":4)", true, 1000, 537, 4,
-       {"FFF7 001403=1000", "5001 你的#R小青#n获得了#R537点武学"}},
+       {"FFF7 001403=1000", "FFE3", "FFE3", "FFE7", "5001 你的#R小青#n获得了#R537点武学"}},
       {"共通 1 shares with the one in 掠阵", R"("共通":1,"掠阵":7001,"参战":9)", true, 1000, 537, 0,
-       {"FFF7 001403=1000", "5001 你的#R小青#n获得了#R537点武学"}},
+       {"FFF7 001403=1000", "FFE3", "FFE3", "FFE7", "5001 你的#R小青#n获得了#R537点武学"}},
       {"共通 2 shares with the mount", R"("共通":2,"乘骑":7001,"参战":9)", true, 1000, 537, 0,
-       {"FFF7 001403=1000", "5001 你的#R小青#n获得了#R537点武学"}},
+       {"FFF7 001403=1000", "FFE3", "FFE3", "FFE7", "5001 你的#R小青#n获得了#R537点武学"}},
       {"a pet the store lacks keeps the double point", R"("参战":7001,"宠物双倍开关":1,"宠物双倍":3)", false, 1000, 0,
        3, {"FFF7 001403=1000"}},
   };

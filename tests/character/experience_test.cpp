@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -329,7 +330,11 @@ TEST_F(Experience, PetShare) {
       if (p.find("小青") != std::string::npos) pet_tips.push_back(p);
     }
     EXPECT_EQ(pet_tips, k.pet_tips);
-    EXPECT_EQ(got.back(), "FFF7 panel");
+    // A pet written is shown after the character: its panel (the mount block, then
+    // FF E3); the sharing pet's two skill lists close the batch, written or not.
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(got.end() - 3, got.end()),
+              (std::vector<std::string>{k.experience >= 0 ? "FFE3" : "FFF7 panel", "7FEB", "7FEB"}));
     const 配置表 pets = cached(id(0), "宠物");
     for (const std::string& name : pets.member_names()) {
       const 配置表 p = pets.object(name);
@@ -342,9 +347,29 @@ TEST_F(Experience, PetShare) {
         EXPECT_FALSE(p.has("经验"));
       } else {
         EXPECT_EQ(p.integer64("经验"), k.experience);
+        // Recomputed and refilled for the level it has now.
+        EXPECT_GT(p.integer("最大气血"), 0);
+        EXPECT_EQ(p.integer("气血"), p.integer("最大气血"));
       }
     }
   }
+}
+
+// A pet that reaches level 20 unlocks its first basic skill, and stores it at that
+// level: the lists follow the level reached.
+TEST_F(Experience, APetReachingLevelTwentyStoresItsUnlockedSkill) {
+  const net::ConnectionId c = enter();
+  character(id(0), R"("参战":7001,"等级":30)");
+  set_pets(pet(kPet, R"("等级":19,"基础技能":{"11":{"ID":11,"类型":146,"等级":0,"耗蓝":0,"目标":1,"介数":1},)"
+                     R"("12":{"ID":12,"类型":146,"等级":0,"耗蓝":0,"目标":2,"介数":2}})"));
+  const std::vector<std::string> got = sent(c, [&] { 获得经验(c, static_cast<std::int32_t>(full(19)), "测试", {}); });
+  EXPECT_EQ(std::count(got.begin(), got.end(), "7FEB"), 4) << "two lists at the level-up, two closing the batch";
+  const 配置表 stored = pet_of();
+  EXPECT_EQ(stored.integer("等级"), 20);
+  EXPECT_EQ(stored.integer("//基础技能.11.等级"), 32);
+  EXPECT_EQ(stored.integer("//基础技能.11.耗蓝"), 594);
+  EXPECT_EQ(stored.text("//基础技能.11.材料"), "pot");
+  EXPECT_EQ(stored.integer("//基础技能.12.等级"), 0) << "rank 2 waits for level 40";
 }
 
 TEST_F(Experience, InsightBookFedToAPet) {
@@ -358,10 +383,10 @@ TEST_F(Experience, InsightBookFedToAPet) {
     std::vector<std::string> packets;
   } cases[] = {
       {"ascended 133 with three levels' worth ends at 135", 130, R"("飞升":1,"等级":133)", 833'455'354, 135, 11,
-       {"5001 你的#Y小青#n获得了#R666764283点#n经验", "5000 你的小青升级到#R135#n级"}},
+       {"5001 你的#Y小青#n获得了#R666764283点#n经验", "5000 你的小青升级到#R135#n级", "FFE7", "7FEB", "7FEB"}},
       {"not ascended 114 with two levels' worth ends at 115", 110, R"("等级":114)", 37'002'569, 115, 6,
        {"5001 你的#Y小青#n获得了#R29602055点#n经验", std::string("5001 ") + kNotAscended,
-        "5000 你的小青升级到#R115#n级"}},
+        "5000 你的小青升级到#R115#n级", "FFE7", "7FEB", "7FEB"}},
       {"ascended at 135 takes nothing, yet is stored", 130, R"("飞升":1,"等级":135)", 1000, 135, 0, {}},
       {"not ascended at 115 is refused", 110, R"("等级":115)", 1000, 115, 0, {std::string("5001 ") + kNotAscended}},
       {"-1 passes with a share of 0", 30, R"("等级":20)", -1, 20, 0, {"5001 你的#Y小青#n获得了#R0点#n经验"}},
@@ -372,7 +397,9 @@ TEST_F(Experience, InsightBookFedToAPet) {
     SCOPED_TRACE(k.what);
     character(id(0), R"("等级":)" + std::to_string(k.master) + R"(,"经验":77)");
     set_pets(pet(kPet, k.pet));
-    EXPECT_EQ(sent(c, [&] { 获得心得经验(c, static_cast<std::int32_t>(k.amount), "宠物", kPet); }), k.packets);
+    std::vector<std::string> expected = k.packets;
+    if (k.experience >= 0) expected.insert(expected.end(), {"FFE3", "FFE3"});
+    EXPECT_EQ(sent(c, [&] { 获得心得经验(c, static_cast<std::int32_t>(k.amount), "宠物", kPet); }), expected);
     const 配置表 p = pet_of();
     EXPECT_EQ(p.integer("等级"), k.level);
     if (k.experience < 0) {

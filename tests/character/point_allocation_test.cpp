@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "character/computation.h"
+#include "pets/computation.h"
 #include "request_fixture.h"
 
 namespace {
@@ -211,11 +212,11 @@ TEST_F(PointAllocation, APetsReallocationIsPaidByTheCharacterAndStoresBothOrNeit
     std::vector<std::int32_t> pet_after;  // 体质, 灵力, 力量, 敏捷
   } cases[] = {
       {"2 体质 moved to 力量", 250, request("20 3E", kPet, 1, {-2, 0, 2, 0}),
-       {"5001 你花费了#Y200#n金元宝进行洗点!", "FFF7 007803=50"}, 50, {2, 0, 4, 0}},
+       {"5001 你花费了#Y200#n金元宝进行洗点!", "FFF7 007803=50", "FFE3", "FFE3", "FFE7"}, 50, {2, 0, 4, 0}},
       {"the pet's check fails after the charge", 1000, request("20 3E", kPet, 1, {-1, 0, 4, 0}), {}, 1000, {4, 0, 2, 0}},
       {"short balance", 199, request("20 3E", kPet, 1, {-2, 0, 2, 0}), {kShort}, 199, {4, 0, 2, 0}},
       {"a pet attribute below zero", 1000, request("20 3E", kPet, 1, {0, -1, 1, 0}), {}, 1000, {4, 0, 2, 0}},
-      {"free points only", 0, request("20 3E", kPet, 1, {0, 0, 0, 2}), {}, 0, {4, 0, 2, 2}},
+      {"free points only", 0, request("20 3E", kPet, 1, {0, 0, 0, 2}), {"FFE3", "FFE3", "FFE7"}, 0, {4, 0, 2, 2}},
       {"elements of a pet", 5000, request("20 3E", kPet, 2, {0, -1, 0, 0, 0}), {}, 5000, {4, 0, 2, 0}},
   };
   test_support::ProtocolClient& client = online(id(0));
@@ -229,6 +230,48 @@ TEST_F(PointAllocation, APetsReallocationIsPaidByTheCharacterAndStoresBothOrNeit
     for (const char* key : kAttributeKeys) points.push_back(pet.integer(key));
     EXPECT_EQ(points, k.pet_after) << k.what;
   }
+}
+
+// A carried pet with its growths, stored with stale derived values: the confirmation
+// recomputes it and shows it, and the preview reports what the computation changes.
+TEST_F(PointAllocation, APetIsRecomputedShownAndPreviewedByThePetComputation) {
+  stored_character(id(0), 0);
+  const std::string pet_text = R"({"ID":)" + std::to_string(kPet) +
+                               R"(,"位置":1,"名字":"小青","等级":12,"类型":2,"亲密":200000,"体质":4,"力量":2,)"
+                               R"("气血成长":36,"法力成长":28,"速度成长":41,"物攻成长":33,"法攻成长":30,)"
+                               R"("最大气血":1,"物伤":1,"剩余属性":38})";
+  cache(id(0), "宠物", R"({")" + std::to_string(kPet) + R"(":)" + pet_text + "}");
+  test_support::ProtocolClient& client = online(id(0));
+
+  宠物记录 expected = 宠物记录::from_text(pet_text);
+  计算宠物(expected, true);
+  const auto shown = replies(client, request("20 3E", kPet, 1, {0, 0, 0, 0}));
+  ASSERT_EQ(described(shown), (std::vector<std::string>{"FFE3", "FFE3", "FFE7"}));
+  EXPECT_TRUE(payload(shown[0]).starts_with("FF E3 00 01 01 " + be32(kPet) + " 00 01 17 02")) << "the mount block";
+  EXPECT_TRUE(payload(shown[1]).starts_with("FF E3 00 01 01 " + be32(kPet) + " 00 03 00 01 00 86")) << "the panel";
+  const 配置表 stored = pet_of(id(0), kPet);
+  for (const char* key : {"最大气血", "最大法力", "物伤", "法伤", "速度", "防御", "剩余属性", "剩余抗性", "气血", "法力"}) {
+    EXPECT_EQ(stored.integer(key), expected.integer(key)) << key;
+  }
+  EXPECT_GT(stored.integer("最大气血"), 1);
+  // Intimacy 200,000 gives 6 % of the attacks and speed, 10 % of the defence.
+  EXPECT_EQ(stored.integer("附加物伤"), static_cast<std::int32_t>(expected.integer("物伤") * 0.06));
+  EXPECT_EQ(stored.integer("附加防御"), static_cast<std::int32_t>(expected.integer("防御") * 0.1));
+  EXPECT_TRUE(stored.has("附加法伤") && stored.has("附加速度"));
+
+  宠物记录 more = expected;
+  more.set_int("体质", 5);
+  more.set_int("力量", 4);
+  计算宠物(more, true);
+  auto diff = [&](const char* key) { return be32(more.integer(key) - expected.integer(key)); };
+  const auto preview = replies(client, request("38 02", kPet, 1, {1, 0, 2, 0}));
+  ASSERT_EQ(preview.size(), 1u);
+  EXPECT_EQ(net_test::hex(preview[0]), "4D 5A 00 00 00 00 00 00 00 2B 38 01 " + be32(kPet) + " 00 00 00 01 " +
+                                           diff("最大气血") + " " + diff("最大气血") + " " + diff("最大法力") + " " +
+                                           diff("最大法力") + " " + diff("物伤") + " " + diff("法伤") + " " +
+                                           diff("速度") + " " + diff("防御") + " 00");
+  EXPECT_NE(diff("物伤"), be32(0)) << "the fixture must make the preview visible";
+  EXPECT_EQ(pet_of(id(0), kPet).integer("力量"), 2) << "a preview stores nothing";
 }
 
 TEST_F(PointAllocation, APetsFreePointsCannotBeSpentTwice) {

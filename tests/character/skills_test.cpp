@@ -266,18 +266,19 @@ TEST_F(RaiseSkill, PetHeavenSkillsRiseFreeOneLevelARequestToAtMost261) {
     const char* what;
     std::string heaven;  // the pet's 天技技能
     int levels;
-    std::vector<std::string> packets;
+    std::vector<std::string> packets;  // the tip, the pet's panel, its heaven and basic skills
     std::string after;  // the pet's 天技技能 after
   } cases[] = {
       {"260 asked 50 more", R"({"501":{"ID":501,"类型":522,"等级":260,"耗蓝":10,"目标":1}})", 50,
-       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
+       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 ", "FFE3", "FFE3", "7FEB", "7FEB"},
        R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})"},
       {"1 asked 300 more", R"({"501":{"ID":501,"类型":522,"等级":1,"耗蓝":10,"目标":1}})", 300,
-       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
+       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 ", "FFE3", "FFE3", "7FEB", "7FEB"},
        R"({"501":{"ID":501,"类型":522,"等级":2,"耗蓝":10,"目标":1}})"},
       {"at 261 refused", R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})", 1,
        {"1FE5 #Y技能等级#n已达到满级，无法升级"}, R"({"501":{"ID":501,"类型":522,"等级":261,"耗蓝":10,"目标":1}})"},
-      {"a new one starts at 1 whatever is asked", "{}", 7, {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 "},
+      {"a new one starts at 1 whatever is asked", "{}", 7,
+       {"5001 宠物学习#R灵犀护主#n成功，#R灵犀护主#n技能#R+1 ", "FFE3", "FFE3", "7FEB", "7FEB"},
        R"({"501":{"ID":501,"类型":522,"等级":1,"耗蓝":10,"目标":1,"介数":1}})"},
   };
   test_support::ProtocolClient& client = online(id(0));

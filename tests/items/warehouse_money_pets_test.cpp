@@ -117,11 +117,12 @@ TEST_F(WarehousePets, MovesGoToTheLowestFreePlace) {
     std::map<int, int> after;
   } cases[] = {
       {"a carried pet into the store skips the taken places", pets({{1, 3}, {2, 351}, {3, 352}}), move(1, 3),
-       {"F0ED pet_store 1 353"}, {{1, 353}, {2, 351}, {3, 352}}},
+       {"2FED", "F0ED pet_store 1 353"}, {{1, 353}, {2, 351}, {3, 352}}},
       {"a stored pet named for storing goes to the lowest other free place", pets({{1, 351}, {2, 353}}),
-       move(1, 353), {"F0ED pet_store 1 352"}, {{1, 351}, {2, 352}}},
+       move(1, 353), {"2FED", "F0ED pet_store 1 352"}, {{1, 351}, {2, 352}}},
       {"a stored pet back to the first free carried place", pets({{1, 1}, {2, 2}, {3, 352}}), move(2, 352),
-       {"F0ED pet_store 1 352 -"}, {{1, 1}, {2, 2}, {3, 3}}},
+       // The emptied place, then the carried pet's panel, bonus, books and basic skills.
+       {"F0ED pet_store 1 352 -", "FFE3", "FFE3", "FFE7", "2EF7", "7FEB"}, {{1, 1}, {2, 2}, {3, 3}}},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {

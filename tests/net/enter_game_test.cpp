@@ -202,13 +202,13 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
     const char* commands;
   } cases[] = {
       {"plain", 0, 0,
-       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
+       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
-       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 F0ED "
+       "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
@@ -242,18 +242,18 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
   EXPECT_EQ(commands_of(packets),
-            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 7FEB 7FEB F0ED "
+            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031");
-  ASSERT_GE(packets.size(), 14u);
+  ASSERT_GE(packets.size(), 15u);
   // Both under the character: its own with one skill, the pet's with none.
   封包写入类 owner;
   owner.写整数(id(0), true);
   const std::string own = hex(owner.取字节集());
-  EXPECT_EQ(hex(std::span(packets[12]).subspan(12, 6)), own + " 00 01");
-  EXPECT_EQ(hex(std::span(packets[13]).subspan(12)), own + " 00 00");
+  EXPECT_EQ(hex(std::span(packets[13]).subspan(12, 6)), own + " 00 01");
+  EXPECT_EQ(hex(std::span(packets[14]).subspan(12)), own + " 00 00");
 }
 
 TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
@@ -390,6 +390,46 @@ TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
   ASSERT_TRUE(list.has_value());
   const std::string body = "00 01 00 01 00 01 00 01 04 01 41";
   EXPECT_EQ(hex(std::span(*list).subspan(10)), "FF F5 00 03 29 " + body + " 01 " + body + " A6 " + body);
+}
+
+// The carried pets follow the bag: each pet's panel, bonus, state, books and two skill
+// lists, then the auto-battle methods; a pet in the pet store is brought up to date (full
+// health) but not sent.
+TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
+  character(0, 1, [](角色文档& d) { d.set_int("参战", 201); });
+  const std::string growths = R"("等级":10,"气血成长":30,"法力成长":30,"速度成长":30,"物攻成长":30,"法攻成长":30,"气血":1)";
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) +
+                              ", '{\"201\":{\"ID\":201,\"位置\":1," + growths + "},\"202\":{\"ID\":202,\"位置\":352," +
+                              growths + "}}')"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  const std::string commands = commands_of(enter(p, name(0)));
+  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 1043 2EF7 7FEB 7FEB 9019 F0ED "), std::string::npos) << commands;
+  const 配置表 pets = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "宠物"));
+  for (const char* pet : {"201", "202"}) {
+    EXPECT_GT(pets.integer(std::string("//") + pet + ".最大气血"), 1) << pet;
+    EXPECT_EQ(pets.integer(std::string("//") + pet + ".气血"), pets.integer(std::string("//") + pet + ".最大气血")) << pet;
+  }
+}
+
+// A brand-new character gets the configured newcomer's pet before the server check, and
+// sees it among its pets when they are sent.
+TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
+  const test_support::SamplePetTables tables;
+  ASSERT_TRUE(tables.all_loaded());
+  core::replace_main_config(配置表::from_text(R"({"aaa":{"name":"N","host":"H"},"cs":{"新手宠物":"青蛙"},"线路":{"A":1}})"));
+  character(0, 1, [](角色文档& d) { d.remove("新手"); });
+  Player& p = login_player(1);
+  const std::string commands = commands_of(enter(p, name(0)));
+  EXPECT_TRUE(commands.starts_with("FFE3 FFE3 A004 5001 1FC3 ")) << commands;
+  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 2EF7 7FEB 7FEB 9019 F0ED "), std::string::npos) << commands;
+  const 配置表 pets = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "宠物"));
+  ASSERT_EQ(pets.size(), 1u);
+  const 配置表 pet = pets.object(pets.member_names()[0]);
+  EXPECT_EQ(pet.text("名字"), "青蛙");
+  EXPECT_EQ(pet.integer("位置"), 1);
+  EXPECT_EQ(pet.integer("主人ID"), id(0));
+  EXPECT_EQ(cached(0).integer("参战"), 0) << "the newcomer's pet does not fight";
 }
 
 // The card store follows the bag and the skill lists: the card bag's slots alone.
@@ -566,7 +606,7 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   both.insert(both.end(), time_request.begin(), time_request.end());
   ASSERT_TRUE(p.client->send_raw(both));
   EXPECT_EQ(commands_of(quiet(p)),
-            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 F0ED "
+            "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
@@ -799,7 +839,9 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   Player& p = login_player(1);
   enter(p, name(0));
   ASSERT_EQ(playing(0), p.id);
-  EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "宠物"), R"({"1":{"ID":1,"名字":"小龙?"}})");
+  // Entering recomputes the pet, so it holds its derived values beside the name.
+  const std::string cached_pets = 文档缓存().get_text(std::to_string(id(0)) + "宠物");
+  EXPECT_EQ(配置表::from_text(cached_pets).text("//1.名字"), "小龙?");
   角色文档 played = cached(0);
   played.set_text("称谓", "欧元€");
   played.set_int("等级", 12);
@@ -809,7 +851,7 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   角色文档 row = 角色文档::from_text(row_text(0, "`角色`"));
   EXPECT_EQ(row.integer("等级"), 12);
   EXPECT_EQ(row.text("称谓"), "欧元?");
-  EXPECT_EQ(row_text(0, "HEX(`宠物json`)", "数据"), test_support::hex_of(core::utf8_to_gbk(R"({"1":{"ID":1,"名字":"小龙?"}})")));
+  EXPECT_EQ(row_text(0, "HEX(`宠物json`)", "数据"), test_support::hex_of(core::utf8_to_gbk(cached_pets)));
   EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0))), 0u);
 }
 

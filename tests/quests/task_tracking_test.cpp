@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "battle/monsters/registry.h"
 #include "net/packet_fields.h"
+#include "support/monster_registry.h"
 #include "quest_fixture.h"
 #include "world/dialog_packets.h"
 
@@ -212,6 +215,53 @@ TEST_F(TaskTracking, ExpiryWritesOnlyTheListsItChanged) {
   EXPECT_EQ(received(client), std::vector<std::string>{dropped("悬赏任务")});
   EXPECT_TRUE(received(other).empty());
   EXPECT_EQ(文档缓存().get(key(id(1), "任务")).value_or(""), untimed);
+}
+
+// The task's own monster: held while a team fights it, gone with the task afterwards.
+TEST_F(TaskTracking, ATaskWhoseMonsterIsFoughtWaitsForTheFight) {
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+  test_support::MonsterRegistryScope registry_scope;
+  test_support::lay_monsters(R"j({"100001":{"名字":"强盗","x":30,"y":40,"z":6,"ID":100001,"头像":6215,"地图":5000,"消失":)j" +
+                             std::to_string(now_) + R"j(,"归属ID":)j" + std::to_string(id(0)) + "}}");
+  ProtocolClient& client = with_tasks({60, 50, 0, k天墉城}, R"j({"为民除暴":{"名字":"为民除暴","对话":100001,"任务时间":)j" +
+                                                               std::to_string(now_ - 900) + "}}");
+  logic([] { 怪物注册表().更新状态(100001, 1); });
+  logic([] { 任务_效验时间(); });
+  EXPECT_TRUE(received(client).empty());
+  EXPECT_TRUE(stored_tasks(id(0)).has("为民除暴"));
+
+  logic([] { 怪物注册表().更新状态(100001, 0); });
+  logic([] { 任务_效验时间(); });
+  const std::vector<std::string> got = received(client);
+  EXPECT_NE(std::find(got.begin(), got.end(), dropped("为民除暴")), got.end());
+  EXPECT_FALSE(stored_tasks(id(0)).has("为民除暴"));
+  bool monster = true;
+  logic([&] { monster = 怪物注册表().取怪物(100001) != nullptr; });
+  EXPECT_FALSE(monster);
+}
+
+TEST_F(TaskTracking, DroppingATaskTakesItsOwnMonsterOnly) {
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+  test_support::MonsterRegistryScope registry_scope;
+  const auto monster = [](int id, int owner) {
+    return "\"" + std::to_string(id) + R"j(":{"名字":"鬼","x":30,"y":40,"z":6,"ID":)j" + std::to_string(id) +
+           R"j(,"头像":6215,"地图":5000,"消失":1,"归属ID":)j" + std::to_string(owner) + "}";
+  };
+  test_support::lay_monsters("{" + monster(100001, id(0)) + "," + monster(100002, id(1)) + "}");
+  ProtocolClient& client = with_tasks({60, 50, 0, k天墉城}, R"j({"抓鬼任务":{"名字":"抓鬼任务","对话":100001},)j"
+                                                           R"j("别人的":{"名字":"别人的","对话":100002}})j");
+  abandon(client, "抓鬼任务");
+  abandon(client, "别人的");
+  const std::vector<std::string> got = received(client);
+  EXPECT_NE(std::find(got.begin(), got.end(), dropped("抓鬼任务")), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), dropped("别人的")), got.end());
+  bool own = true, other = false;
+  logic([&] {
+    own = 怪物注册表().取怪物(100001) != nullptr;
+    other = 怪物注册表().取怪物(100002) != nullptr;
+  });
+  EXPECT_FALSE(own);
+  EXPECT_TRUE(other);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "battle/monsters/registry.h"
 #include "character/document.h"
+#include "core/config.h"
 #include "core/clock.h"
 #include "core/console_model.h"
 #include "core/executor.h"
@@ -19,8 +21,11 @@
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "server/startup.h"
+#include "world/map_cache.h"
 #include "support/client_table_reset.h"
 #include "support/local_time.h"
+#include "support/monster_registry.h"
+#include "support/paths.h"
 #include "support/services.h"
 
 namespace {
@@ -99,6 +104,12 @@ class ScheduledJobs : public testing::Test {
   std::vector<Shout> shouts() {
     std::lock_guard lock(mutex_);
     return shouts_;
+  }
+  // The shouts but the 神捕 notice, which the 3-second job sends at half past the hour.
+  std::vector<Shout> shouts_but_the_notice() {
+    std::vector<Shout> kept = shouts();
+    std::erase_if(kept, [](const Shout& s) { return s.second.starts_with("本#Y仙界神捕"); });
+    return kept;
   }
 
   core::ManualTimerClock clock_;
@@ -189,10 +200,10 @@ TEST_F(ScheduledJobs, The1830EventShoutsThreeTimesOnceADay) {
     core::clock::advance(2s);
     clock_.advance(1s);
     if (tick == 0) {
-      EXPECT_TRUE(shouts().empty()) << "18:29:59";
+      EXPECT_TRUE(shouts_but_the_notice().empty()) << "18:29:59";
     }
   }
-  EXPECT_EQ(shouts(), event);
+  EXPECT_EQ(shouts_but_the_notice(), event);
 
   // The next day at the same hour it comes again, once.
   core::clock::fix(test_support::local_time(2024, 5, 11, 18, 29, 59));
@@ -202,7 +213,7 @@ TEST_F(ScheduledJobs, The1830EventShoutsThreeTimesOnceADay) {
   }
   std::vector<Shout> twice = event;
   twice.insert(twice.end(), event.begin(), event.end());
-  EXPECT_EQ(shouts(), twice);
+  EXPECT_EQ(shouts_but_the_notice(), twice);
 }
 
 TEST_F(ScheduledJobs, AServerStartedAfter1830DoesNotCatchUp) {
@@ -212,7 +223,32 @@ TEST_F(ScheduledJobs, AServerStartedAfter1830DoesNotCatchUp) {
     core::clock::advance(1s);
     clock_.advance(1s);
   }
+  EXPECT_TRUE(shouts_but_the_notice().empty());
+}
+
+// At noon fifty chests fall on 天墉城's chest points, announced on three channels.
+TEST_F(ScheduledJobs, ChestsFallAtNoon) {
+  SKIP_WITHOUT_SERVICES(s);
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", s.monster_cache_port));
+  test_support::MonsterRegistryScope scope;
+  const std::string old_dir = core::run_directory();
+  core::set_run_directory(test_support::source_dir() + "/sample");
+  地图缓存().创建();
+  test_support::lay_monsters(std::nullopt);
+  core::clock::fix(test_support::local_time(2024, 5, 10, 11, 59, 58));
+  start();
+  clock_.advance(1s);
   EXPECT_TRUE(shouts().empty());
+  core::clock::advance(2s);
+  clock_.advance(1s);
+  const std::string news = "普天同庆，宝箱贺福，听闻财神巡游#R天墉城#n之际,财神的宝箱不小心洒落人间，大家快来抢宝箱啊！";
+  EXPECT_EQ(shouts(), (std::vector<Shout>{{6, news}, {19, news}, {30, news}}));
+  std::size_t chests = 0;
+  ASSERT_TRUE(core::run_on_logic([&] {
+    怪物注册表().遍历([&](const 配置表& m) { chests += m.integer("地图") == 5000 && m.text("怪物类型") == "宝箱"; });
+  }));
+  EXPECT_EQ(chests, 50u);
+  core::set_run_directory(old_dir);
 }
 
 TEST_F(ScheduledJobs, StatusJobsFillTheConsole) {
@@ -250,15 +286,11 @@ TEST_F(ScheduledJobs, StatusJobsFillTheConsole) {
 TEST_F(ScheduledJobs, ServiceStatusCountsTheMonsterRegistry) {
   SKIP_WITHOUT_SERVICES(s);
   ASSERT_TRUE(怪物缓存().open("127.0.0.1", s.monster_cache_port));
-  const std::optional<std::string> before = 怪物缓存().get("怪物");
-  ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"名称":"甲"},"100001":{"名称":"乙"},"100002":{}})"));
+  test_support::MonsterRegistryScope scope;
+  test_support::lay_monsters(R"({"100000":{"ID":100000},"100001":{"ID":100001},"100005":{"ID":100005}})");
   ASSERT_TRUE(core::run_on_logic([] { 刷新服务状态(); }));
   EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框8"), "3");
-  if (before) {
-    怪物缓存().set("怪物", *before);
-  } else {
-    怪物缓存().remove("怪物");
-  }
+  EXPECT_EQ(core::ConsoleModel::instance().edit("json配置窗口.编辑框9"), "9997");
 }
 
 }  // namespace

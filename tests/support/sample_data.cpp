@@ -45,6 +45,18 @@ void unload_table(std::string_view name) {
   if (const core::DataTableInfo* info = table_info(name)) core::replace_data_table(info->number, core::JsonTable());
 }
 
+namespace {
+constexpr const char* kPetTables[] = {"宠物配置", "宠物类型"};
+}  // namespace
+
+SamplePetTables::SamplePetTables() {
+  for (const char* name : kPetTables) loaded_ = load_sample_table(name) && loaded_;
+}
+
+SamplePetTables::~SamplePetTables() {
+  for (const char* name : kPetTables) unload_table(name);
+}
+
 std::string sample_file(std::string_view relative) {
   std::ifstream in(source_dir() + "/sample/" + std::string(relative), std::ios::binary);
   std::stringstream s;

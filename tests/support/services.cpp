@@ -179,6 +179,30 @@ bool raw_cache_set(const std::string& port, const std::string& raw_key, const st
   return rc == MEMCACHED_SUCCESS;
 }
 
+std::optional<long> raw_cache_ttl(const std::string& port, const std::string& raw_key) {
+  // The meta get with the "t" flag answers "HD t<seconds>" or "EN" for a missing key.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+  std::string reply;
+  const std::string request = "mg " + raw_key + " t\r\n";
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    char buffer[256];
+    while (reply.find("\r\n") == std::string::npos) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      reply.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  const std::size_t t = reply.find(" t");
+  if (reply.rfind("HD", 0) != 0 || t == std::string::npos) return std::nullopt;
+  return std::stol(reply.substr(t + 2));
+}
+
 std::string hex_of(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;

@@ -62,6 +62,9 @@ class SqlFixture {
 // them; nullopt when absent.
 std::optional<std::string> raw_cache_get(const std::string& port, const std::string& raw_key);
 bool raw_cache_set(const std::string& port, const std::string& raw_key, const std::string& raw_value);
+// The seconds an entry under raw key bytes has left (-1: it never expires); nullopt when
+// absent.
+std::optional<long> raw_cache_ttl(const std::string& port, const std::string& raw_key);
 
 // Uppercase hex of bytes, as MariaDB's HEX() writes them.
 std::string hex_of(const std::string& bytes);

@@ -37,7 +37,7 @@ std::string 更新外观(const char* json, const 飞行队伍* team = nullptr) {
   return hex(buffer.取内容());
 }
 
-// F0DD by the Part's field numbers (a repeated field keeps its last value; texts as
+// F0DD by the packet's field numbers (a repeated field keeps its last value; texts as
 // their bytes' hex), and the bytes from the look block (field 27) to the end.
 using Update = net_test::PacketFields;
 

@@ -17,6 +17,7 @@
 #include "net/bytes_text.h"
 #include "net/client_table.h"
 #include "support/client_table_reset.h"
+#include "support/monster_registry.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "world/appearance_packets.h"
@@ -176,10 +177,10 @@ TEST_F(MapFigures, TownShowsItsFiguresOnlyInCompany) {
 }
 
 TEST_F(MapFigures, MonstersOfTheMapOnly) {
-  ASSERT_TRUE(怪物缓存().set("怪物", R"({"100001":{"地图":1000,"ID":100001,"名字":"甲"},)"
-                                     R"("100002":{"地图":5000,"ID":100002,"名字":"乙"},)"
-                                     R"("100003":{"地图":"1000","ID":100003,"名字":"丙"},)"
-                                     R"("100004":{"ID":100004},"100005":7})"));
+  test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"名字":"甲"},)"
+                              R"("100002":{"地图":5000,"ID":100002,"名字":"乙"},)"
+                              R"("100003":{"地图":"1000","ID":100003,"名字":"丙"},)"
+                              R"("100004":{"ID":100004},"100005":7})");
   struct Case {
     std::int32_t map;
     const char* commands;
@@ -197,11 +198,7 @@ TEST_F(MapFigures, MonstersOfTheMapOnly) {
     EXPECT_EQ(ids(shown), c.ids) << c.map;
   }
   for (const char* registry : {"", "{broken", "[1,2]"}) {
-    if (*registry == '\0') {
-      怪物缓存().remove("怪物");
-    } else {
-      ASSERT_TRUE(怪物缓存().set("怪物", registry));
-    }
+    test_support::lay_monsters(*registry == '\0' ? std::nullopt : std::optional<std::string>(registry));
     发送缓冲 shown;
     取地图怪物(shown, kPlain);
     EXPECT_EQ(shown.取长度(), 0) << registry;

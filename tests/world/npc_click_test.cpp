@@ -67,12 +67,12 @@ class NpcClick : public net_test::OnlineTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(world_.enter(settings_.monster_cache_port));
     地图缓存().创建();
-    ASSERT_TRUE(怪物缓存().set("怪物", "{" + monster(99999, kStart, "怪物", "山魈", 6101) + "," +
-                                           monster(129999, kStart, "怪物", "树精", 6102) + "," +
-                                           monster(130000, kStart, "怪物", "石怪", 6103) + "," +
-                                           monster(100002, kElsewhere, "怪物", "水鬼", 6104) + "," +
-                                           monster(100003, kStart, "宝箱", "宝箱", 6105) + "," +
-                                           monster(100004, kElsewhere, "宝箱", "宝箱", 6105) + "}"));
+    test_support::lay_monsters("{" + monster(99999, kStart, "怪物", "山魈", 6101) + "," +
+                               monster(129999, kStart, "怪物", "树精", 6102) + "," +
+                               monster(130000, kStart, "怪物", "石怪", 6103) + "," +
+                               monster(100002, kElsewhere, "怪物", "水鬼", 6104) + "," +
+                               monster(100003, kStart, "宝箱", "宝箱", 6105) + "," +
+                               monster(100004, kElsewhere, "宝箱", "宝箱", 6105) + "}");
     row("守护神", kGuardian, "角色", figure("石敢当", 6005), "有我在，妖邪不得入城。[离开]");
     row("雕像", kTowerStatue, "角色", figure("塔前石像", 6106), "石像默然无语。[离开]");
     row("雕像", kStatue, "角色", figure("云中客", 6003), "英雄会的魁首在此。[离开]");

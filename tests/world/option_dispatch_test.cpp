@@ -35,8 +35,8 @@ class OptionDispatch : public world_test::DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(怪物缓存().set("怪物", R"({"100000":{"地图":1000,"ID":100000,"x":30,"y":33,"z":2,"头像":6101,)"
-                                       R"("名字":"山魈","怪物类型":"怪物","对话":"山魈在此！[离开]"}})"));
+    test_support::lay_monsters(R"({"100000":{"地图":1000,"ID":100000,"x":30,"y":33,"z":2,"头像":6101,)"
+                               R"("名字":"山魈","怪物类型":"怪物","对话":"山魈在此！[离开]"}})");
   }
   void TearDown() override {
     core::set_map_names(nullptr);

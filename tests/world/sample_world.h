@@ -1,6 +1,6 @@
 // The sample world for the world tests. SampleWorldScope, for the tests of map figures and
 // clicks: the run directory pointed at sample/ with its tower table loaded, and the
-// monster registry of the test monster cache kept aside so a test can lay its own;
+// monster registry kept aside so a test can lay its own (test_support::lay_monsters);
 // everything is put back when the scope ends. SampleMapsTest: characters in the game on
 // the sample's maps, over the real socket.
 #pragma once
@@ -15,6 +15,7 @@
 #include "core/position.h"
 #include "net/client_table.h"
 #include "net/online_fixture.h"
+#include "support/monster_registry.h"
 #include "support/paths.h"
 #include "support/protocol_client.h"
 #include "support/sample_data.h"
@@ -40,11 +41,7 @@ class SampleWorldScope {
     entered_ = false;
     test_support::unload_table("九层妖塔");
     core::set_run_directory(old_run_dir_);
-    if (monsters_before_) {
-      怪物缓存().set("怪物", *monsters_before_);
-    } else {
-      怪物缓存().remove("怪物");
-    }
+    test_support::lay_monsters(monsters_before_);
   }
 
  private:

@@ -8,17 +8,14 @@
 #include <type_traits>
 #include <string_view>
 
-#include "character/document.h"
+#include "battle/monsters/registry.h"
 #include "core/json_table.h"
 #include "core/random.h"
 
 void 缓存_取怪物(std::int32_t 怪物ID, std::string* 名字, std::int32_t* 头像, std::int32_t* 等级, std::string* 类型) {
-  const std::optional<std::string> 文本 = 怪物缓存().get("怪物");
-  配置表 怪物表;
-  if (!文本 || !怪物表.parse(*文本)) return;
-  const boost::json::value* 记录 = 怪物表.root().as_object().if_contains(std::to_string(怪物ID));
-  if (记录 == nullptr || !记录->is_object()) return;
-  const boost::json::object& 怪物 = 记录->as_object();
+  const 怪物记录* 记录 = 怪物注册表().取怪物(怪物ID);
+  if (记录 == nullptr) return;
+  const boost::json::object& 怪物 = 记录->root().as_object();
   auto 读 = [&](std::string_view 键, auto* 输出) {
     const boost::json::value* 值 = 怪物.if_contains(键);
     if (输出 == nullptr || 值 == nullptr) return;

@@ -1,16 +1,14 @@
 // Small look-ups of the enemy line-up builders: the world monster a player attacked (from
-// the registry document in the monster cache), a random magic weapon and the star god of
-// a progress step.
+// the world monster registry), a random magic weapon and the star god of a progress step.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Reads the registry document "怪物" of the monster cache and sets the outputs the caller
-// passes (the others are nullptr) from the monster with that id: "名字", "头像", "等级" and
-// "类型". An output whose key the monster lacks, and every output when the document or
-// the monster is missing or the text does not parse, keeps the caller's value. It
-// transfers and parses the whole registry: once per battle, no more.
+// Sets the outputs the caller passes (the others are nullptr) from the monster of the
+// world monster registry with that id: "名字", "头像", "等级" and "类型". An output whose
+// key the monster lacks, and every output when there is no such monster, keeps the
+// caller's value. Logic executor.
 void 缓存_取怪物(std::int32_t 怪物ID, std::string* 名字, std::int32_t* 头像 = nullptr, std::int32_t* 等级 = nullptr,
                std::string* 类型 = nullptr);
 

@@ -1,0 +1,19 @@
+// Auto-battle methods: what a character or a pet does in a round its player leaves
+// alone. The method of a fighter lives in the document cache under its ID followed by
+// "自动", as the JSON {"方式", "技能"}; the battle's auto-battle setting writes it (2 and 2
+// when no method is chosen).
+//
+// 90 19 tells the client the methods: a count byte (2 with a pet, else 1), then per
+// fighter, the character first: ID (int32), 00, 方式 (int16), 技能 (int32), 00.
+#pragma once
+
+#include <cstdint>
+
+#include "net/send_buffer.h"
+
+// A fighter without an entry, or whose 方式 is 0, has the default method 2 and 2: a zero
+// 方式 discards the stored skill.
+void ID取自动方法(std::int32_t 战斗者ID, std::int32_t& 方式, std::int32_t& 技能);
+
+// Appends 90 19 for the character and, when 宠物ID is not 0, its pet.
+void 宠物_取自动战斗(发送缓冲& 缓冲, std::int32_t 角色ID, std::int32_t 宠物ID);

@@ -1,0 +1,45 @@
+// A batch of framed packets as the payloads a client splits it into, each as "FD FB 01"
+// hex text, so a failing comparison shows which packet differs and how.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/bytes_text.h"
+#include "net/send_buffer.h"
+
+namespace battle_test {
+
+inline std::vector<std::string> payloads(std::span<const std::uint8_t> bytes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 10 || bytes[at] != 0x4D || bytes[at + 1] != 0x5A) {
+      ADD_FAILURE() << "no frame at byte " << at;
+      break;
+    }
+    const std::size_t length = std::size_t{bytes[at + 8]} << 8 | bytes[at + 9];
+    if (bytes.size() - at - 10 < length) {
+      ADD_FAILURE() << "frame at byte " << at << " runs past the end";
+      break;
+    }
+    out.push_back(net_test::hex(bytes.subspan(at + 10, length)));
+    at += 10 + length;
+  }
+  return out;
+}
+
+inline std::vector<std::string> payloads(const 发送缓冲& buffer) { return payloads(buffer.取内容()); }
+
+// A big-endian int32 as hex text: ids that tests take from their own id range.
+inline std::string be32(std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  const std::uint8_t b[] = {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
+                            static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
+  return net_test::hex(b);
+}
+
+}  // namespace battle_test

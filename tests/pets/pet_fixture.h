@@ -1,0 +1,95 @@
+// Characters in the game for the pet tests: the online fixture of the character tests
+// with the pet tables of sample/ loaded, and the pet packets a client received written in
+// a few words that carry what tells them apart (the group of an FF E3, the pet and state
+// of a 10 43, the owner and count of a 7F EB, the entries of a 90 19).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "character/request_fixture.h"
+#include "net/packet_reader.h"
+#include "support/sample_data.h"
+
+namespace pets_test {
+
+class PetTest : public character_test::RequestTest {
+ protected:
+  void SetUp() override {
+    RequestTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(tables_.all_loaded());
+  }
+  // The characters' auto-battle entries go with their documents.
+  void clear() override {
+    RequestTest::clear();
+    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "自动"));
+  }
+
+  // The packet in a few words; pet and character ids as "self" when they are the
+  // character's, else as numbers.
+  std::string pet_packet(const 字节集& packet) const {
+    封包读取类 r(packet);
+    r.跳过(10);
+    const auto command = static_cast<std::uint16_t>(r.读短整数());
+    auto number = [&](std::int32_t v) { return v == id(0) ? std::string("self") : std::to_string(v); };
+    switch (command) {
+      case 0xFFE3: {
+        r.跳过(3);
+        const std::int32_t pet = r.读整数();
+        r.跳过(2);
+        const std::int32_t group = r.读字节();
+        const char* groups[] = {"panel", "mount", "symbiosis", "concentration", "cultivation"};
+        const int kind = group == 0      ? 0
+                         : group == 0x17 ? 1
+                         : group == 0x1A ? 2
+                         : group == 0x19 ? 3
+                         : group == 0x18 ? 4
+                                         : -1;
+        return "FFE3 " + std::to_string(pet) + " " + (kind < 0 ? std::to_string(group) : groups[kind]);
+      }
+      case 0x1043: {
+        const std::int32_t pet = r.读整数();
+        return "1043 " + std::to_string(pet) + " " + std::to_string(r.读短整数());
+      }
+      case 0x20E9:
+        return "20E9 " + std::to_string(r.读整数());
+      case 0x2FED:
+        return "2FED " + std::to_string(r.读整数());
+      case 0xFFE7:
+        return "FFE7 " + std::to_string(r.读整数());
+      case 0x2EF7: {
+        r.读整数();
+        return "2EF7 " + std::to_string(r.读整数());
+      }
+      case 0x7FEB: {
+        const std::int32_t owner = r.读整数();
+        return "7FEB " + number(owner) + " " + std::to_string(r.读短整数());
+      }
+      case 0x9019: {
+        const std::int32_t count = r.读字节();
+        std::string out = "9019";
+        for (int i = 0; i < count; ++i) {
+          const std::int32_t fighter = r.读整数();
+          r.读字节();
+          const std::int32_t way = r.读短整数();
+          const std::int32_t skill = r.读整数();
+          r.读字节();
+          out += " " + number(fighter) + ":" + std::to_string(way) + "/" + std::to_string(skill);
+        }
+        return out;
+      }
+      default:
+        return describe(packet);
+    }
+  }
+  std::vector<std::string> pet_packets(const std::vector<字节集>& packets) const {
+    std::vector<std::string> out;
+    for (const auto& p : packets) out.push_back(pet_packet(p));
+    return out;
+  }
+
+  test_support::SamplePetTables tables_;
+};
+
+}  // namespace pets_test
