@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "character/document.h"
+#include "core/capacity.h"
 #include "core/executor.h"
 #include "core/time_helpers.h"
 #include "net/client_table.h"
