@@ -42,6 +42,7 @@
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "pets/login_resend.h"
+#include "quests/main_quest.h"
 #include "quests/task_tracking.h"
 #include "world/map_entry.h"
 
@@ -88,7 +89,7 @@ bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
 void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   TRACE_ROUTINE("新人上线");
   文档.set_int("新手", 1);
-  // TODO(quests): 增加_主线任务 (连接, 角色ID, 1)
+  增加_主线任务(连接, 文档.integer("ID"), 1);
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));

@@ -66,9 +66,7 @@ struct 待查项 {
 // sweep, also for those whose document the sweep does not build: on the few values they
 // read, and on the task list the chunk read with the documents.
 void 提供任务(net::ConnectionId 连接, std::int32_t 角色ID, const 配置表& 角色, const std::optional<std::string>& 任务文本) {
-  任务类 任务;
-  任务.打开已读(角色ID, 任务文本);
-  提供周期任务(连接, 角色, 任务);
+  提供周期任务(连接, 角色ID, 角色, 任务文本);
 }
 
 // The members of the character document that the sweep and its offers read.

@@ -2,6 +2,8 @@
 
 #include "net/commands.h"
 #include "net/f908.h"
+#include "quests/main_quest.h"
+#include "quests/story_steps.h"
 #include "quests/task_tracking.h"
 
 namespace quests {
@@ -14,6 +16,12 @@ void register_commands() {
   表.注册(0xD2A0, [](net::ConnectionId 连接, 封包读取类&) { 任务类寻路(连接, "悬赏任务"); });
   // Dropping a task from the panel.
   二级.注册(2, 任务_放弃任务);
+
+  // The story dialog's next line, skip and close.
+  表.注册(0xB001, NPC_剧情对话);
+  // The newbie guide: starter gear, the starter pet, divine-beast chests.
+  二级.注册(20004, 任务_完成指引);
+  二级.注册(20005, 任务_完成指引);
 }
 
 }  // namespace quests

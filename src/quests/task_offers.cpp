@@ -77,8 +77,15 @@ bool 读取玩家(net::ConnectionId 连接, 角色文档& 文档, 任务类& 任
 
 }  // namespace
 
-void 提供周期任务(net::ConnectionId 连接, const 配置表& 角色, 任务类& 任务) {
+void 提供周期任务(net::ConnectionId 连接, std::int32_t 角色ID, const 配置表& 角色, const std::optional<std::string>& 任务文本) {
   TRACE_ROUTINE("提供周期任务");
+  const std::int32_t 探寻 = 角色.integer("探寻地府");
+  const bool 地府未完 = 探寻 == 0 || (探寻 == 1 && 角色.integer("地府历练完成") == 0);
+  const bool 可转生 = 角色.integer("等级") >= core::取数据表("转生配置")->integer("//转生配置.转生任务等级开启要求");
+  // Most players are past the one and below the other: their list is not even parsed.
+  if (!地府未完 && !可转生) return;
+  任务类 任务;
+  任务.打开已读(角色ID, 任务文本);
   // A list that is not in the cache takes nothing: it would be saved holding the
   // offered task alone.
   if (!任务.opened()) return;

@@ -8,6 +8,9 @@
 #include "net/packet_fields.h"
 #include "quest_fixture.h"
 #include "world/entered_session.h"
+#include "core/db_statements.h"
+#include "core/text.h"
+#include "net/enter_game.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -85,6 +88,41 @@ TEST_F(TaskEntry, StoredTasksGoOutTogetherInStoredOrder) {
 TEST_F(TaskEntry, NoTasksNoTaskLine) {
   ASSERT_TRUE(文档缓存().set(std::to_string(id_) + "任务", "{}"));
   EXPECT_TRUE(task_lines(enter_collect()).empty());
+}
+
+// A new character's first entry starts the dream at step 1 from the step file; entering
+// again gives nothing more.
+TEST_F(TaskEntry, TheFirstEntryStartsTheDreamOnce) {
+  const core::DbResult row = 游戏库连接池().run(core::GameSql::select_character_document, {id_});
+  ASSERT_TRUE(row.has_row());
+  角色文档 d = 角色文档::from_text(row.text(0, 0));
+  d.set_int("新手", 0);
+  ASSERT_TRUE(游戏库连接池().run(core::GameSql::update_character_document, {d.dump(), id_}).ok);
+  ASSERT_TRUE(文档缓存().set(std::to_string(id_) + "任务", "{}"));
+
+  std::string text;
+  ASSERT_TRUE(core::read_text_file(core::run_path("/data/任务/主线—浮生若梦.json"), text));
+  配置表 step = 配置表::from_text(text).object("1");
+  step.set_text("名字", "主线—浮生若梦");
+  const std::vector<std::string> lines = task_lines(enter_collect());
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) EXPECT_EQ(l, quest_test::line_of(step));
+  EXPECT_EQ(配置表::from_text(文档缓存().get_text(std::to_string(id_) + "任务")).dump(),
+            "{\"主线—浮生若梦\":" + step.dump() + "}");
+  EXPECT_EQ(角色文档::from_text(文档缓存().get_text(std::to_string(id_) + "角色")).integer("新手"), 1);
+
+  // Entering again (as the sex change does): the stored step only.
+  net::ConnectionId c = 0;
+  ASSERT_TRUE(core::run_on_logic([&] { c = 客户表().ID取客户(id_); }));
+  ASSERT_TRUE(core::run_on_logic([&] {
+    封包写入类 name_only;
+    name_only.写文本(name());
+    封包读取类 r(name_only.取字节集());
+    角色_进入游戏(c, r);
+  }));
+  std::vector<字节集> again;
+  while (auto p = client_->read_packet(400ms)) again.push_back(*p);
+  EXPECT_EQ(task_lines(again), std::vector<std::string>{quest_test::line_of(step)});
 }
 
 }  // namespace
