@@ -40,6 +40,13 @@ bool CachedStore::open_cached(std::int32_t character_id, std::string_view suffix
   return opened_;
 }
 
+bool CachedStore::open_read(std::int32_t character_id, std::string_view suffix,
+                            const std::optional<std::string>& text) {
+  set_key(character_id, suffix);
+  opened_ = text.has_value() && document_.parse(*text);
+  return opened_;
+}
+
 bool CachedStore::save_cached() const {
   if (!opened_ || !文档缓存().set_document(key_, document_)) return false;
   // A store of a character who is not in the game lives only in the cache from here on.

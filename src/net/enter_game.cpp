@@ -47,6 +47,8 @@
 #include "social/gangs/gang_table.h"
 #include "world/appearance_packets.h"
 #include "social/mail/mail_list.h"
+#include "quests/main_quest.h"
+#include "quests/task_tracking.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -92,7 +94,7 @@ bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
 void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   TRACE_ROUTINE("新人上线");
   文档.set_int("新手", 1);
-  // TODO(quests): 增加_主线任务 (连接, 角色ID, 1)
+  增加_主线任务(连接, 文档.integer("ID"), 1);
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
@@ -221,7 +223,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   初始化技能(连接, 角色ID);
   初始化守护(连接, 角色ID);
-  // TODO(quests): 初始化任务 (连接, 角色ID)
+  初始化任务(连接, 角色ID);
   初始化变身卡包(连接);
   // TODO(rankings): 排行显示个人排行 (连接)
   取门派包二(缓冲, 文档);

@@ -48,6 +48,7 @@
 #include "pets/commands.h"
 #include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
+#include "quests/commands.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
 #include "world/commands.h"
@@ -202,6 +203,7 @@ void 初始化通讯() {
   items::register_commands();
   pets::register_commands();
   social::register_commands();
+  quests::register_commands();
   console::register_commands();
   battle::register_commands();
 }

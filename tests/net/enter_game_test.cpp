@@ -381,9 +381,10 @@ TEST_P(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
     const char* name;
     const char* unit;
   } items[] = {{"回春散", "包"}, {"青锋剑", "把"}, {"布衣", "件"}, {"镇岳印", "件"}};
-  ASSERT_GE(packets.size(), 13u);
-  EXPECT_EQ(commands_of(std::vector(packets.begin(), packets.begin() + 13)),
-            "FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 1FC3");
+  // The main quest's first step comes first, then the items.
+  ASSERT_GE(packets.size(), 14u);
+  EXPECT_EQ(commands_of(std::vector(packets.begin(), packets.begin() + 14)),
+            "F071 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 1FC3");
   const 配置表 bag = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包"));
   EXPECT_EQ(bag.member_names(), (std::vector<std::string>{"41", "42", "43", "44"}));
   for (int i = 0; i < 4; ++i) {
@@ -396,18 +397,18 @@ TEST_P(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
     EXPECT_EQ(item.integer("//0.270"), 0);
     EXPECT_EQ(item.integer("//0.203"), 1);
     EXPECT_FALSE(item.has("//0.单位"));
-    const 字节集& slot = packets[3 * i];
+    const 字节集& slot = packets[3 * i + 1];
     EXPECT_EQ(slot[14], 41 + i);
-    const 字节集& effect = packets[3 * i + 1];
+    const 字节集& effect = packets[3 * i + 2];
     封包读取类 r(effect);
     r.跳过(14);
     EXPECT_EQ(r.读文本(), items[i].name);
     EXPECT_EQ(r.读文本(), "12366");
     EXPECT_EQ(r.读短整数(), 41 + i);
-    EXPECT_EQ(timed_tip_text(packets[3 * i + 2]), std::string("你获得了#R1#n") + items[i].unit + "#R" + items[i].name);
+    EXPECT_EQ(timed_tip_text(packets[3 * i + 3]), std::string("你获得了#R1#n") + items[i].unit + "#R" + items[i].name);
   }
   // The bag list of the entry holds them too.
-  const auto list = std::find_if(packets.begin() + 13, packets.end(),
+  const auto list = std::find_if(packets.begin() + 14, packets.end(),
                                  [](const 字节集& packet) { return command_of(packet) == "FF F5"; });
   ASSERT_NE(list, packets.end());
   EXPECT_EQ((*list)[12] << 8 | (*list)[13], 4);
@@ -431,10 +432,11 @@ TEST_P(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
   character(0, 1, [](角色文档& d) { d.remove("新手"); });
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
-  ASSERT_GE(packets.size(), 2u);
-  EXPECT_EQ(command_of(packets[0]), "1F E5");
-  EXPECT_EQ(tip_text(packets[0]), "没有道具配置:无名之物");
-  EXPECT_EQ(command_of(packets[1]), "1F C3");
+  ASSERT_GE(packets.size(), 3u);
+  EXPECT_EQ(command_of(packets[0]), "F0 71");
+  EXPECT_EQ(command_of(packets[1]), "1F E5");
+  EXPECT_EQ(tip_text(packets[1]), "没有道具配置:无名之物");
+  EXPECT_EQ(command_of(packets[2]), "1F C3");
   EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "背包"), "{}");
 }
 
@@ -512,8 +514,8 @@ TEST_P(EnterGame, FirstEntryGivesTheNewcomerPet) {
   character(0, 1, [](角色文档& d) { d.remove("新手"); });
   Player& p = login_player(1);
   const std::string commands = commands_of(enter(p, name(0)));
-  EXPECT_TRUE(commands.starts_with("FFE3 FFE3 A004 5001 1FC3 ")) << commands;
-  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 2EF7 7FEB 7FEB 9019 F0ED "), std::string::npos) << commands;
+  EXPECT_TRUE(commands.starts_with("F071 FFE3 FFE3 A004 5001 1FC3 ")) << commands;
+  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 2EF7 7FEB 7FEB 9019 F071 F0ED "), std::string::npos) << commands;
   const 配置表 pets = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "宠物"));
   ASSERT_EQ(pets.size(), 1u);
   const 配置表 pet = pets.object(pets.member_names()[0]);
