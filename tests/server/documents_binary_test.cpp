@@ -177,7 +177,7 @@ TEST_P(DocumentsBinary, AChangeInTheGameIsInTheCacheWithinASecond) {
 }
 
 // A burst of changes, then kill -9 right after the last answer: Memcached holds one of the
-// changes (never a mix, never an older one after a newer), and from the cache the last.
+// changes or the state before them (never a mix, never an older one after a newer), and from the cache the last.
 // A server started again plays on what Memcached holds, and its stop saves it.
 TEST_P(DocumentsBinary, KillNineLosesAtMostWhatTheWriterHadNotSent) {
   constexpr int kChanges = 200;
@@ -192,7 +192,9 @@ TEST_P(DocumentsBinary, KillNineLosesAtMostWhatTheWriterHadNotSent) {
   server->wait(10s);
   const std::optional<int> kept = cached_switch(cache);
   ASSERT_TRUE(kept.has_value());
-  EXPECT_GE(*kept, 1);
+  // 0 is the document from before the burst: the writer had sent none of it yet, which a
+  // burst answered within its delay may well leave.
+  EXPECT_GE(*kept, 0);
   EXPECT_LE(*kept, kChanges);
   if (!GetParam()) {
     EXPECT_EQ(*kept, kChanges);
