@@ -6,7 +6,8 @@
 // BM_出手: one action of a player of a team of two (acknowledged, stored as its automatic
 // action; the round stays open, its mate has not acted). BM_回合: one round of ten
 // players against ten monsters resolved with the test's stand-in for the round actions
-// (every fighter has acted; the script goes to side 1 and nowhere else).
+// (every fighter has acted; the script goes to side 1 and nowhere else). BM_强制出手: the
+// same battle when nobody has acted and the round timer runs out.
 // Counters: cache_round_trips is what one call asks of Memcached (gets plus stores, from
 // its own statistics around one call); items_per_second = calls.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "battle/battle_manager.h"
 #include "battle/round_double.h"
 #include "battle/round_resolution.h"
+#include "battle/round_timer.h"
 #include "cache_stats.h"
 #include "character/document.h"
 #include "core/log.h"
@@ -78,6 +80,18 @@ bool services_up(benchmark::State& state, int& port) {
   return side;
 }
 
+// Counts what one call asks of Memcached into the state's cache_round_trips.
+template <typename F>
+void count_round_trips(benchmark::State& state, int port, F&& call) {
+  const auto before = bench_support::cache_stats(port);
+  call();
+  const auto after = bench_support::cache_stats(port);
+  if (before && after) {
+    state.counters["cache_round_trips"] =
+        static_cast<double>(bench_support::round_trips(*after) - bench_support::round_trips(*before));
+  }
+}
+
 void BM_出手(benchmark::State& state) {
   int port = 0;
   if (!services_up(state, port)) return;
@@ -90,13 +104,7 @@ void BM_出手(benchmark::State& state) {
   action.目标ID = 10001;
   action.动作 = k动作法术;
   action.技能 = 15;
-  const auto before = bench_support::cache_stats(port);
-  出手(1, action);
-  const auto after = bench_support::cache_stats(port);
-  if (before && after) {
-    state.counters["cache_round_trips"] =
-        static_cast<double>(bench_support::round_trips(*after) - bench_support::round_trips(*before));
-  }
+  count_round_trips(state, port, [&] { 出手(1, action); });
   for (auto _ : state) 出手(1, action);
   文档缓存().remove(自动方法键(first_id()));
   state.SetItemsProcessed(state.iterations());
@@ -124,13 +132,7 @@ void BM_回合(benchmark::State& state) {
     战斗表().取出成员组(1, record);
   };
   all_acted();
-  const auto before = bench_support::cache_stats(port);
-  组合出手动作(1);
-  const auto after = bench_support::cache_stats(port);
-  if (before && after) {
-    state.counters["cache_round_trips"] =
-        static_cast<double>(bench_support::round_trips(*after) - bench_support::round_trips(*before));
-  }
+  count_round_trips(state, port, [] { 组合出手动作(1); });
   for (auto _ : state) {
     state.PauseTiming();
     all_acted();
@@ -141,6 +143,37 @@ void BM_回合(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_回合)->UseRealTime();
+
+// BM_强制出手: the round timer runs out on ten players against ten monsters and nobody
+// has acted: every player's auto battle switched on (its panel field sent), every
+// fighter given its action (the players their automatic action, the monsters their
+// choice), and the round resolved with the stand-in.
+void BM_强制出手(benchmark::State& state) {
+  int port = 0;
+  if (!services_up(state, port)) return;
+  battle::set_round_actions([] { return std::make_unique<battle_test::ScriptedRound>(); });
+  阵容列表 enemy = monsters(10);
+  for (阵容成员记录& m : enemy) {
+    m.门派 = 1 + m.成员ID % 5;
+    m.等级 = 60;
+    m.站位 = 1 + (m.成员ID - 10001) % 5;
+  }
+  if (!战斗表().加入战斗(players(10), enemy, 1, 0, "巡逻", 0)) {
+    state.SkipWithError("no battle");
+    return;
+  }
+  count_round_trips(state, port, [] { 全体自动出手(1); });
+  for (auto _ : state) {
+    // The playback reported: the next expiry forces a new round.
+    state.PauseTiming();
+    战斗表().置待回放(1, false);
+    state.ResumeTiming();
+    全体自动出手(1);
+  }
+  battle::set_round_actions({});
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_强制出手)->UseRealTime();
 
 }  // namespace
 

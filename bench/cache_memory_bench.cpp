@@ -11,13 +11,24 @@
 // eight documents, bag_kb = its bag alone; cache_mb = Memcached's "bytes" with every player
 // stored; rss_mb = the resident memory of the Memcached process then; refused = writes
 // refused.
+//
+// BM_HeldMemoryOf2000FullPlayers: the same 2000 players held in memory by the server's
+// document cache, as while they play (loaded, then written behind to that Memcached).
+// held_mb = what the document cache counts for them; rss_growth_mb = the growth of this
+// process's resident memory; heap_growth_mb = the growth of what the allocator has handed
+// out; per_player_kb = the counted memory of one player.
 #include <benchmark/benchmark.h>
 #include <libmemcached/memcached.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <array>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "character/document_cache.h"
 #include "core/cache_client.h"
 #include "core/json_table.h"
 #include "core/text.h"
@@ -86,6 +97,24 @@ std::string stat(memcached_st* m, const char* name) {
   return text;
 }
 
+std::vector<std::pair<std::string, std::string>> full_stores() {
+  return {
+      {"背包", bag()},
+      {"宠物", records(8, 120, "宠")},
+      {"邮件", records(50, 12, "信")},
+      {"技能", records(40, 8, "技")},
+      {"任务", records(30, 10, "务")},
+      {"守护", records(10, 60, "守")},
+      {"hy", records(100, 10, "友")},
+  };
+}
+
+// What the allocator has handed out and not been given back, in every arena.
+double heap_in_use_mb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1048576;
+}
+
 double resident_mb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
@@ -102,15 +131,7 @@ void BM_CacheMemoryOf2000FullPlayers(benchmark::State& state) {
   }
   core::CacheClient cache;
   cache.open("127.0.0.1", memcached.port());
-  const std::vector<std::pair<std::string, std::string>> documents = {
-      {"背包", bag()},
-      {"宠物", records(8, 120, "宠")},
-      {"邮件", records(50, 12, "信")},
-      {"技能", records(40, 8, "技")},
-      {"任务", records(30, 10, "务")},
-      {"守护", records(10, 60, "守")},
-      {"hy", records(100, 10, "友")},
-  };
+  const std::vector<std::pair<std::string, std::string>> documents = full_stores();
   std::size_t bytes = 0;
   for (const auto& [suffix, text] : documents) bytes += core::utf8_to_gbk(text).size();
   bytes += core::utf8_to_gbk(character(1)).size();
@@ -134,6 +155,43 @@ void BM_CacheMemoryOf2000FullPlayers(benchmark::State& state) {
   memcached_free(m);
 }
 BENCHMARK(BM_CacheMemoryOf2000FullPlayers)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_HeldMemoryOf2000FullPlayers(benchmark::State& state) {
+  test_support::PrivateMemcached memcached(kFlags);
+  if (!memcached.start()) {
+    state.SkipWithError("memcached did not start");
+    return;
+  }
+  const std::vector<std::pair<std::string, std::string>> stores = full_stores();
+  auto cache = std::make_unique<character::DocumentCache>();
+  cache->open("127.0.0.1", memcached.port());
+  malloc_trim(0);
+  const double before = resident_mb(getpid());
+  const double heap_before = heap_in_use_mb();
+  for (auto _ : state) {
+    for (int p = 1; p <= kPlayers; ++p) {
+      // In the order of the eight documents: 角色, 宠物, 背包, 守护, 任务, 技能, 邮件, hy.
+      std::array<character::LoadedDocument, 8> loaded;
+      loaded[0] = {character(p), false};
+      for (std::size_t kind = 1; kind < 8; ++kind) {
+        for (const auto& [suffix, text] : stores) {
+          if (suffix == character::kDocumentSuffixes[kind]) loaded[kind] = {text, false};
+        }
+      }
+      cache->hold(p, loaded);
+    }
+    if (!cache->wait_written(std::chrono::minutes(5))) state.SkipWithError("Memcached did not take everything");
+  }
+  malloc_trim(0);
+  const character::DocumentCache::Stats held = cache->stats();
+  state.counters["held_mb"] = static_cast<double>(held.bytes) / 1048576;
+  state.counters["per_player_kb"] = static_cast<double>(held.largest) / 1024;
+  state.counters["rss_growth_mb"] = resident_mb(getpid()) - before;
+  state.counters["heap_growth_mb"] = heap_in_use_mb() - heap_before;
+  state.counters["characters"] = static_cast<double>(held.characters);
+  for (int p = 1; p <= kPlayers; ++p) cache->release(p);
+}
+BENCHMARK(BM_HeldMemoryOf2000FullPlayers)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "net/client_table.h"
 #include "net/index_tables.h"
 #include "net/packet_writer.h"
+#include "service_bench.h"
 #include "support/sample_data.h"
 #include "support/services.h"
 
@@ -27,23 +28,9 @@ constexpr net::ConnectionId kConnection = 4242;
 
 int character_id() { return -1'300'000'000 - static_cast<int>(getpid() % 100000); }
 
-配置表 equipment(int slot) {
-  配置表 item;
-  item.set_text("//0.1", "青锋剑");
-  const int fields[] = {40, 74, 202, 203, 205, 206, 207, 208, 268, 269, 270, 306, 84, 881, 44, 29, 80, 118, 899};
-  for (int field : fields) item.set_int("//0." + std::to_string(field), slot * 7 + field);
-  item.set_text("//0.209", "金色");
-  for (const char* group : {"1", "2", "3"}) {
-    for (int attribute = 1; attribute <= 5; ++attribute) {
-      item.set_int("//" + std::string(group) + "." + std::to_string(200 + attribute), attribute * 100 + slot);
-    }
-  }
-  return item;
-}
-
 std::string full_bag() {
   配置表 bag;
-  for (int slot = 1; slot <= 10; ++slot) bag.set_object(std::to_string(slot), equipment(slot));
+  for (int slot = 1; slot <= 10; ++slot) bag.set_object(std::to_string(slot), bench_support::equipment(slot));
   配置表 stack;
   for (const auto& [field, value] : {std::pair{"40", 1201}, {"74", 2}, {"205", 1}, {"206", 1}, {"203", 500},
                                      {"270", 0}, {"207", 500}, {"306", 1}, {"84", 1}}) {
@@ -51,7 +38,7 @@ std::string full_bag() {
   }
   stack.set_text("//0.1", "回春散");
   bag.set_object("41", stack);
-  for (int slot = 42; slot <= 165; ++slot) bag.set_object(std::to_string(slot), equipment(slot));
+  for (int slot = 42; slot <= 165; ++slot) bag.set_object(std::to_string(slot), bench_support::equipment(slot));
   return bag.dump();
 }
 
@@ -113,7 +100,7 @@ void BM_BagListOfFullBag(benchmark::State& state) {
 BENCHMARK(BM_BagListOfFullBag)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ItemBody(benchmark::State& state) {
-  const 配置表 item = equipment(50);
+  const 配置表 item = bench_support::equipment(50);
   封包写入类 writer;
   for (auto _ : state) {
     writer.清空();

@@ -9,7 +9,8 @@
 #
 # Ports (environment): LOAD_DB_PORT 13308, LOAD_CACHE_PORT 11313,
 # LOAD_MONSTER_CACHE_PORT 11314, LOAD_GAME_PORT 8102; the first sid is 910000 unless
-# --sid-base says otherwise.
+# --sid-base says otherwise. LOAD_DOCUMENTS_IN_MEMORY 1 ("//gs.文档常驻"; 0 reads online
+# characters' documents from Memcached at every use).
 source "$(dirname "$0")/../scripts/lib.sh"
 
 DB_PORT="${LOAD_DB_PORT:-13308}"
@@ -46,7 +47,8 @@ start_memcached load-monster-cache "$MONSTER_CACHE_PORT"
 mkdir -p "$RUN_DIR"
 cp -r "$ROOT/sample/." "$RUN_DIR/"
 # Its own ports; the web console takes any free one, so the run can go beside scripts/run.
-point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONSTER_CACHE_PORT" 0
+point_config "$RUN_DIR/配置.json" "$GAME_PORT" "$DB_PORT" "$CACHE_PORT" "$MONSTER_CACHE_PORT" 0 \
+             "${LOAD_DOCUMENTS_IN_MEMORY:-1}"
 sed -i -e "s/\"adb\": \"mc_account\"/\"adb\": \"$ADB\"/" \
        -e "s/\"ddb\": \"mc_game\"/\"ddb\": \"$GDB\"/" "$RUN_DIR/配置.json"
 grep -qF "\"ddb\": \"$GDB\"" "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"ddb\": \"$GDB\"" >&2; exit 1; }

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -149,3 +150,21 @@ class LoopbackServer {
   LoopbackClients clients_;
   bool running_ = false;
 };
+
+// The calling thread's processor time in milliseconds: what a timed call cost the logic
+// executor, which the machine's other load does not inflate.
+inline double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// What the server's clients have received once it stops growing.
+inline std::int64_t settled(const LoopbackServer& server) {
+  std::int64_t last = -1;
+  while (server.received() != last) {
+    last = server.received();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return last;
+}

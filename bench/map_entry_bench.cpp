@@ -86,12 +86,6 @@ std::string played_document(int id) {
 
 std::int32_t map_of(int n) { return n < kOnMap ? kMapA : n < 2 * kOnMap ? kMapB : kElsewhere; }
 
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

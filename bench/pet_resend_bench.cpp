@@ -15,7 +15,6 @@
 //
 //   build/bench/bench_pet_resend_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -87,23 +86,7 @@ std::string pet_document() {
   return d;
 }
 
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 std::string pet_key() { return std::to_string(kCharacter) + "宠物"; }
-
-// What the client has received once it stops growing.
-std::int64_t settled(const LoopbackServer& server) {
-  std::int64_t last = -1;
-  while (server.received() != last) {
-    last = server.received();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return last;
-}
 
 void BM_宠物_初始化宠物(benchmark::State& state) {
   auto s = test_support::services();

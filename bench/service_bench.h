@@ -57,4 +57,20 @@ inline std::string monster_registry(int count, std::int32_t map) {
   return registry.dump();
 }
 
+// A piece of equipment of a played size for bag slot slot: twenty base fields and three
+// attribute groups of five.
+inline 配置表 equipment(int slot) {
+  配置表 item;
+  item.set_text("//0.1", "青锋剑");
+  const int fields[] = {40, 74, 202, 203, 205, 206, 207, 208, 268, 269, 270, 306, 84, 881, 44, 29, 80, 118, 899};
+  for (int field : fields) item.set_int("//0." + std::to_string(field), slot * 7 + field);
+  item.set_text("//0.209", "金色");
+  for (const char* group : {"1", "2", "3"}) {
+    for (int attribute = 1; attribute <= 5; ++attribute) {
+      item.set_int("//" + std::string(group) + "." + std::to_string(200 + attribute), attribute * 100 + slot);
+    }
+  }
+  return item;
+}
+
 }  // namespace bench_support

@@ -262,19 +262,25 @@ stop_started() {
   done
 }
 
-# point_config FILE GAME_PORT DB_PORT CACHE_PORT MONSTER_CACHE_PORT CONSOLE_PORT: points a
-# copy of sample/配置.json at these ports (a console port of 0 takes any free one). Each
-# port is changed in its own section: "gs" and "console" both have a "port".
+# point_config FILE GAME_PORT DB_PORT CACHE_PORT MONSTER_CACHE_PORT CONSOLE_PORT
+# [DOCUMENTS_IN_MEMORY]: points a copy of sample/配置.json at these ports (a console port of
+# 0 takes any free one) and sets "//gs.文档常驻" (1 unless given). Each port is changed in
+# its own section: "gs" and "console" both have a "port".
 point_config() {
-  local f="$1"
+  local f="$1" held="${7:-1}"
+  if [ "$held" != 0 ] && [ "$held" != 1 ]; then
+    echo "documents in memory must be 0 or 1, not $held" >&2
+    return 1
+  fi
   sed -i -E -e '/^  "gs": \{/,/^  \}/ {' \
               -e "s/(\"port\": )[0-9]+/\1$2/; s/(\"缓存端口\": )\"[0-9]+\"/\1\"$4\"/; s/(\"怪物缓存\": )\"[0-9]+\"/\1\"$5\"/" \
+              -e "s/(\"文档常驻\": )[0-9]+/\1$held/" \
               -e '}' \
             -e "/^  \"sql\": \{/,/^  \}/ s/(\"port\": )\"[0-9]+\"/\1\"$3\"/" \
             -e "/^  \"console\": \{/,/^  \}/ s/(\"port\": )[0-9]+/\1$6/" "$f"
   local want
-  for want in "gs:\"port\": $2," "gs:\"缓存端口\": \"$4\"" "gs:\"怪物缓存\": \"$5\"" "sql:\"port\": \"$3\"" \
-              "console:\"port\": $6"; do
+  for want in "gs:\"port\": $2," "gs:\"缓存端口\": \"$4\"" "gs:\"怪物缓存\": \"$5\"" "gs:\"文档常驻\": $held" \
+              "sql:\"port\": \"$3\"" "console:\"port\": $6"; do
     sed -n "/^  \"${want%%:*}\": {/,/^  }/p" "$f" | grep -qF "${want#*:}" ||
       { echo "$f lacks ${want#*:} in \"${want%%:*}\"" >&2; return 1; }
   done

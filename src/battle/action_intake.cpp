@@ -19,8 +19,7 @@
 
 namespace {
 
-// A client may send 16 for a spell, and 52, which is answered with a fixed packet.
-constexpr std::int32_t k动作法术别名 = 16;
+// A client may send 52, which is answered with a fixed packet.
 constexpr std::int32_t k动作固定回复 = 52;
 constexpr std::string_view k固定回复 = "4D 5A 00 00 00 00 00 00 00 08 2D D3 00 01 E5 CD 00 00";
 
@@ -122,8 +121,12 @@ bool 战斗类::检测出手(std::int32_t 索引) {
       const 阵容成员记录& 成员 = 阵营[i];
       if (成员.待出手 != 0 || 成员.离场 != 0) continue;
       if (成员.类别 >= k类别守护) {
-        // TODO(battle): 守护出手 (索引) on side 1, 怪物出手 (索引) on side 2: the server
-        // chooses every action of the side's server-acted members.
+        // The server chooses the actions of the side's server-acted members.
+        if (号 == 1) {
+          守护出手(索引);
+        } else {
+          怪物出手(索引);
+        }
         continue;
       }
       // A player taken out of the battle (settled, logged out, ended by its background

@@ -16,11 +16,14 @@ class 封包读取类;
 inline constexpr std::int32_t k动作不攻击 = 1;
 inline constexpr std::int32_t k动作物理 = 2;
 inline constexpr std::int32_t k动作法术 = 3;
+inline constexpr std::int32_t k动作法术别名 = 16;  // a client may send 16 for a spell
 inline constexpr std::int32_t k动作道具 = 4;
 inline constexpr std::int32_t k动作逃跑 = 7;
 inline constexpr std::int32_t k动作召唤 = 8;
 inline constexpr std::int32_t k动作召回 = 14;
 inline constexpr std::int32_t k动作捕捉 = 15;
+// A capture once its choice has been shown at round start: nothing plays it.
+inline constexpr std::int32_t k动作已示捕捉 = 9;
 
 // One action as the intake takes it: from a 3202, from a capture, or built by the server
 // for a player (auto battle, the flight of a logout).

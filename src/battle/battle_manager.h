@@ -112,6 +112,27 @@ class 战斗类 {
   // The id of a member drawn evenly from the side, the fallen and fled included; 0 for an
   // empty side.
   static std::int32_t 随机目标(const 阵容列表& 阵营);
+  // The server's choices. 守护出手: side 1's members of kind 3 and above (guardians, fake
+  // players and their pets) cast their school's spell, guardians set to support on their
+  // own side when the round calls for it. 怪物出手: side 2's members of kind 3 and above
+  // (monsters, or the guardians of a team fought) by the monster choice. 假人出手: side
+  // 1's fake players and their pets by the monster choice; answers side 1's member count.
+  // Players and pets keep the actions their clients gave. 索引 must be valid.
+  void 守护出手(std::int32_t 索引);
+  void 怪物出手(std::int32_t 索引);
+  std::int32_t 假人出手(std::int32_t 索引);
+  // The round timer ran out: every member without an action gets one. Players and pets
+  // take their automatic action on a random enemy (a player still in the battle has its
+  // auto battle switched on), the server-acted members their choices. False for an index
+  // that names no battle.
+  bool 强制出手(std::int32_t 索引);
+  // The skill choice of monsters and fake players by school, level and choice mode (0 the
+  // first list; 3 a draw among the first, the support and the second list): writes the
+  // action kind (2 physical, 3 spell) and the skill; a drawn position past the list
+  // keeps the skill word. 己方目标 is set by a support draw and cleared by a physical
+  // attack, else kept. 名字 names a boss whose list replaces the first.
+  static void 怪物随机技能(std::int32_t 门派, std::int32_t 等级, std::int32_t 模式, std::int32_t& 己方目标,
+                        std::int32_t& 动作, std::int32_t& 技能, std::string_view 名字);
 
   // A resolved round waits for its playback: until the round timer is armed again (a
   // client reported the end of its playback), an action is stored but completes nothing,
@@ -126,6 +147,9 @@ class 战斗类 {
   };
 
   bool 有效(std::int32_t 索引) const { return 索引 >= 1 && 索引 <= 取记录数(); }
+  // Switches a player's auto battle on from the server's side: its slot's switch and its
+  // panel field, not its document.
+  static void 置自动开(net::ConnectionId 连接);
   std::int32_t 取空闲索引();
   void 登记阵营(const 阵容列表& 阵营, std::int32_t 索引, std::int32_t 阵营号);
   void 离开(std::int32_t 索引);

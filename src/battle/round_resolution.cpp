@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "battle/actions/action_class.h"
 #include "battle/round_timer.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
@@ -26,9 +27,7 @@ std::unique_ptr<战斗动作接口> 创建战斗动作() {
     factory = 设置().factory;
   }
   if (factory) return factory();
-  // TODO(battle): std::make_unique<战斗动作类>() (回合初始, 正在出手, 回合结束 of the round
-  // actions) once they land; until then nothing plays a round and only its frames go out.
-  return nullptr;
+  return std::make_unique<战斗动作类>();
 }
 
 void 追加(发送缓冲& 到, const 发送缓冲& 从) { 到.追加(从.取内容()); }

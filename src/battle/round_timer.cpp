@@ -62,10 +62,8 @@ void 全体自动出手(std::int32_t 索引) {
   TRACE_ROUTINE("全体自动出手");
   // A round already resolved waits for its playback: an expiry that comes with the last
   // action forces nothing more.
-  if (索引 < 1 || 索引 > 战斗表().取记录数() || 战斗表().待回放(索引)) return;
-  // TODO(battle): 战斗表().强制出手 (索引): every member of both sides without an action
-  // gets one before the round is resolved.
-  组合出手动作(索引);
+  if (战斗表().待回放(索引)) return;
+  if (战斗表().强制出手(索引)) 组合出手动作(索引);
 }
 
 namespace battle {

@@ -134,14 +134,19 @@ void 写飞行块(封包写入类& 写入, const 角色文档& 文档, const 飞
   }
 }
 
+// The position drawn: the given one, else the document's.
+void 写位置(封包写入类& 写入, const 角色文档& 文档, const 坐标记录* 位置) {
+  写i16(写入, 位置 ? 位置->x : 文档.integer("x"));
+  写i16(写入, 位置 ? 位置->y : 文档.integer("y"));
+  写i16(写入, 位置 ? 位置->z : 文档.integer("z"));
+}
+
 void 写跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档, std::string_view ID键, std::string_view 模型键,
-             std::string_view 名字键) {
+             std::string_view 名字键, const 坐标记录* 位置) {
   封包写入类 写入;
   写入.写十六进制("FF F9");
   写i32(写入, 文档.integer(ID键));
-  写i16(写入, 文档.integer("x"));
-  写i16(写入, 文档.integer("y"));
-  写i16(写入, 文档.integer("z"));
+  写位置(写入, 文档, 位置);
   写i32(写入, 文档.integer(模型键));
   写i32(写入, 0);
   写i16(写入, 32768);
@@ -189,11 +194,21 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档) {
   取加载外观(缓冲, 文档, 队伍 ? &*队伍 : nullptr);
 }
 
+namespace {
+void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字, const 坐标记录* 位置);
+}  // namespace
+
 void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级) {
-  写角色外观字段(写入, 文档, 等级, 文档.integer("头像"));
+  写外观字段(写入, 文档, 等级, 文档.integer("头像"), nullptr);
 }
 
 void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字) {
+  写外观字段(写入, 文档, 等级, 特效后字, nullptr);
+}
+
+namespace {
+
+void 写外观字段(封包写入类& 写入, const 角色文档& 文档, std::int32_t 等级, std::int32_t 特效后字, const 坐标记录* 位置) {
   const std::int32_t 角色ID = 文档.integer("ID");
   const std::int32_t 头像 = 文档.integer("头像");
   const std::int32_t 坐骑 = 文档.integer("坐骑");
@@ -201,9 +216,7 @@ void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, 
   const std::int32_t 元婴状态 = 文档.integer("元婴状态");
 
   写i32(写入, 角色ID);
-  写i16(写入, 文档.integer("x"));
-  写i16(写入, 文档.integer("y"));
-  写i16(写入, 文档.integer("z"));
+  写位置(写入, 文档, 位置);
   写i32(写入, 头像);
   // A fashion covers the weapon.
   写i32(写入, 文档.integer("时装") != 0 ? 0 : 文档.integer("武器"));
@@ -237,16 +250,25 @@ void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, 
   写零i32(写入, 2);
 }
 
-void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍) {
+void 写加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍, const 坐标记录* 位置) {
   TRACE_ROUTINE("取加载外观");
   // The infant form shows the infant's level.
   const std::int32_t 等级 = 文档.integer("元婴状态") != 0 ? 文档.integer("元婴等级") : 文档.integer("等级");
   封包写入类 写入;
   写入.写十六进制("FF F9");
-  写角色外观字段(写入, 文档, 等级);
+  写外观字段(写入, 文档, 等级, 文档.integer("头像"), 位置);
   写飞行块(写入, 文档, 队伍);
   if (文档.integer("起飞") != 1) 写i32(写入, 0);
   写入.追加封包到(缓冲);
+}
+
+}  // namespace
+
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍) { 写加载外观(缓冲, 文档, 队伍, nullptr); }
+
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置) {
+  const std::optional<飞行队伍> 队伍 = 取飞行队伍(文档.integer("ID"));
+  写加载外观(缓冲, 文档, 队伍 ? &*队伍 : nullptr, &位置);
 }
 
 void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态记录& 状态) {
@@ -270,10 +292,20 @@ void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态�
   写入.追加封包到(缓冲);
 }
 
-void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档) { 写跟宠外观(缓冲, 文档, "跟宠ID", "跟宠模型", "跟宠名字"); }
+void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档) {
+  写跟宠外观(缓冲, 文档, "跟宠ID", "跟宠模型", "跟宠名字", nullptr);
+}
 
 void 取宠物跟随外观(发送缓冲& 缓冲, const 角色文档& 文档) {
-  写跟宠外观(缓冲, 文档, "跟随宠物ID", "跟随宠物头像", "跟随宠物名字");
+  写跟宠外观(缓冲, 文档, "跟随宠物ID", "跟随宠物头像", "跟随宠物名字", nullptr);
+}
+
+void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置) {
+  写跟宠外观(缓冲, 文档, "跟宠ID", "跟宠模型", "跟宠名字", &位置);
+}
+
+void 取宠物跟随外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置) {
+  写跟宠外观(缓冲, 文档, "跟随宠物ID", "跟随宠物头像", "跟随宠物名字", &位置);
 }
 
 void 跟宠按钮(net::ConnectionId 连接, std::int32_t 宠物ID) {
@@ -302,17 +334,15 @@ void 角色_更新当前(net::ConnectionId 连接) {
   // is 0, where the role-list screens would receive the empty character.
   if (角色ID == 0) return;
   // The session's position is the one the others see; the document's may lag behind.
-  角色文档 文档 = 取角色(角色ID);
-  文档.set_int("x", 坐标.x);
-  文档.set_int("y", 坐标.y);
-  文档.set_int("z", 坐标.z);
+  const std::shared_ptr<const 角色文档> 看 = 看角色(角色ID);
+  const 角色文档& 文档 = *看;
 
   发送缓冲 缓冲;
-  取加载外观(缓冲, 文档);
+  取加载外观(缓冲, 文档, 坐标);
   取加载状态(缓冲, 角色ID, 状态);
-  if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档);
+  if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
   if (const std::int32_t 跟随宠物ID = 文档.integer("跟随宠物ID"); 跟随宠物ID != 0) {
-    取宠物跟随外观(缓冲, 文档);
+    取宠物跟随外观(缓冲, 文档, 坐标);
     跟宠按钮(连接, 跟随宠物ID);
   }
   客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);

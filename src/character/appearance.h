@@ -64,6 +64,8 @@ void 写角色外观字段(封包写入类& 写入, const 角色文档& 文档, 
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档);
 // The same with the team already at hand (nullptr: in no team).
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍);
+// Drawn where its session stands (the document's position may lag behind a walk).
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置);
 
 // The state packet: the marks of the leader (full team or not), of a fight, of a member
 // and of a spectator, in that order.
@@ -73,6 +75,8 @@ void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态�
 // follow it ("跟随宠物…" keys); both drawn at the owner's position.
 void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档);
 void 取宠物跟随外观(发送缓冲& 缓冲, const 角色文档& 文档);
+void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置);
+void 取宠物跟随外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置);
 // Sends the owner the button of its following pet at once.
 void 跟宠按钮(net::ConnectionId 连接, std::int32_t 宠物ID);
 

@@ -57,24 +57,27 @@ bool 背包类::打开背包(std::int32_t 角色ID) {
   额外背包大小_ = 0;
   第二范围大小_ = 0;
   set_key(角色ID, "背包");
-  std::string 文本;
-  core::CacheRead 缓存 = 文档缓存().read(key_);
+  character::DocumentRead 缓存 = 文档缓存().read_document(key_);
   if (缓存.found()) {
-    文本 = std::move(缓存.value);
+    opened_ = 缓存.document != nullptr;
+    if (opened_) document_ = *缓存.document;
   } else if (缓存.failed() && 客户表().ID取客户(角色ID) != 0) {
     return false;
-  } else if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) {
-    文本 = std::move(*留下的);
   } else {
-    core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
-    if (!行.ok) {
-      输出系统日志("背包读取失败:" + std::to_string(角色ID) + " " + 行.error);
-      return false;
+    std::string 文本;
+    if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) {
+      文本 = std::move(*留下的);
+    } else {
+      core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
+      if (!行.ok) {
+        输出系统日志("背包读取失败:" + std::to_string(角色ID) + " " + 行.error);
+        return false;
+      }
+      if (!行.has_row()) return false;
+      文本 = 行.text(0, std::size_t{0});
     }
-    if (!行.has_row()) return false;
-    文本 = 行.text(0, std::size_t{0});
+    opened_ = document_.parse(文本);
   }
-  opened_ = document_.parse(文本);
   if (opened_) {
     额外背包大小_ = 50;
     第二范围大小_ = 25;

@@ -17,8 +17,8 @@ constexpr std::string_view kDocumentSuffix = "角色";
 }  // namespace
 
 // Never destroyed: jobs still running while the process exits may use them.
-core::CacheClient& 文档缓存() {
-  static auto* cache = new core::CacheClient;
+character::DocumentCache& 文档缓存() {
+  static auto* cache = new character::DocumentCache;
   return *cache;
 }
 
@@ -29,46 +29,63 @@ core::CacheClient& 怪物缓存() {
 
 std::string 角色文档键(std::int32_t id) { return std::to_string(id) + std::string(kDocumentSuffix); }
 
-角色文档 取角色(std::int32_t id) {
+namespace {
+
+const std::shared_ptr<const 角色文档>& 空文档() {
+  static const auto* empty = new std::shared_ptr<const 角色文档>(std::make_shared<const 角色文档>());
+  return *empty;
+}
+
+}  // namespace
+
+std::shared_ptr<const 角色文档> 看角色(std::int32_t id) {
   TRACE_ROUTINE("取角色");
-  角色文档 document;
   // A cached text that does not parse gives an empty document; the row is not consulted
   // then, because the cached entry is the newer one.
-  core::CacheRead cached = 文档缓存().read(角色文档键(id));
-  if (cached.found()) {
-    document.parse(cached.value);
-    return document;
-  }
+  character::DocumentRead cached = 文档缓存().read_document(角色文档键(id));
+  if (cached.found()) return cached.document ? std::move(cached.document) : 空文档();
   // A read that failed (logged by the cache client) is no absent key: the cache may hold
   // a newer document than the row. For a character in the game the request fails, with
   // the empty document on which every feature refuses, rather than carry the row's older
   // values back into the game and through 置角色.
-  if (cached.failed() && 客户表().ID取客户(id) != 0) return document;
+  if (cached.failed() && 客户表().ID取客户(id) != 0) return 空文档();
+  auto document = std::make_shared<角色文档>();
   if (std::optional<std::string> kept = 待写文本(id, kDocumentSuffix)) {
-    document.parse(*kept);
+    document->parse(*kept);
     return document;
   }
   core::DbResult row = 游戏库连接池().run(core::GameSql::select_character_document, {id});
-  if (row.has_row()) document.parse(row.text(0, std::size_t{0}));
+  if (row.has_row()) document->parse(row.text(0, std::size_t{0}));
   return document;
 }
+
+角色文档 取角色(std::int32_t id) { return *看角色(id); }
 
 bool 置角色(const 角色文档& document) {
   TRACE_ROUTINE("置角色");
   // A document without "ID" (what a failed read gives) belongs to no character: no key
   // and no row is named by it.
   if (!document.has("ID")) return false;
-  std::string id_text = document.text("ID");
-  std::string json = document.dump();
+  const std::string id_text = document.text("ID");
+  const std::int32_t id = document.integer("ID");
+  const std::string key = id_text + std::string(kDocumentSuffix);
   // Replace stores only over an existing entry, in one step: a character whose entry the
   // save cycle has just removed is written to its row instead of getting a stray entry.
-  core::CacheWrite cached = 文档缓存().replace(id_text + std::string(kDocumentSuffix), json);
+  // Only what is not held needs its text here; a held document is written behind.
+  std::string json;
+  core::CacheWrite cached;
+  if (文档缓存().held(id)) {
+    cached = 文档缓存().replace_document(key, document);
+  } else {
+    json = document.dump();
+    cached = 文档缓存().replace(key, json);
+  }
   if (cached.stored()) return true;
   // Only the cache's answer that the key is absent lets the row be written: after a
   // failed request the cache may still hold a newer document than this one.
-  if (cached.failed()) return false;
-  if (!document.has("名字")) return false;
-  if (交给待写(document.integer("ID"), kDocumentSuffix, json)) return true;
+  if (cached.failed() || !document.has("名字")) return false;
+  if (json.empty()) json = document.dump();
+  if (交给待写(id, kDocumentSuffix, json)) return true;
   core::DbResult row = 游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
   if (!row.ok) 输出系统日志("角色写入失败:" + id_text + " " + row.error);
   return row.ok;

@@ -10,13 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include "character/document_cache.h"
 #include "core/cache_client.h"
 #include "core/json_table.h"
 
 using 角色文档 = core::JsonTable;
 
-// Online characters' documents and stores, and the login entries.
-core::CacheClient& 文档缓存();
+// Online characters' documents and stores (held in memory while they play, see
+// character/document_cache.h), and the login entries.
+character::DocumentCache& 文档缓存();
 // The world monster registry.
 core::CacheClient& 怪物缓存();
 
@@ -28,6 +32,9 @@ std::string 角色文档键(std::int32_t id);
 // for a character in the game, the empty document: the row may be older than the cache.
 // Logic executor.
 角色文档 取角色(std::int32_t id);
+// The same document to read only: for a character held in memory a view of it, without
+// a copy. Never null.
+std::shared_ptr<const 角色文档> 看角色(std::int32_t id);
 
 // Writes the document back: to the cache when the character is cached there, otherwise
 // to its row, and only when the document holds both "ID" and "名字". Never to the row

@@ -22,6 +22,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/computation.h"
+#include "pets/guardians/guardian_packets.h"
 #include "pets/panels/bonus.h"
 #include "pets/panels/panel.h"
 #include "pets/panels/skill_lists.h"
@@ -158,7 +159,7 @@ void 角色获得经验(经验调用& 调用, std::int32_t 数额, const 角色�
     if (角色升级循环(调用, 经验, 等级, 飞升 ? k飞升上限 : k未飞升上限, 规则, 叹号)) {
       // Levels passed over in one call show only the final level's effects.
       取升级特效(调用.缓冲, 调用.角色ID, 等级);
-      // TODO(pets): 刷新守护 (调用.连接, 调用.角色ID, 等级)
+      刷新守护(调用.连接, 调用.角色ID, 等级);
       杂项提示(调用.连接, "你已升级到#R" + 数字(等级) + "#n级" + std::string(叹号));
     }
   }

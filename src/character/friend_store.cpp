@@ -47,10 +47,13 @@ bool 好友类::打开好友(std::int32_t 角色ID) {
   // One object may walk several characters' lists (the online notices): a list that is
   // not cached must not inherit the previous character's friends.
   文档_ = 好友文档();
-  std::string 文本 = 文档缓存().get_text(好友键(角色ID));
-  if (文本.empty()) return false;
-  文档_.parse(文本);
-  return true;
+  character::DocumentRead 缓存 = 文档缓存().read_document(好友键(角色ID));
+  if (缓存.document) {
+    文档_ = *缓存.document;
+    return true;
+  }
+  // A text that is no JSON still counts as a list (an empty one); only no text does not.
+  return 缓存.text && !缓存.text->empty();
 }
 
 void 好友类::打开_置(std::int32_t 角色ID, std::string_view 文本) {
@@ -87,7 +90,7 @@ void 好友类::置键值表(std::int32_t 好友ID, const 好友记录& 记录) 
 
 bool 好友类::保存好友() const {
   TRACE_ROUTINE("好友类.保存好友");
-  if (!文档缓存().set(好友键(主人_), 文档_.dump())) return false;
+  if (!文档缓存().set_document(好友键(主人_), 文档_)) return false;
   // Another character's list (the online notices) may belong to someone not in the game.
   记下离线缓存(主人_);
   return true;

@@ -58,7 +58,10 @@ bool 邮件类::打开(std::int32_t 角色ID) {
   读库失败_ = false;
   可写_ = false;
   if (角色ID <= 0) return false;
-  return 可写_ = 文档_.parse(文档缓存().get_text(邮箱键(角色ID)));
+  character::DocumentRead 缓存 = 文档缓存().read_document(邮箱键(角色ID));
+  if (!缓存.document) return false;
+  文档_ = *缓存.document;
+  return 可写_ = true;
 }
 
 bool 邮件类::打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON) {
@@ -133,7 +136,7 @@ void 邮件类::取所有邮件(邮件文档& 输出) {
 
 bool 邮件类::保存() const {
   TRACE_ROUTINE("邮件类.保存");
-  if (!文档缓存().set(邮箱键(主人_), 文档_.dump())) return false;
+  if (!文档缓存().set_document(邮箱键(主人_), 文档_)) return false;
   // The mailbox of a character who is not in the game lives only in the cache from here on.
   记下离线缓存(主人_);
   return true;

@@ -195,7 +195,9 @@ void 确定宠物加点(net::ConnectionId 连接, std::int32_t 角色ID, std::in
 角色文档 在线角色文档(std::int32_t 角色ID) {
   角色文档 文档;
   if (角色ID == 0 || 客户表().ID取客户(角色ID) == 0) return 文档;
-  if (std::optional<std::string> 文本 = 文档缓存().get(角色文档键(角色ID))) 文档.parse(*文本);
+  if (character::DocumentRead 缓存 = 文档缓存().read_document(角色文档键(角色ID)); 缓存.document) {
+    文档 = *缓存.document;
+  }
   return 文档;
 }
 

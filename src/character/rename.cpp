@@ -11,6 +11,7 @@
 #include "net/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/gangs/gang_table.h"
 
 namespace {
 
@@ -27,8 +28,33 @@ struct 改名请求 {
   std::string 名字;
   std::string 文档文本;  // the document with its new name, as the row stores it
   bool 有卡;
+  // The gang the character leads or deputises for keeps its names in its row.
+  std::int32_t 帮派ID = 0;
+  std::string 帮派名称;
+  std::string 帮派职位;
   改名结果 结果 = 改名结果::数据库繁忙;
 };
+
+constexpr std::string_view k帮主 = "帮主";
+constexpr std::string_view k副帮主 = "副帮主";
+
+bool 帮派留名(const 改名请求& 请求) {
+  return 请求.帮派ID != 0 && (请求.帮派职位 == k帮主 || 请求.帮派职位 == k副帮主);
+}
+
+// The character's row, and the gang's names where the character leads or deputises, in
+// one statement: the two never disagree, whatever fails.
+core::DbResult 更新名字(core::DbLease& 连接, const 改名请求& 请求) {
+  if (!帮派留名(请求)) {
+    return 连接.run(core::GameSql::update_character_name, {请求.名字, 请求.文档文本, 请求.角色ID});
+  }
+  if (请求.帮派职位 == k帮主) {
+    return 连接.run(core::GameSql::update_character_name_gang_leader,
+                   {请求.帮派ID, 请求.帮派名称, 请求.名字, 请求.文档文本, 请求.名字, 请求.名字, 请求.角色ID});
+  }
+  return 连接.run(core::GameSql::update_character_name_gang_deputy,
+                 {请求.帮派ID, 请求.帮派名称, 请求.名字, 请求.文档文本, 请求.名字, 请求.角色ID});
+}
 
 // The refusals a name earns before anything is looked up; empty when it may be tried.
 // The characters are those a new character's name may have: the mark-up's "#", blanks
@@ -58,9 +84,9 @@ void 写入新名(改名请求& 请求) {
     请求.结果 = 改名结果::没有卡;
     return;
   }
-  const core::DbResult 更新 =
-      连接.run(core::GameSql::update_character_name, {请求.名字, 请求.文档文本, 请求.角色ID});
-  if (更新.ok && 更新.affected_rows == 1) {
+  const core::DbResult 更新 = 更新名字(连接, 请求);
+  // The gang's row counts among the rows changed.
+  if (更新.ok && 更新.affected_rows >= 1 && 更新.affected_rows <= (帮派留名(请求) ? 2u : 1u)) {
     请求.结果 = 改名结果::成功;
   } else if (!更新.ok && 连接.run(core::GameSql::select_character_id_by_name, {请求.名字}).has_row()) {
     请求.结果 = 改名结果::名字已用;
@@ -87,14 +113,14 @@ void 完成改名(const 改名请求& 请求) {
   角色文档 文档 = 取角色(请求.角色ID);
   [[maybe_unused]] const std::string 旧名 = 文档.text("名字");
   文档.set_text("名字", 请求.名字);
-  [[maybe_unused]] const std::string 帮派职位 = 文档.text("帮派职位");
   发送缓冲 缓冲;
   背包类 背包;
   if (背包.打开背包(请求.角色ID) && 背包.名字删除物品(k改名卡, 1, true, 缓冲)) 背包.保存();
-  // TODO(social): for 帮派职位 "帮主" set 帮主 and 帮派创建人 of the 帮派 row named by
-  // "帮派名称" to the new name, for "副帮主" its 副帮主, in one transaction with the 角色
-  // update; then append 初始化帮派信息 (角色ID, 帮派名称, 帮派职位, 帮派ID), send and empty
-  // the batch.
+  if (帮派留名(请求)) {
+    初始化帮派信息(缓冲, 请求.角色ID, 请求.帮派名称, 请求.帮派职位, 请求.帮派ID + k帮派ID偏移);
+    服务_Send_快速(连接, 缓冲);
+    缓冲.清空();
+  }
   置角色(文档);
   更新角色面板包_文本型(缓冲, 请求.角色ID, "000104", 请求.名字);
   取组合提示(缓冲, "改名成功!");
@@ -123,7 +149,8 @@ void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
   背包类 背包;
   发送缓冲 不发;
   const bool 有卡 = 背包.打开背包(角色ID) && 背包.名字删除物品(k改名卡, 1, true, 不发);
-  改名请求 请求{连接, 角色ID, 名字, 文档.dump(), 有卡};
+  改名请求 请求{连接, 角色ID, 名字, 文档.dump(), 有卡, 文档.integer("帮派ID"), 文档.text("帮派名称"),
+               文档.text("帮派职位")};
   写入新名(请求);
   完成改名(请求);
 }

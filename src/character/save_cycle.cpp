@@ -55,6 +55,8 @@ constexpr std::size_t k每段人数 = 1;
 
 // How often the stop tries the writes that failed again.
 constexpr std::chrono::milliseconds k停止重试间隔{1000};
+// How long the stop waits for Memcached to take the changes before the saves begin.
+constexpr std::chrono::milliseconds k停止先写限时{5000};
 
 constexpr std::int32_t k存档计时ID = 10000003;
 constexpr std::int32_t k存档间隔毫秒 = 60000;
@@ -74,41 +76,70 @@ std::optional<std::int32_t> 解析ID(std::string_view 文本) {
 
 // ---- loading
 
-struct 载入项 {
-  std::string_view 后缀;
-  std::string 文本;
-  bool 已有 = false;  // filled from a write that waits: newer than the row
+static_assert(std::size(k文档) == character::kDocumentSuffixes.size());
+
+// One load of a character's documents: what the cache gave, what the load must fill,
+// and the texts it fills them with.
+struct 载入 {
+  std::int32_t 角色ID = 0;
+  bool 常驻 = false;    // the documents are held in memory once loaded
+  bool 读缓存 = true;   // the cache is to be read (a held character's memory is the cache)
+  std::array<character::LoadedDocument, std::size(k文档)> 文档{};
+  std::array<bool, std::size(k文档)> 要读{};  // absent: a kept write or the row fills it
+  std::array<bool, std::size(k文档)> 已有{};  // filled from a write that waits: newer than the row
+  bool 读到 = false;
 };
 
 std::optional<std::string> 待写文本_(std::int32_t 角色ID, std::size_t 种类);
 
-// The keys the cache does not hold, each with the text a failed write keeps for it, if
-// any. nullopt when a key could not be read: the cache may hold it, newer than the row.
-std::optional<std::vector<载入项>> 缺少的键(std::int32_t 角色ID) {
-  std::vector<载入项> 项;
-  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
-    core::CacheRead 读 = 文档缓存().read(键(角色ID, k文档[种类].后缀));
-    if (读.failed()) return std::nullopt;
-    if (读.found()) continue;
-    载入项 一项{k文档[种类].后缀, {}};
-    if (std::optional<std::string> 待写 = 待写文本_(角色ID, 种类)) {
-      一项.文本 = std::move(*待写);
-      一项.已有 = true;
+// What the load starts from, on the logic executor: a held character's absent documents.
+载入 准备载入(std::int32_t 角色ID) {
+  载入 状态;
+  状态.角色ID = 角色ID;
+  状态.常驻 = 文档缓存().holding();
+  if (状态.常驻 && 文档缓存().held(角色ID)) {
+    状态.读缓存 = false;
+    for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+      状态.要读[种类] = 文档缓存().read_document(键(角色ID, k文档[种类].后缀), false).absent();
     }
-    项.push_back(std::move(一项));
   }
-  return 项;
+  return 状态;
+}
+
+// The cache half of a load: the keys it holds (one request) and the absent ones, each
+// with the text a failed write keeps for it, if any. False when a key could not be read:
+// the cache may hold it, newer than the row.
+bool 读缓存载入(载入& 状态) {
+  if (状态.读缓存) {
+    std::vector<std::string> 键们;
+    for (const 文档种类& 种类 : k文档) 键们.push_back(键(状态.角色ID, 种类.后缀));
+    std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键们);
+    for (std::size_t 种类 = 0; 种类 < 读.size(); ++种类) {
+      if (读[种类].failed()) return false;
+      状态.要读[种类] = !读[种类].found();
+      if (读[种类].found()) 状态.文档[种类] = {读[种类].utf8(), true};
+    }
+  }
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (!状态.要读[种类]) continue;
+    if (std::optional<std::string> 待写 = 待写文本_(状态.角色ID, 种类)) {
+      状态.文档[种类] = {std::move(*待写), false};
+      状态.已有[种类] = true;
+    }
+  }
+  return true;
 }
 
 // The database half of a load: fills the text of each absent key. False when a read
 // fails, the 角色 row is missing, or the 数据 row can be neither read nor created, or a
 // column holds text that is no JSON object. A store read that failed must never pass for
 // an empty store: the next save would write that over the stored one.
-bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载入项>& 项) {
+bool 读库载入(core::DbLease& 连接, 载入& 状态) {
+  const std::int32_t 角色ID = 状态.角色ID;
   bool 要仓库 = false;
-  for (载入项& 一项 : 项) {
-    if (一项.已有) continue;
-    if (一项.后缀 != k文档[k角色].后缀) {
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (!状态.要读[种类] || 状态.已有[种类]) continue;
+    if (种类 != k角色) {
       要仓库 = true;
       continue;
     }
@@ -121,7 +152,7 @@ bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载�
       return false;
     }
     文档.set_int("ID", 角色ID);
-    一项.文本 = 文档.dump();
+    状态.文档[种类] = {文档.dump(), false};
   }
   if (!要仓库) return true;
 
@@ -136,9 +167,9 @@ bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载�
   }
   if (!行.ok) 输出系统日志("数据读取失败:" + std::to_string(角色ID) + " " + 行.error);
   if (!行.has_row()) return false;
-  for (载入项& 一项 : 项) {
-    if (一项.已有) continue;
-    auto 列 = std::find(std::begin(k仓库列), std::end(k仓库列), 一项.后缀);
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (!状态.要读[种类] || 状态.已有[种类]) continue;
+    auto 列 = std::find(std::begin(k仓库列), std::end(k仓库列), k文档[种类].后缀);
     if (列 == std::end(k仓库列)) continue;
     // An empty column (a new row) is the empty store. Text that does not parse (cut, or
     // misread) is no empty store: loading it as one would write "{}" over the column at
@@ -146,12 +177,19 @@ bool 读库载入(core::DbLease& 连接, std::int32_t 角色ID, std::vector<载�
     const std::string 文本 = 行.text(0, static_cast<std::size_t>(列 - std::begin(k仓库列)));
     配置表 文档;
     if (!文档.parse(文本) && !文本.empty()) {
-      输出系统日志("数据读取失败:" + std::to_string(角色ID) + " " + std::string(一项.后缀) + "不是JSON对象");
+      输出系统日志("数据读取失败:" + std::to_string(角色ID) + " " + std::string(k文档[种类].后缀) + "不是JSON对象");
       return false;
     }
-    一项.文本 = 文档.dump();
+    状态.文档[种类] = {文档.dump(), false};
   }
   return true;
+}
+
+bool 要读库(const 载入& 状态) {
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (状态.要读[种类] && !状态.已有[种类]) return true;
+  }
+  return false;
 }
 
 // The characters whose rows a worker is reading for the cache, with the number of such
@@ -162,16 +200,36 @@ std::map<std::int32_t, int>& 载入中表() {
   return 表;
 }
 
-// A key that appeared since it was found absent is newer than the row, so only absent
-// keys are filled.
-bool 存入缓存(std::int32_t 角色ID, const std::vector<载入项>& 项) {
+// Without holding: the absent keys are stored in the cache, only where they are still
+// absent (a key that appeared since it was found absent is newer than the row). Any
+// thread.
+bool 存入缓存(const 载入& 状态) {
   bool 全部在 = true;
-  for (const 载入项& 一项 : 项) {
-    std::string 缓存键 = 键(角色ID, 一项.后缀);
-    core::CacheWrite 写 = 文档缓存().add(缓存键, 一项.文本);
+  for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
+    if (!状态.要读[种类]) continue;
+    const std::string 缓存键 = 键(状态.角色ID, k文档[种类].后缀);
+    core::CacheWrite 写 = 文档缓存().add(缓存键, 状态.文档[种类].text.value_or(""));
     if (写.failed() || (写.not_stored() && !文档缓存().exists(缓存键))) 全部在 = false;
   }
   return 全部在;
+}
+
+// The reads of a load, on the thread that runs them: the cache, then the rows when
+// something is still missing; without holding, the absent keys are stored as well.
+void 执行载入(载入& 状态) {
+  if (!读缓存载入(状态)) return;
+  if (要读库(状态)) {
+    core::DbLease 连接 = 游戏库连接池().acquire();
+    if (!读库载入(连接, 状态)) return;
+  }
+  状态.读到 = 状态.常驻 || 存入缓存(状态);
+}
+
+// The end of a load, on the logic executor: the documents held in memory.
+bool 完成载入(const 载入& 状态) {
+  if (!状态.读到) return false;
+  if (!状态.常驻) return true;
+  return 文档缓存().hold(状态.角色ID, 状态.文档);
 }
 
 // ---- saving
@@ -188,9 +246,14 @@ struct 存档项 {
       : 种类(种类_), 文本(std::move(文本_)), 缓存文本(std::move(缓存文本_)), 来自缓存(来自缓存_) {}
 
   std::size_t 种类;
-  std::string 文本;      // what is written
+  std::string 文本;      // what is written (made on the worker from 文档 when empty)
   std::string 缓存文本;  // what the key held when it differs from 文本 (a logout's 角色)
   bool 来自缓存 = true;  // false: the text a failed write kept (the key was absent)
+  // A document held in memory: serialised on the worker, with 坐标 put in first.
+  std::shared_ptr<const 配置表> 文档;
+  std::optional<坐标记录> 坐标;
+  // The held document's version when it was read: what a logout removes is compared by it.
+  std::optional<std::uint64_t> 版本;
   bool 已写 = false;
   bool 可重试 = true;    // false: writing it again cannot succeed (a store that is no JSON)
   std::string 错误;      // why it was not written
@@ -275,8 +338,13 @@ std::optional<std::size_t> 种类of(std::string_view 后缀) {
 void 开始存档(std::int32_t 角色ID, const 存档请求& 请求);
 
 // A character saved inside map 37000 comes back at 99, 21 of map 5000, facing 6.
-void 置存档坐标(角色文档& 文档, 坐标记录 坐标) {
+坐标记录 存档坐标(坐标记录 坐标) {
   if (坐标.地图 == 37000) 坐标 = {.x = 99, .y = 21, .z = 6, .地图 = 5000};
+  return 坐标;
+}
+
+void 置存档坐标(角色文档& 文档, 坐标记录 坐标) {
+  坐标 = 存档坐标(坐标);
   文档.set_int("x", 坐标.x);
   文档.set_int("y", 坐标.y);
   文档.set_int("z", 坐标.z);
@@ -306,18 +374,32 @@ std::string 写一项(core::DbLease& 连接, std::int32_t 角色ID, std::size_t 
   return 结果.ok ? std::string() : 结果.error;
 }
 
+void 置存档坐标(角色文档& 文档, 坐标记录 坐标);
+
 void 写入(存档快照& 快照) {
   TRACE_ROUTINE("存档写入");
   if (快照.项.empty()) return;
   core::DbLease 连接 = 游戏库连接池().acquire();
   std::optional<bool> 有角色行, 有数据行;
   for (存档项& 项 : 快照.项) {
-    // A store whose text is no JSON object is left alone, in the cache and in its column.
-    配置表 检查;
-    if (项.种类 != k角色 && !检查.parse(项.文本)) {
-      项.错误 = std::string(k文档[项.种类].后缀) + "不是JSON对象";
-      项.可重试 = false;
-      continue;
+    if (项.文档 && 项.文本.empty()) {
+      // A held document is a JSON object; its text is made here, off the logic executor.
+      if (项.坐标) {
+        角色文档 文档 = *项.文档;
+        置存档坐标(文档, *项.坐标);
+        项.文本 = 文档.dump();
+      } else {
+        项.文本 = 项.文档->dump();
+      }
+      项.文档.reset();
+    } else if (项.种类 != k角色) {
+      // A store whose text is no JSON object is left alone, in the cache and in its column.
+      配置表 检查;
+      if (!检查.parse(项.文本)) {
+        项.错误 = std::string(k文档[项.种类].后缀) + "不是JSON对象";
+        项.可重试 = false;
+        continue;
+      }
     }
     项.错误 = 写一项(连接, 快照.角色ID, 项.种类, 项.文本, 项.种类 == k角色 ? 有角色行 : 有数据行);
     项.已写 = 项.错误.empty();
@@ -385,6 +467,49 @@ std::optional<std::string> 角色写入文本(const std::string& 文本, const �
   return 文档.dump();
 }
 
+// A document held in memory, into the save: its snapshot, serialised on the worker. The
+// 角色 document gets the stored position there; a character staying in the game gets it
+// in memory too, as if reloaded from the row. False for a broken 角色 document (no ID or
+// no name), which is never written: it is dropped, for the row's one to come back.
+bool 加入常驻项(存档快照& 快照, std::size_t 种类, const std::string& 缓存键, character::DocumentRead 读) {
+  if (种类 != k角色) {
+    快照.项.emplace_back(种类, std::string());
+    快照.项.back().文档 = std::move(读.document);
+    快照.项.back().版本 = 读.version;
+    return true;
+  }
+  const 角色文档& 文档 = *读.document;
+  if (文档.integer("ID") == 0 || 文档.text("名字").empty()) {
+    文档缓存().remove(缓存键);
+    return false;
+  }
+  std::shared_ptr<const 配置表> 写的 = std::move(读.document);
+  std::optional<std::uint64_t> 版本 = 读.version;
+  std::optional<坐标记录> 坐标;
+  if (快照.请求.坐标) {
+    const 坐标记录 存的 = 存档坐标(*快照.请求.坐标);
+    const bool 不同 = 写的->integer("x") != 存的.x || 写的->integer("y") != 存的.y ||
+                      写的->integer("z") != 存的.z || 写的->integer("map") != 存的.地图 ||
+                      !写的->has("x") || !写的->has("y") || !写的->has("z") || !写的->has("map");
+    if (不同 && 快照.请求.下线) {
+      坐标 = 存的;
+    } else if (不同) {
+      角色文档 新 = *写的;
+      置存档坐标(新, 存的);
+      文档缓存().replace_document(缓存键, 新);
+      if (character::DocumentRead 新读 = 文档缓存().read_document(缓存键, false); 新读.document && !新读.text) {
+        写的 = std::move(新读.document);
+      }
+      版本.reset();
+    }
+  }
+  快照.项.emplace_back(种类, std::string());
+  快照.项.back().文档 = std::move(写的);
+  快照.项.back().坐标 = 坐标;
+  快照.项.back().版本 = 版本;
+  return true;
+}
+
 void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
   TRACE_ROUTINE("开始存档");
   auto& 表 = 存档表();
@@ -403,7 +528,7 @@ void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
   }
   for (std::size_t 种类 = 0; 种类 < std::size(k文档); ++种类) {
     const std::string 缓存键 = 键(角色ID, k文档[种类].后缀);
-    core::CacheRead 读 = 文档缓存().read(缓存键);
+    character::DocumentRead 读 = 文档缓存().read_document(缓存键, false);
     const auto 留下的 = 待写.文本.find(种类);
     if (!读.found()) {
       if (读.absent()) {
@@ -426,12 +551,19 @@ void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
       快照.项.emplace_back(种类, std::move(文本), std::string(), false);
       continue;
     }
-    if (种类 != k角色) {
-      快照.项.emplace_back(种类, std::move(读.value));
+    if (读.document && !读.text) {
+      // Held in memory: the snapshot is written as it is (its text made on the worker).
+      if (!加入常驻项(快照, 种类, 缓存键, std::move(读))) 快照.需重载 = true;
       continue;
     }
+    if (种类 != k角色) {
+      快照.项.emplace_back(种类, 读.utf8());
+      快照.项.back().版本 = 读.version;
+      continue;
+    }
+    const std::string 原文 = 读.utf8();
     bool 残缺 = false;
-    std::optional<std::string> 写入文本 = 角色写入文本(读.value, 请求, 残缺);
+    std::optional<std::string> 写入文本 = 角色写入文本(原文, 请求, 残缺);
     if (!写入文本) continue;
     if (残缺) {
       // A broken document is never written; the row's one comes back in its place.
@@ -440,15 +572,18 @@ void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
       continue;
     }
     std::string 缓存文本;
-    if (*写入文本 != 读.value) {
+    std::optional<std::uint64_t> 版本 = 读.version;
+    if (*写入文本 != 原文) {
       if (请求.下线) {
-        缓存文本 = std::move(读.value);
+        缓存文本 = 原文;
       } else {
         // The cached document carries the stored position too, as if reloaded from the row.
         文档缓存().replace(缓存键, *写入文本);
+        版本.reset();
       }
     }
     快照.项.emplace_back(种类, std::move(*写入文本), std::move(缓存文本));
+    快照.项.back().版本 = 版本;
   }
   写入队列().加入(std::move(快照));
 }
@@ -489,17 +624,15 @@ void 完成存档(存档快照 快照) {
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
   留待重写(快照);
   bool 又变了 = false;
-  // A character back in the game keeps its keys: its new session plays on them.
-  if (快照.请求.下线 && 连接 == 0) {
+  // A character back in the game keeps its keys: its new session plays on them. So does
+  // one whose new session is loading it: the load counts on the keys it found.
+  if (快照.请求.下线 && 连接 == 0 && !载入进行中(角色ID)) {
     for (const 存档项& 项 : 快照.项) {
       // A failed write keeps the key, for the next save to write again.
       if (!项.已写 || !项.来自缓存) continue;
       const std::string 缓存键 = 键(角色ID, k文档[项.种类].后缀);
-      std::optional<std::string> 现在 = 文档缓存().get(缓存键);
-      if (!现在) continue;
-      if (*现在 == 项.原文()) {
-        文档缓存().remove(缓存键);
-      } else {
+      if (文档缓存().remove_if_unchanged(缓存键, 项.版本, 项.原文()) ==
+          character::DocumentCache::RemoveResult::changed) {
         又变了 = true;
       }
     }
@@ -526,6 +659,7 @@ void 完成存档(存档快照 快照) {
   }
   表.进行中.erase(项);
   表.置计数();
+  放开角色(角色ID);
   if (auto 等待 = 表.结束后.extract(角色ID)) {
     for (auto& 完成 : 等待.mapped()) 完成();
   }
@@ -594,12 +728,12 @@ bool ID创建缓存(std::string_view 角色ID文本) {
   TRACE_ROUTINE("ID创建缓存");
   std::optional<std::int32_t> 角色ID = 解析ID(角色ID文本);
   if (!角色ID) return false;
-  std::optional<std::vector<载入项>> 项 = 缺少的键(*角色ID);
-  if (!项) return false;
-  if (项->empty()) return true;
-  core::DbLease 连接 = 游戏库连接池().acquire();
-  if (!读库载入(连接, *角色ID, *项)) return false;
-  return 存入缓存(*角色ID, *项);
+  载入 状态 = 准备载入(*角色ID);
+  if (状态.常驻 && 状态.读缓存) 文档缓存().begin_load(*角色ID);
+  执行载入(状态);
+  const bool 成功 = 完成载入(状态);
+  if (状态.常驻 && 状态.读缓存) 文档缓存().end_load(*角色ID);
+  return 成功;
 }
 
 void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成功)> 完成) {
@@ -609,36 +743,33 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
     完成(false);
     return;
   }
-  std::optional<std::vector<载入项>> 缺少 = 缺少的键(*角色ID);
-  if (!缺少) {
-    完成(false);
-    return;
-  }
-  struct 载入 {
-    std::int32_t 角色ID;
-    std::vector<载入项> 项;
-    bool 读到 = false;
-  };
-  auto 状态 = std::make_shared<载入>(载入{*角色ID, std::move(*缺少)});
-  if (状态->项.empty()) {
+  auto 状态 = std::make_shared<载入>(准备载入(*角色ID));
+  // A held character whose documents are all in memory needs nothing read.
+  if (!状态->读缓存 && std::find(状态->要读.begin(), 状态->要读.end(), true) == 状态->要读.end()) {
     完成(true);
     return;
   }
   ++载入中表()[状态->角色ID];
-  core::post_worker_then_logic(
-      [状态] {
-        core::DbLease 连接 = 游戏库连接池().acquire();
-        状态->读到 = 读库载入(连接, 状态->角色ID, 状态->项);
-      },
-      [状态, 完成 = std::move(完成)] {
-        if (auto 项 = 载入中表().find(状态->角色ID); 项 != 载入中表().end() && --项->second == 0) {
-          载入中表().erase(项);
-        }
-        完成(状态->读到 && 存入缓存(状态->角色ID, 状态->项));
-      });
+  const bool 记下写入 = 状态->常驻 && 状态->读缓存;
+  if (记下写入) 文档缓存().begin_load(状态->角色ID);
+  core::post_worker_then_logic([状态] { 执行载入(*状态); },
+                               [状态, 记下写入, 完成 = std::move(完成)] {
+                                 if (auto 项 = 载入中表().find(状态->角色ID);
+                                     项 != 载入中表().end() && --项->second == 0) {
+                                   载入中表().erase(项);
+                                 }
+                                 const bool 成功 = 完成载入(*状态);
+                                 if (记下写入) 文档缓存().end_load(状态->角色ID);
+                                 完成(成功);
+                               });
 }
 
 bool 载入进行中(std::int32_t 角色ID) { return 载入中表().contains(角色ID); }
+
+void 放开角色(std::int32_t 角色ID) {
+  if (客户表().ID取客户(角色ID) != 0 || 存档表().进行中.contains(角色ID) || 载入中表().contains(角色ID)) return;
+  文档缓存().release(角色ID);
+}
 
 void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bool 下线) {
   TRACE_ROUTINE("MySQL存档");
@@ -660,6 +791,9 @@ void _定时存档_周期事件() {
   // One walk at a time: a run that finds the previous walk still going does nothing.
   if (存档表().周期进行中) return;
   存离线角色();
+  // A character held but no longer in the game nor saving (an entry refused after its
+  // load) is served by Memcached again.
+  for (std::int32_t 角色ID : 文档缓存().held_characters()) 放开角色(角色ID);
   auto 周期 = std::make_shared<周期存档>();
   for (const auto& [角色ID, 连接] : 客户表().取ID表()) 周期->名单.emplace_back(角色ID, 连接);
   存档表().周期进行中 = true;
@@ -724,6 +858,7 @@ void 丢弃角色存档(std::int32_t 角色ID) {
     表.失败.erase(角色ID);
   }
   for (const 文档种类& 种类 : k文档) 文档缓存().remove(键(角色ID, 种类.后缀));
+  放开角色(角色ID);
 }
 
 std::vector<std::int32_t> 未存档角色() {
@@ -741,6 +876,7 @@ std::vector<std::int32_t> 未存档角色() {
 void 重置存档状态() {
   auto& 表 = 存档表();
   表.停止中 = false;
+  for (std::int32_t 角色ID : 文档缓存().held_characters()) 文档缓存().release(角色ID);
   std::lock_guard 锁(表.待写锁);
   表.待写.clear();
   表.离线缓存.clear();
@@ -765,6 +901,10 @@ bool 全部存档并下线(std::chrono::milliseconds 限时) {
                     std::chrono::duration_cast<std::chrono::milliseconds>(截止 - std::chrono::steady_clock::now()));
   };
   存档表().停止中 = true;
+  // Memcached first holds every change made so far: should the database not take the
+  // saves, it keeps what they could not write. A cache that does not answer holds up the
+  // saves only a few seconds.
+  文档缓存().wait_written(std::min(k停止先写限时, 剩余()));
   bool 已下线 = core::run_on_logic([] {
     for (const auto& [角色ID, 连接] : 客户表().取ID表()) 客户表().客户下线(连接);
     存离线角色();
@@ -773,8 +913,11 @@ bool 全部存档并下线(std::chrono::milliseconds 限时) {
   // Writes that fail are tried again until the time is up: the database may come back.
   for (;;) {
     if (!等待存档完成(剩余())) return false;
+    // A logout's removals reach Memcached before the character counts as saved.
+    文档缓存().wait_written(std::min(k停止重试间隔, 剩余()));
     bool 都存了 = false;
     if (!core::run_on_logic([&] { 都存了 = 未存档角色().empty(); })) return false;
+    都存了 = 都存了 && 文档缓存().unwritten().empty();
     if (都存了) return true;
     if (剩余() == std::chrono::milliseconds(0)) return false;
     std::this_thread::sleep_for(std::min(k停止重试间隔, 剩余()));

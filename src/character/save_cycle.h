@@ -59,6 +59,10 @@ void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 
 // meanwhile. Logic executor only.
 bool 载入进行中(std::int32_t 角色ID);
 
+// Lets go of the documents of a character that is not in the game, not loading and not
+// saving: its keys are served by Memcached again. Logic executor only.
+void 放开角色(std::int32_t 角色ID);
+
 // Writes the character's cached documents to the database. With 下线 the departure is
 // announced and the keys that were written are removed afterwards. The character's
 // "x", "y", "z" and "map" are stored from 坐标; map 37000 is stored as map 5000 at
@@ -78,12 +82,14 @@ void _定时存档_周期事件();
 bool 注册存档任务(core::线程池类& 线程池 = core::线程池());
 
 // Shutdown: logs every character in the game out as the close event would, which saves
-// each of them, then waits until every save has reached the database, trying the writes
-// that fail again every second until the limit. Call it from a thread other than the
+// each of them, then waits until every save has reached the database and Memcached has
+// taken every change of the documents held in memory (a logout's removals included),
+// trying the writes that fail again every second until the limit. Call it from a thread other than the
 // logic executor, after new connections are refused and before the worker pool and the
 // logic executor stop (a pool stopped earlier drops the saves queued on it). False when
-// some character was not saved within the limit (未存档角色 names them) or the saves
-// could not be started.
+// some character was not saved within the limit (未存档角色 names them, and
+// 文档缓存().unwritten() those whose changes Memcached has not taken) or the saves could
+// not be started.
 bool 全部存档并下线(std::chrono::milliseconds 限时 = std::chrono::seconds(60));
 
 // Waits until the periodic walk has ended and no save is queued, running or waiting to
@@ -120,6 +126,6 @@ void 存档结束后(std::int32_t 角色ID, std::function<void()> 完成);
 // once no save of the character runs (存档结束后). Logic executor only.
 void 丢弃角色存档(std::int32_t 角色ID);
 
-// A fresh process's save state: no write waiting, no copy noted. For tests that leave
+// A fresh process's save state: no write waiting, no copy noted, no document held. For tests that leave
 // writes waiting on purpose; never while a save runs.
 void 重置存档状态();

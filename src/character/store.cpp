@@ -34,12 +34,21 @@ void CachedStore::set_key(std::int32_t character_id, std::string_view suffix) {
 
 bool CachedStore::open_cached(std::int32_t character_id, std::string_view suffix) {
   set_key(character_id, suffix);
-  opened_ = document_.parse(文档缓存().get_text(key_));
+  character::DocumentRead cached = 文档缓存().read_document(key_);
+  opened_ = cached.document != nullptr;
+  document_ = opened_ ? *cached.document : 配置表();
+  return opened_;
+}
+
+bool CachedStore::open_read(std::int32_t character_id, std::string_view suffix,
+                            const std::optional<std::string>& text) {
+  set_key(character_id, suffix);
+  opened_ = text.has_value() && document_.parse(*text);
   return opened_;
 }
 
 bool CachedStore::save_cached() const {
-  if (!opened_ || !文档缓存().set(key_, document_.dump())) return false;
+  if (!opened_ || !文档缓存().set_document(key_, document_)) return false;
   // A store of a character who is not in the game lives only in the cache from here on.
   记下离线缓存(character_id_);
   return true;

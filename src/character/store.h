@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ class CachedStore {
 
  protected:
   bool open_cached(std::int32_t character_id, std::string_view suffix);
+  // The same on a text the caller read from the cache itself (a multi-get of many
+  // characters); nullopt stands for an absent key.
+  bool open_read(std::int32_t character_id, std::string_view suffix, const std::optional<std::string>& text);
   // For stores that fill the document themselves.
   void set_key(std::int32_t character_id, std::string_view suffix);
   // False when the store was not opened or the cache refused the write (logged there).

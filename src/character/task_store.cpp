@@ -7,6 +7,8 @@ void 任务类::打开(std::int32_t 角色ID) {
   open_cached(角色ID, "任务");
 }
 
+void 任务类::打开已读(std::int32_t 角色ID, const std::optional<std::string>& 文本) { open_read(角色ID, "任务", 文本); }
+
 bool 任务类::保存() {
   TRACE_ROUTINE("任务类.保存");
   return save_cached();

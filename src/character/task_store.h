@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ class 任务类 : public character::CachedStore {
  public:
   // Cache only. An absent key gives an empty, unopened store; the caller is not told.
   void 打开(std::int32_t 角色ID);
+  // The same on the text of the key as the caller read it (nullopt: the key is absent).
+  void 打开已读(std::int32_t 角色ID, const std::optional<std::string>& 文本);
   bool 保存();
   任务文档 取所有任务() const;
   // Stores under the record's "名字" as it stands, even when that is empty.

@@ -24,4 +24,11 @@ void load_character_attack_coefficients() {
   }
 }
 
+void load_battle_poison_factor() {
+  static constexpr std::string_view kPath = "//全局伤害控制.木系障碍减血系数";
+  const auto table = core::取数据表("全局伤害控制");
+  const std::string text = table->has(kPath) ? table->text(kPath) : "0.476075";
+  core::ConsoleModel::instance().set_setting("木系障碍减血系数", coefficient_from_text(text));
+}
+
 }  // namespace console

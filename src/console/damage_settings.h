@@ -11,6 +11,11 @@ namespace console {
 // Call after the game-data tables are loaded.
 void load_character_attack_coefficients();
 
+// Sets the poison factor of side 2 at round start ("木系障碍减血系数") from
+// "//全局伤害控制.木系障碍减血系数", or from the form's default "0.476075" when the table
+// lacks it. Call after the game-data tables are loaded.
+void load_battle_poison_factor();
+
 // The number an operator's text field gives: parsed as a 32-bit float, 0 when empty or
 // not a number.
 float coefficient_from_text(std::string_view text);

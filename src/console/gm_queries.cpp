@@ -10,12 +10,11 @@
 #include "console/gm_request.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
-#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/held_work.h"
 #include "net/login_guard.h"
-#include "net/network_events.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -47,19 +46,6 @@ std::string 包含模式(std::string_view 文本) {
   const 角色文档 文档 = 取角色(角色ID);
   return FA07条目(k在线线路, 账号.账号, 文档.text("名字"), 角色ID, 文档.integer("等级"), 文档.integer("门派"),
                 net::source_address(目标));
-}
-
-// Reads the databases on a worker and answers on the logic executor. The sender's later
-// packets wait meanwhile, so the GM tool gets its replies in the order of its requests.
-void 读库后回复(net::ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
-  net::hold_session(连接);
-  core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复)] {
-    struct 续行 {
-      net::ConnectionId 连接;
-      ~续行() { net::resume_session(连接); }
-    } 之后{连接};
-    回复();
-  });
 }
 
 // D07A and D07C: the characters of the ID index that pass the filter.
@@ -107,7 +93,7 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
   };
   auto 状态 = std::make_shared<查询>();
   状态->模式 = 包含模式(文本);
-  读库后回复(
+  net::读库后回复(
       连接,
       [状态] {
         状态->角色们 = 游戏库连接池().run(core::GameSql::select_characters_by_name_pattern, {状态->模式});
@@ -156,7 +142,7 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
   };
   auto 状态 = std::make_shared<查询>();
   状态->账号 = 账号;
-  读库后回复(
+  net::读库后回复(
       连接,
       [状态] {
         const core::DbResult 账号行 = 账号库连接池().run(core::AccountSql::select_sid_by_account, {状态->账号});

@@ -231,7 +231,17 @@ std::string CacheClient::get_text(std::string_view key) const { return get(key).
 bool CacheClient::exists(std::string_view key) const { return read(key).found(); }
 
 std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const std::string> keys) const {
+  std::vector<CacheRead> reads = read_many(keys);
   std::vector<std::optional<std::string>> values(keys.size());
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (reads[i].found()) values[i] = std::move(reads[i].value);
+  }
+  return values;
+}
+
+std::vector<CacheRead> CacheClient::read_many(std::span<const std::string> keys) const {
+  std::vector<CacheRead> values(keys.size());
+  for (CacheRead& v : values) v.status = CacheRead::Status::absent;
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // Each GBK key is sent once; a key asked more than once answers at each of its places,
   // chained from the first through next.
@@ -258,15 +268,24 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
   }
   if (key_data.empty()) return values;
 
+  // The whole request failed: no key can be told absent.
+  const auto fail_all = [&](const std::string& error) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (first.contains(gbk[i])) values[i] = CacheRead{CacheRead::Status::failed, {}, error};
+    }
+  };
   Borrowed h(*impl_);
   if (!h) {
     impl_->read_failures.report(keys.front(), "no server");
+    fail_all("no server");
     return values;
   }
   memcached_return_t rc = memcached_mget(h.get(), key_data.data(), key_sizes.data(), key_data.size());
   h.check(rc);
   if (rc != MEMCACHED_SUCCESS) {
-    impl_->read_failures.report(keys.front(), h.error(rc));
+    const std::string error = h.error(rc);
+    impl_->read_failures.report(keys.front(), error);
+    fail_all(error);
     return values;
   }
   // Started from nullptr, the result lives in the handle, which reuses and clears it.
@@ -276,14 +295,16 @@ std::vector<std::optional<std::string>> CacheClient::get_many(std::span<const st
     auto place = first.find(k);
     if (place == first.end()) continue;
     std::size_t i = place->second;
-    values[i] = gbk_to_utf8(std::string_view(memcached_result_value(r), memcached_result_length(r)));
+    values[i].status = CacheRead::Status::found;
+    values[i].value = gbk_to_utf8(std::string_view(memcached_result_value(r), memcached_result_length(r)));
     for (std::size_t j = next[i]; j != kNone; j = next[j]) values[j] = values[i];
   }
   const bool failed = rc != MEMCACHED_END && rc != MEMCACHED_SUCCESS && rc != MEMCACHED_NOTFOUND;
   h.check(rc);
   if (failed) {
-    impl_->read_failures.report(keys.front(), h.error(rc));
-    for (auto& v : values) v.reset();
+    const std::string error = h.error(rc);
+    impl_->read_failures.report(keys.front(), error);
+    fail_all(error);
   }
   return values;
 }
@@ -310,6 +331,7 @@ CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std:
         result.status = CacheWrite::Status::not_stored;
       } else {
         result.error = h.error(rc);
+        result.too_large = rc == MEMCACHED_E2BIG;
       }
     }
   }
@@ -337,18 +359,33 @@ CacheWrite CacheClient::replace(std::string_view key, std::string_view value) co
   return store(*impl_, memcached_replace, key, value);
 }
 
-bool CacheClient::remove(std::string_view key) const {
+bool CacheClient::remove(std::string_view key) const { return erase(key).stored(); }
+
+CacheWrite CacheClient::erase(std::string_view key) const {
+  CacheWrite result;
   std::string k = utf8_to_gbk(key);
-  if (!usable_key(k)) return false;
+  // No entry can be stored under such a key.
+  if (!usable_key(k)) {
+    result.status = CacheWrite::Status::not_stored;
+    return result;
+  }
   Borrowed h(*impl_);
   if (!h) {
-    impl_->write_failures.report(key, "no server");
-    return false;
+    result.error = "no server";
+    impl_->write_failures.report(key, result.error);
+    return result;
   }
   memcached_return_t rc = memcached_delete(h.get(), k.data(), k.size(), 0);
   h.check(rc);
-  if (rc != MEMCACHED_SUCCESS && rc != MEMCACHED_NOTFOUND) impl_->write_failures.report(key, h.error(rc));
-  return rc == MEMCACHED_SUCCESS;
+  if (rc == MEMCACHED_SUCCESS) {
+    result.status = CacheWrite::Status::stored;
+  } else if (rc == MEMCACHED_NOTFOUND) {
+    result.status = CacheWrite::Status::not_stored;
+  } else {
+    result.error = h.error(rc);
+    impl_->write_failures.report(key, result.error);
+  }
+  return result;
 }
 
 namespace {

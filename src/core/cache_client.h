@@ -38,6 +38,9 @@ struct CacheWrite {
   enum class Status { stored, not_stored, failed };
   Status status = Status::failed;
   std::string error;  // why, when failed
+  // The cache refused the value for its size (past the item limit): trying again with the
+  // same value cannot succeed.
+  bool too_large = false;
 
   bool stored() const { return status == Status::stored; }
   bool not_stored() const { return status == Status::not_stored; }
@@ -68,6 +71,9 @@ class CacheClient {
   // nullopt for a key that is absent or unusable. When the request itself fails (the
   // server unreachable), every entry is nullopt, as get would answer.
   std::vector<std::optional<std::string>> get_many(std::span<const std::string> keys) const;
+  // The same request, each key with the status read gives: found, absent, or failed (all
+  // of them when the request itself fails).
+  std::vector<CacheRead> read_many(std::span<const std::string> keys) const;
 
   CacheWrite set(std::string_view key, std::string_view value) const;
   // The same, the entry dropped by the cache that many seconds later (up to 30 days).
@@ -77,6 +83,8 @@ class CacheClient {
   CacheWrite replace(std::string_view key, std::string_view value) const;
   // True when the key was removed; false when it was absent or the request failed.
   bool remove(std::string_view key) const;
+  // The same, telling an absent key (not_stored) from a failed request.
+  CacheWrite erase(std::string_view key) const;
 
   // Counters. An absent key is created holding delta (increment) or 0 (decrement);
   // Memcached stops a decrement at 0. The result is the new value.

@@ -5,6 +5,11 @@
 namespace core {
 namespace {
 
+// Every column of a gang the server reads, in the order of the gang record.
+#define GANG_COLUMNS                                                                                     \
+  "SELECT `id`, `name`, `介绍`, `建设度`, `帮派资金`, `创建日期`, `帮派俸禄`, `帮派创建人`, `帮派技能`, " \
+  "`帮主`, `副帮主`, `帮派阶数`, `帮派图标`, `帮派申请列表` FROM `帮派`"
+
 constexpr StatementText kGame[] = {
     {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
     {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
@@ -52,8 +57,32 @@ constexpr StatementText kGame[] = {
     {"update_last_pet_id",
      "INSERT INTO `宠物编号` (`id`, `最后ID`) VALUES (1, ?) "
      "ON DUPLICATE KEY UPDATE `最后ID` = GREATEST(`最后ID`, VALUES(`最后ID`))"},
+    {"select_gang", GANG_COLUMNS " WHERE `id` = ?"},
+    {"select_gang_by_name", GANG_COLUMNS " WHERE `name` = ?"},
+    {"select_gangs", GANG_COLUMNS " ORDER BY `id`"},
+    {"count_gangs", "SELECT COUNT(*) FROM `帮派`"},
+    {"insert_gang",
+     "INSERT INTO `帮派` (`name`, `介绍`, `建设度`, `帮派资金`, `创建日期`, `帮派俸禄`, `帮派创建人`, `帮派技能`, "
+     "`帮主`, `副帮主`, `帮派阶数`, `帮派人数`, `帮派图标`) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM DUAL "
+     "WHERE (SELECT COUNT(*) FROM `帮派`) < ?"},
+    {"select_stored_gang_members",
+     "SELECT `id`, `帮派键` FROM `角色` WHERE `帮派键` IS NOT NULL AND `帮派键` <> '0' AND `id` <> 0"},
+    {"update_gang_notice", "UPDATE `帮派` SET `介绍` = ? WHERE `id` = ?"},
+    {"update_gang_construction", "UPDATE `帮派` SET `建设度` = ? WHERE `id` = ?"},
+    {"update_gang_funds", "UPDATE `帮派` SET `帮派资金` = ? WHERE `id` = ?"},
+    {"update_gang_skills", "UPDATE `帮派` SET `帮派技能` = ? WHERE `id` = ?"},
+    {"update_gang_level", "UPDATE `帮派` SET `帮派阶数` = ? WHERE `id` = ?"},
+    {"update_gang_icon", "UPDATE `帮派` SET `帮派图标` = ? WHERE `id` = ?"},
+    {"update_gang_applications", "UPDATE `帮派` SET `帮派申请列表` = ? WHERE `id` = ?"},
+    {"update_character_name_gang_leader",
+     "UPDATE `角色` LEFT JOIN `帮派` ON `帮派`.`id` = ? AND `帮派`.`name` = ? SET `角色`.`name` = ?, "
+     "`角色`.`角色` = ?, `帮派`.`帮主` = ?, `帮派`.`帮派创建人` = ? WHERE `角色`.`id` = ?"},
+    {"update_character_name_gang_deputy",
+     "UPDATE `角色` LEFT JOIN `帮派` ON `帮派`.`id` = ? AND `帮派`.`name` = ? SET `角色`.`name` = ?, "
+     "`角色`.`角色` = ?, `帮派`.`副帮主` = ? WHERE `角色`.`id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
+#undef GANG_COLUMNS
 
 constexpr StatementText kAccount[] = {
     {"select_account_mac", "SELECT `mac` FROM `accounts` WHERE `account` = ?"},

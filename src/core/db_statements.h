@@ -94,6 +94,35 @@ enum class GameSql {
   select_last_pet_id,
   // (pet ID) Keeps the larger of the stored last pet ID and this one.
   update_last_pet_id,
+  // Gangs. Every gang's columns, the panel's and the directory's: id, name, 介绍, 建设度,
+  // 帮派资金, 创建日期, 帮派俸禄, 帮派创建人, 帮派技能, 帮主, 副帮主, 帮派阶数, 帮派图标,
+  // 帮派申请列表; of one gang by id / by name, or of every gang in id order.
+  select_gang,
+  select_gang_by_name,
+  select_gangs,
+  count_gangs,
+  // (name, 介绍, 建设度, 帮派资金, 创建日期, 帮派俸禄, 帮派创建人, 帮派技能, 帮主, 副帮主,
+  // 帮派阶数, 帮派人数, 帮派图标, most gangs) A new gang, only while fewer than the last
+  // value exist; the unique index on name refuses a name that is taken.
+  insert_gang,
+  // The characters whose stored document names a gang: id and the document's 帮派ID, found
+  // through the index on the column the database derives from the document.
+  select_stored_gang_members,
+  // (value, gang id) One column of a gang.
+  update_gang_notice,
+  update_gang_construction,
+  update_gang_funds,
+  update_gang_skills,
+  update_gang_level,
+  update_gang_icon,
+  update_gang_applications,
+  // A rename of a gang's leader / deputy: the character's row and the gang's 帮主 and
+  // 帮派创建人 / 副帮主 in one statement, the gang only when it carries both the id and the
+  // name the document holds. Leader: (gang id, gang name, new name, document, new name,
+  // new name, character id); deputy: (gang id, gang name, new name, document, new name,
+  // character id).
+  update_character_name_gang_leader,
+  update_character_name_gang_deputy,
   count_
 };
 

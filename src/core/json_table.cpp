@@ -6,9 +6,15 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace core {
 namespace {
@@ -99,7 +105,121 @@ std::int64_t parse_digits(std::string_view s) {
 }  // namespace
 
 JsonTable::JsonTable() : root_(boost::json::object()) {}
-JsonTable::JsonTable(boost::json::value root) : root_(std::move(root)) {}
+JsonTable::JsonTable(boost::json::value root) : root_(std::move(root), boost::json::storage_ptr()) {}
+JsonTable::JsonTable(const JsonTable& other) : root_(other.root_, boost::json::storage_ptr()) {}
+
+JsonTable& JsonTable::operator=(const JsonTable& other) {
+  if (this != &other) root_ = boost::json::value(other.root_, root_.storage());
+  return *this;
+}
+
+namespace {
+
+// The memory of a frozen table: blocks taken from the heap and handed out in order, none
+// given back before the table goes. Once sealed (the table built), what is asked of it
+// (a value copied out of the table that keeps its resource) comes from the heap instead,
+// so the readers of a table on several threads never share its block pointer.
+class FrozenArena final : public boost::json::memory_resource {
+ public:
+  // self receives the arena's address: the shared resource that owns it keeps it inside.
+  FrozenArena(std::size_t first, FrozenArena** self) : next_(std::clamp<std::size_t>(first, 256, kFirstLimit)) {
+    *self = this;
+  }
+  void seal() { sealed_ = true; }
+  std::size_t reserved() const { return reserved_; }
+
+ private:
+  // Small tables take one block of about their size; a large one grows by blocks of at
+  // most 64 KiB, so that little stays unused at its end.
+  static constexpr std::size_t kFirstLimit = 1024 * 1024;
+  static constexpr std::size_t kLaterBlock = 64 * 1024;
+
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    if (sealed_) return ::operator new(n, std::align_val_t(align));
+    void* p = at_;
+    if (at_ == nullptr || !std::align(align, n, p, left_)) {
+      const std::size_t size = std::max(next_, n + align);
+      blocks_.push_back({std::make_unique<std::byte[]>(size), size});
+      reserved_ += size;
+      next_ = kLaterBlock;
+      p = blocks_.back().data.get();
+      left_ = size;
+      std::align(align, n, p, left_);
+    }
+    at_ = static_cast<std::byte*>(p) + n;
+    left_ -= n;
+    return p;
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+    const auto* at = static_cast<const std::byte*>(p);
+    for (const Block& block : blocks_) {
+      if (at >= block.data.get() && at < block.data.get() + block.size) return;
+    }
+    ::operator delete(p, n, std::align_val_t(align));
+  }
+  bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+
+  struct Block {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  void* at_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t next_;
+  std::size_t reserved_ = 0;
+  bool sealed_ = false;
+};
+
+using FrozenResource = boost::json::detail::shared_resource_impl<FrozenArena>;
+
+// Where the arena sits inside the shared resource that owns it (the same for every one).
+std::atomic<std::ptrdiff_t> g_arena_offset{-1};
+
+// A new arena and the storage that owns it.
+boost::json::storage_ptr make_arena(std::size_t first, FrozenArena*& arena) {
+  boost::json::storage_ptr storage = boost::json::make_shared_resource<FrozenArena>(first, &arena);
+  g_arena_offset.store(reinterpret_cast<const std::byte*>(arena) - reinterpret_cast<const std::byte*>(storage.get()));
+  return storage;
+}
+
+const FrozenArena* arena_of(const boost::json::storage_ptr& storage) {
+  const std::ptrdiff_t offset = g_arena_offset.load();
+  if (offset < 0 || dynamic_cast<const FrozenResource*>(storage.get()) == nullptr) return nullptr;
+  return reinterpret_cast<const FrozenArena*>(reinterpret_cast<const std::byte*>(storage.get()) + offset);
+}
+
+}  // namespace
+
+std::shared_ptr<const JsonTable> JsonTable::frozen(const JsonTable& table) {
+  // Parsed, a document takes some three to five times its text.
+  FrozenArena* built = nullptr;
+  boost::json::storage_ptr arena = make_arena(size_estimate(table.root_) * 4, built);
+  auto copy = std::make_shared<JsonTable>();
+  // Built in place: assigning would copy it back to the heap.
+  std::destroy_at(&copy->root_);
+  std::construct_at(&copy->root_, table.root_, arena);
+  built->seal();
+  return copy;
+}
+
+std::shared_ptr<const JsonTable> JsonTable::frozen_parse(std::string_view utf8) {
+  FrozenArena* built = nullptr;
+  boost::json::storage_ptr arena = make_arena(utf8.size() * 4, built);
+  boost::system::error_code ec;
+  boost::json::value v = boost::json::parse(utf8, ec, arena);
+  if (ec || !v.is_object()) return nullptr;
+  auto table = std::make_shared<JsonTable>();
+  std::destroy_at(&table->root_);
+  std::construct_at(&table->root_, std::move(v));
+  built->seal();
+  return table;
+}
+
+std::size_t JsonTable::frozen_bytes() const {
+  const FrozenArena* arena = arena_of(root_.storage());
+  return arena != nullptr ? arena->reserved() : 0;
+}
 
 bool JsonTable::parse(std::string_view utf8, bool want_list) {
   boost::system::error_code ec;
@@ -408,6 +528,95 @@ bool JsonTable::remove(std::string_view key) {
 }
 
 std::string JsonTable::dump() const { return boost::json::serialize(root_); }
+
+namespace {
+
+// Bytes of a string as the serializer writes it, quotes included.
+std::size_t quoted_size(std::string_view s) {
+  std::size_t n = 2 + s.size();
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      n += 1;
+    } else if (c < 0x20) {
+      // \b \f \n \r \t take two bytes, the other control bytes \u00XX six.
+      n += (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') ? 1 : 5;
+    }
+  }
+  return n;
+}
+
+template <class T>
+std::size_t digits(T v) {
+  char buffer[24];
+  return static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t digits_of(std::uint64_t v) {
+  std::size_t n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::size_t JsonTable::size_estimate(const boost::json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::object: {
+      const auto& o = v.get_object();
+      std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1);
+      for (const auto& member : o) n += member.key().size() + 3 + size_estimate(member.value());
+      return n;
+    }
+    case boost::json::kind::array: {
+      const auto& a = v.get_array();
+      std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
+      for (const auto& element : a) n += size_estimate(element);
+      return n;
+    }
+    case boost::json::kind::string: return v.get_string().size() + 2;
+    case boost::json::kind::int64: {
+      const std::int64_t i = v.get_int64();
+      return i < 0 ? 1 + digits_of(0 - static_cast<std::uint64_t>(i)) : digits_of(static_cast<std::uint64_t>(i));
+    }
+    case boost::json::kind::uint64: return digits_of(v.get_uint64());
+    // The longest a double is written ("-1.2345678901234567E-308").
+    case boost::json::kind::double_: return 25;
+    case boost::json::kind::bool_: return v.get_bool() ? 4 : 5;
+    case boost::json::kind::null: return 4;
+  }
+  return 0;
+}
+
+std::size_t JsonTable::compact_size(const boost::json::value& v) {
+  switch (v.kind()) {
+    case boost::json::kind::object: {
+      const auto& o = v.get_object();
+      std::size_t n = 2 + (o.empty() ? 0 : o.size() - 1);
+      for (const auto& member : o) n += quoted_size(member.key()) + 1 + compact_size(member.value());
+      return n;
+    }
+    case boost::json::kind::array: {
+      const auto& a = v.get_array();
+      std::size_t n = 2 + (a.empty() ? 0 : a.size() - 1);
+      for (const auto& element : a) n += compact_size(element);
+      return n;
+    }
+    case boost::json::kind::string: return quoted_size(v.get_string());
+    case boost::json::kind::int64: return digits(v.get_int64());
+    case boost::json::kind::uint64: return digits(v.get_uint64());
+    case boost::json::kind::double_: return boost::json::serialize(v).size();
+    case boost::json::kind::bool_: return v.get_bool() ? 4 : 5;
+    case boost::json::kind::null: return 4;
+  }
+  return 0;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +22,22 @@ namespace core {
 class JsonTable {
  public:
   JsonTable();
+  // Every table that can change keeps its values on the heap: a value that lives in
+  // another memory resource (a frozen table's) is copied out, never moved.
   explicit JsonTable(boost::json::value root);
+  JsonTable(const JsonTable& other);
+  JsonTable& operator=(const JsonTable& other);
+  JsonTable(JsonTable&& other) noexcept = default;
+  JsonTable& operator=(JsonTable&& other) = default;
+
+  // An immutable copy that readers on several threads share: the whole document in one
+  // arena of its own, built in a few blocks and released at once (no free per member,
+  // whichever thread lets it go last). nullptr from frozen_parse for a text that is no
+  // JSON object.
+  static std::shared_ptr<const JsonTable> frozen(const JsonTable& table);
+  static std::shared_ptr<const JsonTable> frozen_parse(std::string_view utf8);
+  // The memory a frozen table took; 0 for any other.
+  std::size_t frozen_bytes() const;
 
   // Parses UTF-8 JSON text. A table must hold an object; with want_list, a list.
   // On failure the table is left empty (an empty object, or an empty list) and false
@@ -57,6 +73,11 @@ class JsonTable {
 
   // Compact UTF-8 JSON text.
   std::string dump() const;
+  // The length of the text dump() writes for a value, without writing it.
+  static std::size_t compact_size(const boost::json::value& v);
+  // The same, quickly, without looking into texts for what they escape: exact but for
+  // escapes and floating-point numbers, and never less than a sixth of compact_size.
+  static std::size_t size_estimate(const boost::json::value& v);
   // The same, laid out for people: one member or element a line, indented by two
   // spaces a level, members in their stored order. What a panel writes back to a file
   // the operators also edit by hand.

@@ -21,6 +21,7 @@
 #include "net/tips.h"
 #include "pets/panels/bonus.h"
 #include "pets/panels/panel.h"
+#include "quests/task_line.h"
 
 namespace {
 
@@ -120,10 +121,7 @@ void 天神庇佑(net::ConnectionId 连接) {
     记录.set_int("免死次数", 1);
     记录.set_text("窗口", "#Y免死次数：1");
   }
-  // TODO(quests): 快速_任务包 (缓冲, 记录), sent to the connection: the task panel shows the
-  // new count once it is built; the count itself is stored below either way.
-  任务.置任务(记录);
-  任务.保存();
+  给任务(连接, 任务, 记录);
 }
 
 void 自定义增益道具(net::ConnectionId 连接, std::string_view 种类) {

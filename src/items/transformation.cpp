@@ -199,9 +199,7 @@ void 使用变身卡(net::ConnectionId 目标连接, std::int32_t 目标ID, std:
   记录.set_text("奖励", 奖励);
   记录.set_text("窗口", std::string(卡名) + "，剩余#R" + 小时 + "小时");
   记录.set_number("min", k持续分钟);
-  // TODO(quests): 快速_任务包 (缓冲, 记录): the task line in the client's task panel.
-  任务.置任务(记录);
-  任务.保存();
+  存入任务(任务, 记录, 缓冲);
 
   服务_Send_快速(目标连接, 缓冲);
   // The members' lists show the card and its end time.

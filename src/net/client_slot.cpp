@@ -147,6 +147,12 @@ void 客户类::置确定(net::ConnectionId 连接, 确定记录& 确定, std::i
   return 旧;
 }
 
+确定记录 客户类::看确定(net::ConnectionId 连接) const {
+  const 客户槽记录* 槽 = 取槽(连接);
+  if (槽 == nullptr || 槽->确定到期 < core::clock::now()) return 确定记录{};
+  return 槽->确定;
+}
+
 // ---- offered dialog options
 
 namespace {
@@ -306,7 +312,25 @@ void 客户类::对话置空(std::int32_t 槽号) {
   客户槽记录* 槽 = 槽号取槽(槽号);
   if (槽 == nullptr) return;
   槽->对话步 = -1;
+  槽->对话NPC = 0;
+  槽->对话末步已执行 = false;
   文档缓存().remove(对话键(槽->角色ID));
+}
+
+void 客户类::置对话NPC(std::int32_t 槽号, std::int32_t NPC) {
+  if (客户槽记录* 槽 = 槽号取槽(槽号)) 槽->对话NPC = NPC;
+}
+
+std::int32_t 客户类::取对话NPC(std::int32_t 槽号) const {
+  if (槽号 < 1 || static_cast<std::size_t>(槽号) > 槽_.size()) return 0;
+  return 槽_[static_cast<std::size_t>(槽号) - 1].对话NPC;
+}
+
+bool 客户类::执行对话末步(std::int32_t 槽号) {
+  客户槽记录* 槽 = 槽号取槽(槽号);
+  if (槽 == nullptr || 槽->对话末步已执行) return false;
+  槽->对话末步已执行 = true;
+  return true;
 }
 
 std::int32_t 客户类::对话自增(std::int32_t 槽号) {

@@ -74,6 +74,8 @@ struct 客户槽记录 {
   std::int32_t 自动开关 = 0;  // 1 = the server acts for the player in battle
   std::int32_t 后台 = 0;
   std::int32_t 对话步 = 0;  // step of the scripted dialog in progress
+  std::int32_t 对话NPC = 0;  // the NPC it was opened for (0: a one-off script)
+  bool 对话末步已执行 = false;  // its last step's action ran
   // The last dialog of each NPC that spoke to this session, the latest last; the option
   // dispatch acts only on what these offered.
   std::vector<对话选项记录> 对话选项;

@@ -111,6 +111,8 @@ class 客户类 {
   // (quests/confirm_box.h), which stores the record and sends its box together.
   void 置确定(net::ConnectionId 连接, 确定记录& 确定, std::int32_t 秒数);
   确定记录 取确定(net::ConnectionId 连接);
+  // The pending record as 取确定 would give it, left in place.
+  确定记录 看确定(net::ConnectionId 连接) const;
 
   // The options of the dialog an NPC just sent replace that NPC's earlier ones. Only the
   // latest 32 NPCs are kept: a session talks to a handful at a time, and the list must
@@ -177,6 +179,12 @@ class 客户类 {
   void 对话置空(std::int32_t 槽号);
   std::int32_t 对话自增(std::int32_t 槽号);
   void 置对话(std::int32_t 槽号, const 配置表& 对话);
+  // The NPC the dialog was opened for, whose options its lines offer.
+  void 置对话NPC(std::int32_t 槽号, std::int32_t NPC);
+  std::int32_t 取对话NPC(std::int32_t 槽号) const;
+  // The last step's action runs once per opening, whether it is reached or skipped to:
+  // true the first time it is asked for since the opening, false after.
+  bool 执行对话末步(std::int32_t 槽号);
   // The dialog (an empty object when none is stored or there is no slot) and the slot
   // number of the connection (0 without one).
   配置表 取对话(net::ConnectionId 连接, std::int32_t& 槽号) const;

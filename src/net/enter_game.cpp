@@ -41,9 +41,15 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/grant.h"
+#include "pets/guardians/battle_setup.h"
 #include "pets/login_resend.h"
 #include "social/friends/friend_list.h"
+#include "social/gangs/gang_members.h"
+#include "social/gangs/gang_table.h"
+#include "world/appearance_packets.h"
 #include "social/mail/mail_list.h"
+#include "quests/main_quest.h"
+#include "quests/task_tracking.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -89,7 +95,7 @@ bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
 void 新人上线(net::ConnectionId 连接, 配置表& 文档) {
   TRACE_ROUTINE("新人上线");
   文档.set_int("新手", 1);
-  // TODO(quests): 增加_主线任务 (连接, 角色ID, 1)
+  增加_主线任务(连接, 文档.integer("ID"), 1);
   角色_初始化称谓(文档);
   const core::TableSnapshot 新人 = core::取数据表("新人上线道具称谓");
   文档.set_text("称谓", 新人->text("//新人上线物品称谓.称谓"));
@@ -147,7 +153,7 @@ struct 进入请求 {
   std::string sid;
   bool 找到 = false;
   std::int32_t 角色ID = 0;
-  // The stored document, for the refusals when the cache holds none.
+  // The cached document, else the stored one, for the refusals.
   角色文档 库文档;
 };
 using 进入请求指针 = std::shared_ptr<进入请求>;
@@ -217,8 +223,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   宠物_初始化宠物(连接, 文档);
   更新人物小头像(缓冲, 角色ID, 文档.integer("头像"));
   初始化技能(连接, 角色ID);
-  // TODO(pets): 初始化守护 (连接, 角色ID)
-  // TODO(quests): 初始化任务 (连接, 角色ID)
+  初始化守护(连接, 角色ID);
+  初始化任务(连接, 角色ID);
   初始化变身卡包(连接);
   // TODO(rankings): 排行显示个人排行 (连接)
   取门派包二(缓冲, 文档);
@@ -231,7 +237,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   节日活动(连接);
 
   const std::int32_t 帮派ID = 文档.integer("帮派ID");
-  // TODO(social): 初始化帮派信息 (缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID + 20000000)
+  帮派_进入游戏(连接, 文档);
+  // A character in no gang is told gang 0, as its panel says.
+  初始化帮派信息(缓冲, 角色ID, 文档.text("帮派名称"), 文档.text("帮派职位"), 帮派ID != 0 ? 帮派ID + k帮派ID偏移 : 0);
   取服务包(缓冲);
   取福利包(缓冲, 连接, 0);
   // The client shows the system panel's switches as stored; each goes out at once.
@@ -277,7 +285,11 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   if (帮派ID != 0) {
     缓冲.清空();
-    // TODO(social): 帮派图标包 (角色ID, 缓冲, the 帮派图标 of the gang record that ID取帮派 (帮派ID) reads)
+    // The gang's own icon: a member that joined has none in its document. One row read by
+    // its key, once per entry of a gang member.
+    帮派类型 帮派;
+    ID取帮派(帮派ID, 帮派);
+    帮派图标包(角色ID, 缓冲, 帮派.帮派图标);
     群发_地图(坐标.地图, 缓冲);
     服务_Send_快速(连接, 缓冲);
   }
@@ -308,12 +320,18 @@ void 进入_已载入(const 进入请求指针& 请求, bool 成功) {
   if (!成功) {
     登陆提示(请求->连接, "数据读取失败，请重新连接");
     服务_断开(请求->连接);
+    放开角色(请求->角色ID);
     return;
   }
   角色文档 文档 = 取角色(请求->角色ID);
-  if (!可以进入(请求->连接, 文档)) return;
+  // A refused character is not played: its documents go back to Memcached alone.
+  if (!可以进入(请求->连接, 文档)) {
+    放开角色(请求->角色ID);
+    return;
+  }
   if (!客户表().置ID(请求->连接, 请求->角色ID)) {
     服务_断开(请求->连接);
+    放开角色(请求->角色ID);
     return;
   }
   进入游戏(*请求, std::move(文档));
@@ -335,13 +353,11 @@ void 进入_已找到(const 进入请求指针& 请求) {
   // A refused character must leave nothing behind: checked before its documents are
   // cached (a locked one would otherwise stay cached, and locked, after the lock is lifted
   // in its row) and before it is bound, saved or announced.
-  角色文档 文档;
-  if (std::optional<std::string> 缓存 = 文档缓存().get(角色文档键(请求->角色ID))) {
-    文档.parse(*缓存);
-  } else {
-    文档 = std::move(请求->库文档);
-  }
-  if (!可以进入(连接, 文档)) return;
+  // A character held in memory is read there; otherwise the worker read the cache (or the
+  // row) already.
+  const std::shared_ptr<const 角色文档> 文档 =
+      文档缓存().held(请求->角色ID) ? 看角色(请求->角色ID) : std::make_shared<const 角色文档>(std::move(请求->库文档));
+  if (!可以进入(连接, *文档)) return;
   续行.交出();
   ID创建缓存(std::to_string(请求->角色ID), [请求](bool 成功) { 进入_已载入(请求, 成功); });
 }
@@ -372,7 +388,14 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
       [请求] {
         // Only a character of the session's own account can be entered.
         请求->找到 = 账号名字取ID(请求->sid, 请求->名字, 请求->角色ID);
-        if (请求->找到) MySQL_取角色(请求->角色ID, 请求->库文档);
+        if (!请求->找到) return;
+        // A cached document is newer than the row; a text that is no JSON reads as the
+        // empty document, refused below.
+        if (std::optional<std::string> 缓存 = 文档缓存().get(角色文档键(请求->角色ID))) {
+          请求->库文档.parse(*缓存);
+        } else {
+          MySQL_取角色(请求->角色ID, 请求->库文档);
+        }
       },
       [请求] { 进入_已找到(请求); });
 }

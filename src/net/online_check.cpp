@@ -12,6 +12,7 @@
 
 #include "character/document.h"
 #include "character/mail_store.h"
+#include "character/task_store.h"
 #include "core/executor.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -19,6 +20,7 @@
 #include "net/daily_reset.h"
 #include "net/mail_packet.h"
 #include "net/send.h"
+#include "quests/task_offers.h"
 
 namespace {
 
@@ -61,44 +63,66 @@ struct 待查项 {
 };
 
 // The quests a player's level and flags call for. They run for every player on every
-// sweep, also for those whose document the sweep does not build.
-void 提供任务([[maybe_unused]] net::ConnectionId 连接) {
-  // TODO(quests): 任务_提供探寻地府 (连接)
-  // TODO(quests): 猎杀者_刷新任务 (连接)
-  // TODO(quests): 升级活动_刷新任务 (连接)
-  // TODO(quests): 任务_提供转生 (连接)
+// sweep, also for those whose document the sweep does not build: on the few values they
+// read, and on the task list the chunk read with the documents.
+void 提供任务(net::ConnectionId 连接, std::int32_t 角色ID, const 配置表& 角色, const std::optional<std::string>& 任务文本) {
+  提供周期任务(连接, 角色ID, 角色, 任务文本);
 }
 
-// The check of one player, on its document as read at its turn.
+// The members of the character document that the sweep and its offers read.
+constexpr std::string_view k检查键[] = {"刷新时间", "禁言", "禁言时间", "探寻地府", "地府历练完成", "等级", "转生", "积分"};
+constexpr std::size_t k检查键数 = std::size(k检查键);
+
+// The check of one player, on its document as read at its turn. Its renewal may change
+// the task list, which is then read afresh.
 void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档& 文档) {
   验证时间戳(文档, true);
-  提供任务(连接);
+  提供任务(连接, 角色ID, 文档, 文档缓存().get(std::to_string(角色ID) + "任务"));
   if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
 }
 
-// True when the check would change nothing on this document text: it parses, its
-// renewal is done for today and no mute is due. The document is then not built at all.
-bool 无事可做(std::string_view 文本) {
-  static constexpr std::string_view k键[] = {"刷新时间", "禁言", "禁言时间"};
-  boost::json::value 值[3];
-  if (!core::JsonTable::scalar_members(文本, k键, 值)) return false;
-  if (core::JsonTable::value_integer(值[0]) != 今日刷新值()) return false;
-  return !(core::JsonTable::value_integer(值[1]) == 1 && 取时间戳() >= core::JsonTable::value_integer(值[2]));
+// True when the check would change nothing: its renewal is done for today and no mute
+// is due. The document is then not copied (held in memory) or not built at all (a text).
+bool 无事可做(std::int32_t 刷新时间, std::int32_t 禁言, std::int32_t 禁言时间) {
+  if (刷新时间 != 今日刷新值()) return false;
+  return !(禁言 == 1 && 取时间戳() >= 禁言时间);
+}
+
+// The same on a document text, of which only the members the sweep and its offers read
+// are looked at; 值 gets those the offers read.
+bool 无事可做(std::string_view 文本, 配置表& 值) {
+  boost::json::value 读出[k检查键数];
+  if (!core::JsonTable::scalar_members(文本, k检查键, 读出)) return false;
+  if (!无事可做(core::JsonTable::value_integer(读出[0]), core::JsonTable::value_integer(读出[1]),
+                core::JsonTable::value_integer(读出[2]))) {
+    return false;
+  }
+  for (std::size_t k = 3; k < k检查键数; ++k) 值.set_value(k检查键[k], 读出[k]);
+  return true;
 }
 
 void 检查一批(std::span<const 待查项> 批) {
   std::vector<std::string> 键;
+  std::vector<std::string> 任务键;
   键.reserve(批.size());
-  for (const 待查项& 项 : 批) 键.push_back(角色文档键(项.角色ID));
-  std::vector<std::optional<std::string>> 文本 = 文档缓存().get_many(键);
+  任务键.reserve(批.size());
+  for (const 待查项& 项 : 批) {
+    键.push_back(角色文档键(项.角色ID));
+    任务键.push_back(std::to_string(项.角色ID) + "任务");
+  }
+  // Held documents come from memory; the others in one request. The task lists likewise.
+  std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
+  std::vector<std::optional<std::string>> 任务文本 = 文档缓存().get_many(任务键);
 
-  // A character met a second time in the chunk may have had its document saved by its
-  // first check; its later turns read it afresh.
+  // A character met a second time in the chunk may have had its documents saved by its
+  // first check; its later turns read them afresh.
+  std::vector<bool> 可用(批.size());
+  for (std::size_t i = 0; i < 批.size(); ++i) 可用[i] = 读[i].found();
   std::vector<std::pair<std::int32_t, std::size_t>> 按ID(批.size());
   for (std::size_t i = 0; i < 批.size(); ++i) 按ID[i] = {批[i].角色ID, i};
   std::sort(按ID.begin(), 按ID.end());
   for (std::size_t k = 1; k < 按ID.size(); ++k) {
-    if (按ID[k].first == 按ID[k - 1].first) 文本[按ID[k].second].reset();
+    if (按ID[k].first == 按ID[k - 1].first) 可用[按ID[k].second] = false;
   }
 
   for (std::size_t i = 0; i < 批.size(); ++i) {
@@ -106,16 +130,28 @@ void 检查一批(std::span<const 待查项> 批) {
     // The table's entry may be stale; the session says which character it plays now.
     const std::int32_t 角色ID = 客户表().取ID(连接);
     if (角色ID == 0) continue;
-    // The text read ahead stands for 取角色 only while the session still plays the
+    // What was read ahead stands for the cache only while the session still plays the
     // character it was read for.
-    const bool 可用 = 文本[i].has_value() && 角色ID == 批[i].角色ID;
-    if (可用 && 无事可做(*文本[i])) {
-      提供任务(连接);
-      continue;
+    const bool 读到的 = 可用[i] && 角色ID == 批[i].角色ID;
+    if (读到的 && 读[i].document && !读[i].text) {
+      const 角色文档& 文档 = *读[i].document;
+      if (无事可做(文档.integer("刷新时间"), 文档.integer("禁言"), 文档.integer("禁言时间"))) {
+        提供任务(连接, 角色ID, 文档, 任务文本[i]);
+        continue;
+      }
+    } else if (读到的) {
+      配置表 值;
+      if (无事可做(读[i].utf8(), 值)) {
+        提供任务(连接, 角色ID, 值, 任务文本[i]);
+        continue;
+      }
     }
     角色文档 文档;
-    if (可用) {
-      文档.parse(*文本[i]);
+    if (读到的 && 读[i].document) {
+      文档 = *读[i].document;
+    } else if (读到的) {
+      // A cached text that does not parse stays an empty document: the cache is the newer.
+      文档.parse(读[i].utf8());
     } else {
       文档 = 取角色(角色ID);
     }
@@ -158,6 +194,8 @@ void _在线检查_周期事件() {
   进行中的检查 = 进度;
   检查一段(进度);
 }
+
+bool 在线检查进行中() { return !进行中的检查.expired(); }
 
 bool 注册在线检查任务(core::线程池类& 线程池) {
   return 线程池.加入计时(

@@ -11,6 +11,9 @@
 // previous one's chunks still queued does nothing. Runs on the logic executor.
 void _在线检查_周期事件();
 
+// Whether a run's chunks are still queued.
+bool 在线检查进行中();
+
 // Arms the job on the pool's timer thread (timer 10000007, every 6000 ms, run on the
 // logic executor). False when the timer thread is not running.
 bool 注册在线检查任务(core::线程池类& 线程池 = core::线程池());

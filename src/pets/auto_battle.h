@@ -8,12 +8,22 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "net/send_buffer.h"
 
 // A fighter without an entry, or whose 方式 is 0, has the default method 2 and 2: a zero
 // 方式 discards the stored skill.
 void ID取自动方法(std::int32_t 战斗者ID, std::int32_t& 方式, std::int32_t& 技能);
+
+struct 自动方法 {
+  std::int32_t 方式 = 2;
+  std::int32_t 技能 = 2;
+};
+// The methods of several fighters, in their order, read in one cache request: what the
+// round timer needs for every fighter that let it run out.
+std::vector<自动方法> ID取自动方法(std::span<const std::int32_t> 战斗者ID);
 
 // Appends 90 19 for the character and, when 宠物ID is not 0, its pet.
 void 宠物_取自动战斗(发送缓冲& 缓冲, std::int32_t 角色ID, std::int32_t 宠物ID);

@@ -18,6 +18,22 @@ std::int32_t 上次ID = 0;
 
 void 记下宠物ID(std::int32_t ID) { 游戏库连接池().run(core::GameSql::update_last_pet_id, {ID}); }
 
+template <class 已有>
+std::int32_t 新ID(已有 已用) {
+  std::int32_t ID = std::max(取时间戳ID(), 上次ID + 1);
+  // Past nine digits the numbering starts again from 1; the document check still keeps
+  // the owner's pets and guardians apart.
+  for (;;) {
+    if (ID > k最大宠物ID || ID < 1) ID = 1;
+    if (!已用(ID)) break;
+    ++ID;
+  }
+  上次ID = ID;
+  // Without a running pool (start-up, tests) the caller writes.
+  if (!core::post_worker([ID] { 记下宠物ID(ID); })) 记下宠物ID(ID);
+  return ID;
+}
+
 }  // namespace
 
 void 载入宠物ID() {
@@ -28,16 +44,10 @@ void 载入宠物ID() {
 
 std::int32_t 新宠物ID(const 宠物仓库类& 仓库) {
   TRACE_ROUTINE("新宠物ID");
-  std::int32_t ID = std::max(取时间戳ID(), 上次ID + 1);
-  // Past nine digits the numbering starts again from 1; the document check still keeps
-  // the owner's pets apart.
-  for (;;) {
-    if (ID > k最大宠物ID || ID < 1) ID = 1;
-    if (仓库.取宠物(ID).empty()) break;
-    ++ID;
-  }
-  上次ID = ID;
-  // Without a running pool (start-up, tests) the caller writes.
-  if (!core::post_worker([ID] { 记下宠物ID(ID); })) 记下宠物ID(ID);
-  return ID;
+  return 新ID([&](std::int32_t ID) { return !仓库.取宠物(ID).empty(); });
+}
+
+std::int32_t 新守护ID(const 守护类& 守护) {
+  TRACE_ROUTINE("新守护ID");
+  return 新ID([&](std::int32_t ID) { return !守护.取守护(ID).empty(); });
 }

@@ -1,5 +1,6 @@
-// Pet IDs. An ID names a pet in its owner's document and wherever it goes afterwards
-// (the pet store, trades), so it is never handed out twice: nine decimal digits, the
+// Pet and guardian IDs, one sequence for both. An ID names a pet in its owner's document
+// and wherever it goes afterwards (the pet store, trades), and a guardian in its owner's
+// guardian document, so it is never handed out twice: nine decimal digits, the
 // current time's last nine digits or one more than the last ID handed out, whichever is
 // larger. The last ID is kept in the game database, so a restarted server goes on above
 // it.
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 
+#include "character/guardian_store.h"
 #include "character/pet_store.h"
 
 // At start-up, on the logic executor once the database pool is open: the last ID handed
@@ -17,3 +19,6 @@ void 载入宠物ID();
 // the worker pool; a server that stops before that finished goes on from the time.
 // Logic executor.
 std::int32_t 新宠物ID(const 宠物仓库类& 仓库);
+
+// The same for a guardian: an ID the opened guardian document does not hold yet.
+std::int32_t 新守护ID(const 守护类& 守护);

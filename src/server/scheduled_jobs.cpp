@@ -15,6 +15,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/online_check.h"
+#include "quests/task_jobs.h"
 
 std::string 累充轮播文本;
 
@@ -35,10 +36,6 @@ constexpr double k内存整理阈值千字节 = 800000;
 
 constexpr std::string_view k双倍活动公告 =
     "全局双倍活动已经开启，活动时间内刷道，道行奖励加成#R百分之30#n,支持#R超级仙风散#n双倍叠加";
-
-void _自动组队_周期事件() {
-  // TODO(quests): _自动组队_周期事件 (任务_效验时间 and automatic team matching)
-}
 
 void 刷新排行榜任务() {
   // TODO(rankings): 刷新排行榜

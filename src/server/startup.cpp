@@ -45,8 +45,10 @@
 #include "net/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "pets/commands.h"
 #include "pets/pet_ids.h"
 #include "server/scheduled_jobs.h"
+#include "quests/commands.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
 #include "world/commands.h"
@@ -164,6 +166,9 @@ void 初始化缓存() {
   TableSnapshot cfg = 主配置();
   // A cache that cannot be reached shows only when documents are read or written.
   文档缓存().open("127.0.0.1", cfg->text("//gs.缓存端口"));
+  // Online characters' documents are held in memory and written behind, unless the
+  // operator's own tools change them in the cache ("//gs.文档常驻" 0).
+  文档缓存().set_holding(!cfg->has("//gs.文档常驻") || cfg->integer("//gs.文档常驻") != 0);
   怪物缓存().open("127.0.0.1", cfg->text("//gs.怪物缓存"));
 
   DbSettings settings{cfg->text("//sql.host"), cfg->text("//sql.port"), cfg->text("//sql.user"),
@@ -196,7 +201,9 @@ void 初始化通讯() {
   character::register_commands();
   world::register_commands();
   items::register_commands();
+  pets::register_commands();
   social::register_commands();
+  quests::register_commands();
   console::register_commands();
   battle::register_commands();
 }
@@ -236,6 +243,7 @@ void 启动序列() {
   初始化通讯();
   初始化存取();
   console::load_character_attack_coefficients();
+  console::load_battle_poison_factor();
   初始化敏感();
   // Every job and every packet handler uses the managers that 线程初始 sizes, and all
   // of them run on the logic executor. Registering the jobs and running the start-up
@@ -278,6 +286,13 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   run_on_logic([&] {
     for (std::int32_t 角色ID : 未存档角色()) 未存.emplace_back(角色ID, 未存档原因(角色ID));
   });
+  // Saved to the database, but Memcached did not take their last changes (a logout's
+  // removal among them): the cache may hold older texts that a later entry would load.
+  for (std::int32_t 角色ID : 文档缓存().unwritten()) {
+    if (std::none_of(未存.begin(), 未存.end(), [&](const auto& 项) { return 项.first == 角色ID; })) {
+      未存.emplace_back(角色ID, 文档缓存().unwritten_reason(角色ID));
+    }
+  }
   for (const auto& [角色ID, 原因] : 未存) 输出系统日志("未能存档:" + std::to_string(角色ID) + " " + 原因);
   net::stop_idle_login_sweep();
   内存整理计时().停止();

@@ -1,21 +1,46 @@
 #include "social/commands.h"
 
 #include "net/commands.h"
+#include "net/f908.h"
 #include "social/chat/auto_shout.h"
 #include "social/friends/friend_requests.h"
+#include "social/gangs/gang_creation.h"
+#include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
+#include "social/teams/nearby.h"
+#include "social/teams/team_answers.h"
+#include "social/teams/team_movement.h"
+#include "social/teams/team_requests.h"
 
 namespace social {
 
 void register_commands() {
   命令表类& 表 = 封包命令表();
-  // The team table and its lists answer no command of their own: the team requests
-  // reach them through the handlers that come with the requests.
+  命令表类& 二级表 = 二级封包命令表();
+
+  // Teams: requests (and gang applications by name) and their answers, the team's
+  // movement and recall, the emptied request lists and the nearby lists.
+  表.注册(0x103C, 队伍_加入队伍);
+  表.注册(0x1024, 队伍_同意入队);
+  表.注册(0x1026, 队伍_拒绝入队);
+  表.注册(0x40AE, 队伍_队伍移动);
+  表.注册(0x1098, 队伍_队伍切图);
+  表.注册(0x40CE, 队伍_召唤队友);
+  二级表.注册(30011, 队伍_清空邀请列表);
+  二级表.注册(30012, 队伍_清空申请列表);
+  二级表.注册(20012, 队伍_查询周围);
 
   // Battle auto-shout texts: read and save.
   表.注册(0x8090, 请求对象的自动喊话信息);
   表.注册(0x8092, 请求保存自动喊话信息);
 
+  // Gangs: founding, the panel, the directory and a gang's details.
+  表.注册(0x800C, 帮派_创建帮派);
+  表.注册(0x00B2, 打开帮派列表);
+  表.注册(0x21A0, 创建时载入帮派信息);
+  表.注册(0x800E, 初始帮派所有信息);
+  表.注册(0xA012, 查看帮派详细信息);
+  表.注册(0xD134, 帮派活动界面);
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,20 +58,21 @@ enum class 进入方式 {
   飞行,  // 加载地图玩家: no follow pets, mercenaries, the panel of a gang member
 };
 
-// What the entry knows about another character on the map: its session and the document
-// it is drawn from, placed where the session stands.
+// What the entry knows about another character on the map: its session, where it stands,
+// and the document it is drawn from (a view of the one held in memory, not a copy).
 struct 同图角色 {
   net::ConnectionId 连接 = 0;
   std::int32_t 角色ID = 0;
   坐标记录 坐标;
   状态记录 状态;
-  角色文档 文档;
+  std::shared_ptr<const 角色文档> 文档;
 };
 
 // The characters on the map besides the entrant, in the order of the id table, each with
-// its document. Their documents are read in one request: an entry onto a crowded map
-// would otherwise wait for one cache round trip per character. A document the request
-// did not bring (absent, or the cache failing) is read on its own, as 取角色 reads it.
+// its document. Documents held in memory are viewed there; the others are read in one
+// request: an entry onto a crowded map would otherwise wait for one cache round trip per
+// character. A document the request did not bring (absent, or the cache failing) is read
+// on its own, as 取角色 reads it.
 std::vector<同图角色> 取同图角色(net::ConnectionId 连接, std::int32_t 地图) {
   std::vector<同图角色> 同图;
   for (const auto& [表中ID, 对方] : 客户表().ID表()) {
@@ -85,20 +87,17 @@ std::vector<同图角色> 取同图角色(net::ConnectionId 连接, std::int32_t
   std::vector<std::string> 键;
   键.reserve(同图.size());
   for (const 同图角色& 角色 : 同图) 键.push_back(角色文档键(角色.角色ID));
-  const std::vector<std::optional<std::string>> 文本 = 文档缓存().get_many(键);
+  std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
   for (std::size_t i = 0; i < 同图.size(); ++i) {
     同图角色& 角色 = 同图[i];
-    // A cached text that does not parse stays an empty document: the cache is the newer.
-    if (文本[i].has_value()) {
-      角色.文档.parse(*文本[i]);
+    if (读[i].document) {
+      角色.文档 = std::move(读[i].document);
+    } else if (读[i].found()) {
+      // A cached text that does not parse stays an empty document: the cache is the newer.
+      角色.文档 = std::make_shared<const 角色文档>(角色文档::from_text(读[i].utf8()));
     } else {
-      角色.文档 = 取角色(角色.角色ID);
+      角色.文档 = 看角色(角色.角色ID);
     }
-    // Drawn where its session stands: the document's position may lag behind a walk.
-    角色.文档.set_int("x", 角色.坐标.x);
-    角色.文档.set_int("y", 角色.坐标.y);
-    角色.文档.set_int("z", 角色.坐标.z);
-    角色.文档.set_int("map", 角色.坐标.地图);
   }
   return 同图;
 }
@@ -128,19 +127,20 @@ void 告知新地图(net::ConnectionId 连接, std::int32_t 地图, const 角色
   std::vector<net::ConnectionId> 收件;
   收件.push_back(连接);
   for (const 同图角色& 角色 : 同图) {
-    if (互相可见(地图, 文档, 角色.文档)) 收件.push_back(角色.连接);
+    if (互相可见(地图, 文档, *角色.文档)) 收件.push_back(角色.连接);
   }
   服务_Send_多(收件, 缓冲);
 }
 
-// A character as the entrant's client draws it: looks, state, follow pets (when they come
-// along) and the gang icon.
-void 追加角色(发送缓冲& 缓冲, std::int32_t 角色ID, const 角色文档& 文档, const 状态记录& 状态, bool 带宠物) {
-  取加载外观(缓冲, 文档);
+// A character as the entrant's client draws it, where it stands: looks, state and follow
+// pets (when they come along).
+void 追加角色(发送缓冲& 缓冲, std::int32_t 角色ID, const 角色文档& 文档, const 坐标记录& 坐标, const 状态记录& 状态,
+             bool 带宠物) {
+  取加载外观(缓冲, 文档, 坐标);
   取加载状态(缓冲, 角色ID, 状态);
   if (带宠物) {
-    if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档);
-    if (文档.integer("跟随宠物ID") != 0) 取宠物跟随外观(缓冲, 文档);
+    if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
+    if (文档.integer("跟随宠物ID") != 0) 取宠物跟随外观(缓冲, 文档, 坐标);
   }
 }
 
@@ -220,7 +220,7 @@ void 进入地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标
 
   缓冲.清空();
   if (带宠物 && 跟随宠物ID != 0) 跟宠按钮(连接, 跟随宠物ID);
-  追加角色(缓冲, 角色ID, 文档, 状态, 带宠物);
+  追加角色(缓冲, 角色ID, 文档, 目标, 状态, 带宠物);
   服务_Send_快速(连接, 缓冲);
   if (const std::int32_t 帮派ID = 文档.integer("帮派ID"); 帮派ID != 0) {
     帮派图标包(角色ID, 缓冲, 文档.text("帮派图标"));
@@ -232,9 +232,10 @@ void 进入地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标
 
   发送缓冲 他人;
   for (const 同图角色& 角色 : 同图) {
-    if (!角色.文档.has("等级") || !互相可见(地图, 文档, 角色.文档)) continue;
-    追加角色(他人, 角色.角色ID, 角色.文档, 角色.状态, 带宠物);
-    if (角色.文档.integer("帮派ID") != 0) 帮派图标包(角色.角色ID, 他人, 角色.文档.text("帮派图标"));
+    const 角色文档& 对方 = *角色.文档;
+    if (!对方.has("等级") || !互相可见(地图, 文档, 对方)) continue;
+    追加角色(他人, 角色.角色ID, 对方, 角色.坐标, 角色.状态, 带宠物);
+    if (对方.integer("帮派ID") != 0) 帮派图标包(角色.角色ID, 他人, 对方.text("帮派图标"));
   }
 
   发送缓冲 人物;

@@ -50,6 +50,7 @@ void 显示首行(net::ConnectionId 连接, const 配置表& 剧本, std::string
   if (!索引表().取客户索引(连接, 槽号)) return;
   客户表().对话置空(槽号);
   客户表().置对话(槽号, 剧本);
+  客户表().置对话NPC(槽号, NPC);
   const std::int32_t 步号 = 客户表().对话自增(槽号);
   const 配置表 步 = 剧本.object(std::to_string(步号));
   记录对话选项(连接, NPC, 步.text("内容"));

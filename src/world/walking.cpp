@@ -1,9 +1,11 @@
 #include "world/walking.h"
 
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "quests/task_tracking.h"
 #include "world/encounter.h"
 
 namespace {
@@ -17,11 +19,9 @@ constexpr std::int32_t k朝向字节 = 2;
 
 }  // namespace
 
-void 置坐标并检测寻路(net::ConnectionId 连接, [[maybe_unused]] std::int32_t 角色ID, const 坐标记录& 坐标) {
+void 置坐标并检测寻路(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标) {
   坐标记录 目标;
-  if (客户表().置坐标(连接, 坐标, 目标, true)) {
-    // TODO(quests): 任务_检测寻路 (连接, 角色ID, 坐标到文本 (目标)).
-  }
+  if (客户表().置坐标(连接, 坐标, 目标, true)) 任务_检测寻路(连接, 角色ID, 坐标到文本(目标));
 }
 
 void 继续移动(net::ConnectionId /*连接*/, std::int32_t /*标志*/, std::int32_t 移动ID, const 坐标记录& 坐标) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,29 @@ std::string start(std::int32_t round, std::int32_t actor, std::int32_t kind, std
   return "4D F7 " + be16(round) + " " + be32(actor) + " " + be16(kind) + " " + be32(target) + " " + be32(skill);
 }
 std::string end(std::int32_t actor) { return "1D E7 " + be32(actor); }
+// The panel field "013301" (auto battle) set to 1.
+std::string auto_on(std::int32_t player) { return "FF F7 " + be32(player) + " 00 01 01 33 01 01"; }
+
+// One played action of a script, read back from its 4D F7.
+struct Step {
+  std::int32_t actor;
+  std::int32_t kind;
+  std::int32_t target;
+  std::int32_t skill;
+};
+std::vector<Step> steps(const Packets& script) {
+  std::vector<Step> out;
+  auto word = [](const std::string& p, std::size_t at, std::size_t bytes) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < bytes; ++i) v = v << 8 | static_cast<std::uint32_t>(std::stoul(p.substr((at + i) * 3, 2), nullptr, 16));
+    return static_cast<std::int32_t>(bytes == 2 ? static_cast<std::int16_t>(v) : static_cast<std::int32_t>(v));
+  };
+  for (const std::string& p : script) {
+    if (p.rfind("4D F7", 0) != 0 || word(p, 4, 4) == 0) continue;
+    out.push_back({word(p, 4, 4), word(p, 8, 2), word(p, 10, 4), word(p, 14, 4)});
+  }
+  return out;
+}
 
 // What every side's script opens with, round R, with the stand-in's marks.
 Packets opening(int side, std::int32_t round) {
@@ -152,17 +177,10 @@ class ActionIntake : public net_test::OnlineTest {
     return round;
   }
 
-  static std::string text(const std::string& utf8) {
-    const std::string gbk = core::utf8_to_gbk(utf8);
-    std::string hex = net_test::hex(std::span(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
-    char length[4];
-    std::snprintf(length, sizeof length, "%02X", static_cast<unsigned>(gbk.size()));
-    return hex.empty() ? length : std::string(length) + " " + hex;
-  }
   static void act(test_support::ProtocolClient& client, std::int32_t actor, std::int32_t target, std::int32_t kind,
                   std::int32_t skill, const std::string& a = "", const std::string& b = "") {
     ASSERT_TRUE(client.send_packet_hex("32 02 " + be32(actor) + " " + be32(target) + " " + be32(kind) + " " +
-                                       be32(skill) + " " + text(a) + " " + text(b) + " 00 00"));
+                                       be32(skill) + " " + battle_test::gbk_text(a) + " " + battle_test::gbk_text(b) + " 00 00"));
   }
 
   // The payloads the client gets within a short while.
@@ -481,11 +499,13 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   EXPECT_TRUE(a.no_reply_within(300ms));
   EXPECT_EQ(round_of(index), 2);
 
-  // The expiry first (the timer armed again as a report arms it): the action that comes
-  // with it is stored for the next round and resolves nothing.
+  // The expiry first (the timer armed again as a report arms it): the player's stored
+  // action (the physical attack it sent, skill 0) is played for it, and the action that
+  // comes with the expiry is stored for the next round and resolves nothing.
   logic([&] { 加入全体计时(index); });
   timers_.advance(24000ms);
-  EXPECT_EQ(received(a), opening(1, 2));
+  EXPECT_EQ(received(a), (Packets{auto_on(id(0))} + opening(1, 2) +
+                          Packets{start(2, id(0), 2, kMonster, 0), end(id(0)), "AA 21 " + be32(id(0))}));
   act(a, id(0), kMonster, 2, 0);
   EXPECT_EQ(received(a), (Packets{ack(id(0), 2, 0), done(id(0))}));
   EXPECT_EQ(round_of(index), 3);
@@ -499,6 +519,83 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   const Packets seen = received(a);
   ASSERT_EQ(seen.size(), 2u + opening(1, 3).size() + 3u);
   EXPECT_EQ(round_of(index), 4);
+}
+
+// Nobody acts for 24 s: every player left in the battle has its auto battle switched on
+// (slot and panel, not its document), players and pets take their stored automatic
+// action (2 and 2 when none is stored) on a random enemy, the server's fighters choose
+// by their rules, and one round is resolved. A player taken out is acted for and told
+// nothing.
+TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
+  auto& a = join(0, R"("自动战斗开关":7)");
+  auto& b = join(1);
+  auto& gone = join(2);
+  阵容成员记录 owner = fighter(0, 100);
+  const 阵容成员记录 p = pet_of(owner, 0, 90);
+  阵容成员记录 g = battle_test::member(k类别守护, 4001);
+  g.门派 = 1, g.等级 = 99, g.攻辅 = 1, g.属性.速度 = 70;
+  阵容成员记录 m1 = monster(1), m2 = monster(2);
+  m1.门派 = m2.门派 = 1;
+  m1.等级 = m2.等级 = 60;
+  m1.站位 = 1, m2.站位 = 2;
+  m1.属性.速度 = 10, m2.属性.速度 = 20;
+  const std::int32_t index =
+      fight(battle_test::side({p, owner, fighter(1, 80), fighter(2, 60), g}), battle_test::side({m1, m2}));
+  logic([&] { ASSERT_TRUE(战斗表().清理战斗(connection(2))); });
+  // b and the pet chose their automatic actions; a and the player taken out did not.
+  logic([&] {
+    ID置自动方法(id(1), 3, 15);
+    ID置自动方法(pet(0), 3, 33);
+  });
+
+  timers_.advance(24000ms);
+  const Packets seen_a = received(a);
+  const Packets seen_b = received(b);
+  ASSERT_FALSE(seen_a.empty());
+  EXPECT_EQ(seen_a.front(), auto_on(id(0)));
+  ASSERT_FALSE(seen_b.empty());
+  EXPECT_EQ(seen_b.front(), auto_on(id(1)));
+  EXPECT_TRUE(gone.no_reply_within(100ms));
+  EXPECT_EQ(Packets(seen_a.begin() + 1, seen_a.end()), Packets(seen_b.begin() + 1, seen_b.end()));
+
+  // Every fighter played once, fastest first.
+  const std::vector<Step> played = steps(seen_a);
+  ASSERT_EQ(played.size(), 7u);
+  const std::vector<std::int32_t> order{id(0), pet(0), id(1), 4001, id(2), 10002, 10001};
+  const std::set<std::int32_t> monsters{10001, 10002};
+  const std::set<std::int32_t> own{pet(0), id(0), id(1), id(2), 4001};
+  const std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> stored{
+      {id(0), {2, 2}}, {pet(0), {3, 33}}, {id(1), {3, 15}}, {id(2), {2, 2}}};
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    const Step& s = played[i];
+    EXPECT_EQ(s.actor, order[i]) << i;
+    if (const auto method = stored.find(s.actor); method != stored.end()) {
+      EXPECT_EQ(std::make_pair(s.kind, s.skill), method->second) << s.actor;
+      EXPECT_TRUE(monsters.count(s.target)) << s.actor;
+    }
+  }
+  EXPECT_EQ(played[3].kind, 3);  // round 1: the support guardian casts on its own side
+  EXPECT_EQ(played[3].skill, 33);
+  EXPECT_TRUE(own.count(played[3].target));
+  for (std::size_t i : {5u, 6u}) EXPECT_TRUE(own.count(played[i].target) || monsters.count(played[i].target));
+  EXPECT_EQ(round_of(index), 2);
+
+  logic([&] {
+    std::int32_t on = 0, character = 0;
+    客户表().取自动开关(connection(0), on, character);
+    EXPECT_EQ(on, 1);
+    客户表().取自动开关(connection(1), on, character);
+    EXPECT_EQ(on, 1);
+    on = 0;
+    客户表().取自动开关(connection(2), on, character);
+    EXPECT_EQ(on, 0);
+  });
+  EXPECT_EQ(cached(id(0), "角色").integer("自动战斗开关"), 7);
+
+  // Nobody reports the playback: the timer is not armed again, no second round.
+  timers_.advance(24000ms);
+  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_EQ(round_of(index), 2);
 }
 
 }  // namespace

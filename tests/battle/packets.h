@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "net/bytes_text.h"
 #include "net/send_buffer.h"
 
@@ -40,6 +41,15 @@ inline std::string be32(std::int32_t v) {
   const std::uint8_t b[] = {static_cast<std::uint8_t>(u >> 24), static_cast<std::uint8_t>(u >> 16),
                             static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)};
   return net_test::hex(b);
+}
+
+// A text as the packets carry it: its GBK length in one byte, then its GBK bytes.
+inline std::string gbk_text(const std::string& utf8) {
+  const std::string gbk = core::utf8_to_gbk(utf8);
+  const std::uint8_t length[] = {static_cast<std::uint8_t>(gbk.size())};
+  std::string hex = net_test::hex(length);
+  if (!gbk.empty()) hex += " " + net_test::hex(std::span(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
+  return hex;
 }
 
 }  // namespace battle_test

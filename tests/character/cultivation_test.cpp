@@ -102,7 +102,8 @@ TEST_F(Cultivation, BonusTaskTurnsIntoTheBookAtItsTarget) {
   cache(id(0), "背包", "{}");
   cache(id(0), "任务", R"({"道武心得":{"名字":"道武心得","当前道行":900,"总和道行":1000}})");
 
-  EXPECT_EQ(sent([&] { 获得道行(c_, 99); }), (std::vector<std::string>{"FFF7 001403=99"}));
+  // The task's line shows the new count.
+  EXPECT_EQ(sent([&] { 获得道行(c_, 99); }), (std::vector<std::string>{"F071", "FFF7 001403=99"}));
   const 配置表 task = stored("任务").object("道武心得");
   EXPECT_EQ(task.integer("当前道行"), 999);
   EXPECT_EQ(task.text("介绍"), "今日还可使用：#Y道武心得#R/#G3次\r\n#n当前道行：#Y999#R/#Y1000");

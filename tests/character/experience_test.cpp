@@ -513,7 +513,7 @@ TEST_F(BonusTask, AFullBagKeepsTheTaskForTheNextGain) {
   }
   cache(id(0), "背包", bag + "}");
   task(990, 1000);
-  EXPECT_EQ(sent(c, [&] { 获得经验(c, 50, "测试"); }), (std::vector<std::string>{"1FE5 背包不足", "FFF7 panel"}));
+  EXPECT_EQ(sent(c, [&] { 获得经验(c, 50, "测试"); }), (std::vector<std::string>{"1FE5 背包不足", "F071", "FFF7 panel"}));
   EXPECT_EQ(cached(id(0), "任务").integer("//经验心得.当前经验"), 1040);
 
   cache(id(0), "背包", "{}");

@@ -158,6 +158,53 @@ TEST_F(Identity, OfTwoRenamesToOneNameOneWins) {
   EXPECT_EQ(sql_->query("SELECT id FROM `角色` WHERE name = '丁戊'").size(), 1u);
 }
 
+// A gang keeps the names of its leader, founder and deputy: a rename reaches the row of the
+// gang the document names (by id and name both), in the same statement as the character's.
+TEST_F(Identity, RenameReachesTheGangRowOfItsLeaderOrDeputy) {
+  const struct {
+    const char* what;
+    const char* post;
+    bool same_gang_name;  // the document's 帮派名称 is the row's
+    const char* leader;   // 帮主 and 帮派创建人 afterwards, "old" for the old name
+    const char* deputy;
+  } cases[] = {
+      {"the leader", "帮主", true, "new", "丙丁"},
+      {"the deputy", "副帮主", true, "丙丁", "new"},
+      {"a plain member", "帮众", true, "丙丁", "丙丁"},
+      {"a leader whose document names another gang", "帮主", false, "丙丁", "丙丁"},
+  };
+  const char* new_names[] = {"丁戊", "戊己", "庚辛", "壬癸"};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string gang_name = "改名帮" + std::to_string(n);
+    ASSERT_TRUE(sql_->exec("INSERT INTO `帮派` SET `name` = '" + gang_name +
+                           "', `帮主` = '丙丁', `帮派创建人` = '丙丁', `副帮主` = '丙丁'"));
+    const std::string gang_id = sql_->query("SELECT id FROM `帮派` WHERE `name` = '" + gang_name + "'")[0][0];
+    stored(n);
+    character(id(n), "\"帮派ID\":" + gang_id + ",\"帮派名称\":\"" + (c.same_gang_name ? gang_name : "别帮") +
+                         "\",\"帮派职位\":\"" + c.post + "\"");
+    cache(id(n), "背包", R"({"41":)" + item_stack("改头换面卡", 1) + "}");
+    test_support::ProtocolClient& client = online(id(n));
+    ASSERT_TRUE(client.send_packet_hex(f908(1, {new_names[n]})));
+    std::vector<std::string> got;
+    while (auto p = client.read_packet()) got.push_back(describe(*p));
+    EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
+    EXPECT_EQ(row_name(n), new_names[n]);
+    const auto name_of = [&](const char* expected) { return std::string(expected) == "new" ? new_names[n] : expected; };
+    const auto row = sql_->query("SELECT `帮主`, `帮派创建人`, `副帮主` FROM `帮派` WHERE id = " + gang_id);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], name_of(c.leader));
+    EXPECT_EQ(row[0][1], name_of(c.leader));
+    EXPECT_EQ(row[0][2], name_of(c.deputy));
+    // A leader or deputy sees its gang fields once more before it is logged out.
+    EXPECT_EQ(has_prefix(got, "FFF7 panel"), std::string(c.post) != "帮众");
+    sql_->exec("DELETE FROM `帮派` WHERE id = " + gang_id);
+    ++n;
+  }
+  ASSERT_TRUE(等待存档完成(10s));
+}
+
 TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
   stored(0);
   character(id(0));

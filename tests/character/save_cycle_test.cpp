@@ -29,7 +29,9 @@ constexpr const char* kSuffixes[] = {"角色", "宠物", "背包", "技能", "�
 constexpr const char* kBag43 = R"({"43":{"0":{"1":"刀","203":1,"270":0,"31":0,"306":9}}})";
 constexpr const char* kColumns[] = {"宠物json", "背包json", "技能json", "守护json", "任务json", "邮件json", "好友json"};
 
-class SaveCycleTest : public CharacterServiceTest {
+// Each test runs with the documents of loaded characters held in memory (the default)
+// and without ("//gs.文档常驻" 0: the cache is the live copy).
+class SaveCycleTest : public CharacterServiceTest, public testing::WithParamInterface<bool> {
  protected:
   // Negative ids never meet the numbering of table 角色.
   static constexpr int kFirst = -1'600'000'000;
@@ -37,6 +39,7 @@ class SaveCycleTest : public CharacterServiceTest {
   SaveCycleTest() : CharacterServiceTest(kFirst) {}
 
   void SetUp() override {
+    文档缓存().set_holding(GetParam());
     CharacterServiceTest::SetUp();
     if (IsSkipped()) return;
     test_support::fresh_client_table();
@@ -53,6 +56,7 @@ class SaveCycleTest : public CharacterServiceTest {
       core::stop_executor();
     }
     CharacterServiceTest::TearDown();
+    文档缓存().set_holding(true);
   }
   void clear() override {
     for (int i = 0; i < kCount; ++i) {
@@ -159,9 +163,12 @@ class SaveCycleTest : public CharacterServiceTest {
   test_support::Gate gate_;
 };
 
+INSTANTIATE_TEST_SUITE_P(Documents, SaveCycleTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
+
 // ---- loading
 
-TEST_F(SaveCycleTest, LoadCreatesTheEightKeysAndAMissingStoreRow) {
+TEST_P(SaveCycleTest, LoadCreatesTheEightKeysAndAMissingStoreRow) {
   角色文档 d = document(id(0));
   d.remove("ID");
   character_row(id(0), d);
@@ -173,7 +180,7 @@ TEST_F(SaveCycleTest, LoadCreatesTheEightKeysAndAMissingStoreRow) {
   EXPECT_EQ(column(id(0), "宠物json"), "<null>");  // a row with the id alone
 }
 
-TEST_F(SaveCycleTest, LoadTakesEachStoreFromItsColumn) {
+TEST_P(SaveCycleTest, LoadTakesEachStoreFromItsColumn) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"宠物json", R"({"7":{"ID":7}})"},
                     {"背包json", R"({"41":{}})"},
@@ -196,7 +203,7 @@ TEST_F(SaveCycleTest, LoadTakesEachStoreFromItsColumn) {
 // A column that holds text but no JSON object was cut or misread: loading it as the empty
 // store would write "{}" over it at the next save. The entry is refused instead, and the
 // column stays as it is.
-TEST_F(SaveCycleTest, LoadRefusesAColumnThatIsNoJsonObjectAndLeavesIt) {
+TEST_P(SaveCycleTest, LoadRefusesAColumnThatIsNoJsonObjectAndLeavesIt) {
   struct Case {
     const char* name;
     const char* column;
@@ -233,7 +240,7 @@ TEST_F(SaveCycleTest, LoadRefusesAColumnThatIsNoJsonObjectAndLeavesIt) {
 }
 
 // Each key is looked at on its own: what the cache already holds is newer than the row.
-TEST_F(SaveCycleTest, LoadKeepsCachedKeysAndFillsTheOthers) {
+TEST_P(SaveCycleTest, LoadKeepsCachedKeysAndFillsTheOthers) {
   character_row(id(0), document(id(0), 3));
   store_row(id(0), {{"背包json", R"({"41":{}})"}, {"任务json", R"({"t":{}})"}});
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 9).dump()));
@@ -246,7 +253,7 @@ TEST_F(SaveCycleTest, LoadKeepsCachedKeysAndFillsTheOthers) {
   EXPECT_EQ(keys_cached(id(0)), 8);
 }
 
-TEST_F(SaveCycleTest, FailedLoadCachesNothing) {
+TEST_P(SaveCycleTest, FailedLoadCachesNothing) {
   struct Case {
     const char* name;
     const char* row;  // the 角色 row's document; nullptr: no row
@@ -293,7 +300,7 @@ TEST_F(SaveCycleTest, FailedLoadCachesNothing) {
 
 // ---- the periodic save
 
-TEST_F(SaveCycleTest, PeriodicSaveWritesEveryDocumentAndKeepsTheCache) {
+TEST_P(SaveCycleTest, PeriodicSaveWritesEveryDocumentAndKeepsTheCache) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"宠物json", R"({"7":{"ID":7}})"}, {"背包json", R"({"41":{"0":{}}})"}});
   ASSERT_TRUE(enter(501, id(0)));
@@ -315,7 +322,7 @@ TEST_F(SaveCycleTest, PeriodicSaveWritesEveryDocumentAndKeepsTheCache) {
   EXPECT_EQ(column(id(0), "好友json"), friends);
 }
 
-TEST_F(SaveCycleTest, SavedPositionComesFromTheSessionAndMap37000IsStoredAsMap5000) {
+TEST_P(SaveCycleTest, SavedPositionComesFromTheSessionAndMap37000IsStoredAsMap5000) {
   struct Case {
     坐标记录 live;
     坐标记录 stored;
@@ -342,7 +349,7 @@ TEST_F(SaveCycleTest, SavedPositionComesFromTheSessionAndMap37000IsStoredAsMap50
   }
 }
 
-TEST_F(SaveCycleTest, BrokenDocumentIsNeverWrittenAndComesBackFromTheRow) {
+TEST_P(SaveCycleTest, BrokenDocumentIsNeverWrittenAndComesBackFromTheRow) {
   character_row(id(0), document(id(0), 5));
   ASSERT_TRUE(enter(501, id(0)));
   const std::string row_before = stored(id(0));
@@ -357,7 +364,7 @@ TEST_F(SaveCycleTest, BrokenDocumentIsNeverWrittenAndComesBackFromTheRow) {
   }
 }
 
-TEST_F(SaveCycleTest, SaveJobRunsEverySixtySecondsOnTheLogicExecutor) {
+TEST_P(SaveCycleTest, SaveJobRunsEverySixtySecondsOnTheLogicExecutor) {
   character_row(id(0), document(id(0), 1));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 2).dump()));
@@ -381,7 +388,7 @@ TEST_F(SaveCycleTest, SaveJobRunsEverySixtySecondsOnTheLogicExecutor) {
 
 // ---- logout
 
-TEST_F(SaveCycleTest, LogoutWritesThenRemovesTheKeys) {
+TEST_P(SaveCycleTest, LogoutWritesThenRemovesTheKeys) {
   character_row(id(0), document(id(0)));
   ASSERT_TRUE(enter(501, id(0), {7, 8, 2, 1000}));
   ASSERT_TRUE(文档缓存().set(key(id(0), "技能"), R"({"31":{"等级":4}})"));
@@ -396,7 +403,7 @@ TEST_F(SaveCycleTest, LogoutWritesThenRemovesTheKeys) {
   EXPECT_TRUE(row.has("在线时长"));
 }
 
-TEST_F(SaveCycleTest, EmptiedBagIsStoredEmptyAndStaysEmptyAfterReload) {
+TEST_P(SaveCycleTest, EmptiedBagIsStoredEmptyAndStaysEmptyAfterReload) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"背包json", R"({"41":{"0":{"1":"剑"}}})"}, {"宠物json", R"({"7":{"ID":7}})"}});
   ASSERT_TRUE(enter(501, id(0)));
@@ -414,7 +421,7 @@ TEST_F(SaveCycleTest, EmptiedBagIsStoredEmptyAndStaysEmptyAfterReload) {
 
 // A logout whose writes fail keeps the keys and the texts; the next save job writes them
 // once the database is back, then removes the keys.
-TEST_F(SaveCycleTest, FailedLogoutWriteIsWrittenByTheNextSaveJob) {
+TEST_P(SaveCycleTest, FailedLogoutWriteIsWrittenByTheNextSaveJob) {
   character_row(id(0), document(id(0), 1));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 7).dump()));
@@ -440,7 +447,7 @@ TEST_F(SaveCycleTest, FailedLogoutWriteIsWrittenByTheNextSaveJob) {
 // The cache loses the keys of a character whose logout write failed (a restart): the
 // texts this process kept are the only copy. Readers see them rather than the older row,
 // a new entry loads them, and the next save writes them.
-TEST_F(SaveCycleTest, KeptWriteOutlivesTheCacheLosingTheKeys) {
+TEST_P(SaveCycleTest, KeptWriteOutlivesTheCacheLosingTheKeys) {
   character_row(id(0), document(id(0), 1));
   store_row(id(0), {{"背包json", R"({"41":{}})"}});
   ASSERT_TRUE(enter(501, id(0), {5, 6, 1, 1000}));
@@ -472,7 +479,7 @@ TEST_F(SaveCycleTest, KeptWriteOutlivesTheCacheLosingTheKeys) {
 // A feature changes a character whose write waits and whose keys the cache lost: it reads
 // the kept document, and its write takes the kept one's place instead of going to the
 // row, where the older kept text would land over it.
-TEST_F(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
+TEST_P(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
   character_row(id(0), document(id(0), 1));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 8).dump()));
@@ -497,7 +504,7 @@ TEST_F(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
 
 // A write that waits never lands after a newer one: the next save of the character
 // takes it over, document by document.
-TEST_F(SaveCycleTest, NewerSaveReplacesTheKeptWrite) {
+TEST_P(SaveCycleTest, NewerSaveReplacesTheKeptWrite) {
   character_row(id(0), document(id(0), 1));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 2).dump()));
@@ -521,7 +528,7 @@ TEST_F(SaveCycleTest, NewerSaveReplacesTheKeptWrite) {
 
 // Rows that have gone: a 数据 row is made again (the stores have nowhere else to go); a
 // character whose 角色 row is gone keeps its keys and its write waits.
-TEST_F(SaveCycleTest, MissingDataRowIsMadeAndMissingCharacterRowKeepsTheKeys) {
+TEST_P(SaveCycleTest, MissingDataRowIsMadeAndMissingCharacterRowKeepsTheKeys) {
   character_row(id(0), document(id(0)));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"42":{}})"));
@@ -539,9 +546,11 @@ TEST_F(SaveCycleTest, MissingDataRowIsMadeAndMissingCharacterRowKeepsTheKeys) {
   EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(0)});
 }
 
-// The cache does not answer (stopped): no save writes anything it did not read, nobody
-// is thrown out by a reload, and a logout's save is tried again once it is back.
-TEST_F(SaveCycleTest, CacheThatDoesNotAnswerWritesNothingAndTheLogoutIsTriedAgain) {
+// Without the documents held, the cache does not answer (stopped): no save writes anything
+// it did not read, nobody is thrown out by a reload, and a logout's save is tried again
+// once it is back.
+TEST_P(SaveCycleTest, CacheThatDoesNotAnswerWritesNothingAndTheLogoutIsTriedAgain) {
+  if (GetParam()) GTEST_SKIP() << "held documents do not need the cache: see the next test";
   character_row(id(0), document(id(0), 4));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 9).dump()));
@@ -561,9 +570,33 @@ TEST_F(SaveCycleTest, CacheThatDoesNotAnswerWritesNothingAndTheLogoutIsTriedAgai
   EXPECT_TRUE(unsaved().empty());
 }
 
+// Held in memory, the cache does not answer (stopped): the saves go on from memory, the
+// logout writes the rows at once, and only the removal of its keys waits for the cache.
+// Once it answers, nothing of the character is left there.
+TEST_P(SaveCycleTest, CacheThatDoesNotAnswerHoldsUpNoSaveOfAHeldCharacter) {
+  if (!GetParam()) GTEST_SKIP() << "the documents are read from the cache: see the test before";
+  character_row(id(0), document(id(0), 4));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 9).dump()));
+  cache_down();
+  ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), kBag43));
+  run_save_job();
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 9);
+  EXPECT_EQ(column(id(0), "背包json"), kBag43);
+  logout(501);
+  EXPECT_TRUE(unsaved().empty());
+  EXPECT_EQ(文档缓存().unwritten(), std::vector<std::int32_t>{id(0)});
+  EXPECT_FALSE(文档缓存().wait_written(200ms));
+  cache_up();
+  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_TRUE(文档缓存().unwritten().empty());
+  for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().client().exists(key(id(0), suffix))) << suffix;
+  EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 9);
+}
+
 // A key of a character in the game that the cache lost is logged by the job and loaded
 // again from the row it has just written.
-TEST_F(SaveCycleTest, SaveJobLogsAMissingKeyOfACharacterInTheGame) {
+TEST_P(SaveCycleTest, SaveJobLogsAMissingKeyOfACharacterInTheGame) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"背包json", R"({"41":{}})"}});
   ASSERT_TRUE(enter(501, id(0)));
@@ -578,7 +611,7 @@ TEST_F(SaveCycleTest, SaveJobLogsAMissingKeyOfACharacterInTheGame) {
 
 // A store saved for a character who is not in the game exists only in the cache: the
 // next job writes it and removes the key.
-TEST_F(SaveCycleTest, SaveJobWritesCopiesThatOnlyTheCacheHolds) {
+TEST_P(SaveCycleTest, SaveJobWritesCopiesThatOnlyTheCacheHolds) {
   character_row(id(0), document(id(0)));
   store_row(id(0), {{"背包json", kBag43}});
   logic([&] {
@@ -596,7 +629,7 @@ TEST_F(SaveCycleTest, SaveJobWritesCopiesThatOnlyTheCacheHolds) {
   EXPECT_FALSE(cached(id(0), "背包").has_value());
 }
 
-TEST_F(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {
+TEST_P(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {
   character_row(id(0), document(id(0)));
   ASSERT_TRUE(enter(501, id(0)));
   hold_the_worker();
@@ -609,7 +642,7 @@ TEST_F(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {
   EXPECT_EQ(keys_cached(id(0)), 0);
 }
 
-TEST_F(SaveCycleTest, EnteringAgainBeforeTheLogoutSaveEndsKeepsTheKeys) {
+TEST_P(SaveCycleTest, EnteringAgainBeforeTheLogoutSaveEndsKeepsTheKeys) {
   character_row(id(0), document(id(0)));
   ASSERT_TRUE(enter(501, id(0)));
   ASSERT_TRUE(文档缓存().set(key(id(0), "任务"), R"({"t":{}})"));
@@ -623,9 +656,37 @@ TEST_F(SaveCycleTest, EnteringAgainBeforeTheLogoutSaveEndsKeepsTheKeys) {
   EXPECT_EQ(column(id(0), "任务json"), R"({"t":{}})");
 }
 
+// A new session loads the character while its logout save still runs (the load's reads
+// wait on the worker behind the save, as on a busy pool): the end of the save must leave
+// the keys the load found, and the new session plays on all eight.
+TEST_P(SaveCycleTest, LogoutSaveEndingDuringANewLoadLeavesTheKeys) {
+  character_row(id(0), document(id(0)));
+  ASSERT_TRUE(enter(501, id(0)));
+  ASSERT_TRUE(文档缓存().set(key(id(0), "任务"), R"({"t":{}})"));
+  hold_the_worker();
+  logic([] { 客户表().客户下线(501); });
+  std::atomic<int> loaded{-1};
+  logic([&] {
+    账号记录 account{.sid = "s", .账号 = "存档502", .权限 = 0, .代理 = ""};
+    客户表().客户上线(502, account);
+    // As the entry does: bound once loaded.
+    ID创建缓存(std::to_string(id(0)), [&](bool ok) {
+      if (ok) 客户表().置ID(502, id(0));
+      loaded = ok ? 1 : 0;
+    });
+  });
+  gate_.open();
+  ASSERT_TRUE(test_support::eventually([&] { return loaded.load() != -1; }));
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(loaded.load(), 1);
+  EXPECT_EQ(keys_cached(id(0)), 8);
+  EXPECT_EQ(cached(id(0), "任务"), R"({"t":{}})");
+  EXPECT_EQ(column(id(0), "任务json"), R"({"t":{}})");
+}
+
 // A save asked for while one runs waits for it and then copies what the cache holds by
 // then, so the older copy can never land last.
-TEST_F(SaveCycleTest, NextSaveWaitsForThePreviousOne) {
+TEST_P(SaveCycleTest, NextSaveWaitsForThePreviousOne) {
   character_row(id(0), document(id(0), 1));
   ASSERT_TRUE(enter(501, id(0)));
   hold_the_worker();
@@ -642,7 +703,7 @@ TEST_F(SaveCycleTest, NextSaveWaitsForThePreviousOne) {
 // Handlers keep changing three characters' documents on the logic executor while the
 // save job runs again and again; every change must reach the database, and no handler
 // may ever find a store missing from the cache.
-TEST_F(SaveCycleTest, ChangesMadeWhileSavesRunAreNeverLost) {
+TEST_P(SaveCycleTest, ChangesMadeWhileSavesRunAreNeverLost) {
   constexpr int kPlayers = 3;
   constexpr int kRounds = 300;
   for (int p = 0; p < kPlayers; ++p) {
@@ -701,7 +762,7 @@ TEST_F(SaveCycleTest, ChangesMadeWhileSavesRunAreNeverLost) {
   }
 }
 
-TEST_F(SaveCycleTest, ShutdownSavesEveryCharacterInTheGame) {
+TEST_P(SaveCycleTest, ShutdownSavesEveryCharacterInTheGame) {
   for (int p = 0; p < 3; ++p) {
     character_row(id(p), document(id(p), 1));
     ASSERT_TRUE(enter(501 + static_cast<net::ConnectionId>(p), id(p)));

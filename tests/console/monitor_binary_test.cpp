@@ -98,88 +98,94 @@ TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
 }
 
+// With the documents held in memory (the default) the stop saves what the server holds,
+// whatever was written into the cache behind its back; without, it saves the cache's text.
 TEST(MonitorBinary, StopServerWithYesSavesThePlayerAndExitsZero) {
   SKIP_WITHOUT_SERVICES(s);
-  test_support::SqlFixture sql(s, s.game_database);
-  ASSERT_TRUE(sql.ok()) << sql.error();
-  const int id = -1'650'000'000 + static_cast<int>(getpid() % 100000);
-  const int sid = 700000 + static_cast<int>(getpid() % 100000);
-  const std::string name = "停" + std::to_string(getpid() % 100000);
-  core::CacheClient cache;
-  ASSERT_TRUE(cache.open("127.0.0.1", s.cache_port));
-  const auto clear = [&] {
-    for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) {
-      cache.remove(std::to_string(id) + suffix);
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "documents held in memory" : "documents read from the cache");
+    test_support::SqlFixture sql(s, s.game_database);
+    ASSERT_TRUE(sql.ok()) << sql.error();
+    const int id = -1'650'000'000 + static_cast<int>(getpid() % 100000);
+    const int sid = 700000 + static_cast<int>(getpid() % 100000);
+    const std::string name = "停" + std::to_string(getpid() % 100000);
+    core::CacheClient cache;
+    ASSERT_TRUE(cache.open("127.0.0.1", s.cache_port));
+    const auto clear = [&] {
+      for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) {
+        cache.remove(std::to_string(id) + suffix);
+      }
+      sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(id));
+      sql.exec("DELETE FROM `数据` WHERE id = " + std::to_string(id));
+    };
+    clear();
+    角色文档 d;
+    d.set_int("ID", id);
+    d.set_text("名字", name);
+    d.set_int("等级", 10);
+    d.set_int("新手", 1);
+    d.set_int("map", 1000);
+    d.set_int("x", 10);
+    d.set_int("y", 20);
+    ASSERT_TRUE(sql.exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(id) + ", '" + name +
+                         "', '" + std::to_string(sid) + "', '" + d.dump() + "')"))
+        << sql.error();
+
+    const std::string game_port = test_support::closed_port();
+    test_support::TempDir dir;
+    test_support::write_console_run_dir(
+        dir, with_ports(test_support::with_documents_in_memory(test_support::config_json(s, s.db_port), held), game_port));
+    test_support::ServerProcess server(dir.path());
+    const Console console(console_port(server));
+    ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+
+    // The player logs in with the front end's entry and enters the game.
+    ASSERT_TRUE(cache.set(std::to_string(sid) + "账号", R"({"account":"stopper","quanxian":0,"yaoqingma":""})"));
+    ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
+    char token[32];
+    std::snprintf(token, sizeof token, "110001%X", sid);
+    封包写入类 login;
+    login.写短整数(0x3002, true);
+    login.写文本(token);
+    ASSERT_TRUE(client.send_packet(login.取字节集()));
+    封包写入类 enter;
+    enter.写短整数(0x1060, true);
+    enter.写文本(name);
+    ASSERT_TRUE(client.send_packet(enter.取字节集()));
+    // The entry has sent A031 and gone quiet: only then is the cached document the
+    // player's alone.
+    bool entered = false;
+    while (!entered) {
+      const std::optional<字节集> packet = client.read_packet(10s);
+      ASSERT_TRUE(packet) << server.output();
+      entered = packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31;
     }
-    sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(id));
-    sql.exec("DELETE FROM `数据` WHERE id = " + std::to_string(id));
-  };
-  clear();
-  角色文档 d;
-  d.set_int("ID", id);
-  d.set_text("名字", name);
-  d.set_int("等级", 10);
-  d.set_int("新手", 1);
-  d.set_int("map", 1000);
-  d.set_int("x", 10);
-  d.set_int("y", 20);
-  ASSERT_TRUE(sql.exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(id) + ", '" + name +
-                       "', '" + std::to_string(sid) + "', '" + d.dump() + "')"))
-      << sql.error();
+    while (client.read_packet(400ms)) {
+    }
+    const std::string key = std::to_string(id) + "角色";
+    ASSERT_TRUE(test_support::eventually([&] { return cache.exists(key); }));
+    // Changed in the cache: the server takes it only when it reads the cache.
+    角色文档 played = 角色文档::from_text(cache.get_text(key));
+    played.set_int("等级", 33);
+    ASSERT_TRUE(cache.set(key, played.dump()));
 
-  const std::string game_port = test_support::closed_port();
-  test_support::TempDir dir;
-  test_support::write_console_run_dir(dir, with_ports(test_support::config_json(s, s.db_port), game_port));
-  test_support::ServerProcess server(dir.path());
-  const Console console(console_port(server));
-  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+    // No: nothing happens.
+    console.answer(Console::question(console.click("停止服务按钮")), "no");
+    EXPECT_EQ(console.last_status(), 200);
+    EXPECT_FALSE(server.wait_for_output("服务器停止", 500ms));
+    EXPECT_FALSE(client.closed_within(200ms));  // the game goes on for the player
+    EXPECT_TRUE(cache.exists(key));
 
-  // The player logs in with the front end's entry and enters the game.
-  ASSERT_TRUE(cache.set(std::to_string(sid) + "账号", R"({"account":"stopper","quanxian":0,"yaoqingma":""})"));
-  ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
-  char token[32];
-  std::snprintf(token, sizeof token, "110001%X", sid);
-  封包写入类 login;
-  login.写短整数(0x3002, true);
-  login.写文本(token);
-  ASSERT_TRUE(client.send_packet(login.取字节集()));
-  封包写入类 enter;
-  enter.写短整数(0x1060, true);
-  enter.写文本(name);
-  ASSERT_TRUE(client.send_packet(enter.取字节集()));
-  // The entry has sent A031 and gone quiet: only then is the cached document the
-  // player's alone.
-  bool entered = false;
-  while (!entered) {
-    const std::optional<字节集> packet = client.read_packet(10s);
-    ASSERT_TRUE(packet) << server.output();
-    entered = packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31;
+    // Yes: the orderly stop.
+    console.answer(Console::question(console.click("停止服务按钮")), "yes");
+    EXPECT_EQ(server.wait(60s), 0) << server.output();
+    EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
+    const auto rows = sql.query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(角色文档::from_text(rows[0][0]).integer("等级"), held ? 10 : 33);
+    EXPECT_FALSE(cache.exists(key));
+    clear();
   }
-  while (client.read_packet(400ms)) {
-  }
-  const std::string key = std::to_string(id) + "角色";
-  ASSERT_TRUE(cache.exists(key));
-  // Played since: only the cache knows.
-  角色文档 played = 角色文档::from_text(cache.get_text(key));
-  played.set_int("等级", 33);
-  ASSERT_TRUE(cache.set(key, played.dump()));
-
-  // No: nothing happens.
-  console.answer(Console::question(console.click("停止服务按钮")), "no");
-  EXPECT_EQ(console.last_status(), 200);
-  EXPECT_FALSE(server.wait_for_output("服务器停止", 500ms));
-  EXPECT_FALSE(client.closed_within(200ms));  // the game goes on for the player
-  EXPECT_TRUE(cache.exists(key));
-
-  // Yes: the orderly stop.
-  console.answer(Console::question(console.click("停止服务按钮")), "yes");
-  EXPECT_EQ(server.wait(60s), 0) << server.output();
-  EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
-  const auto rows = sql.query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id));
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(角色文档::from_text(rows[0][0]).integer("等级"), 33);
-  EXPECT_FALSE(cache.exists(key));
-  clear();
 }
 
 }  // namespace

@@ -138,6 +138,76 @@ TEST(JsonTable, ScalarMembersReadAsTheParsedTableReadsThem) {
   }
 }
 
+// The size of a document's text, told without writing it, is the length of what dump
+// writes: escapes, control bytes, numbers of every kind, nesting and the empty cases.
+TEST(JsonTable, CompactSizeIsTheLengthOfTheDump) {
+  const std::string texts[] = {
+      "{}",
+      R"({"a":[]})",
+      R"({"名字":"小龙","等级":-12,"大":18446744073709551615,"小":-9223372036854775808})",
+      R"({"q":"it's \"q\" \\ /","c":"\u0001\u001f\b\f\n\r\t","d":"\u007f"})",
+      R"({"x":1.5,"y":-1e300,"z":0.1,"t":true,"f":false,"n":null})",
+      R"({"o":{"p":{"q":[1,[2,[3,{}]],"四"]}},"e":""})",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const core::JsonTable table = core::JsonTable::from_text(text);
+    ASSERT_FALSE(table.empty() && text != "{}");
+    EXPECT_EQ(core::JsonTable::compact_size(table.root()), table.dump().size());
+  }
+}
+
+// The quick estimate is exact without escapes and floating-point numbers, and never
+// below a sixth of the real length (what the item-limit check relies on).
+TEST(JsonTable, SizeEstimateIsExactForPlainTextsAndNeverFarBelow) {
+  const struct {
+    const char* text;
+    bool exact;
+  } cases[] = {
+      {"{}", true},
+      {R"({"名字":"小龙","等级":-12,"大":18446744073709551615,"小":-9223372036854775808,"t":true,"n":null})", true},
+      {R"({"o":{"p":{"q":[1,[2,[3,{}]],"四"]}},"e":""})", true},
+      {R"({"c":"\u0001\u0001\u0001\u0001\u0001\u0001\u0001\u0001","q":"\"\"\"\""})", false},
+      {R"({"x":1.5,"y":-1e300})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const core::JsonTable table = core::JsonTable::from_text(c.text);
+    const std::size_t real = table.dump().size();
+    const std::size_t estimate = core::JsonTable::size_estimate(table.root());
+    if (c.exact) {
+      EXPECT_EQ(estimate, real);
+    }
+    EXPECT_GE(estimate * 6, real);
+  }
+}
+
+// A frozen table reads as the table it was made from; a copy taken from it is a table of
+// its own that outlives it and changes without touching it; a text that is no JSON object
+// freezes to nothing.
+TEST(JsonTable, FrozenTablesReadAsTheOriginalAndCopiesOutliveThem) {
+  const std::string text = R"({"ID":7,"名字":"小龙","所有称谓":{"帮派":"帮众"},"列":[1,"二",{"三":3}]})";
+  core::JsonTable original = core::JsonTable::from_text(text);
+  for (std::shared_ptr<const core::JsonTable> frozen :
+       {core::JsonTable::frozen_parse(text), core::JsonTable::frozen(original)}) {
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->dump(), text);
+    EXPECT_GT(frozen->frozen_bytes(), 0u);
+    core::JsonTable copy = *frozen;
+    core::JsonTable assigned;
+    assigned = *frozen;
+    frozen.reset();
+    copy.set_int("ID", 8);
+    copy.set_text("//所有称谓.帮派", "长老");
+    assigned.remove("列");
+    EXPECT_EQ(copy.dump(), R"({"ID":8,"名字":"小龙","所有称谓":{"帮派":"长老"},"列":[1,"二",{"三":3}]})");
+    EXPECT_EQ(assigned.dump(), R"({"ID":7,"名字":"小龙","所有称谓":{"帮派":"帮众"}})");
+    EXPECT_EQ(copy.frozen_bytes(), 0u);
+  }
+  EXPECT_EQ(original.dump(), text);
+  for (const char* bad : {"", "[1,2]", "{\"a\":", "7"}) EXPECT_FALSE(core::JsonTable::frozen_parse(bad)) << bad;
+}
+
 TEST(JsonTable, FormattedTextKeepsOrderAndParsesBackToTheSameTable) {
   core::JsonTable t;
   ASSERT_TRUE(t.parse(R"({"z":{"名":"值\"引号","n":-3,"x":2.5},"a":[1,{"b":true},[]],"e":{},"nil":null})"));

@@ -257,14 +257,15 @@ TEST_F(ItemUse, DailyLimitCountsTheTwoBooksApart) {
 TEST_F(ItemUse, DeathExemptionIsCreatedThenRaised) {
   const Player p = player(0, bag_of(slot(41, stack_json("天神护佑", 3))));
   cache(p.id, "任务", "{}");
-  EXPECT_EQ(commands_of(use(p, 41, 2)), "FFF5");
+  // The task panel shows the count.
+  EXPECT_EQ(commands_of(use(p, 41, 2)), "FFF5 F071");
   配置表 task = cached(p.id, "任务").object("天神庇佑");
   EXPECT_EQ(task.text("名字"), "天神庇佑");
   EXPECT_EQ(task.text("介绍"), "天神庇佑可豁免死亡惩罚的神器道具");
   EXPECT_EQ(task.integer("免死次数"), 1);
   EXPECT_EQ(task.text("窗口"), "#Y免死次数：1");
 
-  EXPECT_EQ(commands_of(use(p, 41, 1)), "FFF5");
+  EXPECT_EQ(commands_of(use(p, 41, 1)), "FFF5 F071");
   task = cached(p.id, "任务").object("天神庇佑");
   EXPECT_EQ(task.integer("免死次数"), 2);
   EXPECT_EQ(task.text("窗口"), "#Y免死次数：#Y2");
@@ -284,7 +285,8 @@ TEST_F(ItemUse, TwoRequestsForTheLastUnitInOneSegmentGiveOneEffect) {
   const std::string frame = "4D 5A 00 00 00 00 00 00 00 05 " + request(41, 1);
   ASSERT_TRUE(p.client->send_raw_hex(frame + " " + frame));
   const auto packets = until_marker(p);
-  ASSERT_EQ(packets.size(), 1u) << commands_of(packets);
+  EXPECT_EQ(commands_of(packets), "FFF5 F071");
+  ASSERT_FALSE(packets.empty());
   EXPECT_EQ(payload(packets[0]), "FF F5 00 01 29 00 00");
   EXPECT_EQ(cached(p.id, "任务").integer("//天神庇佑.免死次数"), 1);
 }

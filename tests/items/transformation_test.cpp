@@ -183,9 +183,9 @@ TEST_F(Transformation, OnOneselfFromEitherBag) {
     int look;
     int look1;
   } cases[] = {
-      {"the card bag, no fashion", 2010, "", "F0ED F0DD FFE7 A221 1D48 F0ED",
+      {"the card bag, no fashion", 2010, "", "F0ED F0DD FFE7 A221 1D48 F071 F0ED",
        "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01 01 07 DA", 6101, 6101},
-      {"the bag, a fashion worn", 50, R"(,"时装":777)", "FFF5 F0DD FFE7 A221 1D48 F0ED", "FF F5 00 01 32 00 00", 777, 0},
+      {"the bag, a fashion worn", 50, R"(,"时装":777)", "FFF5 F0DD FFE7 A221 1D48 F071 F0ED", "FF F5 00 01 32 00 00", 777, 0},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -203,7 +203,9 @@ TEST_F(Transformation, OnOneselfFromEitherBag) {
     EXPECT_EQ(payload(packets[2]).substr(0, 44), "FF E7 " + hex(head.取字节集()) + " 00 23 00 07 03 00 00 00 95");
     EXPECT_EQ(hex(packets[3]), kRefreshA221);
     EXPECT_EQ(hex(packets[4]), kRefresh1D48);
-    EXPECT_EQ(payload(packets[5]), "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01");
+    // The task panel's line of the card, in the same batch.
+    EXPECT_EQ(payload(packets[5]).substr(0, 12), "F0 71 00 01 ");
+    EXPECT_EQ(payload(packets[6]), "F0 ED " + std::string(kCardStore) + " 00 00 00 00 00 01");
 
     EXPECT_FALSE(bag(p).has(std::to_string(c.slot)));
     const 配置表 d = doc(p);
@@ -238,7 +240,7 @@ TEST_F(Transformation, OnAnotherPlayerInTheGame) {
   // Both are on one map: the user sees the target's new look too.
   EXPECT_EQ(commands_of(received(user)), "F0ED F0DD F0ED");
   const auto seen = received(target);
-  ASSERT_EQ(commands_of(seen), "F0DD FFE7 A221 1D48");
+  ASSERT_EQ(commands_of(seen), "F0DD FFE7 A221 1D48 F071");
   EXPECT_EQ(hex(seen[2]), kRefreshA221);
   EXPECT_EQ(hex(seen[3]), kRefresh1D48);
 
@@ -257,16 +259,16 @@ TEST_F(Transformation, OnAnotherPlayerInTheGame) {
 }
 
 TEST_F(Transformation, APetWithoutLookOrAttributesStillTakesTheCard) {
-  const Player p = someone(0, "", bag_of(60, card("超级松鼠卡", 60)));
+  const Player p = someone(0, "", bag_of(60, card("超级狸猫卡", 60)));
   use(p, 60, p.id);
-  EXPECT_EQ(commands_of(received(p)), "FFF5 F0DD FFE7 A221 1D48 F0ED");
+  EXPECT_EQ(commands_of(received(p)), "FFF5 F0DD FFE7 A221 1D48 F071 F0ED");
   EXPECT_FALSE(bag(p).has("60"));
   const 配置表 d = doc(p);
-  EXPECT_EQ(d.text("变身卡名字"), "超级松鼠卡");
+  EXPECT_EQ(d.text("变身卡名字"), "超级狸猫卡");
   EXPECT_EQ(d.integer("时装"), 0);
   EXPECT_EQ(d.integer("附加气血1"), 0);
   EXPECT_EQ(tasks(p).text("//千变万化.介绍"),
-            "你使用了#R超级松鼠卡(无)#n，变身卡效果持续时间#R12小时#n，此效果下线后不消失，但仍然计时");
+            "你使用了#R超级狸猫卡(无)#n，变身卡效果持续时间#R12小时#n，此效果下线后不消失，但仍然计时");
   EXPECT_TRUE(tasks(p).has("//千变万化.奖励"));
   EXPECT_EQ(tasks(p).text("//千变万化.奖励"), "");
 }

@@ -144,6 +144,8 @@ TEST_F(ClientSlot, ConfirmationLastsAsLongAsItsBox) {
     确定记录 asked{1, 0, 0, "清理背包"};
     客户表().置确定(kPlayer, asked, k.countdown);
     core::clock::advance(std::chrono::seconds(k.answered_after));
+    // A look leaves it pending and sees what taking it would give.
+    EXPECT_EQ(客户表().看确定(kPlayer).类型, k.found ? "清理背包" : "");
     EXPECT_EQ(客户表().取确定(kPlayer).类型, k.found ? "清理背包" : "");
     EXPECT_EQ(客户表().取确定(kPlayer), 确定记录{});
   }

@@ -75,13 +75,16 @@ struct Player {
   net::ConnectionId id = 0;
 };
 
-class EnterGame : public net_test::SessionTest {
+// Each test runs with the documents of the characters in the game held in memory (the
+// default) and without ("//gs.文档常驻" 0: every read goes to the cache).
+class EnterGame : public net_test::SessionTest, public testing::WithParamInterface<bool> {
  protected:
   static constexpr int kCount = 16;
 
   void SetUp() override {
     SessionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    文档缓存().set_holding(GetParam());
     first_ = -1'400'000'000 + static_cast<int>(getpid() % 100000) * kCount;
     clear();
     core::clock::fix(std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)));
@@ -104,6 +107,7 @@ class EnterGame : public net_test::SessionTest {
       test_support::unload_table("叠加配置");
       clear();
     }
+    文档缓存().set_holding(true);
     SessionTest::TearDown();
   }
 
@@ -193,9 +197,12 @@ class EnterGame : public net_test::SessionTest {
   std::int32_t now_ = 0;
 };
 
-// Everything up to the mail goes out in this order; gang members get the panel once more
-// after A031. Subsystems not built yet add their packets in between.
-TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
+INSTANTIATE_TEST_SUITE_P(Documents, EnterGame, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
+
+// Everything up to the mail goes out in this order; gang members get their gang's icon
+// (once as one on the map, once as themselves) and the panel once more after A031. Subsystems not built yet add their packets in between.
+TEST_P(EnterGame, OwnCharacterGetsThePacketsInOrder) {
   const struct {
     const char* what;
     int gang;
@@ -206,14 +213,14 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
        "FFF9 F0E7 A031"},
       {"gang member, underworld done", 7, 1,
        "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 5039 FFF5 9019 F0ED "
        "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
        "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
-       "FFF9 F0E7 A031 FFF7"},
+       "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 B2E5 "
+       "FFF9 F0E7 5039 5039 A031 FFF7"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -234,9 +241,62 @@ TEST_F(EnterGame, OwnCharacterGetsThePacketsInOrder) {
   }
 }
 
+// The gang fields every character gets, and the icon a member's gang row holds (a member
+// that joined has none in its document).
+TEST_P(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `帮派` SET `name` = '进入测试帮', `帮派图标` = 'bp7.png'"));
+  const int gang = std::stoi(game_sql_->query("SELECT id FROM `帮派` WHERE `name` = '进入测试帮'")[0][0]);
+  char wire[9];
+  std::snprintf(wire, sizeof wire, "%08X", 20000000 + gang);
+  const struct {
+    const char* what;
+    int gang;
+    std::string wire_id;
+    const char* post;
+  } cases[] = {
+      {"in no gang", 0, "00000000", ""},
+      {"a member", gang, wire, "帮众"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(n, 1, [&](角色文档& d) {
+      d.set_int("帮派ID", c.gang);
+      d.set_text("帮派名称", c.gang != 0 ? "进入测试帮" : "");
+      d.set_text("帮派职位", c.post);
+    });
+    Player& p = login_player(1);
+    const auto packets = enter(p, name(n));
+    封包写入类 fields;
+    fields.写十六进制("FF F7");
+    fields.写整数(id(n), true);
+    fields.写十六进制("00 04 00 21 04");
+    fields.写文本(c.gang != 0 ? "进入测试帮" : "");
+    fields.写十六进制("03 AB 04");
+    fields.写文本(c.wire_id);
+    fields.写十六进制("00 61 04");
+    fields.写文本(c.post);
+    fields.写十六进制("00 22 03 00 00 01 E9");
+    const std::string expected = hex(fields.取封包());
+    EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [&](const 字节集& q) { return hex(q) == expected; }), 1);
+    std::vector<std::string> icons;
+    for (const 字节集& q : packets) {
+      if (net_test::command_code(q) == 0x5039) icons.push_back(hex(std::span(q).subspan(16)));
+    }
+    if (c.gang == 0) {
+      EXPECT_TRUE(icons.empty());
+    } else {
+      // The map entry's, from the document (none), then the gang's own, twice.
+      EXPECT_EQ(icons, (std::vector<std::string>{"0E", "0E 62 70 37 2E 70 6E 67", "0E 62 70 37 2E 70 6E 67"}));
+    }
+    ++n;
+  }
+  game_sql_->exec("DELETE FROM `帮派` WHERE id = " + std::to_string(gang));
+}
+
 // The skill lists go out at once, after the bag and ahead of the packets gathered for the
 // school and service windows: the character's own, then the fighting pet's (empty without one).
-TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
+TEST_P(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   character(0, 1);
   ASSERT_TRUE(文档缓存().set(std::to_string(id(0)) + "技能",
                              R"({"15":{"ID":15,"类型":1,"等级":3,"耗蓝":108,"目标":2,"材料":"pot"}})"));
@@ -246,7 +306,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 7FEB 7FEB F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031");
   ASSERT_GE(packets.size(), 15u);
   // Both under the character: its own with one skill, the pet's with none.
@@ -257,7 +317,7 @@ TEST_F(EnterGame, ACharacterWithSkillsGetsItsTwoSkillLists) {
   EXPECT_EQ(hex(std::span(packets[14]).subspan(12)), own + " 00 00");
 }
 
-TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
+TEST_P(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
   const struct {
     int map;
     坐标记录 expected;
@@ -277,7 +337,7 @@ TEST_F(EnterGame, PositionComesFromTheSavedMapExceptWhereNobodyMayEnter) {
   }
 }
 
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   character(0, 1, [](角色文档& d) {
     d.remove("新手");
     d.remove("刷新时间");
@@ -310,7 +370,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerTitleLevelAndDaoOnce) {
   EXPECT_EQ(d.integer("统计登录时间"), now_ + 30);
 }
 
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
   ASSERT_TRUE(test_support::load_sample_table("新人上线道具称谓"));
   ASSERT_TRUE(test_support::load_sample_table("道具配置"));
   ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
@@ -321,9 +381,10 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
     const char* name;
     const char* unit;
   } items[] = {{"回春散", "包"}, {"青锋剑", "把"}, {"布衣", "件"}, {"镇岳印", "件"}};
-  ASSERT_GE(packets.size(), 13u);
-  EXPECT_EQ(commands_of(std::vector(packets.begin(), packets.begin() + 13)),
-            "FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 1FC3");
+  // The main quest's first step comes first, then the items.
+  ASSERT_GE(packets.size(), 14u);
+  EXPECT_EQ(commands_of(std::vector(packets.begin(), packets.begin() + 14)),
+            "F071 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 1FC3");
   const 配置表 bag = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包"));
   EXPECT_EQ(bag.member_names(), (std::vector<std::string>{"41", "42", "43", "44"}));
   for (int i = 0; i < 4; ++i) {
@@ -336,18 +397,18 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
     EXPECT_EQ(item.integer("//0.270"), 0);
     EXPECT_EQ(item.integer("//0.203"), 1);
     EXPECT_FALSE(item.has("//0.单位"));
-    const 字节集& slot = packets[3 * i];
+    const 字节集& slot = packets[3 * i + 1];
     EXPECT_EQ(slot[14], 41 + i);
-    const 字节集& effect = packets[3 * i + 1];
+    const 字节集& effect = packets[3 * i + 2];
     封包读取类 r(effect);
     r.跳过(14);
     EXPECT_EQ(r.读文本(), items[i].name);
     EXPECT_EQ(r.读文本(), "12366");
     EXPECT_EQ(r.读短整数(), 41 + i);
-    EXPECT_EQ(timed_tip_text(packets[3 * i + 2]), std::string("你获得了#R1#n") + items[i].unit + "#R" + items[i].name);
+    EXPECT_EQ(timed_tip_text(packets[3 * i + 3]), std::string("你获得了#R1#n") + items[i].unit + "#R" + items[i].name);
   }
   // The bag list of the entry holds them too.
-  const auto list = std::find_if(packets.begin() + 13, packets.end(),
+  const auto list = std::find_if(packets.begin() + 14, packets.end(),
                                  [](const 字节集& packet) { return command_of(packet) == "FF F5"; });
   ASSERT_NE(list, packets.end());
   EXPECT_EQ((*list)[12] << 8 | (*list)[13], 4);
@@ -365,20 +426,21 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
   EXPECT_EQ(配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "背包")).size(), 4u);
 }
 
-TEST_F(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
+TEST_P(EnterGame, NewcomerItemWithoutATemplateGivesOnlyTheTip) {
   character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐","道具1":"无名之物"}})");
   ASSERT_TRUE(test_support::load_sample_table("道具配置"));
   character(0, 1, [](角色文档& d) { d.remove("新手"); });
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
-  ASSERT_GE(packets.size(), 2u);
-  EXPECT_EQ(command_of(packets[0]), "1F E5");
-  EXPECT_EQ(tip_text(packets[0]), "没有道具配置:无名之物");
-  EXPECT_EQ(command_of(packets[1]), "1F C3");
+  ASSERT_GE(packets.size(), 3u);
+  EXPECT_EQ(command_of(packets[0]), "F0 71");
+  EXPECT_EQ(command_of(packets[1]), "1F E5");
+  EXPECT_EQ(tip_text(packets[1]), "没有道具配置:无名之物");
+  EXPECT_EQ(command_of(packets[2]), "1F C3");
   EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "背包"), "{}");
 }
 
-TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
+TEST_P(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
   // Slot keys as the bag stores them, not in slot order; 201 is the warehouse.
   const std::string a = R"({"0":{"1":"A"}})";
   character(0, 1);
@@ -396,7 +458,7 @@ TEST_F(EnterGame, EveryEntrySendsTheBagListUpTo166InDocumentOrder) {
 // The carried pets follow the bag: each pet's panel, bonus, state, books and two skill
 // lists, then the auto-battle methods; a pet in the pet store is brought up to date (full
 // health) but not sent.
-TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
+TEST_P(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
   character(0, 1, [](角色文档& d) { d.set_int("参战", 201); });
   const std::string growths = R"("等级":10,"气血成长":30,"法力成长":30,"速度成长":30,"物攻成长":30,"法攻成长":30,"气血":1)";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) +
@@ -413,17 +475,47 @@ TEST_F(EnterGame, EveryEntrySendsTheCarriedPetsAfterTheBag) {
   }
 }
 
+// The guardians follow the skill lists: the list with every guardian in document order,
+// then each one's skill packet in the same order (10 skills for schools 1 to 3, 6 for 4
+// and 5).
+TEST_P(EnterGame, EveryEntrySendsTheGuardiansWithTheirSkills) {
+  character(0, 1);
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `守护json`) VALUES (" + std::to_string(id(0)) +
+                              ", '{\"52\":{\"ID\":52,\"名字\":\"乙\",\"门派\":4,\"等级\":30},"
+                              "\"51\":{\"ID\":51,\"名字\":\"甲\",\"门派\":1,\"等级\":31}}')"))
+      << game_sql_->error();
+  Player& p = login_player(1);
+  const auto packets = enter(p, name(0));
+  const std::string commands = commands_of(packets);
+  EXPECT_NE(commands.find("FFF5 9019 2EF0 7FEB 7FEB F0ED "), std::string::npos) << commands;
+  const auto list = first_with(packets, 0x2EF0);
+  ASSERT_TRUE(list.has_value());
+  封包读取类 r(*list);
+  r.跳过(12);
+  EXPECT_EQ(r.读整数(), 2);
+  EXPECT_EQ(r.读整数(), 52) << "document order";
+  std::vector<std::pair<int, int>> skills;  // owner, count
+  for (const auto& packet : packets) {
+    封包读取类 s(packet);
+    s.跳过(10);
+    if (s.读短整数() != 0x7FEB) continue;
+    const int owner = s.读整数();
+    skills.emplace_back(owner, s.读短整数());
+  }
+  EXPECT_EQ(skills, (std::vector<std::pair<int, int>>{{52, 6}, {51, 10}}));
+}
+
 // A brand-new character gets the configured newcomer's pet before the server check, and
 // sees it among its pets when they are sent.
-TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
+TEST_P(EnterGame, FirstEntryGivesTheNewcomerPet) {
   const test_support::SamplePetTables tables;
   ASSERT_TRUE(tables.all_loaded());
   core::replace_main_config(配置表::from_text(R"({"aaa":{"name":"N","host":"H"},"cs":{"新手宠物":"青蛙"},"线路":{"A":1}})"));
   character(0, 1, [](角色文档& d) { d.remove("新手"); });
   Player& p = login_player(1);
   const std::string commands = commands_of(enter(p, name(0)));
-  EXPECT_TRUE(commands.starts_with("FFE3 FFE3 A004 5001 1FC3 ")) << commands;
-  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 2EF7 7FEB 7FEB 9019 F0ED "), std::string::npos) << commands;
+  EXPECT_TRUE(commands.starts_with("F071 FFE3 FFE3 A004 5001 1FC3 ")) << commands;
+  EXPECT_NE(commands.find("FFF5 FFE3 FFE3 FFE7 2EF7 7FEB 7FEB 9019 F071 F0ED "), std::string::npos) << commands;
   const 配置表 pets = 配置表::from_text(文档缓存().get_text(std::to_string(id(0)) + "宠物"));
   ASSERT_EQ(pets.size(), 1u);
   const 配置表 pet = pets.object(pets.member_names()[0]);
@@ -434,7 +526,7 @@ TEST_F(EnterGame, FirstEntryGivesTheNewcomerPet) {
 }
 
 // The card store follows the bag and the skill lists: the card bag's slots alone.
-TEST_F(EnterGame, EveryEntrySendsTheCardStore) {
+TEST_P(EnterGame, EveryEntrySendsTheCardStore) {
   const std::string a = R"({"0":{"1":"A"}})";
   character(0, 1);
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `背包json`) VALUES (" + std::to_string(id(0)) + ", '{\"41\":" +
@@ -448,7 +540,7 @@ TEST_F(EnterGame, EveryEntrySendsTheCardStore) {
             "F0 ED 0A 63 61 72 64 5F 73 74 6F 72 65 00 00 00 00 00 01 01 07 D2 00 01 00 01 00 01 00 01 04 01 41");
 }
 
-TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
+TEST_P(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
   character_test::set_table("新人上线道具称谓", R"({"新人上线物品称谓":{"称谓":"初出茅庐"}})");
   character(0, 1, [](角色文档& d) {
     d.remove("新手");
@@ -460,7 +552,7 @@ TEST_F(EnterGame, NewcomerTableWithoutALevelLeavesTheLevel) {
   EXPECT_EQ(cached(0).integer("等级"), 1);
 }
 
-TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
+TEST_P(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
   const struct {
     int away;
     int claimed;
@@ -490,7 +582,7 @@ TEST_F(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
 
 // The system panel's three switches come as stored, in this order, whatever else the
 // document holds.
-TEST_F(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
+TEST_P(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
   character(0, 1, [](角色文档& d) {
     d.set_int("切磋", 1);
     d.set_int("共通", 2);
@@ -507,7 +599,7 @@ TEST_F(EnterGame, TheSystemPanelSwitchesGoOutAsStored) {
                     }));
 }
 
-TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
+TEST_P(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   character(0, 2);
   Player& p = login_player(1);
   ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
@@ -516,7 +608,7 @@ TEST_F(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + "角色"));
 }
 
-TEST_F(EnterGame, UnknownNameAndNoSessionDisconnect) {
+TEST_P(EnterGame, UnknownNameAndNoSessionDisconnect) {
   character(0, 1);
   Player& stranger = login_player(1);
   ASSERT_TRUE(stranger.client->send_packet(request_1060("无此人" + std::to_string(getpid()))));
@@ -535,7 +627,7 @@ TEST_F(EnterGame, UnknownNameAndNoSessionDisconnect) {
   EXPECT_EQ(playing(0), 0);
 }
 
-TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
+TEST_P(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
   const struct {
     const char* what;
     std::function<void(角色文档&)> set;
@@ -569,7 +661,7 @@ TEST_F(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
   }
 }
 
-TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
+TEST_P(EnterGame, OthersOnTheMapSeeTheArrival) {
   character(0, 2);
   character(1, 1);
   Player& watcher = login_player(2);
@@ -585,7 +677,7 @@ TEST_F(EnterGame, OthersOnTheMapSeeTheArrival) {
   EXPECT_EQ(r.读整数(), id(1));
 }
 
-TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
+TEST_P(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
   character(0, 1);
   character(1, 1);
   Player& p = login_player(1);
@@ -599,7 +691,7 @@ TEST_F(EnterGame, ASessionInTheGameCannotEnterASecondCharacter) {
 
 // The character is read on the worker pool; what the client sends meanwhile is handled
 // after the entry, in the order it came.
-TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
+TEST_P(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   character(0, 1);
   Player& p = login_player(1);
   字节集 both = ProtocolClient::frame(request_1060(name(0)));
@@ -610,13 +702,13 @@ TEST_F(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 FFF7 "
-            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
+            "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 FFF7 10E1 C007 23A9 D009 811F 5000 F301 FFE7 23A9 A03F D0A9 8057 "
             "FFF9 F0E7 A031 A031");
 }
 
 // The close of a client that left while its character was being read waits for the
 // entry, which then loads nothing: no binding, no documents, nothing to save.
-TEST_F(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
+TEST_P(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
   character(0, 1);
   Player& p = login_player(1);
   // One worker, kept busy: the entry's database read waits behind it.
@@ -652,7 +744,7 @@ TEST_F(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
 
 // 1060 once more from a player in the game would put the character back at its saved
 // place, count the time online as time away and welcome it to everyone again.
-TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
+TEST_P(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   core::replace_main_config(core::JsonTable::from_text(
       R"({"xs":{"土豪上线播报":"真","土豪上线播报起步金额":1,"横幅播报":"真"}})"));
   character(0, 1, [](角色文档& d) { d.set_int("累计", 5000); });
@@ -686,7 +778,7 @@ TEST_F(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
 }
 
-TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
+TEST_P(EnterGame, MembershipPacketFollowsTheExpiry) {
   const std::int32_t later = now_ + 3600;
   character(0, 1, [&](角色文档& d) {
     d.set_int("会员", later);
@@ -712,7 +804,7 @@ TEST_F(EnterGame, MembershipPacketFollowsTheExpiry) {
   EXPECT_EQ(hex(*d009), 进入游戏包::非会员);
 }
 
-TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
+TEST_P(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
   const struct {
     int total;
     bool welcomed;
@@ -742,7 +834,7 @@ TEST_F(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
   }
 }
 
-TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
+TEST_P(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
   character(0, 1);
   Player& p = login_player(1);
   const auto greeting = first_with(enter(p, name(0)), 0x5000);
@@ -754,7 +846,7 @@ TEST_F(EnterGame, TheLineGreetingIsAMiscTipStampedWithTheTime) {
                 " " + time_hex());
 }
 
-TEST_F(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
+TEST_P(EnterGame, FirstRechargeGiftOnTheFirstEntryOnlyWhileSwitchedOn) {
   // What start-up fills from "//cs.送首冲" "真", "//cs.元宝比例" 100 and "//cs.抽奖比例" 2.
   auto& console = core::ConsoleModel::instance();
   console.set_check("选择框2", true);
@@ -828,11 +920,14 @@ class EnterGameWithMail : public EnterGame {
   }
 };
 
+INSTANTIATE_TEST_SUITE_P(Documents, EnterGameWithMail, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
+
 // Mail sent while the character was offline (a compensation mail through the second
 // mailbox class, titled by the operator's window) is listed at the next entry, with the
 // stored mails, in the mailbox's order; mails lapsing within the minute are left out.
 // The client gets the list twice; an empty mailbox sends none.
-TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
+TEST_P(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
   auto& console = core::ConsoleModel::instance();
   console.set_edit("邮件系统.编辑框_邮件标题", "维护补偿");
   console.set_edit("邮件系统.编辑框_邮件内容", "感谢耐心等待");
@@ -882,7 +977,7 @@ TEST_F(EnterGameWithMail, TheMailListComesTwiceWithMailSentWhileOffline) {
 
 // The friend list comes with the entry; a friend in the game hears of the arrival and of
 // the leaving, and the stored list of a friend out of the game stays as it was.
-TEST_F(EnterGame, FriendsSeeTheCharacterComeAndGo) {
+TEST_P(EnterGame, FriendsSeeTheCharacterComeAndGo) {
   const auto entry = [&](int n, int owner) {
     return "\"" + std::to_string(id(n)) + R"(":{"HY_id":)" + std::to_string(id(n)) + R"(,"HY_mc":")" + name(n) +
            R"(","HY_mp":"","HY_bp":"","HY_wg":1,"HY_dg":1,"ssid":)" + std::to_string(id(owner)) +
@@ -931,7 +1026,7 @@ TEST_F(EnterGame, FriendsSeeTheCharacterComeAndGo) {
 }
 
 // Without friends: the group and an empty list, and an empty list cached.
-TEST_F(EnterGame, NoFriendsStillGetTheGroupAndAnEmptyList) {
+TEST_P(EnterGame, NoFriendsStillGetTheGroupAndAnEmptyList) {
   character(0, 1);
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
@@ -942,7 +1037,7 @@ TEST_F(EnterGame, NoFriendsStillGetTheGroupAndAnEmptyList) {
   EXPECT_EQ(文档缓存().get_text(std::to_string(id(0)) + "hy"), "{}");
 }
 
-TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
+TEST_P(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
   Player& p = connect();
   ASSERT_TRUE(p.client->send_packet_hex("A0 30"));
   auto packet = p.client->read_packet();
@@ -955,10 +1050,12 @@ TEST_F(EnterGame, StartTimeAnswersA031EvenBeforeLogin) {
 
 // A store column that holds text but no JSON object (cut, or misread) refuses the entry
 // with a notice and stays as it is: loaded as the empty store, it would be saved as "{}".
-TEST_F(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
+TEST_P(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
   character(0, 1);
   const std::string cut = R"({"1":{"ID":1,"名字":"小)";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) + ", '" + cut + "')"));
+  const std::string logged = "数据读取失败:" + std::to_string(id(0)) + " 宠物";
+  const std::size_t before = test_support::system_log_count(logged);
   Player& p = login_player(1);
   const auto packets = enter(p, name(0));
   ASSERT_EQ(packets.size(), 1u);
@@ -967,14 +1064,14 @@ TEST_F(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
   EXPECT_EQ(playing(0), 0);
   for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
   EXPECT_EQ(row_text(0, "`宠物json`", "数据"), cut);
-  EXPECT_EQ(test_support::system_log_count("数据读取失败:" + std::to_string(id(0)) + " 宠物"), 1u);
+  EXPECT_EQ(test_support::system_log_count(logged), before + 1);
 }
 
 // Texts that MariaDB's gbk cannot take or that GBK maps to nothing: a title with the euro
 // sign from a client, a pet named with a user-defined pair whose second byte is a
 // backslash. The character still saves: the euro sign and the pair come back as "?",
 // and nothing else of the documents is lost.
-TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
+TEST_P(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   character(0, 1);
   // {"1":{"ID":1,"名字":"小龙" A1 5C "}} in GBK, put in as bytes.
   const std::string pets = core::utf8_to_gbk(R"({"1":{"ID":1,"名字":"小龙)") + "\xA1\x5C" + R"("}})";
@@ -984,8 +1081,10 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   Player& p = login_player(1);
   enter(p, name(0));
   ASSERT_EQ(playing(0), p.id);
-  // Entering recomputes the pet, so it holds its derived values beside the name.
-  const std::string cached_pets = 文档缓存().get_text(std::to_string(id(0)) + "宠物");
+  // Entering recomputes the pet, so it holds its derived values beside the name. What the
+  // cache holds, as the login front end and the tools see it.
+  EXPECT_TRUE(文档缓存().wait_written(5s));
+  const std::string cached_pets = 文档缓存().client().get_text(std::to_string(id(0)) + "宠物");
   EXPECT_EQ(配置表::from_text(cached_pets).text("//1.名字"), "小龙?");
   角色文档 played = cached(0);
   played.set_text("称谓", "欧元€");
@@ -1000,11 +1099,13 @@ TEST_F(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   EXPECT_EQ(test_support::system_log_count("存档失败:" + std::to_string(id(0))), 0u);
 }
 
-// The cache stops while a player is in the game: what needs it fails with a line in the
-// log, and nothing older than the cached documents reaches the 角色 row (the save writes
-// nothing it could not read; a handler that reads the character gets nothing to write
-// back). The cache comes back empty: the player who reconnects plays on the last save.
-TEST_F(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
+// Without the documents held: the cache stops while a player is in the game: what needs
+// it fails with a line in the log, and nothing older than the cached documents reaches the
+// 角色 row (the save writes nothing it could not read; a handler that reads the character
+// gets nothing to write back). The cache comes back empty: the player who reconnects
+// plays on the last save.
+TEST_P(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
+  if (GetParam()) GTEST_SKIP() << "held documents do not need the cache: see the next test";
   test_support::PrivateMemcached cache;
   ASSERT_TRUE(cache.start());
   ASSERT_TRUE(文档缓存().open("127.0.0.1", cache.port()));
@@ -1045,6 +1146,73 @@ TEST_F(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
   enter(again, name(0));
   ASSERT_EQ(playing(0), again.id);
   EXPECT_EQ(cached(0).integer("等级"), 10);
+  leave(again, 0);
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
+}
+
+// Held in memory: the cache stops while a player is in the game. The game and the saves
+// go on from memory and the changes wait in the writer. The cache comes back empty (a
+// restarted Memcached) and gets every document again, the changes included. A logout
+// during a second outage saves to the database at once; the removal of its keys waits
+// for the cache, and the stop would name the character until then.
+TEST_P(EnterGame, CacheStoppedWhileHeldPlayersAreInTheGameLosesNothing) {
+  if (!GetParam()) GTEST_SKIP() << "the documents are read from the cache: see the test before";
+  test_support::PrivateMemcached cache;
+  ASSERT_TRUE(cache.start());
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", cache.port()));
+  character(0, 1);
+  Player& p = login_player(1);
+  enter(p, name(0));
+  ASSERT_EQ(playing(0), p.id);
+  const std::string key = std::to_string(id(0)) + "角色";
+  // A handler: read, change, write back.
+  const auto change = [&](const char* field, int value) {
+    logic([&] {
+      角色文档 d = 取角色(id(0));
+      d.set_int(field, value);
+      EXPECT_TRUE(置角色(d));
+    });
+  };
+  const auto unwritten = [] {
+    std::vector<std::int32_t> ids = 文档缓存().unwritten();
+    return std::set<std::int32_t>(ids.begin(), ids.end());
+  };
+
+  cache.stop();
+  const std::size_t failures = test_support::system_log_count("缓存写入失败:");
+  change("等级", 11);
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("缓存写入失败:") > failures; }));
+  EXPECT_TRUE(unwritten().contains(id(0)));
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(角色文档::from_text(row_text(0, "`角色`")).integer("等级"), 11);
+  EXPECT_EQ(playing(0), p.id);
+
+  ASSERT_TRUE(cache.start());
+  EXPECT_TRUE(文档缓存().wait_written(10s));
+  for (const char* suffix : kSuffixes) {
+    EXPECT_TRUE(文档缓存().client().exists(std::to_string(id(0)) + suffix)) << suffix;
+  }
+  EXPECT_EQ(角色文档::from_text(文档缓存().client().get_text(key)).integer("等级"), 11);
+
+  cache.stop();
+  change("好心值", 5);
+  leave(p, 0);
+  角色文档 row = 角色文档::from_text(row_text(0, "`角色`"));
+  EXPECT_EQ(row.integer("等级"), 11);
+  EXPECT_EQ(row.integer("好心值"), 5);
+  std::vector<std::int32_t> unsaved;
+  logic([&] { unsaved = 未存档角色(); });
+  EXPECT_TRUE(unsaved.empty());
+  EXPECT_TRUE(unwritten().contains(id(0)));
+
+  ASSERT_TRUE(cache.start());
+  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_FALSE(文档缓存().client().exists(key));
+  Player& again = login_player(1);
+  enter(again, name(0));
+  ASSERT_EQ(playing(0), again.id);
+  EXPECT_EQ(cached(0).integer("好心值"), 5);
   leave(again, 0);
   ASSERT_TRUE(文档缓存().open("127.0.0.1", services_->cache_port));
 }

@@ -33,7 +33,9 @@ class OnlineTest : public CharacterServiceTest {
   static constexpr int kFirst = 1'750'000'000;
   static constexpr const char* kSuffixes[] = {"角色", "宠物", "任务", "邮件"};
 
-  OnlineTest() : CharacterServiceTest(kFirst) {}
+  // A test whose ids must be short (character ids of at most seven digits) gives a base
+  // of its own.
+  explicit OnlineTest(int base = kFirst) : CharacterServiceTest(base) {}
 
   void SetUp() override {
     CharacterServiceTest::SetUp();

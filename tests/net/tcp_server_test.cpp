@@ -337,6 +337,8 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
   EXPECT_TRUE(c.closed_within(3s));
   EXPECT_TRUE(d.closed_within(3s));
   using Told = std::vector<std::pair<std::string, std::size_t>>;
+  // The refused client may see its close before the server has told of the full address.
+  EXPECT_TRUE(eventually([&] { return !full().empty(); }));
   EXPECT_EQ(full(), (Told{{"127.0.0.2", 2}}));
   // Another address is not concerned.
   ProtocolClient other(port_, 5s, 0, "127.0.0.3");
@@ -362,7 +364,7 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
   ASSERT_TRUE(eventually([&] { return accepted().size() == 7; }));
   ProtocolClient j(port_, 5s, 0, "127.0.0.2");
   EXPECT_TRUE(j.closed_within(3s));
-  EXPECT_EQ(full().size(), 2u);
+  EXPECT_TRUE(eventually([&] { return full().size() == 2; }));
 }
 
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {

@@ -105,6 +105,23 @@ TEST_F(TeamTable, AddingAMember) {
   EXPECT_EQ(队伍表().取人数(free_number), 0);
 }
 
+// A fake player the server runs joins without a connection: the team holds it, the index
+// (which knows connections) does not, and the table finds it by character.
+TEST_F(TeamTable, AMemberWithoutAConnectionIsFoundByItsCharacter) {
+  session(1);
+  const std::int32_t number = team(1);
+  const std::int32_t other = team(2);
+  EXPECT_TRUE(队伍表().增加队员(number, 0, 1000001));
+  EXPECT_EQ(team_of(0), 0);
+  EXPECT_EQ(队伍表().取人数(number), 2);
+  EXPECT_EQ(队伍表().角色取队伍(1000001), number);
+  EXPECT_EQ(队伍表().角色取队伍(20), other);
+  EXPECT_EQ(队伍表().角色取队伍(1000002), 0);
+  // Once its team ends it is in none.
+  队伍表().解散队伍(number);
+  EXPECT_EQ(队伍表().角色取队伍(1000001), 0);
+}
+
 TEST_F(TeamTable, TakingATeamWithAndWithoutAwayMembers) {
   session(1, {1, 1, 0, 38004});  // an arena team
   const std::int32_t number = team(1, {2, 3});

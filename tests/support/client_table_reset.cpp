@@ -3,6 +3,7 @@
 #include "server/startup.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "social/teams/pending_requests.h"
 #include "social/teams/team_table.h"
 
 namespace test_support {
@@ -14,6 +15,7 @@ void fresh_client_table(std::int32_t capacity) {
   客户表().创建();
   队伍表() = 队伍类{};
   队伍表().创建();
+  组队申请表() = 组队申请表类{};
 }
 
 }  // namespace test_support

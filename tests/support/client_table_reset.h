@@ -1,5 +1,5 @@
 // The starting point of every test that plays sessions: an empty client table of a
-// chosen capacity, with empty indexes and no team.
+// chosen capacity, with empty indexes, no team and no team request pending.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 namespace test_support {
 
 // Sets the capacity, empties the indexes, the client table and the team table and creates
-// both anew. Call where the client table may be touched: on the logic executor while it
-// runs, else on the test thread.
+// both anew, and forgets every pending team request. Call where the client table may be
+// touched: on the logic executor while it runs, else on the test thread.
 void fresh_client_table(std::int32_t capacity = 2000);
 
 }  // namespace test_support

@@ -104,6 +104,13 @@ std::string config_json(const ServiceSettings& s, const std::string& db_port) {
          R"(","pwd":")" + s.db_password + R"("},"console":{"port":0}})";
 }
 
+std::string with_documents_in_memory(std::string config, bool on) {
+  const std::string gs = R"("gs":{)";
+  const std::size_t at = config.find(gs);
+  if (at != std::string::npos) config.insert(at + gs.size(), std::string(R"("文档常驻":)") + (on ? "1," : "0,"));
+  return config;
+}
+
 std::string closed_port() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

@@ -38,6 +38,8 @@ std::string config_json(const ServiceSettings& s, const std::string& db_port);
 
 // A loopback TCP port that nobody listens on (it was free a moment ago).
 std::string closed_port();
+// A configuration text of config_json's shape with "//gs.文档常驻" set.
+std::string with_documents_in_memory(std::string config, bool on);
 
 // A connection of its own to a database, in UTF-8, for fixtures and for looking at what
 // the server stored. Statements are plain text: fixture values are the test's own.

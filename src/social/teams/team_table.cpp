@@ -165,8 +165,18 @@ bool 队伍类::增加队员(std::int32_t 队伍索引, net::ConnectionId 连接
   if (队员.size() >= k最多队员) return false;
   if (std::any_of(队员.begin(), 队员.end(), [&](const 队员记录& 员) { return 员.角色ID == 角色ID; })) return false;
   队员.push_back(队员记录{连接, 角色ID, 0, 0, 0});
-  索引表().置队伍索引(连接, 队伍索引);
+  if (连接 != 0) 索引表().置队伍索引(连接, 队伍索引);
   return true;
+}
+
+std::int32_t 队伍类::角色取队伍(std::int32_t 角色ID) const {
+  for (std::size_t i = 0; i < 槽_.size(); ++i) {
+    if (!槽_[i].使用中) continue;
+    for (const 队员记录& 员 : 槽_[i].记录.队员) {
+      if (员.角色ID == 角色ID) return static_cast<std::int32_t>(i + 1);
+    }
+  }
+  return 0;
 }
 
 void 队伍类::减少队员(std::int32_t 队伍索引, net::ConnectionId 连接) {

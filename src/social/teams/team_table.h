@@ -82,8 +82,12 @@ class 队伍类 {
   // (callers ask "present?" as 是否暂离 == 0), 0 for team 0.
   std::int32_t 是否暂离(std::int32_t 队伍索引, std::int32_t 角色ID) const;
   // Appends a member; false when the team has five or already holds the character (on any
-  // connection), or is not in use.
+  // connection), or is not in use. A member without a connection (0: a fake player the
+  // server runs) gets no entry in the index, which knows connections only.
   bool 增加队员(std::int32_t 队伍索引, net::ConnectionId 连接, std::int32_t 角色ID);
+  // The team that holds the character, 0 when none does: for members without a connection,
+  // whom the index cannot find.
+  std::int32_t 角色取队伍(std::int32_t 角色ID) const;
   // Removes the connection's entry from the team (if it is there) and, in any case, its
   // team entry in the index. A player taken out of a team on the arena field is sent to
   // 5000 (95, 64). A team left empty is not ended: that is the caller's decision.

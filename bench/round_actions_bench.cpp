@@ -1,0 +1,67 @@
+// The round actions on a battle of twenty fighters (ten players with full records against
+// ten monsters), as 组合出手动作 runs them on the logic executor. Nothing is sent and no
+// document is read: the animations go into the round's buffers.
+//
+// BM_出手循环: the action loop of one round, every fighter pending: the record copied into
+// the object, then 正在出手 until it answers false (the choice by speed, a copy of each
+// actor, its action: a defence frame for half of them, the others' actions as they stand).
+// items_per_second counts actions.
+#include <benchmark/benchmark.h>
+
+#include <boost/json/parse.hpp>
+
+#include <string>
+
+#include "battle/actions/action_class.h"
+#include "battle/battle_manager.h"
+#include "core/log.h"
+
+namespace {
+
+阵容成员记录 heavy_fighter(std::int32_t id, std::int32_t kind, std::int32_t speed) {
+  阵容成员记录 m;
+  m.成员ID = id;
+  m.名字 = "九尾灵狐" + std::to_string(id);
+  m.类别 = kind;
+  m.存活 = 1;
+  m.属性.气血 = m.属性.最大气血 = 90000;
+  m.属性.法力 = m.属性.最大法力 = 30000;
+  m.属性.速度 = speed;
+  m.喊话表 = boost::json::parse(R"([{"para":501,"msg":"天雷滚滚，万物归寂"},{"para":502,"msg":"寒冰封界"}])").as_array();
+  for (const char* book : {"修罗术", "云体", "惊雷", "降魔斩"}) m.天书.set_int(std::string("//") + book + ".灵气", 300);
+  m.法宝 = "定海珠";
+  m.魂器 = "魂器·锋芒";
+  m.动作类型 = id % 2 == 0 ? 1 : 2;
+  m.目标ID = 10001;
+  m.待出手 = 1;
+  return m;
+}
+
+战斗记录 twenty() {
+  战斗记录 r;
+  r.回合 = 1;
+  for (std::int32_t i = 1; i <= 10; ++i) r.阵营1.加入(heavy_fighter(1000 + i, k类别玩家, 100 + i));
+  for (std::int32_t i = 1; i <= 10; ++i) r.阵营2.加入(heavy_fighter(10000 + i, k类别怪物, 95 + i));
+  return r;
+}
+
+void BM_出手循环(benchmark::State& state) {
+  core::set_standard_output_echo(false);
+  const 战斗记录 record = twenty();
+  std::int64_t actions = 0;
+  for (auto _ : state) {
+    战斗动作类 round(record);
+    for (;;) {
+      发送缓冲 both, one, two;
+      if (!round.正在出手(both, one, two)) break;
+      benchmark::DoNotOptimize(both);
+      ++actions;
+    }
+  }
+  state.SetItemsProcessed(actions);
+}
+BENCHMARK(BM_出手循环);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+// 战斗动作类: the resolution of one battle round. 组合出手动作 makes one for the round, and it
+// takes the battle's record for the round (回合初始), plays the fighters' actions one at a
+// time by speed (正在出手) and hands the record back (回合结束). Every fighter is read and
+// written through the member operations: a fetch is a copy, and a change counts only when
+// the copy is written back with 置成员. The side map tells each fighter's side; it is
+// filled at round start and follows the fighters that join during the round.
+//
+// A plain value: copying the object copies the record with every member and the side map,
+// and each copy lives on its own.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "battle/battle_manager.h"
+#include "battle/lineups/member_record.h"
+#include "battle/round_resolution.h"
+#include "core/json_table.h"
+#include "net/send_buffer.h"
+
+class 战斗动作类 : public 战斗动作接口 {
+ public:
+  战斗动作类() = default;
+  // An object that already holds the record, with every member's side mapped: the state
+  // of the action loop, for code that plays actions without a round start.
+  explicit 战斗动作类(战斗记录 记录);
+  战斗动作类(const 战斗动作类&) = default;
+  战斗动作类& operator=(const 战斗动作类&) = default;
+  战斗动作类(战斗动作类&&) = default;
+  战斗动作类& operator=(战斗动作类&&) = default;
+  ~战斗动作类() override = default;
+
+  // The fighter's side, 0 when it is on none; with 对方 the other side (1 for an id on
+  // none).
+  std::int32_t 取阵营(std::int32_t 成员ID, bool 对方 = false) const;
+
+  // Round start (round_start.cpp): takes the battle's record for the round and gives each
+  // member of side 1, then of side 2, its upkeep: the soul artefacts' rolls, the chosen
+  // target shown to its own side (阵营1, 阵营2), defence marks, regeneration, poison with
+  // its falls, revivals and reserve pets (their entry into 掠阵1 and 掠阵2), rage, the star
+  // gods' shouts and the bars. The empty frames of defenders and of fallen non-players
+  // close 公共.
+  void 回合初始(战斗记录& 记录, 发送缓冲& 公共, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 发送缓冲& 掠阵1,
+            发送缓冲& 掠阵2) override;
+  // Round end (round_end.cpp): the round number one up, every member's status upkeep in
+  // 公共, 结束 set to 1 when a side had nobody standing; the record goes back.
+  void 回合结束(std::int32_t& 结束, 发送缓冲& 公共, 战斗记录& 记录) override;
+
+  // Plays the next action: of the fighters with an action pending, the fastest (速度 of
+  // both sets; 动作参数 258 and 265 act ten thousand times as fast), side 1 before side 2
+  // and the earlier before the later on a tie. A fighter with no speed never acts. The
+  // fighter's 待出手 is cleared and its action played on a copy of it. False when no
+  // fighter is left to act, or a side is empty.
+  bool 正在出手(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2) override;
+
+  // Whether the skill is among the skills document's basic ("基础技能") or heaven
+  // ("天技技能") skills, whose entry goes to 技能对象; skill 471 counts as known to all.
+  static bool 技能判断(std::int32_t 技能, 配置表& 技能对象, const 配置表& 技能文档);
+
+  // ---- member operations
+
+  // A copy of the first fighter with that id on that side; an empty record (id 0, not
+  // standing) when there is none or the side is not 1 or 2.
+  阵容成员记录 取成员(std::int32_t 成员ID, std::int32_t 阵营) const;
+  // The fighter's 躲避率; 0 when there is none.
+  std::int32_t 取成员躲避(std::int32_t 成员ID, std::int32_t 阵营) const;
+  // The ids of the side's standing fighters in side order, into 列表 (emptied first);
+  // false when none stands.
+  bool 取存活(std::int32_t 阵营, std::vector<std::int32_t>& 列表) const;
+  // Writes the fighter back over the side's fighter of its id; the record may be that
+  // very fighter. A fighter that has left takes its partner's link (关联ID) with it. The
+  // side, or 0 with nothing written for an id on no side.
+  std::int32_t 置成员(const 阵容成员记录& 成员);
+  // A copy of the fighter at that position of the side, when it stands: only the first
+  // fighter at the position counts. Otherwise false and 成员 empty.
+  bool 位置取成员(std::int32_t 站位, std::int32_t 阵营, 阵容成员记录& 成员) const;
+
+  const 战斗记录& 记录() const { return 记录_; }
+
+ protected:
+  // The actions 正在出手 plays, each on the actor's copy (出手者): what both sides see into
+  // 双方, what one side sees into its own buffer.
+  virtual void 物理动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  virtual void 法术动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  virtual void 道具动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  virtual void 逃跑动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  // A summon and a recall answer whether they took place.
+  virtual bool 召唤动画(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  virtual bool 召回动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
+  virtual void 捕捉动作(发送缓冲& 双方, 阵容成员记录& 出手者);
+
+  void 置阵营(std::int32_t 成员ID, std::int32_t 阵营);
+  阵容列表* 阵营列表(std::int32_t 阵营);
+
+ private:
+  struct 回合初始缓冲;
+  // One member's upkeep at round start, on the side list's element itself.
+  void 回合保养(阵容成员记录& 成员, std::int32_t 阵营, 回合初始缓冲& 缓冲);
+
+  战斗记录 记录_;
+  // Fighter id -> side 1 or 2; a round holds some twenty fighters.
+  std::vector<std::pair<std::int32_t, std::int32_t>> 阵营表_;
+};

@@ -1,0 +1,18 @@
+// Database work for a request, with the requester's session held: the work runs on the
+// worker pool, the reply on the logic executor, and the session's later packets (and its
+// close) wait until the reply has run, so a client gets its replies in the order of its
+// requests and a reply never meets a session that moved on.
+#pragma once
+
+#include <functional>
+
+#include "net/connection_id.h"
+
+namespace net {
+
+// 读库 runs on a worker (database only: no game state), then 回复 on the logic executor,
+// then the session resumes. Connection 0 holds nothing; the two steps still run. Logic
+// executor only.
+void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复);
+
+}  // namespace net

@@ -1,0 +1,44 @@
+#include "pets/pet_removal.h"
+
+#include <string_view>
+
+#include "character/document.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "pets/computation.h"
+#include "pets/mounts/mounts.h"
+#include "pets/panels/state_packets.h"
+
+namespace {
+
+constexpr std::string_view k共生值[] = {"共生气血", "共生法力", "共生速度", "共生物攻", "共生法攻"};
+
+}  // namespace
+
+bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲) {
+  TRACE_ROUTINE("宠物离开");
+  const 宠物记录 宠物 = 仓库.取宠物(宠物ID);
+  仓库.删宠物(宠物ID);
+  const std::int32_t 伙伴ID = core::text_to_int32(宠物.text("共生ID"));
+  if (宠物记录 伙伴 = 仓库.取宠物(伙伴ID); 伙伴ID != 0 && 伙伴.has("ID")) {
+    伙伴.set_int("共生ID", 0);
+    伙伴.set_text("共生名", "");
+    for (std::string_view 键 : k共生值) 伙伴.set_int(键, 0);
+    计算宠物(伙伴, false);
+    仓库.置宠物(伙伴);
+  }
+  if (!仓库.保存()) return false;
+  取删除宠物(缓冲, 宠物ID);
+
+  角色文档 文档 = 取角色(角色ID);
+  const bool 骑着 = 文档.integer("乘骑") == 宠物ID;
+  bool 改了 = false;
+  for (std::string_view 键 : {"参战", "掠阵", "鬼宠参战", "乘骑"}) {
+    if (文档.integer(键) != 宠物ID) continue;
+    文档.set_int(键, 0);
+    改了 = true;
+  }
+  if (改了) 置角色(文档);
+  if (骑着) 计算坐骑附加属性(连接);
+  return true;
+}

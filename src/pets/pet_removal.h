@@ -1,0 +1,17 @@
+// The one way a pet leaves its owner, whatever sends it away (converted, released,
+// exchanged): the record goes from the document, the client drops it from the list, and
+// nothing of the character or of another pet names it afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "character/pet_store.h"
+#include "net/connection_id.h"
+#include "net/send_buffer.h"
+
+// Deletes the pet from the opened store and saves it; appends 2F ED. The character's
+// 参战, 掠阵, 鬼宠参战 and 乘骑 that name it become 0 (a mount that leaves takes its
+// bonuses along, through 计算坐骑附加属性, which sends the character's bonus and panel
+// itself), and its symbiosis partner loses the link and its values, recomputed and
+// stored. False when the store could not be saved: then nothing else changed.
+bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲);

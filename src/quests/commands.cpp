@@ -1,0 +1,27 @@
+#include "quests/commands.h"
+
+#include "net/commands.h"
+#include "net/f908.h"
+#include "quests/main_quest.h"
+#include "quests/story_steps.h"
+#include "quests/task_tracking.h"
+
+namespace quests {
+
+void register_commands() {
+  命令表类& 表 = 封包命令表();
+  命令表类& 二级 = 二级封包命令表();
+
+  // The walk to the bounty target; the request carries nothing the server reads.
+  表.注册(0xD2A0, [](net::ConnectionId 连接, 封包读取类&) { 任务类寻路(连接, "悬赏任务"); });
+  // Dropping a task from the panel.
+  二级.注册(2, 任务_放弃任务);
+
+  // The story dialog's next line, skip and close.
+  表.注册(0xB001, NPC_剧情对话);
+  // The newbie guide: starter gear, the starter pet, divine-beast chests.
+  二级.注册(20004, 任务_完成指引);
+  二级.注册(20005, 任务_完成指引);
+}
+
+}  // namespace quests

@@ -1,0 +1,117 @@
+#include "quests/story_steps.h"
+
+#include <string>
+
+#include "character/document.h"
+#include "character/task_store.h"
+#include "core/json_table.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/send.h"
+#include "quests/main_quest.h"
+#include "world/dialog_packets.h"
+
+namespace {
+
+enum 剧情模式 : std::int32_t { 跳过 = 1, 下一句 = 2, 关闭 = 3 };
+
+// The text after the first mark in the line's function, or nullopt without the mark.
+bool 取标记后(std::string_view 功能, std::string_view 标记, std::string_view& 后) {
+  const std::size_t 位置 = 功能.find(标记);
+  if (位置 == std::string_view::npos) return false;
+  后 = 功能.substr(位置 + 标记.size());
+  return true;
+}
+
+void 执行八仙([[maybe_unused]] net::ConnectionId 连接, std::string_view 仙人) {
+  static constexpr std::string_view k仙人[] = {"吕洞宾", "韩湘子", "张果老", "何仙姑", "曹国舅",
+                                               "汉钟离", "蓝采和", "铁拐李", "八仙过海"};
+  for (std::string_view 名 : k仙人) {
+    if (名 == 仙人) {
+      // TODO(quests): 八仙_更新<仙人> (连接): the stepper of that immortal.
+      return;
+    }
+  }
+}
+
+void 执行副本([[maybe_unused]] net::ConnectionId 连接, std::string_view 副本) {
+  static constexpr std::string_view k副本[] = {"黑风洞", "兰若寺", "烈火涧", "飘渺仙府"};
+  for (std::string_view 名 : k副本) {
+    if (名 == 副本) {
+      // TODO(quests): 副本_更新<副本> (连接): the stepper of that dungeon.
+      return;
+    }
+  }
+}
+
+// The action of one line, by its "功能"; its 任务, 进度 and 战斗 are the line's own.
+void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
+  const std::string 功能 = 行.text("功能");
+  const std::string 任务 = 行.text("任务");
+  const std::int32_t 进度 = 行.integer("进度");
+  std::string_view 后;
+  if (功能 == "更新飞升任务") {
+    // TODO(quests): 更新飞升任务 (连接, 进度)
+  } else if (功能 == "星神试炼更新任务") {
+    // TODO(quests): 星神试炼任务更新 (连接, 任务, 进度)
+  } else if (功能 == "更新任务") {
+    更新_主线任务(连接, 任务, 进度);
+  } else if (功能 == "进入战斗") {
+    // TODO(battle): 进入战斗PVE (连接, 行.text("战斗"), 0, 0)
+  } else if (功能 == "学习力法") {
+    // TODO(quests): 任务_学习力法 (连接)
+  } else if (功能 == "师门任务") {
+    const std::int32_t 角色ID = 客户表().取ID(连接);
+    任务类 任务表;
+    任务表.打开(角色ID);
+    if (取角色(角色ID).integer("师门任务") < 11 && 任务表.是否存在("师门任务")) {
+      // TODO(quests): 更新_师门任务 (连接, 1)
+    }
+  } else if (功能 == "助人为乐") {
+    // TODO(quests): 更新_助人为乐 (连接, 进度)
+  } else if (取标记后(功能, "【八仙】", 后)) {
+    执行八仙(连接, 后);
+  } else if (取标记后(功能, "【副本】", 后)) {
+    执行副本(连接, 后);
+  } else if (功能.find("【法宝任务】") != std::string::npos) {
+    // TODO(quests): 法宝_更新领取任务 (连接, 进度)
+  } else if (功能 == "七杀星君") {
+    // TODO(battle): 进入战斗PVE (连接, "七杀星君", 0, 0)
+  }
+}
+
+}  // namespace
+
+void NPC_剧情对话(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("NPC_剧情对话");
+  读取.读整数();
+  const std::int32_t 模式 = 读取.读短整数();
+  std::int32_t 槽号 = 0;
+  const 配置表 剧本 = 客户表().取对话(连接, 槽号);
+  if (槽号 == 0 || !剧本.is_object("0")) return;
+  const std::int32_t 末步 = static_cast<std::int32_t>(剧本.size()) - 1;
+
+  switch (模式) {
+    case 跳过:
+      服务_Send(连接, 组对话包(0, "", 0, "", ""));
+      if (客户表().执行对话末步(槽号)) 执行功能(连接, 剧本.object(std::to_string(末步)));
+      return;
+    case 下一句: {
+      const std::int32_t 步 = 客户表().对话自增(槽号);
+      // Past the last line every field is empty.
+      const 配置表 行 = 剧本.object(std::to_string(步));
+      const std::string 内容 = 行.text("内容");
+      记录对话选项(连接, 客户表().取对话NPC(槽号), 内容);
+      服务_Send(连接, 组对话包(步, 行.text("名字"), 行.integer("头像"), 内容, 行.text("任务")));
+      if (步 < 0 || 步 > 末步) return;
+      if (步 == 末步 && !客户表().执行对话末步(槽号)) return;
+      执行功能(连接, 行);
+      return;
+    }
+    case 关闭:
+      客户表().对话置空(槽号);
+      return;
+    default:
+      return;
+  }
+}

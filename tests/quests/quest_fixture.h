@@ -1,0 +1,72 @@
+// Characters in the game on the sample world, over the real socket, for the quest
+// routines: their task lists in the test Memcached, the sample's maps, scripts and
+// tables, and what each player's client receives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "character/task_store.h"
+#include "core/text_helpers.h"
+#include "net/bytes_text.h"
+#include "net/client_table.h"
+#include "net/packet_writer.h"
+#include "quests/task_line.h"
+#include "world/frames.h"
+#include "world/movement_fixture.h"
+
+namespace quest_test {
+
+using net_test::hex;
+using test_support::ProtocolClient;
+using world_test::text16;
+using world_test::text8;
+
+// The payload of the short task line that drops a task.
+inline std::string dropped(const std::string& name) { return "F0 71 00 01 " + text8(name); }
+// The payload of the full task line of a record, at the test's clock.
+inline std::string line_of(const 配置表& record) {
+  发送缓冲 buffer;
+  快速_任务包(buffer, record);
+  return hex(buffer.取内容().subspan(10));
+}
+inline std::string tip(const std::string& text) { return "1F E5 " + text16(text) + " 00 00"; }
+
+class QuestTest : public world_test::MovementTest {
+ protected:
+  void clear() override {
+    MovementTest::clear();
+    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "对话"));
+  }
+
+  // The player's task list as stored.
+  static void tasks(int who, const std::string& json) { cache(who, "任务", json); }
+  static 配置表 stored_tasks(int who) { return cached(who, "任务"); }
+
+  // Every frame that arrives within a short while, payload only, as hex.
+  static std::vector<std::string> received(ProtocolClient& client) {
+    std::vector<std::string> out;
+    while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(hex(std::span(*p).subspan(10)));
+    return out;
+  }
+
+
+  // Whether a walk target of the session lies at the place (the first one on its map
+  // within reach); the stored position is put back.
+  bool has_target(int n, const std::string& place) {
+    bool found = false;
+    const net::ConnectionId c = connection(n);
+    logic([&] {
+      const 坐标记录 before = 客户表().取坐标(c);
+      坐标记录 target;
+      found = 客户表().置坐标(c, 文本到坐标(place), target, true) && 坐标到文本(target) == place;
+      客户表().置坐标(c, before, target, false);
+    });
+    return found;
+  }
+};
+
+}  // namespace quest_test

@@ -1,0 +1,373 @@
+// Team and gang requests over the real socket (10 3C): founding a team, asking to join,
+// inviting players and fake players, asking for the lead and applying to a gang by name;
+// then the team's movement (40 AE, 10 98), the recall box (40 CE) and the emptied request
+// lists (F908 30011, 30012).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/json_table.h"
+#include "social/team_fixture.h"
+#include "support/system_log.h"
+
+namespace {
+
+using social_test::kTown;
+
+// The map's literal for the emptied invitation list, as the client expects it.
+constexpr const char* kClearedInvitations =
+    "4D 5A 00 00 00 00 00 00 00 0E F0 99 0B 69 6E 76 69 74 65 5F 6A 6F 69 6E";
+constexpr const char* kMonthGift =
+    "4D 5A 00 00 00 00 00 00 00 1F A0 5B 01 11 6D 6F 6E 74 68 5F 63 68 61 72 67 65 5F 67 69 66 74 00 00 5C 2A 83 "
+    "50 5E 0B B6 CF";
+
+class TeamRequests : public social_test::TeamTest {};
+
+// ---- founding and asking to join
+
+TEST_F(TeamRequests, AskingToJoinOneselfFoundsATeamShownToTheMap) {
+  player(0);
+  player(1);  // on the same map
+  const std::int32_t free = free_numbers();
+  const std::vector<字节集> got = replies(client(0), request(name(0), id(0), "request_join"));
+
+  ASSERT_EQ(got.size(), 6u) << net_test::commands_of(got);
+  // The own state to the map comes first, then one batch.
+  EXPECT_EQ(payload(got[0]), state_packet(id(0), "02 02 03"));
+  EXPECT_EQ(net_test::command_code(got[1]), 0x1017);
+  EXPECT_EQ(payload(got[1]).substr(0, 11), "10 17 00 01");
+  EXPECT_EQ(net_test::command_code(got[2]), 0x1019);
+  EXPECT_EQ(payload(got[2]).substr(0, 11), "10 19 00 01");
+  EXPECT_EQ(payload(got[3]), "50 58 " + text8(hex_id(id(0))));
+  EXPECT_EQ(net_test::hex(got[4]), kClearedInvitations);
+  EXPECT_EQ(describe(got[5]), "1FE5 你创建了一支队伍");
+
+  EXPECT_EQ(first(received(1), 0xF0E7), state_packet(id(0), "02 02 03"));
+  const 状态记录 state = state_of(0);
+  EXPECT_EQ(state.在队伍, 1);
+  EXPECT_EQ(state.是队长, 1);
+  EXPECT_EQ(free_numbers(), free - 1);
+  EXPECT_EQ(members_of(team_of(id(0))), std::vector<std::int32_t>{id(0)});
+}
+
+TEST_F(TeamRequests, AFoundingWithNoTeamNumberFreeIsLoggedAndSendsNothing) {
+  player(0);
+  player(1);
+  logic([] {
+    std::int32_t number = 0;
+    for (net::ConnectionId c = 900000; 队伍表().取_数量() > 0; ++c) 队伍表().创建队伍(c, 1, number);
+  });
+  const std::size_t before = test_support::system_log_count("这里组队出错！！！");
+  EXPECT_TRUE(ask(0, name(0), id(0), "request_join").empty());
+  EXPECT_EQ(test_support::system_log_count("这里组队出错！！！"), before + 1);
+  EXPECT_TRUE(received(1).empty());
+  EXPECT_EQ(state_of(0), 状态记录{});
+}
+
+// The request card a leader gets, field by field.
+TEST_F(TeamRequests, AskingToJoinSendsTheLeaderTheCardAndRecordsTheRequest) {
+  player(0, R"("帮派":"青云门")");
+  player(1);
+  player(2);
+  team({1, 2});
+  // The member's name reaches its leader.
+  EXPECT_EQ(ask(0, name(2), id(2), "request_join"),
+            std::vector<std::string>{"1FE5 你向#Y" + name(2) + "#n发起了组队申请"});
+
+  const std::vector<字节集> leader = received(1);
+  ASSERT_EQ(leader.size(), 3u) << net_test::commands_of(leader);
+  EXPECT_EQ(payload(leader[0]), "4F F3 00 00 " + text8(name(0)) + " " + text8("request_join") +
+                                    " 00 01 00 00 17 71 00 08 01 31 04 " + text8(hex_id(id(0))) +
+                                    " 00 1F 02 00 50 00 01 04 " + text8(name(0)) +
+                                    " 00 1D 01 01 00 2C 02 00 02 00 51 04 " + text8("终南山玉柱洞") +
+                                    " 00 56 07 17 71 00 21 04 " + text8("青云门") + " 01 00");
+  EXPECT_EQ(net_test::hex(leader[1]), kMonthGift);
+  EXPECT_EQ(describe(leader[2]), "1FE5 #Y" + name(0) + "#n向你发起了组队申请");
+  EXPECT_TRUE(received(2).empty());
+  EXPECT_TRUE(pending(1, "request_join", 0));
+  EXPECT_FALSE(pending(1, "invite_join", 0));
+}
+
+// The refusals in their order: each case sets up the first condition that fails and the
+// ones after it, so a test out of order shows.
+TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    int target;  // character index; -1: an id nobody plays
+    std::string tip;
+  };
+  const std::vector<Case> cases{
+      {"in a team, also fighting",
+       [this] {
+         team({0});
+         set_state(0, [](状态记录& s) { s.在战斗 = 1; });
+       },
+       1, "存在队伍索引!"},
+      {"marked in a team without one, also fighting",
+       [this] { set_state(0, [](状态记录& s) { s.在队伍 = 1, s.在战斗 = 1; }); }, 1, "无法组队"},
+      {"fighting", [this] { set_state(0, [](状态记录& s) { s.在战斗 = 1; }); }, 1,
+       "战斗中无法组队!"},
+      {"another tower floor, target offline too",
+       [this] {
+         character(id(0), R"("当前妖塔":"3")");
+         place(0, {1, 1, 0, 40000});
+       },
+       -1, "对方与你不在同一层的妖塔，无法组队"},
+      {"target offline", [] {}, -1, "对方已下线!"},
+      {"target in no team", [] {}, 1, "对方不在队伍中!"},
+      {"five present", [this] { team({1, 2, 3, 4, 5}); }, 3, "队伍已满!"},
+  };
+  for (int n = 0; n < 6; ++n) player(n);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(6);
+    k.setup();
+    const std::int64_t target = k.target < 0 ? id(7) : id(k.target);
+    EXPECT_EQ(ask(0, "某人", target, "request_join"), std::vector<std::string>{"1FE5 " + k.tip});
+    EXPECT_TRUE(received(1).empty());
+  }
+}
+
+TEST_F(TeamRequests, AFullTeamWithOneAwayAndATargetNamedOnlyTakeTheRequest) {
+  for (int n = 0; n < 6; ++n) player(n);
+  team({1, 2, 3, 4, 5}, {4});
+  // A tower floor shared is no obstacle either.
+  stored_row(id(3));
+  EXPECT_EQ(ask(0, name(3), 0, "request_join"),
+            std::vector<std::string>{"1FE5 你向#Y" + name(3) + "#n发起了组队申请"});
+  EXPECT_EQ(net_test::commands_of(received(1)), "4FF3 A05B 1FE5");
+  EXPECT_TRUE(pending(1, "request_join", 0));
+}
+
+// ---- inviting
+
+TEST_F(TeamRequests, InvitingAPlayerFoundsTheInvitersTeamAndSendsTheCard) {
+  player(0);
+  player(1);
+  const std::vector<std::string> inviter = ask(0, name(1), id(1), "invite_join");
+  EXPECT_EQ(inviter, (std::vector<std::string>{"F0E7", "1017", "1019", "5058", "F099", "1FE5 你创建了一支队伍!",
+                                               "1FE5 你邀请#Y" + name(1) + "#n加入队伍"}));
+  const std::vector<字节集> invited = received(1);
+  // The map (the invited stands on it) sees the new leader; then the card, the tip, the
+  // fixed packet.
+  EXPECT_EQ(net_test::commands_of(invited), "F0E7 4FF3 1FE5 A05B");
+  EXPECT_EQ(first(invited, 0x4FF3).rfind("4F F3 00 00 " + text8(name(0)) + " " + text8("invite_join") + " ", 0), 0u);
+  EXPECT_EQ(described(invited)[2], "1FE5 #Y" + name(0) + "#n邀请你加入他的队伍!");
+  EXPECT_EQ(frame_of_first(invited, 0xA05B), kMonthGift);
+  EXPECT_TRUE(pending(1, "invite_join", 0));
+  EXPECT_NE(team_of(id(0)), 0);
+  EXPECT_EQ(team_of(id(1)), 0);
+}
+
+TEST_F(TeamRequests, InvitationsAreRefusedInOrder) {
+  for (int n = 0; n < 5; ++n) player(n);
+  // Offline: the team it founded stays.
+  EXPECT_EQ(ask(0, "某人", id(7), "invite_join").back(), "1FE5 对方已下线!");
+  const std::int32_t founded = team_of(id(0));
+  EXPECT_NE(founded, 0);
+  // Any member may invite; a target in a team is refused.
+  team({1, 2});
+  EXPECT_EQ(ask(0, name(1), id(1), "invite_join"), std::vector<std::string>{"1FE5 对方已在队伍中了!"});
+  // Not marked in a team yet holding an entry, or marked full: refused before any team.
+  logic([&] { 索引表().置队伍索引(客户表().ID取客户(id(3)), founded); });
+  set_state(4, [](状态记录& s) { s.队伍满 = 1; });
+  EXPECT_EQ(ask(3, name(0), id(0), "invite_join"), std::vector<std::string>{"1FE5 存在队伍索引!"});
+  EXPECT_EQ(ask(4, name(0), id(0), "invite_join"), std::vector<std::string>{"1FE5 你的队伍已满!"});
+  EXPECT_EQ(team_of(id(4)), 0);
+  EXPECT_FALSE(pending(1, "invite_join", 0));
+  EXPECT_FALSE(pending(0, "invite_join", 3));
+}
+
+TEST_F(TeamRequests, AFakePlayerJoinsAtOnceAndAFifthMarksTheLeaderFull) {
+  for (int n = 0; n < 4; ++n) player(n);
+  fake_row(fake_);
+  fake_row(fake_ + 1);
+  const std::int32_t number = team({0, 1, 2});
+  EXPECT_EQ(ask(0, "假", fake_, "invite_join"),
+            (std::vector<std::string>{"1FE5 你邀请#Y假#n加入队伍", "1017", "1019"}));
+  EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(0), id(1), id(2), fake_}));
+  // Every member with a session hears both lists, the fake player among them.
+  const std::vector<字节集> member = received(1);
+  EXPECT_EQ(net_test::commands_of(member), "1017 1019");
+  EXPECT_EQ(payload(member[1]).substr(0, 11), "10 19 00 04");
+  EXPECT_NE(payload(member[1]).find(text8("假" + std::to_string(fake_))), std::string::npos);
+  EXPECT_EQ(state_of(0).队伍满, 0);
+  EXPECT_EQ(net_test::commands_of(received(2)), "1017 1019");
+
+  // The fifth member: the leader's full mark goes to its map.
+  EXPECT_EQ(ask(0, "假", fake_ + 1, "invite_join"),
+            (std::vector<std::string>{"1FE5 你邀请#Y假#n加入队伍", "F0E7", "1017", "1019"}));
+  EXPECT_EQ(state_of(0).队伍满, 1);
+  EXPECT_EQ(first(received(3), 0xF0E7), state_packet(id(0), "02 02 04"));
+  EXPECT_EQ(net_test::commands_of(received(2)), "F0E7 1017 1019");
+
+  // A fake player already in a team, one without a row, a team of five.
+  EXPECT_EQ(ask(3, "假", fake_, "invite_join").back(), "1FE5 #G【提示】#n对方已经有队伍了");
+  EXPECT_EQ(ask(3, "假", fake_ + 7, "invite_join"), std::vector<std::string>{"1FE5 对方已下线!"});
+  fake_row(fake_ + 7);
+  EXPECT_EQ(ask(0, "假", fake_ + 7, "invite_join").back(), "1FE5 #G【提示】#n队伍已满");
+  EXPECT_EQ(members_of(number).size(), 5u);
+}
+
+// ---- asking for the lead
+
+TEST_F(TeamRequests, AMemberAsksTheLeaderInABoxOnlyFromATeam) {
+  player(0);
+  player(1);
+  player(2);
+  team({0, 1});
+  EXPECT_TRUE(ask(1, "", 0, "request_team_leader").empty());
+  const std::vector<字节集> leader = received(0);
+  ASSERT_EQ(leader.size(), 1u);
+  封包读取类 box(leader[0]);
+  box.跳过(12);
+  EXPECT_EQ(box.读文本_短长度(), "#Y" + name(1) + "#n申请成为队长，是否同意？");
+  EXPECT_EQ(box.读整数(), 30);
+  box.读字节();
+  EXPECT_EQ(box.读文本(), "reject_count_down");
+  确定记录 asked;
+  logic([&] { asked = 客户表().看确定(客户表().ID取客户(id(0))); });
+  EXPECT_EQ(asked, (确定记录{0, id(1), static_cast<std::int32_t>(connection_of(id(0))), "request_team_leader"}));
+
+  EXPECT_TRUE(ask(2, "", 0, "request_team_leader").empty());
+  EXPECT_TRUE(received(0).empty());
+  // Another kind, or none, gets no reply.
+  EXPECT_TRUE(ask(1, name(0), id(0), "party").empty());
+  EXPECT_TRUE(ask(1, name(0), id(0), "").empty());
+  EXPECT_TRUE(received(0).empty());
+}
+
+// ---- gang applications
+
+TEST_F(TeamRequests, AGangApplicationJoinsTheListAndTellsTheLeader) {
+  player(0, R"("道行":1200,"等级":45,"性别":2,"门派":3)");
+  player(1);  // the leader
+  player(2);
+  const int gang_id = gang("青云门", "`帮主` = '" + name(1) + "', `帮派申请列表` = '{\"42\":{\"name\":\"旧\"}}'");
+  stored_row(id(1));
+
+  EXPECT_TRUE(ask(0, "青云门", 0, "party_remote").empty());
+  const core::JsonTable list = core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表"));
+  EXPECT_EQ(list.member_names(), (std::vector<std::string>{"42", std::to_string(id(0))}));
+  EXPECT_EQ(list.object(std::to_string(id(0))).dump(),
+            R"({"name":")" + name(0) + R"(","道行":1200,"门派":3,"等级":45,"性别":2})");
+  const std::vector<字节集> leader = received(1);
+  ASSERT_EQ(leader.size(), 2u);
+  EXPECT_EQ(net_test::hex(leader[0]), "4D 5A 00 00 00 00 00 00 00 04 10 13 00 02");
+  EXPECT_EQ(describe(leader[1]), "5001 #Y" + name(0) + "#n申请#Y加入帮派！#n");
+
+  // Applying again updates the entry in place; another applicant is added behind.
+  character(id(0), R"("道行":1300,"等级":46,"性别":2,"门派":3)");
+  EXPECT_TRUE(ask(0, "青云门", 0, "party_remote").empty());
+  EXPECT_TRUE(ask(2, "青云门", 0, "party_remote").empty());
+  const core::JsonTable after = core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表"));
+  EXPECT_EQ(after.member_names(), (std::vector<std::string>{"42", std::to_string(id(0)), std::to_string(id(2))}));
+  EXPECT_EQ(after.integer("//" + std::to_string(id(0)) + ".道行"), 1300);
+}
+
+TEST_F(TeamRequests, AGangApplicationIsRefusedToAMemberAndIgnoredForAnUnknownGang) {
+  player(0, R"("帮派ID":3)");
+  player(1);
+  const int gang_id = gang("青云门", "`帮主` = '" + name(1) + "'");
+  stored_row(id(1));
+  EXPECT_EQ(ask(0, "青云门", 0, "party_remote"),
+            std::vector<std::string>{"5001 你已经加入了一个帮派。可在帮派使者清理当前角色帮派数据，重新加入帮派"});
+  character(id(0));
+  EXPECT_TRUE(ask(0, "白云门", 0, "party_remote").empty());
+  // A quote in the name is a name like any other.
+  EXPECT_TRUE(ask(0, "青云门' OR '1'='1", 0, "party_remote").empty());
+  EXPECT_EQ(gang_column(gang_id, "帮派申请列表"), "");
+  EXPECT_TRUE(received(1).empty());
+}
+
+// ---- movement and recall
+
+TEST_F(TeamRequests, TheLeaderMovesAPresentMemberOnItsOwnMap) {
+  player(0);
+  player(1);
+  player(2);
+  player(3, "", {5, 5, 0, 6000});
+  team({0, 1, 2}, {2});
+  const std::string step = "40 AE " + be32(id(1)) + " " + be32(kTown) + " 00 2A 00 2B 00 03";
+  EXPECT_EQ(first(replies(client(0), step), 0x402F), "40 2F 00 2A 00 2B " + be32(id(1)) + " 03");
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, (坐标记录{42, 43, 3, kTown}));
+
+  const struct {
+    const char* what;
+    int sender;
+    int member;
+    std::int32_t map;
+  } ignored[] = {
+      {"an away member", 0, 2, kTown},
+      {"sent by a member", 1, 0, kTown},
+      {"another map", 0, 1, 6000},
+      {"not in the team", 0, 3, kTown},
+  };
+  for (const auto& k : ignored) {
+    SCOPED_TRACE(k.what);
+    EXPECT_TRUE(send(k.sender, "40 AE " + be32(id(k.member)) + " " + be32(k.map) + " 00 01 00 01 00 01").empty());
+  }
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(2))); });
+  EXPECT_EQ(where, (坐标记录{20, 30, 4, kTown}));
+}
+
+TEST_F(TeamRequests, TheLeaderBringsAMemberToItsExactPlace) {
+  player(0, "", {77, 66, 5, 6000});
+  player(1);
+  player(2);
+  team({0, 1, 2}, {2});
+  replies(client(0), "10 98 " + be32(id(1)));
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, (坐标记录{77, 66, 5, 6000}));
+  // Not an away member, and not at a member's word.
+  replies(client(0), "10 98 " + be32(id(2)));
+  replies(client(1), "10 98 " + be32(id(0)));
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(2))); });
+  EXPECT_EQ(where, (坐标记录{20, 30, 4, kTown}));
+}
+
+TEST_F(TeamRequests, TheLeaderRecallsAMemberWithABox) {
+  player(0);
+  player(1);
+  player(2);
+  player(3);
+  team({0, 1, 2}, {1});
+  EXPECT_TRUE(replies(client(0), "40 CE " + be32(id(1)) + " 00 00 00 07 " + text8("x")).empty());
+  const std::vector<字节集> member = received(1);
+  ASSERT_EQ(member.size(), 1u);
+  封包读取类 box(member[0]);
+  box.跳过(12);
+  EXPECT_EQ(box.读文本_短长度(), "队长召集您归队，是否同意归队");
+  EXPECT_EQ(box.读整数(), 30);
+  box.读字节();
+  EXPECT_EQ(box.读文本(), "召唤归队");
+  确定记录 asked;
+  logic([&] { asked = 客户表().看确定(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(asked, (确定记录{id(1), 0, static_cast<std::int32_t>(connection_of(id(1))), "召唤归队"}));
+
+  // Not by a member, not of a stranger, and a first number 0 is no recall.
+  received(0);
+  replies(client(2), "40 CE " + be32(id(1)) + " 00 00 00 07 " + text8("x"));
+  replies(client(0), "40 CE " + be32(id(3)) + " 00 00 00 07 " + text8("x"));
+  replies(client(0), "40 CE 00 00 00 00 00 00 00 07 " + text8("x"));
+  EXPECT_TRUE(received(1).empty());
+  EXPECT_TRUE(received(3).empty());
+  EXPECT_TRUE(received(0).empty());
+}
+
+TEST_F(TeamRequests, TheClientsRequestListsAreEmptiedOnDemand) {
+  player(0);
+  EXPECT_EQ(net_test::hex(replies(client(0), f908(30011)).at(0)), kClearedInvitations);
+  const std::vector<字节集> requests = replies(client(0), f908(30012));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(payload(requests[0]), "F0 99 " + text8("request_join"));
+}
+
+}  // namespace
