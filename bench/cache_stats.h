@@ -57,4 +57,15 @@ inline std::int64_t round_trips(const std::map<std::string, std::int64_t>& s) {
   return at("cmd_get") + at("cmd_set") + at("delete_hits") + at("delete_misses") + at("cmd_touch");
 }
 
+// The keys Memcached was asked for while `call` ran (Memcached counts each key of a
+// multi-get); nothing when its counters could not be read.
+template <typename Call>
+std::optional<std::int64_t> keys_read(int port, Call&& call) {
+  const auto before = cache_stats(port);
+  call();
+  const auto after = cache_stats(port);
+  if (!before || !after) return std::nullopt;
+  return stat_of(*after, "cmd_get") - stat_of(*before, "cmd_get");
+}
+
 }  // namespace bench_support

@@ -68,11 +68,8 @@ void BM_队伍_查询周围(benchmark::State& state) {
     队伍_查询周围(connection(0), reader);
   };
   const int port = std::stoi(std::string(s->cache_port));
-  const auto before = bench_support::cache_stats(port);
-  ask();
-  const auto after = bench_support::cache_stats(port);
-  if (before && after) {
-    state.counters["cache_keys_read"] = static_cast<double>(after->at("cmd_get") - before->at("cmd_get"));
+  if (const auto keys = bench_support::keys_read(port, ask)) {
+    state.counters["cache_keys_read"] = static_cast<double>(*keys);
   }
   for (auto _ : state) ask();
   for (int n = 0; n < kOnline; ++n) 文档缓存().remove(角色文档键(character_id(n)));

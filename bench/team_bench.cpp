@@ -85,11 +85,8 @@ void BM_队伍_更新队伍(benchmark::State& state) {
     }
   };
   const int port = std::stoi(std::string(s->cache_port));
-  const auto before = bench_support::cache_stats(port);
-  update();
-  const auto after = bench_support::cache_stats(port);
-  if (before && after) {
-    state.counters["cache_keys_read"] = static_cast<double>(after->at("cmd_get") - before->at("cmd_get"));
+  if (const auto keys = bench_support::keys_read(port, update)) {
+    state.counters["cache_keys_read"] = static_cast<double>(*keys);
   }
   for (auto _ : state) update();
   for (int n = 0; n < kMembers; ++n) 文档缓存().remove(角色文档键(character_id(n)));
