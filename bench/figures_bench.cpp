@@ -7,8 +7,9 @@
 //
 // BM_地图人物 is the whole step (取地图boss, 取地图怪物, 取守护神), and the next three its
 // parts: statues with the town figures, guardian gods, the 20 monsters' packets from the
-// registry in memory. The two SQL benchmarks are the step's statements alone, as it
-// runs them (rows fetched and their texts decoded from GBK); BM_取假人 one mercenary of a mercenary town (one
+// registry in memory; the statues and guardian gods come from their table in memory.
+// BM_人物表刷新 reads that table anew, as a worker does every minute (rows fetched and
+// their texts decoded from GBK); BM_取假人 one mercenary of a mercenary town (one
 // SELECT, two UPDATEs on one connection, the document cache write), the step that the
 // town entry repeats once per mercenary.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "core/db_pool.h"
 #include "service_bench.h"
 #include "support/paths.h"
+#include "world/figure_table.h"
 #include "world/figures.h"
 #include "world/mercenaries.h"
 
@@ -76,6 +78,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
   }
   if (!怪物缓存().set("怪物", bench_support::monster_registry(kMonsters, kMap))) return "monster registry";
   怪物注册表().创建(0);
+  if (!人物表().刷新()) return "statues and guardian gods";
   return "";
 }
 
@@ -110,19 +113,11 @@ void BM_取守护神(benchmark::State& state) {
 }
 BENCHMARK(BM_取守护神)->Unit(benchmark::kMicrosecond);
 
-void BM_雕像SQL(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_statues_of_map, {kMap}));
-  }
+// Both tables read whole, as the worker pool does every minute.
+void BM_人物表刷新(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(人物表().刷新());
 }
-BENCHMARK(BM_雕像SQL)->Unit(benchmark::kMicrosecond);
-
-void BM_守护神SQL(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_guardians_of_map, {kMap}));
-  }
-}
-BENCHMARK(BM_守护神SQL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_人物表刷新)->Unit(benchmark::kMicrosecond);
 
 void BM_取地图怪物(benchmark::State& state) {
   for (auto _ : state) {

@@ -3,7 +3,8 @@
 # Memcached on loopback, the server on a copy of sample/ in var/load-run/, then
 # `loadbot --stop-server` (the server is stopped with everyone online), then a look into
 # MySQL: did the stop save every player? Everything this script started is stopped at
-# the end. Arguments go to loadbot (--players, --duration, --ramp, ...).
+# the end. Arguments go to loadbot (--players, --duration, --ramp, --play, ...); its
+# maps' NPCs are read from the run directory the server uses.
 #
 #   bench/loadrun.sh --players 2000 --ramp 10 --duration 60
 #
@@ -69,7 +70,7 @@ done
 
 status=0
 "$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
-  --server-pid "$SERVER" --stop-server "$@" || status=$?
+  --server-pid "$SERVER" --stop-server --run-dir "$RUN_DIR" "$@" || status=$?
 wait "$SERVER" 2>/dev/null || true
 SERVER=""
 

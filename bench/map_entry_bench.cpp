@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include <chrono>
@@ -41,6 +42,7 @@
 
 #include "character/appearance.h"
 #include "character/document.h"
+#include "character/document_cache.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/db_pool.h"
@@ -56,6 +58,7 @@
 #include "support/paths.h"
 #include "support/services.h"
 #include "world/appearance_packets.h"
+#include "world/figure_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 
@@ -114,6 +117,10 @@ class World {
     if (!core::线程池().创建()) return "worker pool";
     for (int n = 0; n < kPlayers; ++n) {
       if (!文档缓存().set(角色文档键(kFirstId + n), played_document(kFirstId + n))) return "document " + std::to_string(n);
+      // Held in memory as the entry into the game holds them.
+      std::array<character::LoadedDocument, 8> loaded{};
+      loaded[0] = {played_document(kFirstId + n), true};
+      文档缓存().hold(kFirstId + n, loaded);
     }
     return "";
   }
@@ -121,7 +128,10 @@ class World {
   void close_all() {
     core::线程池().停止();
     server_.close_all();
-    for (int n = 0; n < kPlayers; ++n) 文档缓存().remove(角色文档键(kFirstId + n));
+    for (int n = 0; n < kPlayers; ++n) {
+      文档缓存().remove(角色文档键(kFirstId + n));
+      文档缓存().release(kFirstId + n);
+    }
   }
 
   net::ConnectionId entrant() const { return entrant_; }
@@ -173,6 +183,19 @@ void BM_加载地图玩家源(benchmark::State& state) {
   t.report(state);
 }
 BENCHMARK(BM_加载地图玩家源)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One arrival on the crowded third map (1600 others) from a map of 200, timed alone: the
+// way back is not timed.
+void BM_到达拥挤地图(benchmark::State& state) {
+  计时 t;
+  for (auto _ : state) {
+    core::run_on_logic([&] { 加载地图玩家源(g_world->entrant(), kElsewhere, 坐标记录{30, 30, 2, kMapB}); });
+    t.run([&] { 加载地图玩家源(g_world->entrant(), kMapB, 坐标记录{30, 30, 2, kElsewhere}); });
+  }
+  t.report(state);
+  state.counters["others"] = kPlayers - 2 * kOnMap;
+}
+BENCHMARK(BM_到达拥挤地图)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 199 others of a crowded map.
 std::vector<std::string> other_keys() {
@@ -235,8 +258,7 @@ void BM_SQL(benchmark::State& state) {
   计时 t;
   for (auto _ : state) {
     t.run([&] {
-      benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_statues_of_map, {kMapA}));
-      benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_guardians_of_map, {kMapA}));
+      benchmark::DoNotOptimize(人物表().刷新());
     });
   }
   t.report(state);

@@ -4,13 +4,13 @@
 // answer is built and handed to a connection that is not there.
 //
 // BM_点击地图NPC clicks the sample's 天机老人 (16164): before the map cache is asked, the
-// statue test costs two SELECTs by id (守护神, then 雕像) that find nothing; the character
+// statue test looks in the statues and guardian gods held in memory; the character
 // has five tasks to scan for options. BM_点击白帮忙 is 16286, which also reads the document
-// for his 助人为乐 menu (the character has done it today: no menu). BM_点击雕像 is a statue found by the first SELECT of
-// the second table; BM_点击怪物 a monster of a registry of 200 monsters (20 on the map),
+// for his 助人为乐 menu (the character has done it today: no menu). BM_点击雕像 is a statue
+// of the map, found in memory; BM_点击怪物 a monster of a registry of 200 monsters (20 on the map),
 // loaded from the monster cache once, as start-up does, and read in memory; BM_点击妖塔守卫 a guard of the
-// tower file held in memory. BM_按ID查询 is one SELECT by id alone, as the click runs it;
-// BM_打开任务 the task store's cache read alone.
+// tower file held in memory. BM_人物表刷新 reads both tables whole, as the worker pool does
+// every minute (the one SELECT by id per click before); BM_打开任务 the task store's cache read alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,6 +26,7 @@
 #include "support/client_table_reset.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
+#include "world/figure_table.h"
 #include "world/map_cache.h"
 #include "world/npc_click.h"
 
@@ -67,6 +68,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
                 ", 5000, '88,58,4', '魁首', '{\"名字\":\"云中客\",\"头像\":6003}', '魁首在此。[离开]')")) {
     return sql.error();
   }
+  if (!人物表().刷新()) return "statues and guardian gods";
   if (!怪物缓存().set("怪物", bench_support::monster_registry(kMonsters, kMap))) return "monster registry";
   怪物注册表().创建(0);
   if (!文档缓存().set(std::to_string(kCharacter) + "角色",
@@ -106,12 +108,10 @@ BENCHMARK(BM_点击怪物)->Unit(benchmark::kMicrosecond);
 void BM_点击妖塔守卫(benchmark::State& state) { click(state, 800086); }
 BENCHMARK(BM_点击妖塔守卫)->Unit(benchmark::kMicrosecond);
 
-void BM_按ID查询(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(游戏库连接池().run(core::GameSql::select_guardian_dialog, {16286}));
-  }
+void BM_人物表刷新(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(人物表().刷新());
 }
-BENCHMARK(BM_按ID查询)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_人物表刷新)->Unit(benchmark::kMicrosecond);
 
 // The task store's read from the document cache alone, as the map NPC's options need it.
 void BM_打开任务(benchmark::State& state) {

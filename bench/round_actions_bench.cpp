@@ -6,6 +6,11 @@
 // the object, then 正在出手 until it answers false (the choice by speed, a copy of each
 // actor, its action: a defence frame for half of them, the others' actions as they stand).
 // items_per_second counts actions.
+//
+// BM_物理回合: a round in which all twenty attack (physical), as every battle of the
+// server shares the logic executor: targets, rolls, dodges, shields, damage and the
+// animations of each strike. Nobody falls (the fighters' 气血 outlasts the loop).
+// items_per_second counts rounds.
 #include <benchmark/benchmark.h>
 
 #include <boost/json/parse.hpp>
@@ -45,22 +50,50 @@ namespace {
   return r;
 }
 
+// One round's action loop on a copy of the record; the number of actions played.
+std::int64_t play_round(const 战斗记录& record) {
+  战斗动作类 round(record);
+  std::int64_t actions = 0;
+  for (;;) {
+    发送缓冲 both, one, two;
+    if (!round.正在出手(both, one, two)) return actions;
+    benchmark::DoNotOptimize(both);
+    ++actions;
+  }
+}
+
 void BM_出手循环(benchmark::State& state) {
   core::set_standard_output_echo(false);
   const 战斗记录 record = twenty();
   std::int64_t actions = 0;
-  for (auto _ : state) {
-    战斗动作类 round(record);
-    for (;;) {
-      发送缓冲 both, one, two;
-      if (!round.正在出手(both, one, two)) break;
-      benchmark::DoNotOptimize(both);
-      ++actions;
-    }
-  }
+  for (auto _ : state) actions += play_round(record);
   state.SetItemsProcessed(actions);
 }
 BENCHMARK(BM_出手循环);
+
+void BM_物理回合(benchmark::State& state) {
+  core::set_standard_output_echo(false);
+  战斗记录 record = twenty();
+  for (const std::int32_t side : {1, 2}) {
+    for (阵容成员记录& m : record.阵营(side)) {
+      m.动作类型 = 2;
+      m.属性.物伤 = 3000;
+      m.属性.防御 = 1000;
+      m.几率.物理连击率 = 20;
+      m.几率.物理连击次 = 3;
+      m.几率.物理必杀率 = 10;
+      m.几率.躲避率 = 10;
+      m.目标ID = side == 1 ? 10001 + m.成员ID % 10 : 1001 + m.成员ID % 10;
+    }
+  }
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    play_round(record);
+    ++rounds;
+  }
+  state.SetItemsProcessed(rounds);
+}
+BENCHMARK(BM_物理回合);
 
 }  // namespace
 

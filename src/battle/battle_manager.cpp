@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/auto_battle.h"
 #include "battle/battle_end.h"
 #include "battle/round_timer.h"
 #include "core/trace.h"
@@ -15,6 +16,7 @@ void 战斗类::创建() {
   记录_.assign(k记录数, 战斗记录{});
   连接数_.assign(k记录数, 0);
   待回放_.assign(k记录数, 0);
+  已结束_.assign(k记录数, 0);
   连接表_.clear();
   下一索引_ = 1;
 }
@@ -45,8 +47,12 @@ std::int32_t 战斗类::取空闲索引() {
 void 战斗类::离开(std::int32_t 索引) {
   if (!有效(索引) || 连接数_[索引 - 1] <= 0) return;
   // Nobody is left to act or to report the round's end: the timer would only force the
-  // rounds of a battle nobody watches.
-  if (--连接数_[索引 - 1] == 0) 删除全体计时(索引);
+  // rounds of a battle nobody plays, and its watchers would wait for an end that no
+  // report brings.
+  if (--连接数_[索引 - 1] == 0) {
+    删除全体计时(索引);
+    观战结束(索引);
+  }
 }
 
 void 战斗类::登记阵营(const 阵容列表& 阵营, std::int32_t 索引, std::int32_t 阵营号) {
@@ -63,7 +69,7 @@ void 战斗类::登记阵营(const 阵容列表& 阵营, std::int32_t 索引, st
       }
       项->second = 位置{索引, 阵营号};
     }
-    // TODO(battle): 加入个人计时 (成员): the player's personal action timer (auto battle).
+    加入个人计时(成员.连接ID);
   }
 }
 
@@ -83,9 +89,9 @@ bool 战斗类::加入战斗(const 阵容列表& 阵营1, const 阵容列表& �
   记录.类型 = std::string(类型);
   记录.战斗值 = 战斗值;
   // The watchers of the record's previous battle do not watch this one.
-  记录.观战1.clear();
-  记录.观战2.clear();
+  观战结束(索引);
   待回放_[索引 - 1] = 0;
+  已结束_[索引 - 1] = 0;
   加入全体计时(索引);
   return true;
 }
@@ -199,6 +205,12 @@ bool 战斗类::清理战斗(net::ConnectionId 连接) {
   连接表_.erase(项);
   离开(索引);
   return 索引 != 0;
+}
+
+bool 战斗类::首次结束(std::int32_t 索引) {
+  if (!有效(索引) || 已结束_[索引 - 1] != 0) return false;
+  已结束_[索引 - 1] = 1;
+  return true;
 }
 
 战斗类& 战斗表() {

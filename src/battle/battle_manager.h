@@ -89,10 +89,22 @@ class 战斗类 {
   // Removes the connection from its battle; the member stays in its side. True when it
   // was in one. The battle's last connection takes the round timer with it.
   bool 清理战斗(net::ConnectionId 连接);
+  // True the first time it is asked since the battle was registered: what ends a decided
+  // battle for all (its watchers, its world monster) runs once, for whoever reports first.
+  bool 首次结束(std::int32_t 索引);
 
   // Whether the member's connection is mapped to this battle: what the sends and the
   // wait for the round's actions ask of a player member.
   bool 成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const;
+
+  // ---- spectators (watchers.cpp); nothing for a bad index
+
+  // Into the side's table (side 1, or side 2 for any other number).
+  void 加观战(net::ConnectionId 连接, std::int32_t 索引, std::int32_t 阵营);
+  // Out of both tables of the battle.
+  void 删观战(net::ConnectionId 连接, std::int32_t 索引);
+  // Every spectator of the battle stops watching (离开观战) and the tables are empty.
+  void 观战结束(std::int32_t 索引);
 
   // ---- the round's actions (action_intake.cpp, auto_actions.cpp)
 
@@ -157,6 +169,7 @@ class 战斗类 {
   std::vector<战斗记录> 记录_;          // index n is 记录_[n - 1]
   std::vector<std::int32_t> 连接数_;    // mapped connections per index
   std::vector<std::uint8_t> 待回放_;    // per index: the last round is resolved, not yet played back
+  std::vector<std::uint8_t> 已结束_;    // per index: a report has ended the decided battle
   std::unordered_map<net::ConnectionId, 位置> 连接表_;
   std::int32_t 下一索引_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "battle/round_timer.h"
 
 #include <mutex>
+#include <utility>
 
 #include "battle/battle_manager.h"
 #include "battle/round_resolution.h"
@@ -52,6 +53,11 @@ void 加入全体计时(std::int32_t 索引) {
 }
 
 void 删除全体计时(std::int32_t 索引) { 删除计时(回合计时键(索引)); }
+
+void 加入战斗计时(std::int32_t 间隔毫秒, core::计时键 键, core::计时回调 回调, std::int32_t 参数) {
+  if (键.编号 < 1) return;
+  计时池().加入计时(间隔毫秒, 键, std::move(回调), 参数, core::执行处::逻辑执行器);
+}
 
 void 删除计时(core::计时键 键) {
   if (键.编号 < 1) return;

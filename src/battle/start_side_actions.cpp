@@ -11,13 +11,13 @@
 #include "net/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "social/chat/chat_packet.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
 
 namespace {
 
 constexpr std::string_view k杀戮魔皇 = "杀戮魔皇";
-constexpr std::int32_t k杀戮回合 = 5;
 
 }  // namespace
 
@@ -58,8 +58,7 @@ void 杀戮魔皇对话(net::ConnectionId 连接, 阵容列表& 敌方, const �
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
 
   发送缓冲 喊话;
-  // TODO(social): 组合喊话 (喊话, 17, 魔皇->成员ID, "杀戮魔皇", 150, "吾等同生，尔等共死！", 0): the
-  // chat packet of the shout. Until chat lands the batch stays empty and nobody hears it.
+  组合喊话(喊话, 喊话频道::战斗, 魔皇->成员ID, k杀戮魔皇, 150, "吾等同生，尔等共死！", 0);
   群发_阵容(己方, 喊话);
 
   std::vector<std::size_t> 其余;

@@ -66,17 +66,23 @@ void 写特效块(封包写入类& 写入, const 角色文档& 文档) {
 
 }  // namespace
 
-std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID) {
+std::optional<飞行队伍> 取队伍编成(net::ConnectionId 连接) {
   std::int32_t 队伍索引 = 0;
-  if (!索引表().取队伍索引(客户表().ID取客户(角色ID), 队伍索引)) return std::nullopt;
+  if (!索引表().取队伍索引(连接, 队伍索引)) return std::nullopt;
   队伍记录 队伍;
   队伍表().取队伍_索引(队伍索引, 队伍);
   飞行队伍 结果;
   结果.队长ID = 队伍表().取队长ID(队伍索引);
-  const 角色文档 队长 = 取角色(结果.队长ID);
-  结果.队长起飞 = 队长.integer("起飞");
-  结果.队长载具 = 队长.integer("载具");
   for (const 队员记录& 员 : 队伍.队员) 结果.队员.push_back({员.角色ID, 员.暂离 != 0});
+  return 结果;
+}
+
+std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID) {
+  std::optional<飞行队伍> 结果 = 取队伍编成(客户表().ID取客户(角色ID));
+  if (!结果) return 结果;
+  const std::shared_ptr<const 角色文档> 队长 = 看角色(结果->队长ID);
+  结果->队长起飞 = 队长->integer("起飞");
+  结果->队长载具 = 队长->integer("载具");
   return 结果;
 }
 
@@ -269,6 +275,10 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置) {
   const std::optional<飞行队伍> 队伍 = 取飞行队伍(文档.integer("ID"));
   写加载外观(缓冲, 文档, 队伍 ? &*队伍 : nullptr, &位置);
+}
+
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍, const 坐标记录& 位置) {
+  写加载外观(缓冲, 文档, 队伍, &位置);
 }
 
 void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态记录& 状态) {

@@ -32,16 +32,21 @@ struct 飞行队伍 {
   struct 成员 {
     std::int32_t 角色ID = 0;
     bool 暂离 = false;  // temporarily away: not drawn in the formation
+    bool operator==(const 成员&) const = default;
   };
   std::int32_t 队长ID = 0;
   std::int32_t 队长起飞 = 0;
   std::int32_t 队长载具 = 0;
   std::vector<成员> 队员;
+  bool operator==(const 飞行队伍&) const = default;
 };
 
 // The character's team as the client table and the team table know it now; nullopt for
 // a character in no team or offline.
 std::optional<飞行队伍> 取飞行队伍(std::int32_t 角色ID);
+// The same without the leader's flight state (起飞 and 载具 left 0): the team table alone,
+// no document read. Looked up by the character's connection.
+std::optional<飞行队伍> 取队伍编成(net::ConnectionId 连接);
 // A character drawn alone in its flight state: its "起飞" and "载具" bytes, then on a large
 // vehicle ("载具" 3 or more) the given count and its own id, on a small one a count of 0.
 // (The appearance and the look update disagree on that count.)
@@ -66,6 +71,8 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档);
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍);
 // Drawn where its session stands (the document's position may lag behind a walk).
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置);
+// Both given.
+void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍, const 坐标记录& 位置);
 
 // The state packet: the marks of the leader (full team or not), of a fight, of a member
 // and of a spectator, in that order.

@@ -10,8 +10,11 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/index_tables.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "social/teams/team_leaving.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -30,9 +33,13 @@ constexpr std::uint8_t k学习力法特效[] = {0x4D, 0x5A, 0x00, 0x00, 0x00, 0x
   return 任务.取任务("师门任务");
 }
 
-void 变更队长([[maybe_unused]] net::ConnectionId 连接, std::int32_t 答案, [[maybe_unused]] const 确定记录& 确定) {
-  if (答案 != k是) return;
-  // TODO(social): 队伍_变更队长 (确定.参数3, 确定.参数2): the applicant becomes party leader.
+// The leader agrees to hand its team to the member who asked (参数2); the box was put to
+// the leader's own session (参数3). Meanwhile the asker may have stepped away or left.
+void 变更队长(net::ConnectionId 连接, std::int32_t 答案, const 确定记录& 确定) {
+  if (答案 != k是 || static_cast<net::ConnectionId>(确定.参数3) != 连接) return;
+  std::int32_t 队伍索引 = 0;
+  if (!索引表().取队伍索引(连接, 队伍索引) || 队伍表().是否暂离(队伍索引, 确定.参数2) != 0) return;
+  队伍_变更队长(连接, 确定.参数2);
 }
 
 void 学习力法(net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {
@@ -71,9 +78,8 @@ void 师门所需物品(net::ConnectionId 连接, std::int32_t 答案, const 确
   // int16 1): one unit of that drug-store goods.
 }
 
-void 召唤归队([[maybe_unused]] net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {
-  if (答案 != k是) return;
-  // TODO(social): 队伍_归队处理 (连接): the member who stepped away returns to its party.
+void 召唤归队(net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {
+  if (答案 == k是) 队伍_归队处理(连接);
 }
 
 void 确认清理背包(net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {

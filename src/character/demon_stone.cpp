@@ -19,17 +19,13 @@ namespace {
 
 // The kinds that carry an attribute, with the attribute id each writes into group "2";
 // any other stone gets an empty group.
-struct 妖石种类 {
-  std::string_view 名字;
-  std::string_view 属性编号;
-};
 constexpr std::array<妖石种类, 6> k妖石种类{{
-    {"风寂云清", "8"},   // 防御
-    {"凝香幻彩", "7"},   // 气血
-    {"冰落残阳", "12"},  // 法力
-    {"枯月流魂", "3"},   // 伤害
-    {"雷极弧光", "10"},  // 法伤
-    {"炫影霜星", "14"},  // 速度
+    {"风寂云清", 8},   // 防御
+    {"凝香幻彩", 7},   // 气血
+    {"冰落残阳", 12},  // 法力
+    {"枯月流魂", 3},   // 伤害
+    {"雷极弧光", 10},  // 法伤
+    {"炫影霜星", 14},  // 速度
 }};
 
 constexpr std::int32_t k背包首格 = 41;
@@ -41,6 +37,18 @@ core::LiveTable& 妖石属性表() {
 }
 
 }  // namespace
+
+const 妖石种类* 查妖石种类(std::string_view 名字) {
+  for (const 妖石种类& 种类 : k妖石种类) {
+    if (种类.名字 == 名字) return &种类;
+  }
+  return nullptr;
+}
+
+std::int32_t 取妖石属性值(std::string_view 名字, std::int32_t 等级) {
+  // The name is one member as it stands, never a path.
+  return 妖石属性表().get()->object(名字).integer(std::to_string(等级));
+}
 
 void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t 数量, std::int32_t 绑定, std::int32_t 等级) {
   TRACE_ROUTINE("获得妖石");
@@ -69,8 +77,8 @@ void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t �
   基础.set_int("203", 数量);
 
   配置表 属性组;
-  for (const 妖石种类& 种类 : k妖石种类) {
-    if (种类.名字 == 名字) 属性组.set_int(种类.属性编号, 属性表->integer("//" + 名字 + "." + std::to_string(等级)));
+  if (const 妖石种类* 种类 = 查妖石种类(名字)) {
+    属性组.set_int(std::to_string(种类->属性ID), 属性表->object(名字).integer(std::to_string(等级)));
   }
 
   发送缓冲 缓冲;

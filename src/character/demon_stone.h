@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "net/connection_id.h"
 
@@ -17,3 +18,16 @@
 // happens for a count below 1, for an empty name with an empty table, or when the bag
 // cannot be opened. The table is re-read when its file changes.
 void 获得妖石(net::ConnectionId 连接, std::string& 名字, std::int32_t 数量, std::int32_t 绑定, std::int32_t 等级);
+
+// The six kinds that carry an attribute, with the id of that attribute: the key of group
+// "2" of a stone item, and the 属性ID of a stone set into a pet.
+struct 妖石种类 {
+  std::string_view 名字;
+  std::int32_t 属性ID;
+};
+// The kind of that name; nullptr for any other name.
+const 妖石种类* 查妖石种类(std::string_view 名字);
+
+// The attribute a stone of that kind and level carries, from the stone table (read again
+// when its file changes); 0 when the table has no such entry.
+std::int32_t 取妖石属性值(std::string_view 名字, std::int32_t 等级);

@@ -360,6 +360,16 @@ std::vector<std::int32_t> DocumentCache::held_characters() const {
   return ids;
 }
 
+void DocumentCache::held_versions(std::span<const std::int32_t> character_ids, std::size_t kind,
+                                  std::span<std::uint64_t> versions) const {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < character_ids.size() && i < versions.size(); ++i) {
+    const auto it = held_.find(character_ids[i]);
+    const bool present = it != held_.end() && kind < it->second.slots.size() && it->second.slots[kind].present;
+    versions[i] = present ? it->second.slots[kind].version : 0;
+  }
+}
+
 void DocumentCache::begin_load(std::int32_t character_id) {
   std::lock_guard lock(mutex_);
   ++loading_[character_id].count;

@@ -107,6 +107,12 @@ class DocumentCache {
   void set_holding(bool on);
   bool held(std::int32_t character_id) const;
   std::vector<std::int32_t> held_characters() const;
+  // The versions of several characters' held documents of one kind (an index into
+  // kDocumentSuffixes), in one look: 0 for a character not held or without that document.
+  // A version changes with every write of the document and never comes back, so a value
+  // derived from a document stays good while its version is the same.
+  void held_versions(std::span<const std::int32_t> character_ids, std::size_t kind,
+                     std::span<std::uint64_t> versions) const;
 
   // The load of a character that is not held: between begin and end, writes of its keys
   // (which go to Memcached) are remembered, so that hold() keeps them over the older texts

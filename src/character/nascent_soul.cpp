@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/pve_entry.h"
 #include "character/appearance.h"
 #include "character/bag_store.h"
 #include "character/computation.h"
@@ -73,10 +74,10 @@ void 显示新形态(net::ConnectionId 连接, const 角色文档& 文档) {
 
 }  // namespace
 
-void 元婴选择包(net::ConnectionId 连接, std::string_view 选项, [[maybe_unused]] std::int32_t NPC) {
+void 元婴选择包(net::ConnectionId 连接, std::string_view 选项, std::int32_t NPC) {
   TRACE_ROUTINE("元婴选择包");
   if (选项.starts_with("挑战地劫") || 选项 == "开启地劫") {
-    // TODO(battle): 进入战斗PVE (连接, 选项, NPC, 0, 0, 0, 0), the 地劫 fight of that option
+    进入战斗PVE(连接, 选项, NPC);
     return;
   }
   if (选项 != k选择元婴 && 选项 != k遁入仙魔) return;

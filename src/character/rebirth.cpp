@@ -14,6 +14,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/chat/chat_packet.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ constexpr std::int32_t k道行年天数 = 366;
 std::string 数字(std::int64_t n) { return std::to_string(n); }
 
 // To every player, on the system channels 6, 30, 7 and 19 in that order.
-void 转生公告([[maybe_unused]] std::string_view 文本) {
-  // TODO(social): 系统_喊话 (频道, 文本) for 频道 6, 30, 7 and 19, in that order
+void 转生公告(std::string_view 文本) {
+  for (std::int32_t 频道 : {喊话频道::系统, 喊话频道::喇叭, 喊话频道::公告, 喊话频道::传闻}) 系统_喊话(频道, 文本);
 }
 
 // Recomputed and stored, so the stored derived values count the new rebirth; then the

@@ -11,6 +11,7 @@
 #include "net/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/chat/chat_packet.h"
 #include "social/gangs/gang_table.h"
 
 namespace {
@@ -111,7 +112,7 @@ void 完成改名(const 改名请求& 请求) {
   // The row holds the new name now; the cached document must carry it too, or the next
   // save would write the old one back into the row's document.
   角色文档 文档 = 取角色(请求.角色ID);
-  [[maybe_unused]] const std::string 旧名 = 文档.text("名字");
+  const std::string 旧名 = 文档.text("名字");
   文档.set_text("名字", 请求.名字);
   发送缓冲 缓冲;
   背包类 背包;
@@ -125,8 +126,8 @@ void 完成改名(const 改名请求& 请求) {
   更新角色面板包_文本型(缓冲, 请求.角色ID, "000104", 请求.名字);
   取组合提示(缓冲, "改名成功!");
   服务_Send_快速(连接, 缓冲);
-  // TODO(social): 系统_喊话 (7, "中州真是人才辈出啊,玩家#Y" + 旧名 +
-  // "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + 新名字).
+  系统_喊话(喊话频道::公告,
+           "中州真是人才辈出啊,玩家#Y" + 旧名 + "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + 请求.名字);
   // Every client learns the new name when the player enters again.
   if (客户表().取ID(连接) == 请求.角色ID) 客户表().客户下线(连接);
 }

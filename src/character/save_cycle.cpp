@@ -18,6 +18,7 @@
 
 #include "character/appearance.h"
 #include "character/document.h"
+#include "character/save_order.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/log.h"
@@ -784,6 +785,15 @@ void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bo
     群发_地图(坐标.地图, 缓冲);
   }
   请求存档(*角色ID, 存档请求{.坐标 = 坐标, .下线 = 下线});
+}
+
+void 存档角色(std::int32_t 角色ID) {
+  TRACE_ROUTINE("存档角色");
+  if (角色ID == 0) return;
+  const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
+  存档请求 请求{.坐标 = std::nullopt, .下线 = 连接 == 0};
+  if (连接 != 0) 请求.坐标 = 客户表().取坐标(连接);
+  请求存档(角色ID, 请求);
 }
 
 void _定时存档_周期事件() {

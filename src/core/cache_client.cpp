@@ -183,7 +183,11 @@ bool CacheClient::open(std::string_view host, std::string_view port) {
   return true;
 }
 
-CacheRead CacheClient::read(std::string_view key) const {
+CacheRead CacheClient::read(std::string_view key) const { return read_as(key, true); }
+
+CacheRead CacheClient::read_bytes(std::string_view key) const { return read_as(key, false); }
+
+CacheRead CacheClient::read_as(std::string_view key, bool text) const {
   CacheRead result;
   std::string k = utf8_to_gbk(key);
   // No entry can be stored under such a key.
@@ -213,10 +217,10 @@ CacheRead CacheClient::read(std::string_view key) const {
     impl_->read_failures.report(key, result.error);
     return result;
   }
-  std::string gbk(value != nullptr ? value : "", value != nullptr ? length : 0);
+  std::string stored(value != nullptr ? value : "", value != nullptr ? length : 0);
   std::free(value);
   result.status = CacheRead::Status::found;
-  result.value = gbk_to_utf8(gbk);
+  result.value = text ? gbk_to_utf8(stored) : std::move(stored);
   return result;
 }
 
@@ -311,14 +315,20 @@ std::vector<CacheRead> CacheClient::read_many(std::span<const std::string> keys)
 
 namespace {
 
+// The stored value as the caller gives it: a text (GBK in the cache) or the bytes.
+enum class Form { text, bytes };
+
+// Memcached reads an expiry beyond 30 days as a point in time: keep within a relative one.
+std::uint32_t relative_expiry(std::uint32_t seconds) { return std::min<std::uint32_t>(seconds, 30 * 24 * 3600); }
+
 CacheWrite store(CacheClient::Impl& impl, StoreFn fn, std::string_view key, std::string_view value,
-                 std::uint32_t expiry = 0) {
+                 std::uint32_t expiry = 0, Form form = Form::text) {
   CacheWrite result;
   std::string k = utf8_to_gbk(key);
   if (!CacheClient::usable_key(k)) {
     result.error = "unusable key";
   } else {
-    std::string v = utf8_to_gbk(value);
+    std::string v = form == Form::text ? utf8_to_gbk(value) : std::string(value);
     Borrowed h(impl);
     if (!h) {
       result.error = "no server";
@@ -346,9 +356,13 @@ CacheWrite CacheClient::set(std::string_view key, std::string_view value) const 
 }
 
 CacheWrite CacheClient::set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds) const {
-  // Memcached reads an expiry beyond 30 days as a point in time: keep within a relative one.
-  constexpr std::uint32_t kMaxRelative = 30 * 24 * 3600;
-  return store(*impl_, memcached_set, key, value, std::min(expiry_seconds, kMaxRelative));
+  return store(*impl_, memcached_set, key, value, relative_expiry(expiry_seconds));
+}
+
+CacheWrite CacheClient::set_bytes(std::string_view key, std::span<const std::uint8_t> bytes,
+                                  std::uint32_t expiry_seconds) const {
+  const std::string_view value(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return store(*impl_, memcached_set, key, value, relative_expiry(expiry_seconds), Form::bytes);
 }
 
 CacheWrite CacheClient::add(std::string_view key, std::string_view value) const {

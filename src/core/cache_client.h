@@ -75,6 +75,11 @@ class CacheClient {
   // of them when the request itself fails).
   std::vector<CacheRead> read_many(std::span<const std::string> keys) const;
 
+  // Bytes as they stand, without the text conversion (finished packets): the value of the
+  // read is the stored bytes. The key is a text as everywhere.
+  CacheRead read_bytes(std::string_view key) const;
+  CacheWrite set_bytes(std::string_view key, std::span<const std::uint8_t> bytes, std::uint32_t expiry_seconds) const;
+
   CacheWrite set(std::string_view key, std::string_view value) const;
   // The same, the entry dropped by the cache that many seconds later (up to 30 days).
   CacheWrite set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds) const;
@@ -99,6 +104,8 @@ class CacheClient {
   struct Impl;  // the handle pool; opaque outside the implementation
 
  private:
+  CacheRead read_as(std::string_view key, bool text) const;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -60,11 +60,11 @@ enum class GameSql {
   select_characters_by_name_pattern,
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,
-  // (map id) The statues of a map, in id order: id, 坐标, 称谓, and the character columns
-  // 角色, 金, 木, 水, 火, 土.
-  select_statues_of_map,
-  // (map id) The guardian gods of a map, in id order: id, 坐标, 称谓, 角色.
-  select_guardians_of_map,
+  // () Every statue, by map and id: id, 地图, 坐标, 称谓, the character columns 角色, 金,
+  // 木, 水, 火, 土, and the dialog text 对话.
+  select_statues,
+  // () Every guardian god, by map and id: id, 地图, 坐标, 称谓, 角色, 对话.
+  select_guardian_gods,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
   // (first id, last id) The same of every mercenary in the range, in id order.
@@ -83,10 +83,7 @@ enum class GameSql {
   // (character id) A character deleted for good: its 角色 row and its 数据 row in one
   // statement, so neither is left without the other.
   delete_character_rows,
-  // (id) The figure and dialog text of one guardian god / one statue (with its element
-  // columns 金, 木, 水, 火, 土) / one fake player, for the NPC click.
-  select_guardian_dialog,
-  select_statue_dialog,
+  // (id) The figure and dialog text of one fake player, for the NPC click.
   select_mercenary_dialog,
   // (character id) The name column of a character's row.
   select_character_name,

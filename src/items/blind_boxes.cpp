@@ -21,6 +21,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/chat/chat_packet.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ constexpr 盒子文本 k盒子文本[] = {
 };
 
 // World news, to every connection on channel 6.
-void 世界喊话([[maybe_unused]] std::string_view 文本) {
-  // TODO(social): 系统_喊话(6, 文本)
-}
+void 世界喊话(std::string_view 文本) { 系统_喊话(喊话频道::系统, 文本); }
 
 // A configured list: entries between "|", each used as written; an empty text has none.
 std::vector<std::string> 分割列表(std::string_view 文本) {

@@ -12,14 +12,18 @@
 //         the group number as a byte and 02, the count (int16), each attribute as id
 //         (int16), 03, value (int32);
 //   "99"  01 04, the entry count as ONE byte, each soul-weapon entry's six values.
-// A key the client cannot read (another group, a field without a code) is counted but
-// not written: the client then reads past the end, so such keys must stay out of item
-// documents. An item without group "0" is an empty slot: the body is only 00 00.
+// A key the client cannot read (another group, a field without a code) is neither
+// counted nor written. An item without group "0" is an empty slot: the body is only 00 00.
+//
+// The item detail record (快速_道具包A), which the chat item card and the views of goods
+// embed, is the same body over the detail field table: no fields 283 and 284, and fields
+// 20, 62, 80, 460 and 461 little-endian.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "character/bag_store.h"
 #include "net/connection_id.h"
@@ -32,6 +36,7 @@ struct 物品字段码 {
   std::int32_t 字段;   // the key in group "0"
   std::uint16_t 代码;  // the field id on the wire
   std::uint8_t 类型;   // 01/06 byte, 02/07 int16, 03 int32, 04 text
+  bool 小端 = false;   // a number the client reads little-endian
 };
 
 // Every base field the client knows, in ascending field order.
@@ -41,6 +46,12 @@ const 物品字段码* 查物品字段码(std::string_view 键);
 
 // Appends the item body to the writer.
 void 写物品体(封包写入类& 写入, const 物品文档& 物品);
+// Appends the item's detail record to the batch, unframed.
+void 快速_道具包A(发送缓冲& 缓冲, const 物品文档& 物品);
+// The chat item card's body: the detail record of the item whose unique id is 唯一ID in
+// the character's bag; 00 00 when the bag holds no such item, nothing (empty) when the
+// character's bag is not in the cache.
+std::vector<std::uint8_t> 组合_查看道具(std::int32_t 角色ID, std::int32_t 唯一ID);
 
 // FF F5 for one slot: the count 1, the slot as one byte (none for slot 0), the body.
 void 快速_道具包_单(发送缓冲& 缓冲, std::int32_t 格, const 物品文档& 物品);

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/bag_slots.h"
+#include "items/bag_units.h"
 #include "items/blind_boxes.h"
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
@@ -31,17 +32,7 @@
 
 namespace items {
 
-void 扣除(使用请求& 请求, 发送缓冲& 回复) {
-  const std::int32_t 剩余 = 请求.个数 - 请求.花费数;
-  if (剩余 > 0) {
-    请求.物品.set_int("//0.203", 剩余);
-    请求.背包.置物品(请求.格, 请求.物品);
-    快速_道具包_单(回复, 请求.格, 请求.物品);
-  } else {
-    请求.背包.删物品(请求.格);
-    快速_置空背包_单(回复, 请求.格);
-  }
-}
+void 扣除(使用请求& 请求, 发送缓冲& 回复) { 扣除件数(请求.背包, 请求.格, 请求.物品, 请求.花费数, 回复); }
 
 // Saves before sending, which the client cannot tell apart from the other order.
 bool 送出(使用请求& 请求, const 发送缓冲& 回复) {

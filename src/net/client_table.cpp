@@ -2,16 +2,22 @@
 
 #include <utility>
 
+#include "battle/auto_battle.h"
 #include "battle/battle_manager.h"
+#include "battle/round_timer.h"
+#include "battle/settlement/battle_return.h"
+#include "battle/settlement/monster_release.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/capacity.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/index_tables.h"
+#include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tcp_server.h"
+#include "social/teams/team_leaving.h"
 #include "social/teams/team_table.h"
 
 namespace {
@@ -116,9 +122,8 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   const std::int32_t 角色ID = 槽->角色ID;
   const 状态记录 状态 = 槽->状态;
 
-  if (完整 && 状态.观战索引 > 0) {
-    // TODO(battle): 战斗类.删观战 (连接, 状态.观战索引)
-  }
+  // Every logout leaves the spectator tables: a table never keeps a session that went.
+  if (状态.观战索引 > 0) 战斗表().删观战(连接, 状态.观战索引);
   if (完整) 记入在线时长(角色ID);
 
   if (状态.在战斗 != 0) {
@@ -131,15 +136,28 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
       队伍表().取队伍(连接, 队伍索引, 在场, false);
       在场人数 = 在场.队员.size();
     }
-    if (在场人数 <= 1) {
-      // TODO(battle): 战斗类.检测战斗 (连接) and release the world monster it names with
-      // 怪物类.更新状态 (its value, 0).
-    }
-    // TODO(battle): in or out of a team, 个人自动出手 (连接) and 战斗_战斗逃跑 (连接, an
-    // empty reader).
+    if (在场人数 <= 1) 释放战斗怪物(连接);
+    // The leaver's round still gets its actions: its automatic ones now, before the
+    // battle lets go of it.
+    个人自动出手(连接);
+    封包读取类 空读取;
+    战斗_战斗逃跑(连接, 空读取);
   }
-  // TODO(social): when 状态.是队长 is set, hand the lead to the first present member
-  // (队伍类.取队伍 flag 0) other than 连接 with 队伍_变更队长; then 队伍_离开队伍 (连接).
+  删除计时({core::计时类别::自动战斗, 角色ID});
+  // A leader hands the lead to the first member present (a player, not a figure of the
+  // server's own) before it goes; with nobody present its team ends.
+  if (状态.是队长 != 0) {
+    std::int32_t 队伍索引 = 0;
+    队伍记录 在场;
+    队伍表().取队伍(连接, 队伍索引, 在场, false);
+    for (const 队员记录& 员 : 在场.队员) {
+      if (员.连接 != 0 && 员.连接 != 连接) {
+        队伍_变更队长(连接, 员.角色ID);
+        break;
+      }
+    }
+  }
+  队伍_离开队伍(连接);
 
   // A newer login of the same account has taken the entry over: it stays.
   net::ConnectionId 账号连接 = 0;

@@ -4,6 +4,7 @@
 // the team and show the map the new state.
 #include <string>
 
+#include "battle/auto_battle.h"
 #include "battle/battle_end.h"
 #include "battle/battle_manager.h"
 #include "character/appearance.h"
@@ -67,16 +68,9 @@ void 换状态告知地图(net::ConnectionId 连接, std::int32_t 角色ID, cons
 
 // The player leaves its fight; the rest of its side fights on.
 void 结束个人战斗(net::ConnectionId 连接) {
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
-  状态.在战斗 = 0;
-  发送缓冲 缓冲;
-  换状态告知地图(连接, 角色ID, 坐标, 状态, 缓冲);
-  // The player gets its state and the end of its fight. It leaves the battle too: the
-  // battle sends it no more rounds, and no round waits for its action.
-  结束战斗(缓冲);
-  服务_Send_快速(连接, 缓冲);
+  离开战斗画面(连接);
+  // It leaves the battle too: the battle sends it no more rounds, and no round waits for
+  // its action.
   战斗表().清理战斗(连接);
 }
 
@@ -145,7 +139,7 @@ void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) 
   客户槽记录* 槽 = 取槽(连接);
   if (槽 == nullptr) return;
   const 状态记录 状态 = 槽->状态;
-  [[maybe_unused]] const net::ConnectionId 角色连接 = ID取客户(槽->角色ID);
+  const net::ConnectionId 角色连接 = ID取客户(槽->角色ID);
   const std::int32_t 值 = core::text_to_int32(读取.读文本());
   槽->后台 = 值;
   if (状态.在队伍 == 0) return;
@@ -160,7 +154,8 @@ void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) 
     队伍_队伍切图A(连接, 读取);
     角色_更新当前(连接);
   } else if (值 == 3 && 在战斗中 && 状态.是队长 == 0) {
-    // TODO(battle): 个人自动出手 (角色连接).
+    // The member's client runs in the background: the server acts for it now.
+    个人自动出手(角色连接);
   }
 }
 

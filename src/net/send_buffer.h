@@ -3,6 +3,7 @@
 // one buffer can go to several connections.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +16,13 @@ class 发送缓冲 {
   std::int32_t 取长度() const { return static_cast<std::int32_t>(内容_.size()); }
   std::span<const std::uint8_t> 取内容() const { return 内容_; }
   void 清空() { 内容_.clear(); }
+  void 预留(std::size_t 字节数) { 内容_.reserve(字节数); }
+  // Overwrites a big-endian 16-bit number at a place already written (a field of a
+  // ready-made packet that differs for this send, such as a position).
+  void 改写短整数(std::size_t 位置, std::int32_t 值) {
+    内容_.at(位置 + 1) = static_cast<std::uint8_t>(值 & 0xFF);
+    内容_[位置] = static_cast<std::uint8_t>((值 >> 8) & 0xFF);
+  }
 
  private:
   std::vector<std::uint8_t> 内容_;

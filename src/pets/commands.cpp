@@ -2,10 +2,17 @@
 
 #include "net/commands.h"
 #include "net/f908.h"
+#include "pets/care/demon_stones.h"
+#include "pets/care/feeding.h"
 #include "pets/care/fighting_pet.h"
+#include "pets/care/growth_washing.h"
+#include "pets/care/heavenly_books.h"
 #include "pets/care/resistance_points.h"
+#include "pets/care/small_handlers.h"
+#include "pets/care/strengthening.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/guardians/recruitment.h"
+#include "pets/mounts/intimacy_feeding.h"
 #include "pets/mounts/mounts.h"
 
 namespace pets {
@@ -25,10 +32,30 @@ void register_commands() {
   表.注册(0x1042, 宠物_设置参战);
   表.注册(0x108E, 宠物_抗性加点);
 
+  // Items used on pets, growth washing and strengthening.
+  表.注册(0x204E, 宠物_宠物喂养);
+  表.注册(0xA01A, 宠物_刷新洗练);
+  表.注册(0x8004, 宠物_替换成长);
+  表.注册(0xA01E, 宠物_自动强化);
+
+  // Small pet requests: renaming, books and stones taken out, viewing, destroying.
+  表.注册(0x2050, 宠物_宠物改名);
+  表.注册(0xD0FA, 宠物_开关天书);
+  二级表.注册(4, 宠物_取出妖石);
+  二级表.注册(5, 宠物_取出天书);
+  二级表.注册(34, 宠物_查看宠物);
+  表.注册(0x8094, 宠物_销毁宠物);
+
   // Mounts: riding, the double-rider soul, the mount soul.
   表.注册(0x111E, 宠物_乘骑坐骑);
   表.注册(0xB1A2, 宠物_取出彩凤);
   表.注册(0x5024, 宠物_转化灵魂);
+
+  // Intimacy and experience pills, releasing a pet.
+  表.注册(0xD2DE, 宠物_一键亲密);
+  表.注册(0xD1CA, 宠物_喂养亲密);
+  表.注册(0xA09D, 宠物_喂养经验);
+  表.注册(0x1086, 宠物_丢弃宠物);
 }
 
 }  // namespace pets

@@ -37,6 +37,12 @@ std::int32_t 成长和(const 宠物记录& 宠物, const 成长键组& 键) {
   return 截断取值(和);
 }
 
+宠物记录 携带宠物(宠物仓库类& 仓库, std::int32_t 角色ID, std::int32_t 位置) {
+  if (角色ID == 0 || !是携带位置(位置) || !仓库.打开宠物(角色ID)) return {};
+  宠物记录 宠物 = 仓库.位置取宠物(位置);
+  return 宠物.has("ID") ? 宠物 : 宠物记录{};
+}
+
 }  // namespace pets
 
 void 计算宠物(宠物记录& 宠物, bool 回满) {

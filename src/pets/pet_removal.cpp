@@ -42,3 +42,13 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
   if (骑着) 计算坐骑附加属性(连接);
   return true;
 }
+
+bool 放走宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 宠物ID, 发送缓冲& 缓冲) {
+  TRACE_ROUTINE("放走宠物");
+  if (角色ID == 0) return false;
+  const 角色文档 文档 = 取角色(角色ID);
+  if (宠物ID == 文档.integer("参战") || 宠物ID == 文档.integer("乘骑")) return false;
+  宠物仓库类 仓库;
+  if (!仓库.打开宠物(角色ID) || !仓库.有宠物(宠物ID)) return false;
+  return 宠物离开(连接, 角色ID, 仓库, 宠物ID, 缓冲);
+}

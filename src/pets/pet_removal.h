@@ -15,3 +15,8 @@
 // itself), and its symbiosis partner loses the link and its values, recomputed and
 // stored. False when the store could not be saved: then nothing else changed.
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲);
+
+// A pet its owner sends away (destroyed, released): never the fighting pet nor the
+// ridden mount, and only a pet of the character's own. Then as 宠物离开, with the store
+// opened here. False, with nothing changed and nothing appended, otherwise.
+bool 放走宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 宠物ID, 发送缓冲& 缓冲);

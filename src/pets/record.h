@@ -62,4 +62,14 @@ inline constexpr 成长键组 k法攻成长键 = {"法攻成长", "点化法攻"
 // The growth the keys sum to, each key read as a number and the sum truncated.
 std::int32_t 成长和(const 宠物记录& 宠物, const 成长键组& 键);
 
+// Opens the character's pets into 仓库 and gives the pet carried at that position; an
+// empty record when the character has no pets cached or carries none there.
+宠物记录 携带宠物(宠物仓库类& 仓库, std::int32_t 角色ID, std::int32_t 位置);
+
+// Intimacy, 灵气 and the stone bonuses have no cap of their own: they stop where 32 bits
+// end.
+inline constexpr std::int32_t k整数上限 = 2'147'483'647;
+// A bound item ("270" 2) used up on a pet binds the pet this many days more.
+inline constexpr std::int32_t k绑定限制天数 = 10;
+
 }  // namespace pets

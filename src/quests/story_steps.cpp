@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/pve_entry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/json_table.h"
@@ -57,7 +58,7 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   } else if (功能 == "更新任务") {
     更新_主线任务(连接, 任务, 进度);
   } else if (功能 == "进入战斗") {
-    // TODO(battle): 进入战斗PVE (连接, 行.text("战斗"), 0, 0)
+    进入战斗PVE(连接, 行.text("战斗"), 0);
   } else if (功能 == "学习力法") {
     // TODO(quests): 任务_学习力法 (连接)
   } else if (功能 == "师门任务") {
@@ -76,7 +77,7 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   } else if (功能.find("【法宝任务】") != std::string::npos) {
     // TODO(quests): 法宝_更新领取任务 (连接, 进度)
   } else if (功能 == "七杀星君") {
-    // TODO(battle): 进入战斗PVE (连接, "七杀星君", 0, 0)
+    进入战斗PVE(连接, "七杀星君", 0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/monsters/registry.h"
+#include "battle/pve_entry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/executor.h"
@@ -177,7 +178,7 @@ std::int32_t 任务_检测寻路(net::ConnectionId 连接, std::int32_t 角色ID
   const auto 事件 = std::find_if(k地点事件.begin(), k地点事件.end(), [&](const 地点事件& e) { return e.地点 == 地点; });
   if (事件 == k地点事件.end()) return 1;
   if (事件->对话.empty()) {
-    // TODO(battle): 进入战斗PVE (连接, 事件->战斗, 0, 0)
+    进入战斗PVE(连接, 事件->战斗, 0);
     return 1;
   }
   打开临时对话(连接, 事件->对话);

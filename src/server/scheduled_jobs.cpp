@@ -16,6 +16,8 @@
 #include "net/client_table.h"
 #include "net/online_check.h"
 #include "quests/task_jobs.h"
+#include "social/chat/chat_packet.h"
+#include "world/figure_table.h"
 
 std::string 累充轮播文本;
 
@@ -109,6 +111,9 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程, 刷怪计
     }
     model.add_job(项.计时ID, 项.间隔毫秒, 项.名称);
   }
+  // Not one of the listed jobs: the statues and guardian gods kept in memory are read
+  // again on a worker every minute.
+  注册人物表刷新(池);
 
   状态线程.启动([](std::int32_t) { 刷新服务状态(); }, k服务状态间隔毫秒, k服务状态首次毫秒);
   刷怪_启动计时(刷怪);
@@ -136,7 +141,7 @@ bool 每日时刻类::到达(local_datetime 上次, local_datetime 本次) {
 }
 
 void 定时喊话(std::int32_t 频道, std::string_view 文本) {
-  // TODO(social): 系统_喊话(频道, 文本)
+  系统_喊话(频道, 文本);
   std::lock_guard lock(g_shout_mutex);
   if (g_shout_observer) g_shout_observer(频道, 文本);
 }

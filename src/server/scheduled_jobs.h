@@ -48,7 +48,8 @@ class 每日时刻类 {
   std::optional<std::chrono::local_days> 已触发日_;
 };
 
-// Every shout of the jobs passes here (tests watch them through set_shout_observer).
+// Every shout of the jobs and the spawners passes here: a system notice to every connection
+// (tests watch them through set_shout_observer).
 void 定时喊话(std::int32_t 频道, std::string_view 文本);
 void set_shout_observer(std::function<void(std::int32_t 频道, std::string_view 文本)> observer);
 

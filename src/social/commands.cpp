@@ -3,12 +3,16 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "social/chat/auto_shout.h"
+#include "social/chat/chat_input.h"
+#include "social/chat/link_cards.h"
 #include "social/friends/friend_requests.h"
+#include "social/friends/private_chat.h"
 #include "social/gangs/gang_creation.h"
 #include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
 #include "social/teams/nearby.h"
 #include "social/teams/team_answers.h"
+#include "social/teams/team_leaving.h"
 #include "social/teams/team_movement.h"
 #include "social/teams/team_requests.h"
 
@@ -18,11 +22,16 @@ void register_commands() {
   命令表类& 表 = 封包命令表();
   命令表类& 二级表 = 二级封包命令表();
 
-  // Teams: requests (and gang applications by name) and their answers, the team's
-  // movement and recall, the emptied request lists and the nearby lists.
+  // Teams: requests (and gang applications by name) and their answers, leaving, stepping
+  // away and back, the kick and the leader change, the team's movement and recall, the emptied request lists and the nearby lists.
   表.注册(0x103C, 队伍_加入队伍);
   表.注册(0x1024, 队伍_同意入队);
   表.注册(0x1026, 队伍_拒绝入队);
+  表.注册(0x001A, [](net::ConnectionId 连接, 封包读取类&) { 队伍_离开队伍(连接); });
+  表.注册(0x1020, [](net::ConnectionId 连接, 封包读取类&) { 队伍_暂离队伍(连接); });
+  表.注册(0x001C, [](net::ConnectionId 连接, 封包读取类&) { 队伍_归队处理(连接); });
+  表.注册(0x1018, 队伍_踢出队伍);
+  表.注册(0x001E, 队伍_升为队长);
   表.注册(0x40AE, 队伍_队伍移动);
   表.注册(0x1098, 队伍_队伍切图);
   表.注册(0x40CE, 队伍_召唤队友);
@@ -30,7 +39,9 @@ void register_commands() {
   二级表.注册(30012, 队伍_清空申请列表);
   二级表.注册(20012, 队伍_查询周围);
 
-  // Battle auto-shout texts: read and save.
+  // Chat: the channels, the link cards, the battle auto-shout texts (read and save).
+  表.注册(0x4062, 聊天_处理喊话);
+  二级表.注册(20001, 社交_查看属性);
   表.注册(0x8090, 请求对象的自动喊话信息);
   表.注册(0x8092, 请求保存自动喊话信息);
 
@@ -44,7 +55,8 @@ void register_commands() {
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
 
-  // Friends: requests, answers and removal.
+  // Friends: requests, answers and removal; private chat.
+  表.注册(0x506E, 私聊处理);
   表.注册(0x2066, 好友_准备添加);
   表.注册(0xA026, 好友_确定添加);
   表.注册(0x9004, 确定添加好友);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "battle/battle_manager.h"
+#include "battle/lineups/enemy_builders.h"
+#include "battle/lineups/own_side.h"
+#include "battle/pve_entry.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -67,10 +70,31 @@ void 地图_检测遇怪(net::ConnectionId 连接, std::int32_t 地图) {
   TRACE_ROUTINE("地图_检测遇怪");
   const std::optional<遇怪决定> 决定 = 决定遇怪(取遇怪情形(连接, 地图));
   if (!决定) return;
-  // TODO(battle): build both sides from 决定 (生成阵容_A_单人 when 单人, else 生成阵容_A over
-  // 成员; 生成阵容_押镖 at 最高等级 or 生成阵容_巡逻 with 地图名 and 玩家数), the start batch
-  // (快速_进入战斗, 快速_组合阵容 sides 0 and 1, 快速_回合标志 1, 快速_战斗控制 1) and
-  // 战斗类.加入战斗 (own, enemy, 登记连接, 0, 战斗类型, 0); once registered: alone, the
-  // batch to 连接, 宠物是否参战 and 置单人战斗状态; as a team, 阵法克制 over 成员, the batch
-  // to every member (群发_队伍), 宠物是否参战, 置队伍战斗状态 and 阵法特效.
+  if (决定->单人) {
+    // TODO(battle): 生成阵容_A_单人 (the walker with its guardians), 生成阵容_押镖 at its level or
+    // 生成阵容_巡逻 with 地图名 and its count, the start batch, 战斗类.加入战斗 (own, enemy, 连接,
+    // 0, 战斗类型, 0); once registered the batch to 连接, 宠物是否参战 and 置单人战斗状态.
+    return;
+  }
+  队伍记录 队伍;
+  for (const 遇怪队员& 员 : 决定->成员) 队伍.队员.push_back(队员记录{员.连接, 员.角色ID, 员.队长, 员.暂离, 0});
+  if (队伍在战斗(队伍)) return;
+  const bool 押镖 = 决定->敌方 == 遇怪敌方::押镖;
+  const std::string 生成 = 押镖 ? "生成阵容_押镖" : "生成阵容_巡逻";
+  // TODO(battle): 生成阵容_押镖 and 生成阵容_巡逻 register as enemy builders; until then no
+  // encounter starts.
+  if (!有敌方生成(生成)) return;
+  阵容列表 己方;
+  std::int32_t 等级 = 1;
+  std::int32_t 人数 = 0;
+  生成阵容_A(队伍.队员, 1, 己方, 等级, 人数);
+  敌方调用 调用{生成, {}};
+  if (押镖) {
+    调用.实参 = {等级};
+  } else {
+    调用.实参 = {决定->地图名, 人数};
+  }
+  阵容列表 敌方;
+  if (!生成敌方(调用, 敌方) || 己方.empty() || 敌方.empty()) return;
+  开始队伍战斗(队伍, 己方, 敌方, 决定->战斗类型, 0, 发送缓冲{});
 }

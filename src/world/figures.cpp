@@ -9,12 +9,12 @@
 #include "battle/monsters/registry.h"
 #include "character/appearance.h"
 #include "core/config.h"
-#include "core/db_pool.h"
 #include "core/text.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "world/appearance_packets.h"
+#include "world/figure_table.h"
 
 namespace {
 
@@ -79,12 +79,12 @@ bool 置坐标(角色文档& 文档, std::string_view 坐标) {
 }
 
 // A statue or guardian row's figure: the stored character, placed and titled by the row.
-std::optional<角色文档> 行人物(const core::DbResult& 结果, std::size_t 行, std::string_view 列) {
+std::optional<角色文档> 行人物(const 人物行& 行, std::string_view 列) {
   角色文档 文档;
-  if (!文档.parse(结果.text(行, 列))) return std::nullopt;
-  if (!置坐标(文档, 结果.text(行, "坐标"))) return std::nullopt;
-  文档.set_text("称谓", 结果.text(行, "称谓"));
-  文档.set_int("ID", core::text_to_int32(结果.text(行, "id")));
+  if (!文档.parse(行.列(列))) return std::nullopt;
+  if (!置坐标(文档, 行.坐标)) return std::nullopt;
+  文档.set_text("称谓", 行.称谓);
+  文档.set_int("ID", 行.id);
   return 文档;
 }
 
@@ -147,11 +147,12 @@ std::optional<std::string_view> 取雕像列(std::int32_t 地图, net::Connectio
 
 void 取地图boss(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接) {
   TRACE_ROUTINE("取地图boss");
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_statues_of_map, {地图});
-  if (结果.has_row()) {
+  const std::shared_ptr<const 人物快照> 快照 = 人物表().取();
+  const std::vector<人物行>& 雕像 = 快照->地图雕像(地图);
+  if (!雕像.empty()) {
     if (const std::optional<std::string_view> 列 = 取雕像列(地图, 连接)) {
-      for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) {
-        const std::optional<角色文档> 文档 = 行人物(结果, 行, *列);
+      for (const 人物行& 行 : 雕像) {
+        const std::optional<角色文档> 文档 = 行人物(行, *列);
         if (!文档) continue;
         加载雕像外观(缓冲, *文档);
         取加载状态(缓冲, 文档->integer("ID"), 状态记录{});
@@ -191,8 +192,8 @@ void 取守护神(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId �
     }
     return;
   }
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_guardians_of_map, {地图});
-  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) {
-    if (const std::optional<角色文档> 文档 = 行人物(结果, 行, "角色")) 写守护神(缓冲, *文档);
+  const std::shared_ptr<const 人物快照> 快照 = 人物表().取();
+  for (const 人物行& 行 : 快照->地图守护神(地图)) {
+    if (const std::optional<角色文档> 文档 = 行人物(行, "角色")) 写守护神(缓冲, *文档);
   }
 }

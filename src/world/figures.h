@@ -3,8 +3,9 @@
 // monster registry, and the guardian gods (table 守护神, or on the tower map the guards
 // of the entrant's floor from 九层妖塔.json). Map entry appends all of them to one batch.
 //
-// Everything is read anew at each entry and nothing is kept. A row, file or monster that
-// does not read is skipped without a word; the entry goes on.
+// The statue and guardian rows come from the table kept in memory (world/figure_table.h);
+// the town figures and monsters are read at each entry. A row, file or monster that does
+// not read is skipped without a word; the entry goes on.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@
 #include "world/figures.h"
 #include "world/map_cache.h"
 #include "world/mercenaries.h"
+#include "world/presence.h"
 
 namespace {
 
@@ -58,76 +59,52 @@ enum class 进入方式 {
   飞行,  // 加载地图玩家: no follow pets, mercenaries, the panel of a gang member
 };
 
-// What the entry knows about another character on the map: its session, where it stands,
-// and the document it is drawn from (a view of the one held in memory, not a copy).
-struct 同图角色 {
-  net::ConnectionId 连接 = 0;
-  std::int32_t 角色ID = 0;
-  坐标记录 坐标;
-  状态记录 状态;
-  std::shared_ptr<const 角色文档> 文档;
-};
-
-// The characters on the map besides the entrant, in the order of the id table, each with
-// its document. Documents held in memory are viewed there; the others are read in one
-// request: an entry onto a crowded map would otherwise wait for one cache round trip per
-// character. A document the request did not bring (absent, or the cache failing) is read
-// on its own, as 取角色 reads it.
-std::vector<同图角色> 取同图角色(net::ConnectionId 连接, std::int32_t 地图) {
-  std::vector<同图角色> 同图;
+// The characters on the map besides the entrant, in the order of the id table, as the
+// client table knows them now.
+std::vector<在场角色> 取同图角色(net::ConnectionId 连接, std::int32_t 地图) {
+  std::vector<在场角色> 同图;
   for (const auto& [表中ID, 对方] : 客户表().ID表()) {
     if (对方 == 0 || 对方 == 连接) continue;
-    同图角色 角色;
+    在场角色 角色;
     角色.连接 = 对方;
     角色.角色ID = 客户表().取坐标_ID_状态(对方, 角色.坐标, 角色.状态);
     if (角色.角色ID == 0 || 角色.坐标.地图 != 地图) continue;
-    同图.push_back(std::move(角色));
-  }
-  if (同图.empty()) return 同图;
-  std::vector<std::string> 键;
-  键.reserve(同图.size());
-  for (const 同图角色& 角色 : 同图) 键.push_back(角色文档键(角色.角色ID));
-  std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
-  for (std::size_t i = 0; i < 同图.size(); ++i) {
-    同图角色& 角色 = 同图[i];
-    if (读[i].document) {
-      角色.文档 = std::move(读[i].document);
-    } else if (读[i].found()) {
-      // A cached text that does not parse stays an empty document: the cache is the newer.
-      角色.文档 = std::make_shared<const 角色文档>(角色文档::from_text(读[i].utf8()));
-    } else {
-      角色.文档 = 看角色(角色.角色ID);
-    }
+    同图.push_back(角色);
   }
   return 同图;
 }
 
-// Whether two characters see each other on the map: on the gang map members of one gang
-// (two without a gang count as one), on the level map levels of one ten, on the tower
-// map climbers of one floor, elsewhere everyone.
-bool 互相可见(std::int32_t 地图, const 角色文档& 甲, const 角色文档& 乙) {
+// What the crowded maps compare of the entrant.
+struct 可见键 {
+  std::int32_t 帮派ID = 0;
+  std::int32_t 等级 = 0;
+  std::string 当前妖塔;
+};
+
+// Whether the entrant and another character see each other on the map: on the gang map
+// members of one gang (two without a gang count as one), on the level map levels of one
+// ten, on the tower map climbers of one floor, elsewhere everyone.
+bool 互相可见(std::int32_t 地图, const 可见键& 自己, const 在场外观& 对方) {
   switch (地图) {
-    case k帮派地图: return 甲.integer("帮派ID") == 乙.integer("帮派ID");
-    case k世道地图:
-      return 外部_取绝对整(甲.integer("等级")) ==
-             外部_取绝对整(乙.integer("等级"));
-    case k妖塔地图: return 甲.text("当前妖塔") == 乙.text("当前妖塔");
+    case k帮派地图: return 自己.帮派ID == 对方.帮派ID;
+    case k世道地图: return 外部_取绝对整(自己.等级) == 外部_取绝对整(对方.等级);
+    case k妖塔地图: return 自己.当前妖塔 == 对方.当前妖塔;
     default: return true;
   }
 }
 
 // The entrant's arrival to the new map: to everyone there on an open map, else to the
 // entrant and those the map's rule lets see it.
-void 告知新地图(net::ConnectionId 连接, std::int32_t 地图, const 角色文档& 文档, const std::vector<同图角色>& 同图,
-               const 发送缓冲& 缓冲) {
+void 告知新地图(net::ConnectionId 连接, std::int32_t 地图, const 可见键& 自己, const std::vector<在场角色>& 同图,
+               const std::vector<std::shared_ptr<const 在场外观>>& 外观, const 发送缓冲& 缓冲) {
   if (地图 != k帮派地图 && 地图 != k世道地图 && 地图 != k妖塔地图) {
     群发_地图(地图, 缓冲);
     return;
   }
   std::vector<net::ConnectionId> 收件;
   收件.push_back(连接);
-  for (const 同图角色& 角色 : 同图) {
-    if (互相可见(地图, 文档, *角色.文档)) 收件.push_back(角色.连接);
+  for (std::size_t i = 0; i < 同图.size(); ++i) {
+    if (互相可见(地图, 自己, *外观[i])) 收件.push_back(同图[i].连接);
   }
   服务_Send_多(收件, 缓冲);
 }
@@ -225,17 +202,22 @@ void 进入地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标
   if (const std::int32_t 帮派ID = 文档.integer("帮派ID"); 帮派ID != 0) {
     帮派图标包(角色ID, 缓冲, 文档.text("帮派图标"));
   }
-  const std::vector<同图角色> 同图 = 取同图角色(连接, 地图);
-  告知新地图(连接, 地图, 文档, 同图, 缓冲);
+  const std::vector<在场角色> 同图 = 取同图角色(连接, 地图);
+  const std::vector<std::shared_ptr<const 在场外观>> 外观 = 在场表().取(同图);
+  const 可见键 自己{文档.integer("帮派ID"), 文档.integer("等级"), 文档.text("当前妖塔")};
+  告知新地图(连接, 地图, 自己, 同图, 外观, 缓冲);
 
   if (方式 == 进入方式::飞行) 显示雇佣兵(连接, 地图, 状态);
 
+  // The others as they stand, from their ready packets: no document of theirs is read.
   发送缓冲 他人;
-  for (const 同图角色& 角色 : 同图) {
-    const 角色文档& 对方 = *角色.文档;
-    if (!对方.has("等级") || !互相可见(地图, 文档, 对方)) continue;
-    追加角色(他人, 角色.角色ID, 对方, 角色.坐标, 角色.状态, 带宠物);
-    if (对方.integer("帮派ID") != 0) 帮派图标包(角色.角色ID, 他人, 对方.text("帮派图标"));
+  std::size_t 字节数 = 0;
+  for (const auto& 一个 : 外观) 字节数 += 一个->字节.size() + 32;
+  他人.预留(字节数);
+  for (std::size_t i = 0; i < 同图.size(); ++i) {
+    const 在场外观& 对方 = *外观[i];
+    if (!对方.有等级 || !互相可见(地图, 自己, 对方)) continue;
+    追加在场外观(他人, 对方, 同图[i], 带宠物);
   }
 
   发送缓冲 人物;

@@ -11,6 +11,8 @@
 #include "character/task_store.h"
 #include "core/config.h"
 #include "core/db_pool.h"
+#include "core/db_statements.h"
+#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -19,6 +21,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "world/dialog_packets.h"
+#include "world/figure_table.h"
 #include "world/figures.h"
 #include "world/map_cache.h"
 #include "world/steward.h"
@@ -51,11 +54,11 @@ void 发送点击对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t
   服务_Send_快速(连接, 缓冲);
 }
 
-// A figure row's dialog: portrait and name from the JSON of the chosen column (empty when
-// it does not parse), the text from the row's 对话.
-void 发送人物对话(net::ConnectionId 连接, std::int32_t NPC, const core::DbResult& 结果, std::string_view 列) {
-  const 配置表 人物 = 配置表::from_text(结果.text(0, 列));
-  发送点击对话(连接, NPC, 人物.integer("头像"), 结果.text(0, "对话"), 人物.text("名字"));
+// A figure's dialog: portrait and name from the JSON of its character (empty when it
+// does not parse), the text from its row.
+void 发送人物对话(net::ConnectionId 连接, std::int32_t NPC, std::string_view 人物文本, std::string_view 对话) {
+  const 配置表 人物 = 配置表::from_text(人物文本);
+  发送点击对话(连接, NPC, 人物.integer("头像"), 对话, 人物.text("名字"));
 }
 
 // The monster of the registry with that id when it stands on the map.
@@ -140,9 +143,10 @@ bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC) {
 
 bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发守护神对话");
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_guardian_dialog, {NPC});
-  if (!结果.has_row()) return false;
-  发送人物对话(连接, NPC, 结果, "角色");
+  const std::shared_ptr<const 人物快照> 快照 = 人物表().取();
+  const 人物行* 行 = 快照->找守护神(客户表().取坐标(连接).地图, NPC);
+  if (行 == nullptr) return false;
+  发送人物对话(连接, NPC, 行->角色, 行->对话);
   return true;
 }
 
@@ -197,22 +201,36 @@ void 触发星君对话(net::ConnectionId 连接, std::int32_t NPC) {
 
 bool 触发雕像对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发雕像对话");
-  core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_guardian_dialog, {NPC});
-  if (!结果.has_row()) 结果 = 游戏库连接池().run(core::GameSql::select_statue_dialog, {NPC});
-  if (!结果.has_row()) return false;
-  const std::optional<std::string_view> 列 = 取雕像列(客户表().取坐标(连接).地图, 连接);
+  // Only a figure standing on the player's map answers: its rows are in memory, so the
+  // click never waits on the database.
+  const std::int32_t 地图 = 客户表().取坐标(连接).地图;
+  const std::shared_ptr<const 人物快照> 快照 = 人物表().取();
+  const 人物行* 行 = 快照->找守护神(地图, NPC);
+  if (行 == nullptr) 行 = 快照->找雕像(地图, NPC);
+  if (行 == nullptr) return false;
+  const std::optional<std::string_view> 列 = 取雕像列(地图, 连接);
   // A player who sees no column gets the row's text under an empty figure.
-  发送人物对话(连接, NPC, 结果, 列.value_or(std::string_view{}));
+  发送人物对话(连接, NPC, 列 ? 行->列(*列) : std::string_view{}, 行->对话);
   return true;
 }
 
 bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发假人对话");
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_mercenary_dialog, {NPC});
-  // The dialog carries the clicked id, which is the row's key: the stored figures keep
-  // their id under "ID", and a dialog under any other id would send the player's choice
-  // to the wrong NPC.
-  发送人物对话(连接, NPC, 结果, "角色");
+  // Fake players stand only in the towns that have them: a click anywhere else asks the
+  // database nothing.
+  const 城镇记录* 城镇 = 取城镇(客户表().取坐标(连接).地图);
+  if (城镇 == nullptr || !城镇->雇佣兵) return false;
+  // The row is read on the worker pool; the answer follows as a logic task, so a slow
+  // database delays this click alone.
+  auto 结果 = std::make_shared<core::DbResult>();
+  core::post_worker_then_logic(
+      [结果, NPC] { *结果 = 游戏库连接池().run(core::GameSql::select_mercenary_dialog, {NPC}); },
+      [结果, 连接, NPC] {
+        // The dialog carries the clicked id, which is the row's key: the stored figures keep
+        // their id under "ID", and a dialog under any other id would send the player's
+        // choice to the wrong NPC.
+        发送人物对话(连接, NPC, 结果->text(0, "角色"), 结果->text(0, "对话"));
+      });
   return true;
 }
 

@@ -23,7 +23,8 @@ void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取);
 bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC);
 bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC);
 bool 触发雕像对话(net::ConnectionId 连接, std::int32_t NPC);
-// A fake player always answers, with an empty dialog when the table has no row.
+// A fake player clicked in a town that has them answers, with an empty dialog when the
+// table has no row; its row is read on the worker pool and the dialog follows from there.
 bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC);
 
 // A monster of the registry standing on the player's map: its dialog, or, for a chest,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/pve_entry.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "core/position.h"
@@ -176,7 +177,8 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 交星神罗盘:
       星神_交罗盘(连接);
       break;
-    case 挑战下一位星神:  // TODO(battle): 进入战斗PVE(连接, "十二星神", 0, 取角色(角色ID).integer("星神战斗"))
+    case 挑战下一位星神:
+      ::进入战斗PVE(连接, "十二星神", 0, 取角色(客户表().取ID(连接)).integer("星神战斗"));
       break;
     case 星神试炼完成:
       星神_完成(连接, 动作.NPC, 动作.文本);
@@ -250,7 +252,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
     case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
     case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
-    case 进入战斗PVE:         // TODO(battle): 进入战斗PVE(连接, 动作.文本, 动作.NPC)
     case 战斗_战神战斗:       // TODO(battle): 战斗_战神战斗(连接, 动作.NPC)
     case 战斗挑战_BOSS:       // TODO(battle): 战斗挑战_BOSS(连接, 动作.NPC)
     case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
@@ -261,6 +262,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 打年兽_道行:         // TODO(battle): 打年兽_道行(连接)
     case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
     case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
+      break;
+    case 进入战斗PVE:
+      ::进入战斗PVE(连接, 动作.文本, 动作.NPC);
       break;
 
     // Gifts, shops and recharge.

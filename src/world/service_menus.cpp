@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/pve_entry.h"
 #include "character/document.h"
 #include "character/nascent_soul.h"
 #include "character/rebirth.h"
@@ -225,10 +226,8 @@ void 帮派总管按钮(net::ConnectionId 连接, std::string_view 文本, std::
   // TODO(quests): 帮派日常挑战(连接, 2) for "帮派日常任务", (连接, 1) for "帮派日常挑战", and for
   // "#B【日常跑腿】帮派日常" 帮派日常挑战(连接, 2) then 帮派日常结算(连接, 2, 1).
   if (文本 == "#B【日常挑战】帮派日常") {
-    // TODO(battle): 进入战斗PVE(连接, "帮派挑战", NPC)
+    进入战斗PVE(连接, "帮派挑战", NPC);
   }
-  (void)连接;
-  (void)NPC;
 }
 
 void 九天真君_打开(net::ConnectionId 连接) {

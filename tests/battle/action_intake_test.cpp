@@ -123,7 +123,20 @@ class ActionIntake : public net_test::OnlineTest {
   // Character i in the game, as a fighter with some speed.
   test_support::ProtocolClient& join(int i, const std::string& members = "") {
     character(id(i), members);
-    return online(id(i));
+    test_support::ProtocolClient& client = online(id(i));
+    clients_by_id_[id(i)] = &client;
+    return client;
+  }
+  // The battle start tells each player its auto switch (the panel field 013301): read
+  // here, so that the tests see what the round brings.
+  void switch_told(const 阵容列表& side) {
+    for (const 阵容成员记录& m : side) {
+      const auto client = clients_by_id_.find(m.成员ID);
+      if (m.类别 != k类别玩家 || client == clients_by_id_.end()) continue;
+      const Packets seen = payloads(client->second->read_packet(1500ms).value_or(字节集{}));
+      ASSERT_EQ(seen.size(), 1u) << m.成员ID;
+      EXPECT_EQ(seen[0].rfind("FF F7 " + be32(m.成员ID) + " 00 01 01 33 01", 0), 0u) << seen[0];
+    }
   }
   阵容成员记录 fighter(int i, std::int32_t speed = 100) {
     阵容成员记录 m = battle_test::player(connection(i), id(i));
@@ -142,6 +155,7 @@ class ActionIntake : public net_test::OnlineTest {
   std::int32_t fight(const 阵容列表& own, const 阵容列表& enemy) {
     std::int32_t index = 0;
     logic([&] { index = battle_test::register_battle(own, enemy); });
+    switch_told(own);
     return index;
   }
   std::int32_t fight_players(const 阵容列表& one, const 阵容列表& two) {
@@ -150,6 +164,8 @@ class ActionIntake : public net_test::OnlineTest {
       ASSERT_TRUE(战斗表().加入战斗(one, two, one[0].连接ID, two[0].连接ID, "切磋", 0));
       index = 战斗表().取索引(one[0].连接ID);
     });
+    switch_told(one);
+    switch_told(two);
     return index;
   }
 
@@ -194,6 +210,7 @@ class ActionIntake : public net_test::OnlineTest {
 
   battle_test::RoundTimers timers_;
   battle_test::ScriptedRounds rounds_;
+  std::map<std::int32_t, test_support::ProtocolClient*> clients_by_id_;
 };
 
 // Kinds 1 to 3 are acknowledged and become the automatic action; 16 is a spell; 52 gets

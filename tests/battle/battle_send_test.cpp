@@ -11,7 +11,7 @@
 #include "battle_fixture.h"
 #include "net/bytes_text.h"
 #include "net/hex_bytes.h"
-#include "net/online_fixture.h"
+#include "online_battle.h"
 
 namespace {
 
@@ -22,29 +22,14 @@ using net_test::hex;
 constexpr const char* kRound = "4D 5A 00 00 00 00 00 00 00 03 A2 15 00";
 constexpr const char* kEnd = "4D 5A 00 00 00 00 00 00 00 04 0D FD 00 02";
 
-class BattleSend : public net_test::OnlineTest {
+class BattleSend : public battle_test::OnlineBattle {
  protected:
-  void SetUp() override {
-    OnlineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    logic([] {
-      战斗表() = 战斗类{};
-      战斗表().创建();
-    });
-  }
-  void TearDown() override {
-    if (sql_) logic([] { 战斗表() = 战斗类{}; });
-    OnlineTest::TearDown();
-  }
-
   // What the client gets within a short while, as hex packets.
   static std::vector<std::string> received(test_support::ProtocolClient& client) {
     std::vector<std::string> packets;
     while (auto p = client.read_packet(packets.empty() ? 1000ms : 300ms)) packets.push_back(hex(*p));
     return packets;
   }
-
-  RoundTimers timers_;
 };
 
 TEST(EndOfBattlePacket, IsFourteenBytes) {
@@ -68,6 +53,10 @@ TEST_F(BattleSend, FledTeamPlayersGetTheEndTheOthersTheBytes) {
     for (int r : {kFledA, kFledB, kStays, kFledAlone, kCleaned, kElsewhere}) own.加入(player(c[r], id(r)));
     ASSERT_EQ(register_battle(own, side({monster(1)})), 1);
     ASSERT_EQ(register_battle(side({player(c[kElsewhere], id(kElsewhere))}), side({monster(1)})), 2);
+  });
+  // The battle start tells each fighter its auto switch.
+  for (auto* client : clients) received(*client);
+  logic([&] {
     ASSERT_TRUE(战斗表().清理战斗(c[kCleaned]));
     战斗记录 lease;
     战斗表().取出成员组(1, lease);
@@ -101,10 +90,14 @@ TEST_F(BattleSend, PuttingTheRoundBackSendsEachSideItsBytes) {
     character(id(r));
     clients.push_back(&online(id(r)));
   }
+  std::vector<net::ConnectionId> c;
   logic([&] {
-    std::vector<net::ConnectionId> c;
     for (int r = 0; r < 4; ++r) c.push_back(客户表().ID取客户(id(r)));
     ASSERT_TRUE(战斗表().加入战斗(side({player(c[0], id(0))}), side({player(c[1], id(1))}), c[0], c[1], "切磋", 0));
+  });
+  // The battle start tells each fighter its auto switch.
+  for (auto* client : clients) received(*client);
+  logic([&] {
     战斗记录 round;
     战斗表().取出战斗(1, round);
     round.观战1.insert(c[2]);

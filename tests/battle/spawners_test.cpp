@@ -3,6 +3,7 @@
 // from a scripted random source, shouts through the shout observer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -108,9 +109,11 @@ TEST_F(Spawners, HundredYearBossOfEachKind) {
                                                     "|1线#Z#n魔界各大妖妄图入侵我中州大陆，各位道友快去该地图等候降服！"}}));
     发送缓冲 appear;
     加载怪物外观(appear, *m);
-    const std::vector<字节集> seen = drain(there);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(net_test::hex(seen[0]), net_test::hex(appear.取内容()));
+    // The map sees the boss; the shout reaches the player as a chat line like everyone.
+    std::vector<std::string> seen;
+    for (const 字节集& p : drain(there)) seen.push_back(net_test::command_code(p) == 0x3FFF ? "3FFF" : net_test::hex(p));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"3FFF", net_test::hex(appear.取内容())}));
   }
 
   test_support::lay_monsters(std::nullopt);

@@ -11,7 +11,9 @@
 
 #include "battle_fixture.h"
 #include "core/random.h"
+#include "net/bytes_text.h"
 #include "net/hex_bytes.h"
+#include "net/packet_writer.h"
 #include "net/online_fixture.h"
 #include "packets.h"
 #include "social/teams/team_table.h"
@@ -36,6 +38,18 @@ class StartSideActions : public net_test::OnlineTest {
       for (const std::string& payload : payloads(*p)) seen.push_back(payload);
     }
     return seen;
+  }
+
+  // The shout of the lord on the battle channel 17: its speaker, name and line, then its
+  // level 150 and no frames at the end.
+  static bool is_lord_shout(const std::string& payload, std::int32_t lord) {
+    封包写入类 head;
+    head.写十六进制("3F FF 00 11");
+    head.写整数(lord, true);
+    head.写文本("杀戮魔皇");
+    head.写文本_短长度("吾等同生，尔等共死！", true, true);
+    return payload.starts_with(net_test::hex(head.取字节集())) &&
+           payload.ends_with("00 1F 02 00 96 00 28 07 00 00 0B CF 04 00 0B D0 04 00");
   }
 
   net::ConnectionId connection_of(int character) {
@@ -105,12 +119,18 @@ TEST_F(StartSideActions, KillingLordMarksOneOtherEnemyForTheTeam) {
   EXPECT_EQ(enemy[0].状态.杀戮, 0);
   EXPECT_EQ(enemy[1].状态.杀戮, 0);
   EXPECT_EQ(enemy[2].状态.杀戮, 5);
-  // Until chat lands nobody hears the shout.
-  const Packets mark{"2D ED 00 00 27 13 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00"};
-  EXPECT_EQ(received(caller), mark);
-  EXPECT_EQ(received(mate), mark);
+  // The own side hears the shout; the caller's present team sees the mark.
+  const std::string mark = "2D ED 00 00 27 13 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00";
+  for (test_support::ProtocolClient* client : {&caller, &mate}) {
+    const Packets got = received(*client);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(is_lord_shout(got[0], lord.成员ID)) << got[0];
+    EXPECT_EQ(got[1], mark);
+  }
+  const Packets outside = received(outsider);
+  ASSERT_EQ(outside.size(), 1u);
+  EXPECT_TRUE(is_lord_shout(outside[0], lord.成员ID)) << outside[0];
   EXPECT_TRUE(away.no_reply_within(300ms));
-  EXPECT_TRUE(outsider.no_reply_within(100ms));
 }
 
 // A caller in no team is a team of one: it sees the mark.
@@ -125,8 +145,9 @@ TEST_F(StartSideActions, KillingLordMarksForACallerWithoutTeam) {
   core::random::script({1});
   logic([&] { 杀戮魔皇对话(connection_of(id(0)), enemy, own); });
   EXPECT_EQ(enemy[1].状态.杀戮, 5);
-  EXPECT_EQ(received(caller),
-            Packets{"2D ED 00 00 27 12 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00"});
+  const Packets got = received(caller);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], "2D ED 00 00 27 12 00 03 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST_F(StartSideActions, KillingLordAloneOrAbsentMarksNobody) {
@@ -136,13 +157,22 @@ TEST_F(StartSideActions, KillingLordAloneOrAbsentMarksNobody) {
   own.加入(battle_test::player(connection_of(id(0)), id(0)));
   阵容成员记录 lord = battle_test::monster(1);
   lord.名字 = "杀戮魔皇";
-  for (阵容列表 enemy : {battle_test::side({lord}), battle_test::side({battle_test::monster(2)})}) {
+  const struct {
+    const char* what;
+    阵容列表 enemy;
+    std::size_t shouts;
+  } cases[] = {
+      {"alone: it shouts, nobody to mark", battle_test::side({lord}), 1},
+      {"absent: nothing", battle_test::side({battle_test::monster(2)}), 0},
+  };
+  for (auto k : cases) {
+    SCOPED_TRACE(k.what);
     core::random::script({1});
-    logic([&] { 杀戮魔皇对话(connection_of(id(0)), enemy, own); });
+    logic([&] { 杀戮魔皇对话(connection_of(id(0)), k.enemy, own); });
     EXPECT_EQ(core::random::script_left(), 1u);  // nothing drawn
-    for (const 阵容成员记录& m : enemy) EXPECT_EQ(m.状态.杀戮, 0);
+    for (const 阵容成员记录& m : k.enemy) EXPECT_EQ(m.状态.杀戮, 0);
+    EXPECT_EQ(received(caller).size(), k.shouts);
   }
-  EXPECT_TRUE(caller.no_reply_within(300ms));
 }
 
 }  // namespace

@@ -126,10 +126,23 @@ TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
   const std::string name = "Ob乙丙";
   ASSERT_TRUE(client.send_packet_hex(f908(1, {name})));
   std::vector<std::string> got;
-  while (auto p = client.read_packet()) got.push_back(describe(*p));
+  std::vector<std::string> shouts;  // the chat packets' channels and texts
+  while (auto p = client.read_packet()) {
+    got.push_back(describe(*p));
+    if (net_test::command_code(*p) != 0x3FFF) continue;
+    封包读取类 r(*p);
+    r.跳过(12);
+    const int channel = r.读短整数();
+    r.读整数();
+    r.读文本();
+    shouts.push_back(std::to_string(channel) + " " + r.读文本_短长度());
+  }
   EXPECT_TRUE(client.closed_within(3s));
   EXPECT_TRUE(has_prefix(got, "FFF7 000104"));
   EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
+  // Every client hears it, the renamed player too before it leaves.
+  EXPECT_EQ(shouts, std::vector<std::string>{"7 中州真是人才辈出啊,玩家#Y检" + std::to_string(id(0)) +
+                                             "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + name});
 
   ASSERT_TRUE(等待存档完成(10s));
   EXPECT_EQ(row_name(0), name);

@@ -36,6 +36,25 @@ class Rebirth : public GrantTest {
     GrantTest::TearDown();
   }
 
+  // The channels of the chat packets (3F FF) among the packets, each with its text.
+  static std::vector<std::string> shouts(const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      if (net_test::command_code(p) != 0x3FFF) continue;
+      封包读取类 r(p);
+      r.跳过(12);
+      const int channel = r.读短整数();
+      r.读整数();
+      r.读文本();
+      out.push_back(std::to_string(channel) + " " + r.读文本_短长度());
+    }
+    return out;
+  }
+  // The announcement on its four channels, in their order.
+  static std::vector<std::string> announced(const std::string& text) {
+    return {"6 " + text, "30 " + text, "7 " + text, "19 " + text};
+  }
+
   // Stored recomputed: computing the stored document again changes nothing.
   static void expect_recomputed(const 配置表& stored) {
     角色文档 again = 角色文档::from_text(stored.dump());
@@ -78,8 +97,10 @@ TEST_F(Rebirth, AtTheNpcWithBoundMaterial) {
   const net::ConnectionId c = connection_of(id(0));
   character(id(0), R"("等级":135,"经验":900,"元婴等级":120,"积分":6000,"道行":4000,"转生":1,"门派":2)");
   cache(id(0), "背包", "{\"41\":" + item_stack("轮回石", 1, 1) + ",\"42\":" + item_stack("轮回石", 1, 1) + "}");
-  EXPECT_EQ(described(packets_of(client, c, [&] { 转生轮回(c); })),
-            (std::vector<std::string>{"FFF5", "FFE7", "FFF7 panel"}));
+  const auto packets = packets_of(client, c, [&] { 转生轮回(c); });
+  EXPECT_EQ(described(packets), (std::vector<std::string>{"FFF5", "FFE7", "FFF7 panel", "3FFF", "3FFF", "3FFF", "3FFF"}));
+  EXPECT_EQ(shouts(packets), announced("#Y【轮回转世】#n恭喜玩家#R检" + std::to_string(id(0)) +
+                                       "#n竟然完成了第#Y2次转生#n真是可喜可贺，称霸九州指日可待#n！"));
   EXPECT_EQ(cached(id(0), "背包").member_names(), std::vector<std::string>{});
   const 配置表 after = cached(id(0), "角色");
   EXPECT_EQ(after.integer("积分"), 1000);
@@ -95,8 +116,10 @@ TEST_F(Rebirth, ByTheItem) {
   test_support::ProtocolClient& client = online(id(0));
   const net::ConnectionId c = connection_of(id(0));
   character(id(0), R"("等级":100,"转生":1,"门派":3)");
-  EXPECT_EQ(described(packets_of(client, c, [&] { 获得转生(c, 2); })),
-            (std::vector<std::string>{"FFE7", "FFF7 panel"}));
+  const auto packets = packets_of(client, c, [&] { 获得转生(c, 2); });
+  EXPECT_EQ(described(packets), (std::vector<std::string>{"FFE7", "FFF7 panel", "3FFF", "3FFF", "3FFF", "3FFF"}));
+  EXPECT_EQ(shouts(packets).size(), 4u);
+  EXPECT_TRUE(shouts(packets).front().starts_with("6 #Y【轮回转世】#n恭喜玩家#R检"));
   const 配置表 after = cached(id(0), "角色");
   EXPECT_EQ(after.integer("转生"), 3);
   EXPECT_EQ(after.integer("等级"), 100);

@@ -642,6 +642,9 @@ TEST_F(GmCommands, BattleEndTakesOneFighterOut) {
     enemy.加入(monster);
     ASSERT_TRUE(战斗表().加入战斗(own, enemy, p.connection, 0, "巡逻", 0));
   });
+  // The battle start tells each fighter its auto switch.
+  drain(p);
+  drain(mate);
 
   const std::vector<字节集> to_gm = send(gm, Request(0xD074).text(hex_id(p.id)).bytes());
   ASSERT_EQ(net_test::commands_of(to_gm), "1FE5");

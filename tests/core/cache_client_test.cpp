@@ -66,6 +66,23 @@ TEST_F(CacheClientTest, ReadsWhatAnotherPeerStoredInGbk) {
   cache_.remove(k);
 }
 
+TEST_F(CacheClientTest, BytesTravelAsTheyStandAndExpire) {
+  // A zero byte, a lone lead byte of GBK and bytes no text holds: a text read would change them.
+  const std::vector<std::uint8_t> bytes = {0x4D, 0x5A, 0x00, 0x81, 0xFF, 0xA0, 0x02, 0x80};
+  const std::string k = key("bytes");
+  ASSERT_TRUE(cache_.set_bytes(k, bytes, 600));
+  const core::CacheRead read = cache_.read_bytes(k);
+  ASSERT_TRUE(read.found());
+  EXPECT_EQ(read.value, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(test_support::raw_cache_get(port_, core::utf8_to_gbk(k)), std::string(bytes.begin(), bytes.end()));
+  const auto ttl = test_support::raw_cache_ttl(port_, core::utf8_to_gbk(k));
+  ASSERT_TRUE(ttl.has_value());
+  EXPECT_GT(*ttl, 590);
+  EXPECT_LE(*ttl, 600);
+  cache_.remove(k);
+  EXPECT_TRUE(cache_.read_bytes(k).absent());
+}
+
 TEST_F(CacheClientTest, AbsentKeyReadsAsNothing) {
   std::string k = key("absent");
   cache_.remove(k);

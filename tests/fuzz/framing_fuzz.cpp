@@ -5,10 +5,13 @@
 // Checked on every input: each packet handed on is one whole, well-framed packet of at
 // most 3333 bytes; every byte is accounted for (taken, dropped or still waiting); what
 // waits is less than one packet; and no handler crashes on whatever follows its command.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "fuzz_target.h"
 #include "server/startup.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -39,6 +42,42 @@ void set_up_once() {
     return true;
   }();
   (void)done;
+}
+
+FuzzBytes packet(std::initializer_list<std::uint8_t> payload, std::size_t extra = 0) {
+  std::size_t n = payload.size() + extra;
+  FuzzBytes b(10 + n, 0x41);
+  b[0] = 0x4D;
+  b[1] = 0x5A;
+  std::fill(b.begin() + 2, b.begin() + 8, 0);
+  b[8] = static_cast<std::uint8_t>(n >> 8);
+  b[9] = static_cast<std::uint8_t>(n);
+  std::copy(payload.begin(), payload.end(), b.begin() + 10);
+  return b;
+}
+
+std::vector<FuzzBytes> framing_streams() {
+  // The commands and sub-commands that have handlers, the session commands, the GM
+  // commands, and the shapes the framing must survive.
+  std::vector<FuzzBytes> streams;
+  for (std::uint16_t c : {0xD386, 0x7078, 0x530B, 0xB17D, 0xA03E, 0xB102, 0xA214, 0xA0A5, 0xD0A8, 0x3002, 0x00DE,
+                          0x10B2, 0x205C, 0x1060, 0xD07C, 0x1AEC, 0xFFFF}) {
+    streams.push_back(packet({static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)}));
+  }
+  for (std::uint16_t s : {20008, 20009, 40015, 40024, 50020, 7, 16, 30005}) {
+    streams.push_back(packet({0xF9, 0x08, static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s)}));
+  }
+  streams.push_back(packet({0xF9, 0x08}));
+  streams.push_back(packet({0xD3}));
+  streams.push_back(packet({}));
+  streams.push_back(packet({0xB1, 0x02}, 3321));
+  FuzzBytes get{'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '0', '\r', '\n', '\r', '\n'};
+  streams.push_back(get);
+  FuzzBytes two = packet({0xA2, 0x14, 0, 0});
+  FuzzBytes twelve = packet({0xB1, 0x02});
+  two.insert(two.end(), twelve.begin(), twelve.end());
+  streams.push_back(two);
+  return streams;
 }
 
 }  // namespace
@@ -75,3 +114,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(taken <= appended);
   return 0;
 }
+
+std::vector<FuzzBytes> fuzz_seeds() {
+  // Each stream behind the two control bytes, under a few session states and arrival sizes.
+  std::vector<FuzzBytes> seeds;
+  for (const FuzzBytes& stream : framing_streams()) {
+    for (std::uint8_t control : {0x00, 0x01, 0x82}) {
+      FuzzBytes input{control, static_cast<std::uint8_t>(control * 37 + 5)};
+      input.insert(input.end(), stream.begin(), stream.end());
+      seeds.push_back(std::move(input));
+    }
+  }
+  return seeds;
+}
+
+int fuzz_finish() { return 0; }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/config.h"
 #include "core/random.h"
+#include "net/packet_reader.h"
 #include "item_use_fixture.h"
 
 namespace {
@@ -55,6 +57,19 @@ TEST_F(BlindBoxes, EveryPositionIsOneDrawSoATwiceListedEntryComesTwice) {
     total += expected[position - 1];
     EXPECT_EQ(tips_of(packets), std::vector<std::string>{"你获得了#R" + std::to_string(expected[position - 1]) + "积分"});
     EXPECT_EQ(cached(p.id, "角色").integer("积分"), total);
+    // The world hears of it on channel 6, the player too.
+    const auto shout = std::find_if(packets.begin(), packets.end(), [](const 字节集& q) { return command_code(q) == 0x3FFF; });
+    ASSERT_NE(shout, packets.end());
+    封包读取类 r(*shout);
+    r.跳过(12);
+    EXPECT_EQ(r.读短整数(), 6);
+    r.读整数();
+    r.读文本();
+    const std::string line = r.读文本_短长度();
+    EXPECT_TRUE(line.starts_with("【盲盒系统】恭喜玩家#Y")) << line;
+    EXPECT_TRUE(line.ends_with("#n打开了#Y积分盲盒#33#n获得了#R" + std::to_string(expected[position - 1]) +
+                               "#n积分,运气真的是太好了!!"))
+        << line;
   }
   EXPECT_FALSE(bag(p).has("41"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "character/store_fixture.h"
 #include "net/bytes_text.h"
 #include "net/packet_writer.h"
 
@@ -50,9 +51,11 @@ TEST(ItemBody, Bytes) {
       {"soul weapon entries", R"({"0":{},"99":{"a":{"chaos_value":3,"yang_percent":40,"yang_prop":"",)"
                               R"("yang_prop_value":12,"ying_prop":"力","ying_prop_value":-1}}})",
        "00 02 00 01 00 00 01 04 01 03 28 00 00 0C 02 C1 A6 FF FF"},
-      {"an unknown field is counted, not written", R"({"0":{"1":"A","777":5}})", "00 01 00 01 00 02 00 01 04 01 41"},
-      {"an unknown group is counted, not written", R"({"0":{"1":"A"},"5":{"1":2}})",
-       "00 02 00 01 00 01 00 01 04 01 41"},
+      {"an unknown field is neither counted nor written", R"({"0":{"1":"A","777":5}})",
+       "00 01 00 01 00 01 00 01 04 01 41"},
+      {"an unknown group is neither counted nor written", R"({"0":{"1":"A"},"5":{"1":2}})",
+       "00 01 00 01 00 01 00 01 04 01 41"},
+      {"460 big-endian in the bag", R"({"0":{"460":1}})", "00 01 00 01 00 01 01 CC 03 00 00 00 01"},
       {"no group 0 is an empty slot", R"({"1":{"3":4}})", "00 00"},
       {"empty item", "{}", "00 00"},
   };
@@ -125,6 +128,61 @@ TEST(ItemPackets, EntryHeaderIsTheFirstRuleThatApplies) {
     封包写入类 entry;
     快速_道具包(entry, c.slot, empty, c.list, c.first, c.second, c.bare);
     EXPECT_EQ(hex(entry.取字节集()), c.entry) << c.what;
+  }
+}
+
+std::string detail_of(const char* json) {
+  发送缓冲 batch;
+  快速_道具包A(batch, 物品文档::from_text(json));
+  return hex(batch.取内容());
+}
+
+TEST(ItemDetailRecord, Bytes) {
+  const struct {
+    const char* what;
+    const char* item;
+    const char* record;
+  } cases[] = {
+      {"groups by key text: 0, 10, 2", R"({"2":{"7":1},"0":{"1":"A"},"10":{"8":2}})",
+       "00 03 00 01 00 01 00 01 04 01 41 "
+       "0A 02 00 01 00 08 03 00 00 00 02 "
+       "02 02 00 01 00 07 03 00 00 00 01"},
+      {"205 as 205 + 881 in one byte", R"({"0":{"205":120,"881":10}})", "00 01 00 01 00 02 00 CD 06 82 03 71 01 0A"},
+      {"the little-endian fields", R"({"0":{"460":1,"461":1,"20":1,"62":2,"80":3}})",
+       "00 01 00 01 00 05 01 CC 03 01 00 00 00 01 CD 02 01 00 00 14 02 01 00 00 3E 02 02 00 00 50 03 03 00 00 00"},
+      {"the other numbers big-endian", R"({"0":{"203":5,"206":8192}})", "00 01 00 01 00 02 00 CB 02 00 05 00 CE 03 00 00 20 00"},
+      {"366 under 00 6E", R"({"0":{"366":7}})", "00 01 00 01 00 01 00 6E 02 00 07"},
+      {"soul weapon entries behind a one-byte count",
+       R"({"0":{},"99":{"a":{"chaos_value":3,"yang_percent":40,"yang_prop":"","yang_prop_value":12,)"
+       R"("ying_prop":"力","ying_prop_value":-1},"b":{}}})",
+       "00 02 00 01 00 00 01 04 02 03 28 00 00 0C 02 C1 A6 FF FF 00 00 00 00 00 00 00 00"},
+      {"no group 0", R"({"2":{"7":1}})", "00 00"},
+      // 283 is a bag field the detail record does not know.
+      {"unlisted keys are neither counted nor written", R"({"0":{"1":"A","283":5,"777":1},"5":{"1":2},"2":{"7":1}})",
+       "00 02 00 01 00 01 00 01 04 01 41 02 02 00 01 00 07 03 00 00 00 01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail_of(c.item), c.record) << c.what;
+}
+
+class ItemCard : public StoreTest {};
+
+TEST_F(ItemCard, TheRecordOfTheItemWithThatUniqueId) {
+  const struct {
+    const char* what;
+    const char* bag;  // the cached bag; nullptr: none cached
+    int unique_id;
+    std::string body;
+  } cases[] = {
+      {"the item of that unique id", R"({"41":{"0":{"1":"B","306":98}},"45":{"0":{"1":"A","306":99}}})", 99,
+       "00 01 00 01 00 02 00 01 04 01 41 01 32 04 02 39 39"},
+      {"no such item: an empty record", R"({"41":{"0":{"1":"A","306":99}}})", 98, "00 00"},
+      {"no bag in the cache: nothing", nullptr, 99, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    文档缓存().remove(key(id(0), "背包"));
+    if (c.bag) cache(id(0), "背包", c.bag);
+    EXPECT_EQ(hex(组合_查看道具(id(0), c.unique_id)), c.body);
   }
 }
 

@@ -2,6 +2,8 @@
 // and the pet store (80 1A), over a real socket with the documents in the test Memcached.
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -167,6 +169,26 @@ TEST_F(WarehousePets, AFullStoreRefusesEvenAStoredPet) {
   test_support::ProtocolClient& client = online(id(0));
   have(stored_in(14));
   EXPECT_EQ(ask(client, move(1, 355)), (std::vector<std::string>{"1FE5 宠物仓库不足"}));
+}
+
+// The store window shows a pet's stones: one group each after group 0, counted in the
+// group count.
+TEST_F(WarehousePets, AStoredPetShowsItsStones) {
+  配置表 doc = 配置表::from_text(pets({{1, 1}}));
+  doc.set_value("//1.妖石", boost::json::parse(R"({"13":{"名字":"风寂云清","等级":1,"灵气":9,"属性ID":8,"属性值":12},)"
+                                                R"("12":{"名字":"雷极弧光","等级":3,"灵气":10,"属性ID":14,"属性值":33}})"));
+  test_support::ProtocolClient& client = online(id(0));
+  have(doc.dump());
+  const std::vector<字节集> replies_got = replies(client, move(1, 1));
+  ASSERT_EQ(replies_got.size(), 2u);
+  const std::string record = net_test::hex(replies_got[1]);
+  // 位置 351, then five groups: 0, the two stones, 23 and the closing one.
+  EXPECT_NE(record.find(" 01 5F 00 05 00 01 00 84 "), std::string::npos) << record;
+  const std::string stones =
+      " 0D 02 00 04 00 01 04 08 B7 E7 BC C5 D4 C6 C7 E5 00 1F 02 00 01 00 76 03 00 00 00 09 00 08 03 00 00 00 0C"
+      " 0C 02 00 04 00 01 04 08 C0 D7 BC AB BB A1 B9 E2 00 1F 02 00 03 00 76 03 00 00 00 0A 00 0E 03 00 00 00 21"
+      " 17 02 00 07 ";
+  EXPECT_NE(record.find(stones), std::string::npos) << record;
 }
 
 }  // namespace

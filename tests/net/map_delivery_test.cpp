@@ -349,6 +349,11 @@ TEST_F(MapDelivery, BackgroundFlagInAFightEndsThePlayersOwnFight) {
     monster.存活 = 1;
     enemy.加入(monster);
     ASSERT_TRUE(战斗表().加入战斗(own, enemy, c, 0, "巡逻", 0));
+  });
+  // The battle start tells each fighter its auto switch.
+  received(player);
+  received(mate);
+  on_logic([&] {
     封包读取类 reader(十六进制到字节集("01 31"));
     客户表().置后台改(c, reader);
   });

@@ -93,8 +93,8 @@ class OnlineTest : public CharacterServiceTest {
   }
 
   // Connects a client and binds its session to the character, its account belonging to
-  // the agent given. Answers the client.
-  test_support::ProtocolClient& online(int character_id, const std::string& agent = "") {
+  // the agent given and holding the rights given (1000: a GM). Answers the client.
+  test_support::ProtocolClient& online(int character_id, const std::string& agent = "", std::int32_t rights = 0) {
     std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
     clients_.push_back(std::make_unique<test_support::ProtocolClient>(server_.port()));
     EXPECT_TRUE(test_support::eventually([&] { return net::tcp_server().connection_count() == before.size() + 1; }));
@@ -103,7 +103,7 @@ class OnlineTest : public CharacterServiceTest {
       if (std::find(before.begin(), before.end(), c) == before.end()) connection = c;
     }
     logic([&] {
-      账号记录 account{.sid = "s", .账号 = "检" + std::to_string(character_id), .权限 = 0, .代理 = agent};
+      账号记录 account{.sid = "s", .账号 = "检" + std::to_string(character_id), .权限 = rights, .代理 = agent};
       ASSERT_TRUE(客户表().客户上线(connection, account));
       ASSERT_TRUE(客户表().置ID(connection, character_id));
     });

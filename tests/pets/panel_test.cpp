@@ -251,8 +251,20 @@ TEST(PetPanel, TheMountBlockThenTheFullPanelByteForByte) {
             "00 08 03 00 00 00 3C "  // × 3
             "01 C0 01 01 "           // 双飞
             "00 DC 02 00 04");       // 介数 × 2
-  // No stones until the stone groups are written: the group count is 3.
+  // No stones: the group count is 3.
   EXPECT_EQ(packets[1], "FF E3 00 01 03 00 00 03 89 00 03 00 01 00 86 " + joined(kGroup0));
+}
+
+// The stones follow group 0, one group each in the object's order, and count in the
+// group count.
+TEST(PetPanel, StonesAfterGroupZero) {
+  const auto packets = panel_of(changed(
+      {{"妖石", R"({"14":{"名字":"雷极弧光","等级":3,"灵气":10,"属性ID":14,"属性值":33},"12":{"名字":"","属性ID":8}})"}}));
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[1], "FF E3 00 01 03 00 00 03 89 00 05 00 01 00 86 " + joined(kGroup0) +
+                            " 0E 02 00 04 00 01 04 08 C0 D7 BC AB BB A1 B9 E2 00 1F 02 00 03 00 76 03 00 00 00 0A"
+                            " 00 0E 03 00 00 00 21"
+                            " 0C 02 00 04 00 01 04 00 00 1F 02 00 00 00 76 03 00 00 00 00 00 08 03 00 00 00 00");
 }
 
 TEST(PetPanel, FieldsThatDependOnTheRecord) {

@@ -4,14 +4,27 @@
 // of a 10 43, the owner and count of a 7F EB, the entries of a 90 19).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "character/request_fixture.h"
+#include "character/save_cycle.h"
 #include "net/packet_reader.h"
 #include "support/sample_data.h"
 
 namespace pets_test {
+
+// One bag slot's item: group "0" with enough base fields for the bag to store a lowered
+// stack back, bound when 绑定 is 2, and the extra fields given.
+inline std::string bag_item(const std::string& name, int count, int level = 1, int bound = 0,
+                            const std::string& extra = "") {
+  return R"({"0":{"1":")" + name + R"(","31":)" + std::to_string(level) + R"(,"74":6,"203":)" +
+         std::to_string(count) + R"(,"205":1,"270":)" + std::to_string(bound) + (extra.empty() ? "" : "," + extra) +
+         "}}";
+}
+// A bag that holds only that item, in slot 41.
+inline std::string bag_with(const std::string& item_json) { return R"({"41":)" + item_json + "}"; }
 
 class PetTest : public character_test::RequestTest {
  protected:
@@ -24,6 +37,12 @@ class PetTest : public character_test::RequestTest {
   void clear() override {
     RequestTest::clear();
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "自动"));
+  }
+  // A stone set or taken out asks for the character's save, which runs on the pool after
+  // the reply: a case that lays new documents waits for it, and for the writer, first.
+  static void settle() {
+    ASSERT_TRUE(等待存档完成(std::chrono::seconds(10)));
+    ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
   }
 
   // The packet in a few words; pet and character ids as "self" when they are the

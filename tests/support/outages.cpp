@@ -107,6 +107,7 @@ struct TcpRelay::Impl {
   std::condition_variable changed;
   int listener = -1;
   bool want_listen = true;
+  bool stalled = false;
   bool ending = false;
   std::set<int> open;  // both ends of every carried connection
   int wake[2] = {-1, -1};
@@ -124,6 +125,11 @@ struct TcpRelay::Impl {
         if (n <= 0) {
           go = false;
           break;
+        }
+        {
+          // What came in while stalled is held until the relay resumes or ends.
+          std::unique_lock lock(mutex);
+          changed.wait(lock, [&] { return !stalled || ending || !want_listen; });
         }
         for (ssize_t sent = 0; sent < n;) {
           ssize_t w = write(p[1 - i].fd, buf + sent, static_cast<std::size_t>(n - sent));
@@ -199,6 +205,7 @@ TcpRelay::~TcpRelay() {
   {
     std::lock_guard lock(impl_->mutex);
     impl_->ending = true;
+    impl_->changed.notify_all();
   }
   impl_->poke();
   impl_->acceptor.join();
@@ -215,6 +222,7 @@ TcpRelay::~TcpRelay() {
 void TcpRelay::cut() {
   std::unique_lock lock(impl_->mutex);
   impl_->want_listen = false;
+  impl_->changed.notify_all();
   impl_->poke();
   impl_->changed.wait(lock, [&] { return impl_->listener < 0; });
   for (int fd : impl_->open) shutdown(fd, SHUT_RDWR);
@@ -226,6 +234,17 @@ bool TcpRelay::restore() {
   if (impl_->listener < 0) impl_->listener = listen_on(impl_->port);
   impl_->poke();
   return impl_->listener >= 0;
+}
+
+void TcpRelay::stall() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->stalled = true;
+}
+
+void TcpRelay::resume() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->stalled = false;
+  impl_->changed.notify_all();
 }
 
 }  // namespace test_support

@@ -35,7 +35,9 @@ class PrivateMemcached {
 
 // Listens on a free loopback port and carries every connection to the target port.
 // cut() closes every connection and stops listening (connections are refused) until
-// restore().
+// restore(). stall() keeps every connection open but carries nothing either way until
+// resume(): to its clients, a database that has stopped answering (a process stopped
+// with SIGSTOP, a lock that never comes free), without stopping the shared one.
 class TcpRelay {
  public:
   explicit TcpRelay(const std::string& target_port);
@@ -47,6 +49,8 @@ class TcpRelay {
   void cut();
   // False when the port could not be listened on again.
   bool restore();
+  void stall();
+  void resume();
 
   struct Impl;
 

@@ -21,6 +21,7 @@
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "world/appearance_packets.h"
+#include "world/figure_table.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ class MapFigures : public CharacterServiceTest {
     for (const char* table : {"雕像", "守护神"}) {
       sql_->exec(std::string("DELETE FROM `") + table + "` WHERE 地图 IN (29002, 5000, 7000, 1000, 40000)");
     }
+    人物表().刷新();
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(std::to_string(id(i)) + "角色");
   }
 
@@ -89,16 +91,19 @@ class MapFigures : public CharacterServiceTest {
                            std::to_string(id) + ", " + std::to_string(map) + ", '" + position + "', '魁首', '" +
                            json + "')"))
         << sql_->error();
+    ASSERT_TRUE(人物表().刷新());
   }
   void hall_statue(int id, const std::string& position, const std::string& water) {
     statue(id, kHall, position, "水", water);
     ASSERT_TRUE(sql_->exec("UPDATE `雕像` SET 金 = '" + element("金者") + "', 木 = '" + element("木者") + "', 火 = '" +
                            element("火者") + "', 土 = '" + element("土者") + "' WHERE id = " + std::to_string(id)));
+    ASSERT_TRUE(人物表().刷新());
   }
   void guardian(int id, int map, const std::string& position, const std::string& json) {
     ASSERT_TRUE(sql_->exec("INSERT INTO `守护神` (id, 地图, 坐标, 称谓, 角色) VALUES (" + std::to_string(id) + ", " +
                            std::to_string(map) + ", '" + position + "', '守护', '" + json + "')"))
         << sql_->error();
+    ASSERT_TRUE(人物表().刷新());
   }
 
   world_test::SampleWorldScope world_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,13 +12,17 @@
 
 #include "core/config.h"
 #include "core/console_model.h"
+#include "core/db_pool.h"
 #include "frames.h"
 #include "net/bytes_text.h"
 #include "net/packet_fields.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "sample_world.h"
+#include "support/outages.h"
 #include "support/paths.h"
+#include "support/services.h"
+#include "world/figure_table.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -384,6 +389,64 @@ TEST_F(MapEntry, NoLevelNoEntry) {
   EXPECT_EQ(cached(id(0), "角色").integer("map"), kCity);
   logic([] { 加载地图玩家源(0, 0, {30, 30, 0, kTown}); });
   EXPECT_TRUE(new_map.no_reply_within(200ms));
+}
+
+}  // namespace
+
+namespace {
+
+// The database stops answering (its connections stay open, nothing comes back) while
+// players change maps and click figures: the entry and the click answer from memory, and
+// a player elsewhere is not held up. Nothing here may wait on MariaDB: the pool would
+// wait out its read timeout (a minute) before the answer.
+TEST_F(MapEntry, AnsweredWhileTheDatabaseStalls) {
+  constexpr int kStatueId = 16960;
+  ASSERT_TRUE(sql_->exec("INSERT INTO `雕像` (id, 地图, 坐标, 称谓, 角色, 对话) VALUES (" + std::to_string(kStatueId) +
+                         ", " + std::to_string(kFixed) + ", '52,22,3', '魁首', '{\"名字\":\"云中客\",\"头像\":6003}', " +
+                         "'魁首在此。[离开]')"))
+      << sql_->error();
+  ASSERT_TRUE(人物表().刷新());
+  test_support::TcpRelay database(settings_.db_port);
+  test_support::ServiceSettings relayed = settings_;
+  relayed.db_port = database.port();
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
+
+  ProtocolClient& mover = player(0, {10, 10, 0, kTown});
+  ProtocolClient& watcher = player(1, {12, 12, 0, kFixed});
+  ProtocolClient& elsewhere = player(2, {20, 20, 0, kCity});
+  drain(watcher);
+  database.stall();
+  struct Resume {
+    test_support::TcpRelay& relay;
+    ~Resume() { relay.resume(); }
+  } resume{database};
+
+  ASSERT_TRUE(mover.send_packet_hex("82 70"));
+  const auto entered = drain(mover);
+  EXPECT_EQ(commands_of(std::vector<字节集>(entered.begin(), entered.begin() + std::min<std::size_t>(2, entered.size()))),
+            "B065 FFE1");
+  EXPECT_TRUE(objects(entered, 0xFFF9).count(id(1))) << "shown the player already there";
+  EXPECT_TRUE(objects(entered, 0xFFF9).count(kStatueId)) << "shown the statue";
+  EXPECT_TRUE(objects(drain(watcher), 0xFFF9).count(id(0))) << "seen arriving";
+
+  封包写入类 click;
+  click.写短整数(0x1036, true);
+  click.写整数(kStatueId, true);
+  click.写字节(0);
+  ASSERT_TRUE(mover.send_packet(click.取字节集()));
+  const auto dialog = mover.read_packet(1000ms);
+  ASSERT_TRUE(dialog.has_value()) << "the click waited on the database";
+  EXPECT_EQ(command_code(*dialog), 0x2037);
+
+  ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
+  const auto time = elsewhere.read_packet(1000ms);
+  ASSERT_TRUE(time.has_value()) << "another player waited on the database";
+  EXPECT_EQ(command_code(*time), 0xA031);
+
+  database.resume();
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));
+  sql_->exec("DELETE FROM `雕像` WHERE id = " + std::to_string(kStatueId));
+  人物表().刷新();
 }
 
 }  // namespace

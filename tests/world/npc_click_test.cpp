@@ -13,6 +13,7 @@
 #include "sample_world.h"
 #include "net/bytes_text.h"
 #include "net/online_fixture.h"
+#include "world/figure_table.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -73,16 +74,17 @@ class NpcClick : public net_test::OnlineTest {
                                monster(100002, kElsewhere, "怪物", "水鬼", 6104) + "," +
                                monster(100003, kStart, "宝箱", "宝箱", 6105) + "," +
                                monster(100004, kElsewhere, "宝箱", "宝箱", 6105) + "}");
-    row("守护神", kGuardian, "角色", figure("石敢当", 6005), "有我在，妖邪不得入城。[离开]");
-    row("雕像", kTowerStatue, "角色", figure("塔前石像", 6106), "石像默然无语。[离开]");
-    row("雕像", kStatue, "角色", figure("云中客", 6003), "英雄会的魁首在此。[离开]");
-    row("雕像", kHallStatue, "角色", figure("殿外客", 6007), "证道殿魁首在此。[离开]");
+    row("守护神", kGuardian, kStart, "角色", figure("石敢当", 6005), "有我在，妖邪不得入城。[离开]");
+    row("雕像", kTowerStatue, kStart, "角色", figure("塔前石像", 6106), "石像默然无语。[离开]");
+    row("雕像", kStatue, kStart, "角色", figure("云中客", 6003), "英雄会的魁首在此。[离开]");
+    row("雕像", kHallStatue, kHall, "角色", figure("殿外客", 6007), "证道殿魁首在此。[离开]");
     for (const char* element : {"金", "木", "水", "火", "土"}) {
       ASSERT_TRUE(sql_->exec(std::string("UPDATE `雕像` SET `") + element + "` = '" +
                              figure((std::string(element) + "魁首").c_str(), 7000) + "' WHERE id = " +
                              std::to_string(kHallStatue)));
     }
-    row("假人", kFakePlayer, "角色", figure("铁血假人青岚", 6001), "少侠组队带上我吧。[离开]");
+    row("假人", kFakePlayer, -1, "角色", figure("铁血假人青岚", 6001), "少侠组队带上我吧。[离开]");
+    ASSERT_TRUE(人物表().刷新());
   }
   void TearDown() override {
     world_.leave();
@@ -97,9 +99,12 @@ class NpcClick : public net_test::OnlineTest {
                std::to_string(kFakeWithoutRow) + ")");
   }
 
-  void row(const char* table, int id, const char* column, const std::string& json, const char* dialog) {
-    ASSERT_TRUE(sql_->exec(std::string("INSERT INTO `") + table + "` (id, `" + column + "`, `对话`) VALUES (" +
-                           std::to_string(id) + ", '" + json + "', '" + dialog + "')"))
+  // A figure row; map -1 for a table without one.
+  void row(const char* table, int id, int map, const char* column, const std::string& json, const char* dialog) {
+    const std::string map_column = map < 0 ? "" : ", `地图`";
+    const std::string map_value = map < 0 ? "" : ", " + std::to_string(map);
+    ASSERT_TRUE(sql_->exec(std::string("INSERT INTO `") + table + "` (id, `" + column + "`, `对话`" + map_column +
+                           ") VALUES (" + std::to_string(id) + ", '" + json + "', '" + dialog + "'" + map_value + ")"))
         << sql_->error();
   }
 
@@ -164,6 +169,10 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
       {kStart, 100005, "a monster the registry lacks"},
       {kStart, 800131, "past the guard range, no row: a map NPC"},
       {kStart, 800090, "an unlisted guard without rows: a map NPC"},
+      {k天墉城, kGuardian, "a guardian god of 揽仙镇 clicked in 天墉城"},
+      {k天墉城, kStatue, "a statue of 揽仙镇 clicked in 天墉城"},
+      {kHall, kStatue, "a statue of 揽仙镇 clicked in the element hall"},
+      {k天墉城 + 1, kFakePlayer, "a fake player clicked off the towns that have them"},
   };
   for (const Case& c : cases) {
     ProtocolClient& client = player(c.map);
@@ -237,13 +246,14 @@ TEST_F(NpcClick, HallStatueShowsTheHallOrTheSchool) {
       {kHall, "", R"("门派":2)", 7000, "木魁首"},
       {kHall, "", R"("门派":7)", 0, ""},
       {kHall, "天外殿", R"("门派":1)", 0, ""},
-      {kStart, "水系证道殿", R"("门派":1)", 6007, "殿外客"},
+      {kStart, "水系证道殿", R"("门派":1)", -1, "the hall's statue is not on 揽仙镇"},
   };
   for (const Case& c : cases) {
     ProtocolClient& client = player(c.map, c.school, "{}", c.hall);
-    EXPECT_EQ(click(client, kHallStatue),
-              (std::vector<std::string>{click_dialog(kHallStatue, c.portrait, "证道殿魁首在此。[离开]", c.name)}))
-        << c.hall << " " << c.school << " on " << c.map;
+    const std::vector<std::string> expected =
+        c.portrait < 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{click_dialog(kHallStatue, c.portrait, "证道殿魁首在此。[离开]", c.name)};
+    EXPECT_EQ(click(client, kHallStatue), expected) << c.hall << " " << c.school << " on " << c.map;
     logic([] { test_support::fresh_client_table(); });
   }
 }

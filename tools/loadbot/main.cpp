@@ -43,7 +43,13 @@ const char* usage =
     "  --enter-limit S       wait after the ramp for the last entries, 1 to 600 (60)\n"
     "  --server-pid PID      read the server's CPU time and memory from /proc\n"
     "  --stop-server         at the end, stop the server (SIGTERM) with everyone online\n"
-    "                        and time its exit (needs --server-pid)\n";
+    "                        and time its exit (needs --server-pid)\n"
+    "  --play                at rest, play: walk, click NPCs of the map and pick their\n"
+    "                        options, use the first bag slot\n"
+    "  --run-dir PATH        the server's run directory, for the maps' NPCs (sample)\n"
+    "  --walk S              with --play, seconds between a player's walks, 1 to 600 (5)\n"
+    "  --click S             with --play, seconds between its NPC clicks, 1 to 3600 (30)\n"
+    "  --item S              with --play, seconds between its item uses, 1 to 3600 (30)\n";
 
 bool parse_int(std::string_view text, long low, long high, long& out) {
   long value = 0;
@@ -79,6 +85,9 @@ constexpr NumberOption number_options[] = {
     {"--time-request", 0, 600, [](loadbot::Options& o, long n) { o.time_period = seconds(n); }},
     {"--timeout", 1, 120, [](loadbot::Options& o, long n) { o.reply_timeout = seconds(n); }},
     {"--enter-limit", 1, 600, [](loadbot::Options& o, long n) { o.enter_limit = seconds(n); }},
+    {"--walk", 1, 600, [](loadbot::Options& o, long n) { o.walk_period = seconds(n); }},
+    {"--click", 1, 3600, [](loadbot::Options& o, long n) { o.click_period = seconds(n); }},
+    {"--item", 1, 3600, [](loadbot::Options& o, long n) { o.item_period = seconds(n); }},
     {"--server-pid", 1, 1L << 22, [](loadbot::Options& o, long n) { o.server_pid = static_cast<int>(n); }},
 };
 
@@ -94,6 +103,10 @@ bool parse(int argc, char** argv, Parsed& p) {
       o.stop_server = true;
       continue;
     }
+    if (name == "--play") {
+      o.play = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       std::cerr << "loadbot: " << name << " needs a value\n";
       return false;
@@ -101,6 +114,10 @@ bool parse(int argc, char** argv, Parsed& p) {
     std::string_view value = argv[++i];
     if (name == "--host") {
       p.host = value;
+      continue;
+    }
+    if (name == "--run-dir") {
+      o.run_dir = value;
       continue;
     }
     auto option = std::find_if(std::begin(number_options), std::end(number_options),

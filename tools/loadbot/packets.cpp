@@ -52,6 +52,56 @@ namespace {
   return w.取封包();
 }
 
+字节集 walk(std::int32_t mover, std::int32_t map, std::int32_t x, std::int32_t y, std::int32_t z) {
+  封包写入类 w;
+  w.写短整数(walk_request, true);
+  w.写整数(mover, true);
+  w.写整数(map, true);
+  w.写整数(0, true);
+  w.写短整数(1, true);
+  w.写短整数(x, true);
+  w.写短整数(y, true);
+  w.写短整数(z, true);
+  return w.取封包();
+}
+
+字节集 npc_click(std::int32_t npc) {
+  封包写入类 w;
+  w.写短整数(npc_click_request, true);
+  w.写整数(npc, true);
+  w.写字节(0);
+  return w.取封包();
+}
+
+字节集 pick_option(std::int32_t npc, std::string_view text) {
+  封包写入类 w;
+  w.写短整数(option_request, true);
+  w.写整数(npc, true);
+  w.写文本(text);
+  return w.取封包();
+}
+
+字节集 use_item(std::int32_t slot, std::int32_t count) {
+  封包写入类 w;
+  w.写短整数(item_use_request, true);
+  w.写字节(slot);
+  w.写短整数(count, true);
+  return w.取封包();
+}
+
+std::int32_t int32_at(std::span<const std::uint8_t> frame, std::size_t offset) {
+  const std::size_t at = 12 + offset;
+  if (frame.size() < at + 4) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame[at]) << 24 | frame[at + 1] << 16 |
+                                   frame[at + 2] << 8 | frame[at + 3]);
+}
+
+std::int32_t int16_at(std::span<const std::uint8_t> frame, std::size_t offset) {
+  const std::size_t at = 12 + offset;
+  if (frame.size() < at + 2) return 0;
+  return static_cast<std::int16_t>(frame[at] << 8 | frame[at + 1]);
+}
+
 std::uint16_t command_of(std::span<const std::uint8_t> frame) {
   if (frame.size() < 12) return 0;
   return static_cast<std::uint16_t>(frame[10] << 8 | frame[11]);

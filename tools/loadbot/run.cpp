@@ -6,6 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/json.hpp>
 
 #include "measure.h"
 #include "packets.h"
@@ -49,6 +53,52 @@ const char* stage_name(Stage stage) {
 
 enum class Phase { entering, resting, stopping, done };
 
+// An NPC of a map as the run directory's map files list it, with the options of its
+// dialog that a player may pick without leaving the map or starting a fight.
+struct MapNpc {
+  std::int32_t id = 0;
+  std::vector<std::string> options;
+};
+
+// The options in the square brackets of a dialog text ("…[买卖][离开]"); an option of the
+// form "shown/sent" is sent as its second half.
+std::vector<std::string> dialog_options(const std::string& text) {
+  std::vector<std::string> options;
+  std::size_t at = 0;
+  while ((at = text.find('[', at)) != std::string::npos) {
+    const std::size_t end = text.find(']', at);
+    if (end == std::string::npos) break;
+    std::string option = text.substr(at + 1, end - at - 1);
+    if (const std::size_t slash = option.find('/'); slash != std::string::npos) option = option.substr(slash + 1);
+    at = end + 1;
+    if (option.find("传送") != std::string::npos || option.find("挑战") != std::string::npos) continue;
+    options.push_back(std::move(option));
+  }
+  return options;
+}
+
+// "/data/地图/NPC/<map>.json" of the run directory; empty when it does not read.
+std::vector<MapNpc> read_map_npcs(const std::string& run_dir, std::int32_t map) {
+  std::ifstream file(run_dir + "/data/地图/NPC/" + std::to_string(map) + ".json", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  boost::system::error_code ec;
+  const boost::json::value root = boost::json::parse(text.str(), ec);
+  std::vector<MapNpc> npcs;
+  if (ec || !root.is_object()) return npcs;
+  for (const auto& [key, value] : root.as_object()) {
+    const boost::json::object* fields = value.if_object();
+    if (fields == nullptr) continue;
+    MapNpc npc;
+    npc.id = std::atoi(std::string(key).c_str());
+    if (const boost::json::value* dialog = fields->if_contains("对话"); dialog != nullptr && dialog->is_string()) {
+      npc.options = dialog_options(std::string(dialog->as_string()));
+    }
+    if (npc.id > 0) npcs.push_back(std::move(npc));
+  }
+  return npcs;
+}
+
 class Runner;
 
 // One player's connection. Its requests wait for their replies in order of sending;
@@ -62,6 +112,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   // The oldest request still without its reply, when it is older than the limit.
   std::optional<Kind> overdue(clock::time_point now, clock::duration limit) const;
   void fail(const std::string& text);
+  // With --play, once everyone rests: the walks, clicks and item uses begin.
+  void begin_play();
 
  private:
   struct Waiting {
@@ -79,12 +131,24 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void begin_rest(std::span<const std::uint8_t> a031);
   void repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
               std::uint16_t reply, 字节集 (*build)(const Bot&));
+  // Runs the step at `at` and then every period with a random spread of a fifth, while the
+  // player is in the game and the server is not being stopped.
+  void every(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, void (*step)(Bot&));
+  void walk();
+  void click();
+  void pick_option();
+  void use_item();
+  void seen(std::uint16_t command, std::span<const std::uint8_t> frame);
 
   Runner& runner_;
   std::uint32_t sid_;
   tcp::socket socket_;
   asio::steady_timer heartbeat_timer_;
   asio::steady_timer time_timer_;
+  asio::steady_timer walk_timer_;
+  asio::steady_timer click_timer_;
+  asio::steady_timer option_timer_;
+  asio::steady_timer item_timer_;
   Stage stage_ = Stage::connecting;
   std::array<std::uint8_t, 16384> chunk_{};
   FrameCutter cutter_;
@@ -93,6 +157,12 @@ class Bot : public std::enable_shared_from_this<Bot> {
   std::string role_;
   bool enter_answered_ = false;
   std::int32_t last_server_time_ = 0;
+  // Where the character stands, as the entry and the map changes told it.
+  std::int32_t character_id_ = 0;
+  std::int32_t map_ = 0;
+  std::int32_t x_ = 0;
+  std::int32_t y_ = 0;
+  std::int32_t dialog_npc_ = 0;
 };
 
 class Runner {
@@ -135,6 +205,11 @@ class Runner {
   Phase phase() const { return phase_; }
   tcp::endpoint endpoint() const { return {options_.host, options_.port}; }
   std::mt19937& random() { return random_; }
+  const std::vector<MapNpc>& npcs_of(std::int32_t map) {
+    auto found = npcs_.find(map);
+    if (found == npcs_.end()) found = npcs_.emplace(map, read_map_npcs(options_.run_dir, map)).first;
+    return found->second;
+  }
 
   void entered() { check_all_entered(); }
   void bot_closed() { check_all_entered(); }
@@ -183,7 +258,11 @@ class Runner {
     stats_.rest_start = clock::now();
     stats_.traffic_at_rest_start = stats_.traffic;
     if (options_.server_pid > 0) stats_.server_at_rest_start = sample_process(options_.server_pid);
-    std::cerr << "loadbot: " << stats_.entered << " in the game; resting for " << options_.duration.count() << " s\n";
+    std::cerr << "loadbot: " << stats_.entered << " in the game; " << (options_.play ? "playing" : "resting")
+              << " for " << options_.duration.count() << " s\n";
+    if (options_.play) {
+      for (auto& bot : bots_) bot->begin_play();
+    }
     rest_timer_.expires_after(options_.duration);
     rest_timer_.async_wait([this](const boost::system::error_code& ec) {
       if (!ec) finish();
@@ -247,10 +326,19 @@ class Runner {
   clock::time_point started_{};
   clock::time_point stop_sent_{};
   std::mt19937 random_{std::random_device{}()};
+  std::map<std::int32_t, std::vector<MapNpc>> npcs_;
 };
 
 Bot::Bot(Runner& runner, std::uint32_t sid)
-    : runner_(runner), sid_(sid), socket_(runner.io()), heartbeat_timer_(runner.io()), time_timer_(runner.io()) {}
+    : runner_(runner),
+      sid_(sid),
+      socket_(runner.io()),
+      heartbeat_timer_(runner.io()),
+      time_timer_(runner.io()),
+      walk_timer_(runner.io()),
+      click_timer_(runner.io()),
+      option_timer_(runner.io()),
+      item_timer_(runner.io()) {}
 
 void Bot::start() {
   socket_.async_connect(runner_.endpoint(), [self = shared_from_this()](const boost::system::error_code& ec) {
@@ -272,6 +360,10 @@ void Bot::close() {
   stage_ = Stage::closed;
   heartbeat_timer_.cancel();
   time_timer_.cancel();
+  walk_timer_.cancel();
+  click_timer_.cancel();
+  option_timer_.cancel();
+  item_timer_.cancel();
   boost::system::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -352,6 +444,7 @@ bool Bot::answered(std::uint16_t reply, clock::time_point first_byte) {
 void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte) {
   const auto command = packets::command_of(frame);
   auto& stats = runner_.stats();
+  seen(command, frame);
   if (command == packets::notice) {
     // Refusals of the login and the entry, the speed-up verdict, a second login.
     fail(std::string("notice while ") + stage_name(stage_) + ": " + packets::notice_text(frame));
@@ -388,8 +481,17 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
       if (command == packets::heartbeat_reply) {
         last_server_time_ = packets::server_time_of(frame);
         answered(command, first_byte);
-      } else if (command == packets::time_reply) {
+      } else if (command == packets::time_reply || command == packets::dialog_closed) {
         answered(command, first_byte);
+      } else if (command == packets::walk_broadcast && packets::int32_at(frame, 4) == character_id_) {
+        answered(command, first_byte);
+      } else if (command == packets::npc_dialog && answered(command, first_byte)) {
+        // The player reads the dialog for a moment, then picks an option.
+        dialog_npc_ = packets::int32_at(frame, 0);
+        option_timer_.expires_after(milliseconds(std::uniform_int_distribution<int>(500, 2000)(runner_.random())));
+        option_timer_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+          if (!ec) self->pick_option();
+        });
       }
       break;
     default:
@@ -453,6 +555,83 @@ void Bot::repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::s
     self->send(entering ? Kind::heartbeat_entering : kind, reply, build(*self));
     self->repeat(timer, at + period, period, kind, reply, build);
   });
+}
+
+// What the player's client learns of its own character: its id and map from the map
+// switch's clear packet, its place from its own appearance.
+void Bot::seen(std::uint16_t command, std::span<const std::uint8_t> frame) {
+  if (command == packets::map_clear) {
+    character_id_ = packets::int32_at(frame, 0);
+    map_ = packets::int32_at(frame, 4);
+  } else if (command == packets::appearance && character_id_ != 0 && packets::int32_at(frame, 0) == character_id_) {
+    x_ = packets::int16_at(frame, 4);
+    y_ = packets::int16_at(frame, 6);
+  }
+}
+
+void Bot::begin_play() {
+  if (stage_ != Stage::in_game) return;
+  const auto now = clock::now();
+  auto phase_in = [&](std::chrono::seconds period) {
+    std::uniform_int_distribution<long> spread(0, std::chrono::duration_cast<milliseconds>(period).count() - 1);
+    return milliseconds(spread(runner_.random()));
+  };
+  const Options& o = runner_.options();
+  every(walk_timer_, now + phase_in(o.walk_period), o.walk_period, [](Bot& bot) { bot.walk(); });
+  every(click_timer_, now + phase_in(o.click_period), o.click_period, [](Bot& bot) { bot.click(); });
+  every(item_timer_, now + phase_in(o.item_period), o.item_period, [](Bot& bot) { bot.use_item(); });
+}
+
+void Bot::every(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, void (*step)(Bot&)) {
+  timer.expires_at(at);
+  timer.async_wait([self = shared_from_this(), &timer, period, step](const boost::system::error_code& ec) {
+    if (ec || self->stage_ != Stage::in_game || self->runner_.phase() != Phase::resting) return;
+    step(*self);
+    const auto whole = std::chrono::duration_cast<milliseconds>(period).count();
+    std::uniform_int_distribution<long> spread(whole * 4 / 5, whole * 6 / 5);
+    self->every(timer, clock::now() + milliseconds(spread(self->runner_.random())), period, step);
+  });
+}
+
+// A few steps from where the character stands, kept on the map's usual ground.
+void Bot::walk() {
+  if (character_id_ == 0 || map_ == 0) return;
+  std::uniform_int_distribution<int> step(-3, 3);
+  x_ = std::clamp(x_ + step(runner_.random()), 10, 100);
+  y_ = std::clamp(y_ + step(runner_.random()), 10, 100);
+  const int facing = std::uniform_int_distribution<int>(1, 8)(runner_.random());
+  send(Kind::walk, packets::walk_broadcast, packets::walk(character_id_, map_, x_, y_, facing));
+}
+
+void Bot::click() {
+  const std::vector<MapNpc>& npcs = runner_.npcs_of(map_);
+  if (npcs.empty()) return;
+  const MapNpc& npc = npcs[std::uniform_int_distribution<std::size_t>(0, npcs.size() - 1)(runner_.random())];
+  send(Kind::npc_click, packets::npc_dialog, packets::npc_click(npc.id));
+}
+
+void Bot::pick_option() {
+  if (stage_ != Stage::in_game || runner_.phase() != Phase::resting) return;
+  for (const MapNpc& npc : runner_.npcs_of(map_)) {
+    if (npc.id != dialog_npc_ || npc.options.empty()) continue;
+    const std::string& option =
+        npc.options[std::uniform_int_distribution<std::size_t>(0, npc.options.size() - 1)(runner_.random())];
+    send(Kind::option, packets::dialog_closed, packets::pick_option(npc.id, option));
+    return;
+  }
+}
+
+// The first bag slot, one unit. A use that does nothing sends nothing, so a time request
+// behind it tells when the server has handled it (one session's packets run in order).
+void Bot::use_item() {
+  constexpr std::int32_t first_bag_slot = 41;
+  auto& traffic = runner_.stats().traffic;
+  字节集 use = packets::use_item(first_bag_slot, 1);
+  traffic.bytes_out += use.size();
+  ++traffic.packets_out;
+  outgoing_.push_back(std::move(use));
+  if (outgoing_.size() == 1) write_next();
+  send(Kind::item_use, packets::time_reply, packets::time_request());
 }
 
 }  // namespace

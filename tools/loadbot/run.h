@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include <boost/asio/ip/address.hpp>
 
@@ -28,6 +29,13 @@ struct Options {
   int server_pid = 0;
   bool stop_server = false;
   std::chrono::seconds stop_limit{60};
+  // At rest, play: walk every walk_period, now and then click an NPC of the map (its
+  // file under run_dir) and pick one of its options, and use the first bag slot.
+  bool play = false;
+  std::string run_dir = "sample";
+  std::chrono::seconds walk_period{5};
+  std::chrono::seconds click_period{30};
+  std::chrono::seconds item_period{30};
 };
 
 // The account name of the tool's player with this sid.

@@ -49,6 +49,10 @@ constexpr const char* kind_names[kind_count] = {  // in the order of Kind
     "heartbeat while entering",
     "heartbeat at rest (10B2 -> 10B3)",
     "time (A030 -> A031)",
+    "walk (F0C2 -> 402F)",
+    "NPC click (1036 -> 2037)",
+    "dialog option (3038 -> 103B)",
+    "item use (202C, A030 -> A031)",
 };
 
 void print_rates(std::ostream& out, const char* label, const Traffic& from, const Traffic& to, double seconds) {

@@ -22,8 +22,13 @@ enum class Kind {
   heartbeat_entering, // 10B2 -> 10B3 while others are still entering
   heartbeat,          // 10B2 -> 10B3 with every player resting
   time,               // A030 -> A031
+  // With --play:
+  walk,               // F0C2 -> the 402F of the walker itself
+  npc_click,          // 1036 -> 2037
+  option,             // 3038 -> 103B (the dialog closes before the option's work)
+  item_use,           // 202C, then A030 -> A031 (the use answers only when it does something)
 };
-inline constexpr std::size_t kind_count = 7;
+inline constexpr std::size_t kind_count = 11;
 
 const char* kind_name(Kind kind);
 

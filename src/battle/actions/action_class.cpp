@@ -53,6 +53,10 @@ void 战斗动作类::置阵营(std::int32_t 成员ID, std::int32_t 阵营) {
   阵营表_.emplace_back(成员ID, 阵营);
 }
 
+void 战斗动作类::删阵营(std::int32_t 成员ID) {
+  std::erase_if(阵营表_, [&](const auto& 项) { return 项.first == 成员ID; });
+}
+
 阵容列表* 战斗动作类::阵营列表(std::int32_t 阵营) {
   if (阵营 == 1) return &记录_.阵营1;
   if (阵营 == 2) return &记录_.阵营2;
@@ -132,36 +136,9 @@ bool 战斗动作类::技能判断(std::int32_t 技能, 配置表& 技能对象,
   return 技能 == k通用技能;
 }
 
-void 战斗动作类::物理动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 物理动作 (双方, 阵营1, 阵营2, 出手者): the physical attack on 目标ID.
-}
-
 void 战斗动作类::法术动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
   (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
   // TODO(battle): 法术动作 (双方, 阵营1, 阵营2, 出手者): the spell of 动作参数 on 目标ID.
-}
-
-void 战斗动作类::道具动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 道具动作 (双方, 阵营1, 阵营2, 出手者): the item at bag position 动作参数.
-}
-
-void 战斗动作类::逃跑动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 逃跑动作 (双方, 阵营1, 阵营2, 出手者): the flight of the fighter.
-}
-
-bool 战斗动作类::召唤动画(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 召唤动画 (双方, 阵营1, 阵营2, 出手者): the summon of the pet 目标ID.
-  return false;
-}
-
-bool 战斗动作类::召回动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 召回动作 (双方, 阵营1, 阵营2, 出手者): the recall of the fighter's pet.
-  return false;
 }
 
 void 战斗动作类::捕捉动作(发送缓冲& 双方, 阵容成员记录& 出手者) {

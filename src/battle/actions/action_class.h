@@ -76,6 +76,29 @@ class 战斗动作类 : public 战斗动作接口 {
   // fighter at the position counts. Otherwise false and 成员 empty.
   bool 位置取成员(std::int32_t 站位, std::int32_t 阵营, 阵容成员记录& 成员) const;
 
+  // ---- who stands on a side (summons.cpp)
+
+  // Takes the owner's guardians of side 1 off the field (fallen and gone, their turn
+  // dropped) and appends their ids to 列表, which is not emptied. The first value is
+  // not used.
+  void 守护逃跑(std::int32_t 未用, std::int32_t 主人ID, std::vector<std::int32_t>& 列表);
+  // 新成员 takes the place of the fighter 离场ID: in its side's list (unless 新成员 is
+  // that element itself, already rebuilt), in the side map, and as the link of whoever
+  // was linked to it. Its turn is dropped for the round. An id on no side changes only
+  // the side map.
+  void 掠阵替换(std::int32_t 离场ID, 阵容成员记录& 新成员);
+  // The kill mark (杀戮) for five rounds on the fighter of that id, on either side.
+  void 置杀戮(std::int32_t 成员ID);
+
+  // ---- skill helpers (skill_helpers.cpp)
+
+  // The skill animation (FD DD) into 双方: the actor, the hit style (2 for 0) and the
+  // targets. With 躲避标志 a flag per target follows, 0 for one that dodged: a player
+  // target dodges on 0.8 × its document's "躲避率" + "躲避率1" percent when 允许躲避 is
+  // set, and lands in 躲避列表 (emptied first). Other fighters have no such values.
+  void 取技能动画(发送缓冲& 双方, std::int32_t 出手ID, const std::vector<std::int32_t>& 目标, bool 躲避标志,
+             std::int32_t 风格, bool 允许躲避, std::vector<std::int32_t>& 躲避列表) const;
+
   const 战斗记录& 记录() const { return 记录_; }
 
  protected:
@@ -91,6 +114,9 @@ class 战斗动作类 : public 战斗动作接口 {
   virtual void 捕捉动作(发送缓冲& 双方, 阵容成员记录& 出手者);
 
   void 置阵营(std::int32_t 成员ID, std::int32_t 阵营);
+  void 删阵营(std::int32_t 成员ID);
+  // The kind of the fighter of that id on either side, without copying it; 0 for none.
+  std::int32_t 成员类别(std::int32_t 成员ID) const;
   阵容列表* 阵营列表(std::int32_t 阵营);
 
  private:

@@ -190,8 +190,7 @@ void 战斗动作类::回合保养(阵容成员记录& 成员, std::int32_t 阵�
           成员.离场 = 1;
           成员.存活 = 0;
           if (成员.类别 == k类别宠物 && 取掠阵信息(成员)) {
-            // TODO(battle): 掠阵替换 (id, 成员): the reserve's id on this side of the side map
-            // in place of the fallen pet's, its 待出手 cleared, and the owner linked to it.
+            掠阵替换(id, 成员);
             快速_掠阵包A(*缓冲.掠阵[本方], 成员);
             快速_掠阵包B(*缓冲.掠阵[1 - 本方], 成员);
             成员.状态 = {};

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "battle/lineups/member_record.h"
+#include "character/document.h"
 #include "net/send_buffer.h"
 
 // The operator's switch that shows both sides' 气血 to everybody in round 1, and the
@@ -25,3 +26,8 @@ void 星神战斗喊话(发送缓冲& 缓冲, std::int32_t 成员ID, std::int32_
 // taken away, a pet under 游说之舌 losing loyalty and perhaps leaving, and a player
 // rebuilt from its document when 颠倒乾坤 ends (its panel sent to its client).
 void 回合结束检测状态(发送缓冲& 缓冲, 阵容成员记录& 成员, std::int32_t 回合);
+
+// A player's battle values as his (computed) document gives them: the full 气血 and 法力
+// of their four layers, both full, or 1 from level 50 on when the reserve is empty, and
+// the four combat values of four layers each (six while a spirit is attached).
+void 文档取战斗属性(const 角色文档& 文档, 战斗属性记录& 属性);

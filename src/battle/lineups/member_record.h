@@ -54,6 +54,9 @@ struct 战斗属性记录 {
   bool operator==(const 战斗属性记录&) const = default;
 };
 
+// The rounds the kill mark (杀戮) lasts when a fighter is marked.
+inline constexpr std::int32_t k杀戮回合 = 5;
+
 // Rounds left of each battle status (a status is on while its counter is above 0).
 struct 战斗状态记录 {
   // The obstacles of schools 1 金 to 5 土: 遗忘 and 混乱 turn the holder's action into a
@@ -92,7 +95,7 @@ struct 战斗状态记录 {
   std::int32_t 定海珠就绪 = 0;    // 定海珠 can take effect in the current round
   std::int32_t 定海珠回合 = 0;    // round in which 定海珠 was last made ready
   std::int32_t 火眼金睛 = 0;
-  std::int32_t 杀戮 = 0;
+  std::int32_t 杀戮 = 0;  // the kill mark: k杀戮回合 when set
 
   bool operator==(const 战斗状态记录&) const = default;
 };

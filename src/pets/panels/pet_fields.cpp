@@ -3,6 +3,7 @@
 #include <string>
 
 #include "character/growth.h"
+#include "core/text_helpers.h"
 
 namespace pets {
 
@@ -64,10 +65,48 @@ void 写字段组(封包写入类& 写入, const 宠物记录& 宠物, std::span
   for (const 宠物字段& 字段 : 字段组) 写字段(写入, 宠物, 字段, 外值);
 }
 
-std::int32_t 写妖石组([[maybe_unused]] 封包写入类& 写入, [[maybe_unused]] const 宠物记录& 宠物) {
-  // TODO(social): 取妖石包 (宠物 "妖石", 写入) writes one group per stone and gives their
-  // number; until it exists no stone is shown.
-  return 0;
+std::int32_t 取妖石包(const boost::json::value& 妖石, 封包写入类& 写入) {
+  const boost::json::object* 石们 = 妖石.if_object();
+  if (!石们) return 0;
+  std::int32_t 数量 = 0;
+  for (const auto& 成员 : *石们) {
+    // A stone that is not an object has nothing to show: it gets no group and is not
+    // counted, so the group count stays true to the groups sent.
+    const boost::json::object* 石 = 成员.value().if_object();
+    if (!石) continue;
+    auto 整数 = [石](std::string_view 键) {
+      auto 项 = 石->find(键);
+      return 项 == 石->end() ? 0 : 配置表::value_integer(项->value());
+    };
+    auto 名字 = 石->find("名字");
+    写入.写字节(core::text_to_int32(成员.key()));
+    写入.写字节(0x02);
+    写入.写短整数(4, true);
+    写入.写十六进制("0001 04");
+    写入.写文本(名字 == 石->end() ? std::string() : 配置表::value_text(名字->value()));
+    写入.写十六进制("001F 02");
+    写入.写短整数(整数("等级"), true);
+    写入.写十六进制("0076 03");
+    写入.写整数(整数("灵气"), true);
+    // The stone's attribute travels under its own attribute id.
+    写入.写短整数(整数("属性ID"), true);
+    写入.写字节(0x03);
+    写入.写整数(整数("属性值"), true);
+    ++数量;
+  }
+  return 数量;
+}
+
+std::int32_t 写妖石组(封包写入类& 写入, const 宠物记录& 宠物) {
+  const boost::json::value* 妖石 = 宠物.find("妖石");
+  return 妖石 ? 取妖石包(*妖石, 写入) : 0;
+}
+
+void 写介数组与收尾(封包写入类& 写入, const 宠物记录& 宠物, std::span<const 宠物字段> 介数组) {
+  写入.写十六进制("1702");
+  写字段组(写入, 宠物, 介数组);
+  写入.写十六进制("1A02");
+  写入.写空白(27);
 }
 
 }  // namespace pets

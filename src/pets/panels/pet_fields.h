@@ -67,8 +67,18 @@ void 写字段(封包写入类& 写入, const 宠物记录& 宠物, const 宠物
 void 写字段组(封包写入类& 写入, const 宠物记录& 宠物, std::span<const 宠物字段> 字段组,
               std::span<const std::int64_t> 外值 = {});
 
-// The pet's stone groups, one per member of its "妖石" in that object's order, appended to
-// 写入; gives their number.
+// The stone groups of a "妖石" object (stone slot -> stone), one per member in the
+// object's order, appended to 写入; gives their number. Each group: the slot as a byte,
+// kind 02, four fields: 名字 (00 01, text), 等级 (00 1F, int16), 灵气 (00 76, int32) and
+// 属性值 as an int32 under the stone's own 属性ID. Anything but an object, or a member
+// that is not one, writes nothing.
+std::int32_t 取妖石包(const boost::json::value& 妖石, 封包写入类& 写入);
+// The same for the pet's own "妖石".
 std::int32_t 写妖石组(封包写入类& 写入, const 宠物记录& 宠物);
+
+// How the store window's and the detail record's pet closes: group 23 (17 02) with the
+// given rows, then a group 26 of kind 02 without fields and 27 bytes of padding the
+// client skips.
+void 写介数组与收尾(封包写入类& 写入, const 宠物记录& 宠物, std::span<const 宠物字段> 介数组);
 
 }  // namespace pets

@@ -1,6 +1,7 @@
-// Rows that the pet panel (FF E3) and the stored-pet record of the pet store window both
-// show, in the same order; what lies between them differs (pets/panels/panel.cpp and
-// items/stored_pet.cpp put their own rows there).
+// Rows that the pet panel (FF E3), the stored-pet record of the pet store window and the
+// pet detail record (90 17) show, in the same order; what lies between them differs
+// (pets/panels/panel.cpp, items/stored_pet.cpp and pets/panels/detail_record.cpp put their
+// own rows there).
 #pragma once
 
 #include <algorithm>
@@ -151,5 +152,52 @@ inline constexpr std::array k名号 = {
     文本(0x010B, "原名"),
     文本(0x00B0, "主人名字"),
 };
+
+// The 132 fields the store window and the detail record show alike (the detail record
+// puts two of its own first and shows a colour change in place of the portrait): the
+// panel's rows with fixed values where the panel shows training and symbiosis, and the
+// growths without the ghost pets' layers.
+inline constexpr auto k展示组 = 拼接(
+    k名字到寿命,
+    std::array{
+        固定(0x0040, 0x03, 1),
+        值(0x003E, 0x03, "武学"),
+    },
+    k忠诚到头像,
+    std::array{
+        和(0x0068, {"气血成长", "点化气血", "羽化气血", "幻化气血", "飞升气血"}),
+        和(0x0069, {"法力成长", "点化法力", "羽化法力", "幻化法力", "飞升法力"}),
+        和(0x006A, {"速度成长", "点化速度", "羽化速度", "幻化速度", "飞升速度"}),
+        和(0x006B, {"物攻成长", "点化物攻", "羽化物攻", "幻化物攻", "强化物攻", "飞升物攻"}),
+        和(0x006C, {"法攻成长", "点化法攻", "羽化法攻", "幻化法攻", "强化法攻", "飞升法攻"}),
+    },
+    k训练进度,
+    std::array{
+        固定(0x039B, 0x03, 0),
+        固定(0x03B8, 0x03, 0),
+        固定(0x03B9, 0x03, 0),
+        固定(0x03BA, 0x03, 0),
+        固定(0x03C1, 0x01, 1),
+        固定(0x03C2, 0x01, 2),
+        固定(0x03C4, 0x01, 3),
+        固定(0x03C3, 0x01, 4),
+        文本(0x03CF),
+    },
+    k名号);
+static_assert(k展示组.size() == 132);
+
+// Group 23: the rank (介数) bonuses; the sixth row is the double flight, which only the
+// detail record shows.
+constexpr std::array<宠物字段, 7> 介数组(宠物字段 双飞) {
+  return {
+      积(0x000A, 0x03, {"介数", "等级"}, 3),
+      积(0x0003, 0x03, {"介数", "等级"}, 4),
+      固定(0x039D, 0x03, 0),
+      固定(0x039E, 0x03, 0),
+      积(0x0008, 0x03, {"介数", "等级"}, 3),
+      双飞,
+      积(0x00DC, 0x02, {"介数"}, 2),
+  };
+}
 
 }  // namespace pets

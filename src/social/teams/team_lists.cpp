@@ -85,13 +85,7 @@ void 写变身卡(封包写入类& 写入, const 角色文档& 文档) {
   return 写入.取封包();
 }
 
-void 队伍_更新队伍(net::ConnectionId 连接) {
-  TRACE_ROUTINE("队伍_更新队伍");
-  std::int32_t 队伍索引 = 0;
-  队伍记录 队伍;
-  队伍表().取队伍(连接, 队伍索引, 队伍, true);
-  if (队伍索引 == 0 || 队伍.队员.empty()) return;
-
+void 取队伍列表(发送缓冲& 缓冲, const 队伍记录& 队伍) {
   std::vector<std::int32_t> 角色ID;
   for (const 队员记录& 员 : 队伍.队员) 角色ID.push_back(员.角色ID);
   const std::vector<角色文档> 文档 = 取多个角色(角色ID);
@@ -109,9 +103,18 @@ void 队伍_更新队伍(net::ConnectionId 连接) {
     const 字节集 包 = 取队员包(文档[i], true, 员.暂离);
     全员包.insert(全员包.end(), 包.begin(), 包.end());
   }
-  发送缓冲 缓冲;
   缓冲.追加(组队伍包("1017", 在场数, 在场包));
   缓冲.追加(组队伍包("1019", static_cast<std::int32_t>(队伍.队员.size()), 全员包));
+}
+
+void 队伍_更新队伍(net::ConnectionId 连接) {
+  TRACE_ROUTINE("队伍_更新队伍");
+  std::int32_t 队伍索引 = 0;
+  队伍记录 队伍;
+  队伍表().取队伍(连接, 队伍索引, 队伍, true);
+  if (队伍索引 == 0 || 队伍.队员.empty()) return;
+  发送缓冲 缓冲;
+  取队伍列表(缓冲, 队伍);
   群发_队伍(队伍, 缓冲);
 }
 

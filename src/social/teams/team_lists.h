@@ -20,6 +20,9 @@
 // A finished list packet: the command ("1017" or "1019"), the entry count and the entries.
 字节集 组队伍包(std::string_view 命令, std::int32_t 数量, std::span<const std::uint8_t> 队员包);
 
+// Both lists of the team as the record gives it (its members' documents read now), 10 17
+// then 10 19, appended to the batch.
+void 取队伍列表(发送缓冲& 缓冲, const 队伍记录& 队伍);
 // Both lists of the connection's team to every member, away members included. Nothing
 // for a connection in no team.
 void 队伍_更新队伍(net::ConnectionId 连接);

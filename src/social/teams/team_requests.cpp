@@ -33,8 +33,6 @@ constexpr std::string_view k远程入帮 = "party_remote";
 // Every floor of the demon tower is this one map; the document's "当前妖塔" names the floor.
 constexpr std::int32_t k妖塔层地图 = 40000;
 
-bool 是假人(std::int32_t 角色ID) { return 角色ID >= 1000000 && 角色ID <= 2000000; }
-
 bool 同层妖塔(const 角色文档& 甲, const 角色文档& 乙) { return 甲.text("当前妖塔") == 乙.text("当前妖塔"); }
 
 // The document as the team's position list draws it: at the session's current position.

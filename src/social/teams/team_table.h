@@ -120,3 +120,7 @@ class 队伍类 {
 // of a team there is sent to k试道离场坐标.
 inline constexpr std::int32_t k试道场地图 = 38004;
 inline constexpr 坐标记录 k试道离场坐标{95, 64, 6, 5000};
+
+// Figures the server runs itself (fake players) have ids in this range; a team may hold
+// them, without a session.
+inline bool 是假人(std::int32_t 角色ID) { return 角色ID >= 1000000 && 角色ID <= 2000000; }

@@ -198,9 +198,16 @@ TEST_F(ReservePets, RoundStartBringsTheReserveInForAPetFelledByPoison) {
   monster.成员ID = 10001;
   monster.类别 = k类别怪物;
   monster.存活 = 1;
+  // Its owner, who has already acted, links to it.
+  阵容成员记录 owner;
+  owner.成员ID = id(3);
+  owner.类别 = k类别玩家;
+  owner.关联ID = kFallen;
+  pet.待出手 = 1;
   战斗记录 record;
   record.回合 = 1;
   record.阵营1.加入(pet);
+  record.阵营1.加入(owner);
   record.阵营2.加入(monster);
   战斗动作类 actions;
   发送缓冲 main, pre1, pre2, post1, post2;
@@ -208,6 +215,12 @@ TEST_F(ReservePets, RoundStartBringsTheReserveInForAPetFelledByPoison) {
 
   const 阵容成员记录& reserve = actions.记录().阵营1[0];
   EXPECT_EQ(reserve.成员ID, kReserve);
+  // The reserve stands in the fallen pet's place in the side map and its owner's link,
+  // and does not take the fallen pet's turn.
+  EXPECT_EQ(actions.取阵营(kReserve), 1);
+  EXPECT_EQ(actions.取阵营(kFallen), 0);
+  EXPECT_EQ(actions.记录().阵营1[1].关联ID, kReserve);
+  EXPECT_EQ(reserve.待出手, 0);
   EXPECT_EQ(reserve.存活, 1);
   EXPECT_EQ(reserve.离场, 0);
   EXPECT_EQ(reserve.站位, 8);
@@ -246,6 +259,8 @@ TEST_F(ReservePets, TurnaboutEndingRebuildsAPlayerFromItsDocument) {
     panel = packet->size() >= 12 && (*packet)[10] == 0xFF && (*packet)[11] == 0xF7;
   }
   EXPECT_TRUE(panel);
+  // Once.
+  EXPECT_TRUE(client.no_reply_within());
 }
 
 }  // namespace reserve_round_test

@@ -1,0 +1,36 @@
+// The enemy line-up builders as the battle starters reach them: by name, with their
+// arguments in the builder's order (level, challenged value, texts cut from the battle
+// kind, ...). A builder becomes reachable once its line-up code registers it; a start
+// whose builder is not registered starts nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "battle/lineups/member_record.h"
+
+using 敌方实参 = std::variant<std::int32_t, std::string>;
+
+// One call of an enemy builder: its name ("生成阵容_抓鬼") and its arguments, the enemy
+// side left out.
+struct 敌方调用 {
+  std::string 生成;
+  std::vector<敌方实参> 实参;
+
+  bool operator==(const 敌方调用&) const = default;
+};
+
+// A builder fills 敌方 (empty when it is called) from its arguments.
+using 敌方生成函数 = std::function<void(std::span<const 敌方实参> 实参, 阵容列表& 敌方)>;
+
+// Makes the builder reachable under its name, replacing an earlier one; an empty function
+// takes it away. The builders register at start-up; tests put their own in.
+void 注册敌方生成(std::string_view 名字, 敌方生成函数 生成);
+bool 有敌方生成(std::string_view 名字);
+// Runs the builder into 敌方 (emptied first). False when no builder has that name.
+bool 生成敌方(const 敌方调用& 调用, 阵容列表& 敌方);

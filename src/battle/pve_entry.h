@@ -1,0 +1,57 @@
+// 进入战斗PVE: the one entry of every fight of a player, alone or with its team, against
+// server-built enemies. The battle kind text (战斗类型名) chooses the enemy builder and
+// whether the leader's guardians join; the settlement later chooses the rewards by the
+// same text. Also the start sequence every team start shares: start packets, formation,
+// registration, and the side actions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "battle/lineups/enemy_builders.h"
+#include "battle/lineups/member_record.h"
+#include "net/connection_id.h"
+#include "net/send_buffer.h"
+#include "social/teams/team_table.h"
+
+// What a kind starts: the guardian flag of the own side and the enemy builder's call.
+struct PVE分派 {
+  std::int32_t 守护标志 = 0;
+  敌方调用 敌方;
+  bool 新手 = false;  // "新手战斗": refused in a team, and its batch opens with A0 05
+
+  bool operator==(const PVE分派&) const = default;
+};
+
+// The values a kind's builder may take: the own side's highest level and member count,
+// the challenged value, the starting connection, and the starter's fourth argument (the
+// dummy player fought, the arena round, the star step).
+struct PVE实参 {
+  std::int32_t 等级 = 0;
+  std::int32_t 值 = 0;
+  std::int32_t 数 = 0;
+  net::ConnectionId 连接 = 0;
+  std::int32_t 第四 = 0;
+};
+
+// The first row of the kind table the kind matches; nullopt for a kind of no row, and for
+// a 【八仙】 or 【副本】 kind that names none of its family.
+std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& 实参);
+
+// Starts the fight of the connection's team (its members present) against the enemies of
+// the kind; 值 goes to the builder and into the battle record. Nothing happens, without a
+// reply, when any member fights already, the kind starts nothing, its builder is not
+// there, or a side has no fighter.
+void 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四 = 0);
+
+// The start of a built battle of a team against enemies: the start packets after 前缀
+// (FD FB own side, FD F9 enemies, round 1), the formation with its bonus in the own side,
+// the registration (leader: the first member's connection), the batch to every member,
+// the pet-summon windows, 杀戮魔皇's shout for a kind that names it, the fighting marks
+// and the formation packet. False, with nothing sent, when the registration fails.
+bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容列表& 敌方, std::string_view 类型, std::int32_t 值,
+              const 发送缓冲& 前缀);
+
+// Whether any member of the list is fighting (state word 3, or mapped to a battle).
+bool 队伍在战斗(const 队伍记录& 队伍);

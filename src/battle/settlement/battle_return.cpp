@@ -1,0 +1,164 @@
+#include "battle/settlement/battle_return.h"
+
+#include <string>
+
+#include "battle/action_intake.h"
+#include "battle/auto_battle.h"
+#include "battle/battle_end.h"
+#include "battle/battle_manager.h"
+#include "battle/monsters/registry.h"
+#include "battle/round_timer.h"
+#include "battle/settlement/after_battle.h"
+#include "battle/settlement/monster_release.h"
+#include "battle/settlement/settlement_rows.h"
+#include "battle/start_packets.h"
+#include "character/appearance.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/send.h"
+#include "net/tips.h"
+#include "world/story_dialogs.h"
+
+namespace {
+
+// What the end check told one client about its battle.
+struct 战斗结果 {
+  bool 结束 = false;
+  std::int32_t 索引 = 0;
+  net::ConnectionId 胜者 = 0;
+  net::ConnectionId 败者 = 0;
+  std::string 类型;
+  std::int32_t 战斗值 = 0;
+  std::int32_t 回合 = 0;
+  std::vector<std::int32_t> 离场表;
+};
+
+// A side with someone still standing (not fallen, not fled).
+bool 有站立(const 阵容列表& 阵营) {
+  for (const 阵容成员记录& 成员 : 阵营) {
+    if (成员.存活 != 0 && 成员.离场 == 0) return true;
+  }
+  return false;
+}
+
+// The players of the connection's side who stand there to the end: a team settlement
+// pays them, not a member who fled or a player who never fought.
+std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::int32_t 阵营号) {
+  std::vector<std::int32_t> 玩家;
+  if (阵营号 != 1 && 阵营号 != 2) return 玩家;
+  for (const 阵容成员记录& 成员 : 记录.阵营(阵营号)) {
+    if (成员.类别 == k类别玩家 && 成员.离场 == 0) 玩家.push_back(成员.成员ID);
+  }
+  return 玩家;
+}
+
+// Runs the row for the connection. 胜方ID are the players a team settlement pays.
+void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果,
+          [[maybe_unused]] const std::vector<std::int32_t>& 胜方ID) {
+  using enum 结算例程;
+  [[maybe_unused]] const std::string& 类型 = 结果.类型;
+  [[maybe_unused]] const std::int32_t 值 = 结果.战斗值;
+  switch (行.例程) {
+    case 无: break;
+    case 提示: 文本提示(连接, 行.文本); break;
+    case 竞技场_战斗结算: ::竞技场_战斗结算(连接, 行.数); break;
+    case 打开剧情对话: ::打开剧情对话(连接, 行.数, 行.文本); break;
+    case 队伍结算_十二星神: break;  // TODO(battle): 队伍结算_十二星神 (连接, 胜方ID)
+    case 增加_十绝阵任务: break;    // TODO(quests): 增加_十绝阵任务 (连接, 0, 1)
+    case 剧情战斗处理: break;       // TODO(battle): 剧情战斗处理XXXX (连接, 类型)
+    case 日常战斗处理: break;       // TODO(battle): 日常战斗处理XXXX (连接, 类型, 值)
+    case 八仙战斗处理: break;       // TODO(battle): 八仙战斗处理XXXX (连接, 类型)
+    case 副本战斗处理: break;       // TODO(battle): 副本战斗处理XXXX (连接, 类型)
+    case 地劫结算: break;           // TODO(battle): 地劫结算 (连接, 行.数)
+    case 法宝战斗处理: break;       // TODO(battle): 法宝战斗处理XXXX (连接, 类型)
+    case 战斗结算_挑战掌门: break;  // TODO(battle): 战斗结算_挑战掌门 (连接, 值, 行.数, 类型)
+    case 战斗结算_巡逻: break;      // TODO(battle): 战斗结算_巡逻 (连接)
+    case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
+    case 更新飞升任务: break;       // TODO(quests): 更新飞升任务 (连接, 行.数)
+    case BOSS_结算: break;          // TODO(battle): BOSS_结算 (连接, 类型, 值, 胜方ID)
+    case 战斗结算_整体: break;      // TODO(battle): 战斗结算_整体 (连接, 行.文本, 胜方ID)
+    case 战斗结算_上古万年: break;  // TODO(battle): 战斗结算_上古万年 (连接, 值, 胜方ID)
+    case 战斗结算_天星地星: break;  // TODO(battle): 战斗结算_天星地星 (连接, 值, 行.数, 胜方ID)
+    case 试道元魔奖励: break;       // TODO(arena): 试道元魔奖励 (连接, 行.数)
+    case 战斗_海盗结算: break;      // TODO(battle): 战斗_海盗结算 (连接, 值, 胜方ID)
+    case 战斗_战神结算: break;      // TODO(battle): 战斗_战神结算 (连接, 胜方ID)
+    case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
+    case 战斗结算_挑战守护神: break;  // TODO(battle): 战斗结算_挑战守护神 (连接, 值, 1)
+    case 妖塔奖励: break;           // TODO(battle): 妖塔奖励 (连接, 类型)
+    case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)
+    case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
+    case 战斗结算_引魂恶鬼: break;  // TODO(battle): 战斗结算_引魂恶鬼 (连接)
+    case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
+    case 战斗diy结算: break;        // TODO(battle): 战斗diy结算 (连接, 行.数)
+    case 更新_通天塔: break;        // TODO(battle): 更新_通天塔 (连接, 0)
+    case 战斗结算死亡: break;       // TODO(battle): 战斗结算死亡 (连接, 结果.离场表)
+  }
+}
+
+// The battle is over for the connection, which 清理战斗 has just taken out of it.
+void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const 战斗记录& 记录, std::int32_t 阵营号) {
+  const bool 一方倒下 = !有站立(记录.阵营1) || !有站立(记录.阵营2);
+  // A fighter who fled while both sides still stand leaves alone: the battle, its
+  // watchers and its monster stay with the others.
+  const bool 独自离开 = 结果.回合 < k最大回合 && !一方倒下;
+  if (!独自离开 && 战斗表().首次结束(结果.索引)) {
+    战斗表().观战结束(结果.索引);
+    // A lost battle frees its world monster once, whoever reports first: the loser the
+    // manager names may have fled already and never report.
+    if (一方倒下 && !有站立(记录.阵营1) && 败北释放怪物(结果.类型)) {
+      怪物注册表().更新状态(结果.战斗值, 0);
+    }
+  }
+  离开战斗画面(连接);
+  if (!独自离开 && 一方倒下) {
+    if (连接 == 结果.胜者) {
+      const 结算行 行 = 选择结算(结果.类型, true);
+      执行结算(连接, 行, 结果, 本方在场玩家(记录, 阵营号));
+      if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
+    } else if (连接 == 结果.败者) {
+      执行结算(连接, 选择结算(结果.类型, false), 结果, {});
+    }
+  }
+  蓝血忠诚消减(连接);
+  战斗结束返还颠倒属性(连接);
+  战斗_还原参战宠物(连接);
+}
+
+}  // namespace
+
+void 战斗_返回检测(net::ConnectionId 连接, 封包读取类&) {
+  TRACE_ROUTINE("战斗_返回检测");
+  战斗结果 结果;
+  结果.结束 = 战斗表().检测战斗(连接, 结果.索引, 结果.胜者, 结果.败者, 结果.类型, 结果.战斗值, 结果.回合, 结果.离场表);
+  if (!结果.结束 && 结果.回合 < k最大回合) {
+    加入全体计时(结果.索引);
+    加入个人计时(连接);
+    发送缓冲 缓冲;
+    快速_回合标志(缓冲, 结果.回合);
+    快速_战斗控制(缓冲, 结果.回合);
+    服务_Send_快速(连接, 缓冲);
+    return;
+  }
+  // A battle is settled once per client: a second report, or one from a client in no
+  // battle, finds nothing to take out and changes nothing.
+  const std::int32_t 阵营号 = 战斗表().取阵营(连接);
+  战斗记录 记录;
+  if (!战斗表().取成员(结果.索引, 记录) || !战斗表().清理战斗(连接)) return;
+  结束结算(连接, 结果, 记录, 阵营号);
+}
+
+void 战斗_战斗逃跑(net::ConnectionId 连接, 封包读取类&) {
+  TRACE_ROUTINE("战斗_战斗逃跑");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  出手数据 数据;
+  数据.出手ID = 角色ID;
+  数据.目标ID = 角色ID;
+  数据.动作 = k动作逃跑;
+  出手(连接, 数据);
+}
+
+void 竞技场_战斗结算(net::ConnectionId, std::int32_t) {
+  TRACE_ROUTINE("竞技场_战斗结算");
+  // TODO(battle): 获得声望 (连接, 5, ""): the arena winner's prestige.
+}

@@ -1,0 +1,233 @@
+// The report of a played-back round (22 04) and the flight request (02 06) over real
+// sockets: the next round while the battle goes on, the end of a decided battle for each
+// player and its watchers, the settlement rows the sparring kind runs, and a battle that
+// ends undecided at round 100.
+#include "battle/settlement/battle_return.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "battle/auto_battle.h"
+#include "battle/monsters/registry.h"
+#include "battle/start_packets.h"
+#include "character/document.h"
+#include "core/time_helpers.h"
+#include "net/tips.h"
+#include "online_battle.h"
+#include "support/monster_registry.h"
+#include "support/services.h"
+
+namespace battle_return_test {
+
+using namespace std::chrono_literals;
+using battle_test::be32;
+using battle_test::Packets;
+
+using battle_test::kEnd;
+using battle_test::tip;
+bool starts(const std::string& packet, const std::string& prefix) { return packet.rfind(prefix, 0) == 0; }
+std::size_t count(const Packets& seen, const std::string& prefix) {
+  return static_cast<std::size_t>(std::count_if(seen.begin(), seen.end(), [&](const std::string& p) { return starts(p, prefix); }));
+}
+
+class BattleReturn : public battle_test::OnlineBattle {
+ protected:
+  static void report(test_support::ProtocolClient& client) { ASSERT_TRUE(client.send_packet_hex("22 04")); }
+
+  // Changes the battle's record in place.
+  void edit(std::int32_t index, const std::function<void(战斗记录&)>& change) {
+    logic([&] {
+      战斗记录 record;
+      战斗表().取出成员组(index, record);
+      change(record);
+      战斗表().取出成员组(index, record);
+    });
+  }
+  static void flee(战斗记录& record, std::int32_t member) {
+    for (int s : {1, 2}) {
+      for (阵容成员记录& m : record.阵营(s)) {
+        if (m.成员ID == member) m.存活 = 0, m.离场 = 1;
+      }
+    }
+  }
+  阵容成员记录 member(std::int32_t index, std::int32_t member_id) {
+    战斗记录 record;
+    logic([&] { 战斗表().取成员(index, record); });
+    for (int s : {1, 2}) {
+      for (const 阵容成员记录& m : record.阵营(s)) {
+        if (m.成员ID == member_id) return m;
+      }
+    }
+    return {};
+  }
+};
+
+// Undecided: the player is told its switch, then the round marker and the control packet
+// with the round; the round is open again (the timer armed anew).
+TEST_F(BattleReturn, AnUndecidedRoundOpensTheNext) {
+  at(2026, 12, 14, 20, 0, 0);
+  auto& a = join(0);
+  auto& b = join(1);
+  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  edit(index, [](战斗记录& r) { r.回合 = 99; });
+  logic([&] { 战斗表().置待回放(index, true); });
+  received(a);
+  received(b);
+
+  report(a);
+  发送缓冲 expected;
+  快速_回合标志(expected, 99);
+  快速_战斗控制(expected, 99);
+  const Packets next = battle_test::payloads(expected);
+  EXPECT_EQ(next.at(0), "B0 55 00 63 01");
+  EXPECT_EQ(next.at(1), "1D EB 00 00 00 00 00 00 00 19 01 FA 78 F4 00 63 " + be32(取时间戳()));
+  EXPECT_EQ(received(a), (Packets{"FF F7 " + be32(id(0)) + " 00 01 01 33 01 00", next.at(0), next.at(1)}));
+  logic([&] { EXPECT_FALSE(战斗表().待回放(index)); });
+  EXPECT_TRUE(b.no_reply_within(300ms));
+}
+
+// A side down (here: the sparring partner fled): each player is taken out (its state to
+// its map and to itself, then the end packet), settled by its row, and restored; a
+// watcher is let go once; a report after that, or from a client in no battle, gets
+// nothing.
+TEST_F(BattleReturn, ADecidedBattleEndsOnceForEachPlayer) {
+  auto& a = join(0);
+  auto& b = join(1);
+  auto& watcher = join(2);
+  auto& neighbour = join(3);
+  place(3, 1000);  // on a's map
+  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  ASSERT_TRUE(watcher.send_packet_hex("10 90 " + be32(id(0))));
+  edit(index, [&](战斗记录& r) { flee(r, id(1)); });
+  for (auto* c : {&a, &b, &watcher, &neighbour}) received(*c);
+
+  // The player stands on its map: it gets its state as one of the map, then again with
+  // the end packet.
+  report(a);
+  const Packets seen_a = received(a);
+  ASSERT_GE(seen_a.size(), 4u);
+  EXPECT_TRUE(starts(seen_a[0], "F0 E7 " + be32(id(0))));
+  EXPECT_EQ(seen_a[1], seen_a[0]);
+  EXPECT_EQ(seen_a[2], kEnd);
+  EXPECT_EQ(seen_a[3], tip("你在本次切磋中取得胜利!"));
+  EXPECT_EQ(count(seen_a, "FF F7 " + be32(id(0)) + " 00 01 00 79 03"), 1u);  // the restores follow
+  EXPECT_EQ(count(seen_a, "FF E7"), 1u);
+  const Packets seen_neighbour = received(neighbour);
+  EXPECT_EQ(seen_neighbour, Packets{seen_a[0]});
+  const Packets seen_watcher = received(watcher);
+  EXPECT_EQ(count(seen_watcher, kEnd), 1u);
+  EXPECT_EQ(state(2), 状态记录{});
+  EXPECT_EQ(state(0).在战斗, 0);
+
+  report(b);
+  const Packets seen_b = received(b);
+  ASSERT_GE(seen_b.size(), 4u);
+  EXPECT_TRUE(starts(seen_b[0], "F0 E7 " + be32(id(1))));
+  EXPECT_EQ(seen_b[1], seen_b[0]);
+  EXPECT_EQ(seen_b[2], kEnd);
+  EXPECT_EQ(seen_b[3], tip("你在本次切磋中败北了!"));
+  EXPECT_TRUE(watcher.no_reply_within(300ms));
+
+  for (auto* c : {&a, &neighbour}) {
+    report(*c);
+    EXPECT_TRUE(c->no_reply_within(500ms));
+  }
+}
+
+// Round 100 undecided ends the battle for the player without a settlement: taken out and
+// restored, no tip.
+TEST_F(BattleReturn, RoundOneHundredEndsUndecided) {
+  auto& a = join(0);
+  join(1);
+  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  edit(index, [](战斗记录& r) { r.回合 = 100; });
+  received(a);
+  report(a);
+  const Packets seen = received(a);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_TRUE(starts(seen[0], "F0 E7"));
+  EXPECT_EQ(seen[2], kEnd);
+  EXPECT_EQ(count(seen, "1F E5"), 0u);
+  EXPECT_EQ(count(seen, "FF F7 " + be32(id(0)) + " 00 01 00 79 03"), 1u);
+  logic([&] { EXPECT_EQ(战斗表().取索引(connection(0)), 0); });
+}
+
+// A team member who fled while both sides still stand is only taken out and restored: his
+// team's watcher stays, no loser row runs, and the world monster stays locked. When the
+// team then falls, the first report frees the monster once.
+TEST_F(BattleReturn, AFledMemberLeavesAloneAndTheLostMonsterIsFreedOnce) {
+  auto services = test_support::services();
+  ASSERT_TRUE(services);
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", services->monster_cache_port));
+  test_support::MonsterRegistryScope scope;
+  test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"名字":"海盗头目"}})");
+  logic([] { ASSERT_TRUE(怪物注册表().锁定挑战(100001)); });  // the team's challenge
+  auto& a = join(0);
+  auto& mate = join(1);
+  auto& watcher = join(2);
+  const std::int32_t index =
+      fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({battle_test::monster(1)}), "海盗", 100001);
+  ASSERT_TRUE(watcher.send_packet_hex("10 90 " + be32(id(1))));
+  edit(index, [&](战斗记录& r) { flee(r, id(0)); });
+  for (auto* c : {&a, &mate, &watcher}) received(*c);
+
+  report(a);
+  const Packets seen = received(a);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_TRUE(starts(seen[0], "F0 E7"));
+  EXPECT_EQ(seen[2], kEnd);
+  EXPECT_EQ(count(seen, "FF F7 " + be32(id(0)) + " 00 01 00 79 03"), 1u);
+  EXPECT_TRUE(watcher.no_reply_within(300ms));
+  EXPECT_EQ(state(2).观战索引, index);
+  logic([] { EXPECT_EQ(怪物注册表().检查状态(100001), 1); });
+
+  // The mate falls: the battle is lost; the mate's report frees the monster.
+  edit(index, [&](战斗记录& r) { r.阵营1[1].存活 = 0; });
+  report(mate);
+  received(mate);
+  EXPECT_EQ(count(received(watcher), kEnd), 1u);
+  logic([] { EXPECT_EQ(怪物注册表().检查状态(100001), 0); });
+}
+
+// 02 06 is the sender's flight: action 7 on itself, taken by the intake like any action;
+// a logout in battle flees the same way.
+TEST_F(BattleReturn, AFlightRequestIsAnActionOfKindSeven) {
+  auto& a = join(0);
+  auto& mate = join(1);
+  join(2);
+  const std::int32_t index = fight(battle_test::side({fighter(0), fighter(1), fighter(2)}),
+                                   battle_test::side({battle_test::monster(1)}), "巡逻");
+  received(a);
+  received(mate);
+  ASSERT_TRUE(a.send_packet_hex("02 06"));
+  EXPECT_EQ(received(mate), Packets{"2D C1 " + be32(id(0)) + " 00 00"});
+  阵容成员记录 m = member(index, id(0));
+  EXPECT_EQ(m.动作类型, 7);
+  EXPECT_EQ(m.目标ID, id(0));
+  EXPECT_EQ(m.待出手, 1);
+
+  // A 3202 as short as the flight's fields is a client's broken packet: dropped.
+  ASSERT_TRUE(mate.send_packet_hex("32 02 " + be32(id(1)) + " " + be32(id(1)) + " 00 00 00 07 00 00 00 00"));
+  EXPECT_TRUE(mate.no_reply_within(500ms));
+  EXPECT_EQ(member(index, id(1)).待出手, 0);
+
+  // Both logouts of a player in battle end in its flight.
+  for (int i : {1, 2}) {
+    const net::ConnectionId leaver = connection(i);
+    logic([&] {
+      客户表().置状态(leaver, 状态记录{.在战斗 = 1});
+      if (i == 1) {
+        客户表().客户下线(leaver);
+      } else {
+        客户表().掉线下线(leaver);
+      }
+    });
+    EXPECT_EQ(member(index, id(i)).动作类型, 7) << i;
+  }
+}
+
+
+}  // namespace battle_return_test

@@ -1,0 +1,414 @@
+// Leaving a team, stepping away and coming back, the leader's kick and the change of
+// leader over the real socket (00 1A, 10 20, 00 1C, 10 18, 00 1E), the confirm boxes that
+// lead to them, and a leader's logout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "character/save_cycle.h"
+#include "core/time_helpers.h"
+#include "social/team_fixture.h"
+
+namespace {
+
+using social_test::kTown;
+
+constexpr const char* kClearedLists =
+    "4D 5A 00 00 00 00 00 00 00 04 10 17 00 00 4D 5A 00 00 00 00 00 00 00 04 10 19 00 00";
+constexpr const char* kClearedListsAndPanel =
+    "4D 5A 00 00 5D 4F 89 CC 00 04 10 17 00 00 4D 5A 00 00 5D 4F 89 CC 00 04 10 19 00 00 4D 5A 00 00 5D 4F 89 CC 00 "
+    "03 B0 12 00";
+constexpr const char* kClearedPresent = "4D 5A 00 00 00 00 00 53 00 04 10 17 00 00";
+constexpr const char* kLeaderChanged =
+    "4D 5A 00 00 00 00 00 00 00 03 50 58 00 4D 5A 00 00 00 00 00 00 00 03 B0 12 00";
+
+class TeamLeaving : public social_test::TeamTest {
+ protected:
+  void clear() override {
+    TeamTest::clear();
+    sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
+  }
+
+  // The frames of packets run together, as the literal writes them.
+  static std::string frames(const std::vector<字节集>& packets, std::size_t from, std::size_t count) {
+    std::string out;
+    for (std::size_t i = from; i < from + count && i < packets.size(); ++i) out += (out.empty() ? "" : " ") + net_test::hex(packets[i]);
+    return out;
+  }
+  // The lists' counts among packets, as "10 17 00 02".
+  static std::vector<std::string> lists(const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      const std::uint16_t command = net_test::command_code(p);
+      if (command == 0x1017 || command == 0x1019) out.push_back(payload(p).substr(0, 11));
+    }
+    return out;
+  }
+  static bool has(const std::vector<std::string>& described, const std::string& line) {
+    return std::find(described.begin(), described.end(), line) != described.end();
+  }
+  static std::vector<std::string> states(const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      if (net_test::command_code(p) == 0xF0E7) out.push_back(payload(p));
+    }
+    return out;
+  }
+  坐标记录 where(int n) {
+    坐标记录 at;
+    logic([&] { at = 客户表().取坐标(客户表().ID取客户(id(n))); });
+    return at;
+  }
+  std::int32_t away_flag(int n) {
+    std::int32_t flag = 0;
+    logic([&] { flag = 队伍表().是否暂离(队伍表().角色取队伍(id(n)), id(n)); });
+    return flag;
+  }
+  std::string leader_change(int to) { return "00 1E " + text8(std::to_string(id(to))); }
+  std::string kick(int who) { return "10 18 " + text8(name(who)); }
+  static std::string zero_state(int character_id) { return state_packet(character_id, "00"); }
+  std::string tip_with_time(const char* command, const std::string& text) {
+    std::int32_t now = 0;
+    logic([&] { now = 取时间戳(); });
+    return std::string(command) + " " + text16(text) + " " + be32(now);
+  }
+};
+
+// ---- leaving
+
+TEST_F(TeamLeaving, ALoneLeaderLeavingEndsTheTeam) {
+  player(0);
+  player(1);
+  const std::int32_t free = free_numbers();
+  team({0});
+  const std::vector<字节集> got = send(0, "00 1A");
+  ASSERT_EQ(got.size(), 8u) << net_test::commands_of(got);
+  // Its cleared mark to the map, then its own batch, then its look to the map.
+  EXPECT_EQ(payload(got[0]), zero_state(id(0)));
+  EXPECT_EQ(payload(got[1]), zero_state(id(0)));
+  EXPECT_EQ(payload(got[2]), "F0 99 " + text8("request_join"));
+  EXPECT_EQ(payload(got[3]), "F0 99 " + text8("request_team_leader"));
+  EXPECT_EQ(frames(got, 4, 2), kClearedLists);
+  EXPECT_EQ(payload(got[6]), tip_with_time("50 00", "你的队伍解散了"));
+  EXPECT_EQ(net_test::command_code(got[7]), 0xF0DD);
+  EXPECT_EQ(free_numbers(), free);
+  EXPECT_EQ(team_of(id(0)), 0);
+  EXPECT_EQ(state_of(0), 状态记录{});
+  const std::vector<字节集> bystander = received(1);
+  EXPECT_EQ(states(bystander), std::vector<std::string>{zero_state(id(0))});
+  EXPECT_EQ(net_test::command_code(bystander.back()), 0xF0DD);
+  // Out of any team, a second 00 1A does nothing.
+  EXPECT_TRUE(send(0, "00 1A").empty());
+}
+
+TEST_F(TeamLeaving, ALeaderLeavingTheArenaTakesEveryMemberToTownFirst) {
+  for (int n = 0; n < 3; ++n) player(n, "", {30, 40, 2, 38004});
+  team({0, 1, 2}, {2});
+  send(0, "00 1A");
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(where(n), (坐标记录{95, 64, 6, 5000}));
+    EXPECT_EQ(state_of(n), 状态记录{});
+    EXPECT_EQ(team_of(id(n)), 0);
+    if (n > 0) {
+      EXPECT_TRUE(has(described(received(n)), "5000 你的队伍解散了"));
+    }
+  }
+}
+
+TEST_F(TeamLeaving, AMemberLeavingAFullTeamLeavesItsLeaderNotFull) {
+  for (int n = 0; n < 6; ++n) player(n);
+  team({0, 1, 2, 3, 4});
+  set_state(0, [](状态记录& s) { s.队伍满 = 1; });
+  const std::vector<字节集> got = send(2, "00 1A");
+  ASSERT_GE(got.size(), 5u) << net_test::commands_of(got);
+  EXPECT_EQ(payload(got[0]), zero_state(id(2)));
+  EXPECT_EQ(frames(got, 1, 3), kClearedListsAndPanel);
+  EXPECT_EQ(describe(got[4]), "1FE5 你离开了队伍！");
+  EXPECT_EQ(state_of(2), 状态记录{});
+
+  for (int n : {0, 1, 4}) {
+    SCOPED_TRACE(n);
+    const std::vector<字节集> member = received(n);
+    EXPECT_EQ(lists(member), (std::vector<std::string>{"10 17 00 04", "10 19 00 04"}));
+    EXPECT_TRUE(has(described(member), "1FE5 #Y" + name(2) + "#n离开了队伍"));
+  }
+  EXPECT_EQ(first(received(5), 0xF0E7), state_packet(id(0), "02 02 03"));
+  EXPECT_EQ(state_of(0).队伍满, 0);
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(0), id(1), id(3), id(4)}));
+}
+
+// ---- away and back
+
+TEST_F(TeamLeaving, AnAwayMemberStaysListedButNoLongerFollows) {
+  for (int n = 0; n < 3; ++n) player(n);
+  team({0, 1, 2});
+  const std::vector<字节集> got = send(1, "10 20");
+  // Both lists, then its own emptied list of the members present.
+  EXPECT_EQ(lists(got), (std::vector<std::string>{"10 17 00 02", "10 19 00 03", "10 17 00 00"}));
+  ASSERT_GE(got.size(), 5u) << net_test::commands_of(got);
+  EXPECT_EQ(payload(got[2]), state_packet(id(1), "00"));
+  EXPECT_EQ(net_test::hex(got[3]), kClearedPresent);
+  EXPECT_EQ(describe(got[4]), "1FE5 你暂离了队伍");
+  EXPECT_EQ(lists(received(2)), (std::vector<std::string>{"10 17 00 02", "10 19 00 03"}));
+  EXPECT_EQ(away_flag(1), 1);
+  EXPECT_EQ(state_of(1).是队员, 0);
+  EXPECT_EQ(state_of(1).在队伍, 1);
+
+  // The leader's client no longer walks it.
+  send(0, "40 AE " + be32(id(1)) + " " + be32(kTown) + " 00 07 00 08 00 01");
+  EXPECT_EQ(where(1), kHome);
+}
+
+// Each case breaks one condition of coming back: the tip, or silence.
+TEST_F(TeamLeaving, ComingBackIsRefusedInOrder) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;  // after 0 leads, 1 away
+    std::string tip;
+  };
+  const std::vector<Case> cases{
+      {"a figure leads, the team fights too",
+       [this] {
+         logic([&] {
+           const std::int32_t number = 队伍表().角色取队伍(id(0));
+           队伍记录 record{{{0, fake_, 1, 0, 0}, {客户表().ID取客户(id(1)), id(1), 0, 1, 0}}, 0};
+           队伍表().置队伍(number, record);
+         });
+         set_state(0, [](状态记录& s) { s.在战斗 = 1; });
+       },
+       "不能归队！！"},
+      {"the team fights, and so does the member",
+       [this] {
+         set_state(0, [](状态记录& s) { s.在战斗 = 1; });
+         set_state(1, [](状态记录& s) { s.在战斗 = 1; });
+       },
+       "队伍正在战斗中!"},
+      {"the member fights", [this] { set_state(1, [](状态记录& s) { s.在战斗 = 1; }); }, ""},
+  };
+  for (int n = 0; n < 2; ++n) player(n);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(2);
+    team({0, 1}, {1});
+    k.setup();
+    EXPECT_EQ(described(send(1, "00 1C")),
+              k.tip.empty() ? std::vector<std::string>{} : std::vector<std::string>{"1FE5 " + k.tip});
+    EXPECT_TRUE(received(0).empty());
+    EXPECT_EQ(away_flag(1), 1);
+  }
+  reset_players(2);
+  EXPECT_TRUE(send(1, "00 1C").empty());
+}
+
+TEST_F(TeamLeaving, AMemberComingBackJoinsItsLeaderOnlyFromAnotherMap) {
+  const struct {
+    const char* what;
+    坐标记录 leader;
+    坐标记录 member_after;
+  } cases[] = {
+      {"another map", {40, 50, 2, 6000}, {40, 50, 2, 6000}},
+      {"the same map", {40, 50, 2, kTown}, kHome},
+  };
+  for (int n = 0; n < 2; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(2);
+    place(0, k.leader);
+    team({0, 1}, {1});
+    const std::vector<std::string> got = described(send(1, "00 1C"));
+    EXPECT_TRUE(has(got, "1FE5 你回到了队伍"));
+    EXPECT_EQ(where(1), k.member_after);
+    EXPECT_EQ(away_flag(1), 0);
+    EXPECT_EQ(state_of(1).是队员, 1);
+    const std::vector<字节集> leader = received(0);
+    EXPECT_TRUE(has(described(leader), "1FE5 #Y" + name(1) + "#n回到了队伍!"));
+    EXPECT_EQ(lists(leader), (std::vector<std::string>{"10 17 00 02", "10 19 00 02"}));
+  }
+}
+
+TEST_F(TeamLeaving, AYesToTheRecallBoxBringsTheMemberBack) {
+  for (int n = 0; n < 2; ++n) player(n);
+  place(0, {40, 50, 2, 6000});
+  team({0, 1}, {1});
+  send(0, "40 CE " + be32(id(1)) + " 00 00 00 00 00");
+  send(1, "51 00 " + text8("1"));
+  EXPECT_EQ(away_flag(1), 0);
+  EXPECT_EQ(where(1), (坐标记录{40, 50, 2, 6000}));
+}
+
+// ---- the kick
+
+TEST_F(TeamLeaving, TheLeaderSendsAMemberAwayAndLeadsATeamNoLongerFull) {
+  for (int n = 0; n < 6; ++n) player(n);
+  team({0, 1, 2, 3, 4});
+  set_state(0, [](状态记录& s) { s.队伍满 = 1; });
+  send(0, kick(2));
+  const std::vector<字节集> target = received(2);
+  ASSERT_GE(target.size(), 5u) << net_test::commands_of(target);
+  EXPECT_EQ(payload(target[0]), zero_state(id(2)));
+  EXPECT_EQ(frames(target, 1, 3), kClearedListsAndPanel);
+  EXPECT_EQ(describe(target[4]), "1FE5 你被请离了队伍");
+  EXPECT_EQ(state_of(2), 状态记录{});
+  EXPECT_EQ(lists(received(1)), (std::vector<std::string>{"10 17 00 04", "10 19 00 04"}));
+  EXPECT_EQ(first(received(5), 0xF0E7), state_packet(id(0), "02 02 03"));
+  EXPECT_EQ(state_of(0).队伍满, 0);
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(0), id(1), id(3), id(4)}));
+
+  // From a team of four the map hears nothing of the leader.
+  send(0, kick(3));
+  EXPECT_EQ(first(received(5), 0xF0E7), "");
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(0), id(1), id(4)}));
+}
+
+TEST_F(TeamLeaving, OnlyTheLeaderKicksAndOnlyItsOwnMembers) {
+  const struct {
+    const char* what;
+    int sender;
+    int target;
+  } cases[] = {
+      {"a member kicks", 1, 2},
+      {"a player of another team", 0, 4},
+      {"a player in no team", 0, 5},
+      {"the leader itself", 0, 0},
+  };
+  for (int n = 0; n < 6; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(6);
+    team({0, 1, 2});
+    team({3, 4});
+    EXPECT_TRUE(send(k.sender, kick(k.target)).empty());
+    EXPECT_TRUE(received(k.target).empty());
+    EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(0), id(1), id(2)}));
+    EXPECT_EQ(members_of(team_of(id(3))), (std::vector<std::int32_t>{id(3), id(4)}));
+  }
+}
+
+// ---- the leader change
+
+TEST_F(TeamLeaving, TheLeadGoesToAPresentMemberNamedByTheLeader) {
+  for (int n = 0; n < 4; ++n) player(n);
+  team({0, 1, 2});
+  set_state(0, [](状态记录& s) { s.队伍满 = 1; });
+  const std::vector<字节集> old_leader = send(0, leader_change(2));
+  const std::vector<字节集> got = received(2);
+  EXPECT_EQ(first(got, 0x5001), tip_with_time("50 01", "你成为了新的队长"));
+  for (int n : {0, 1, 2}) {
+    SCOPED_TRACE(n);
+    const std::vector<字节集> member = n == 0 ? old_leader : n == 2 ? got : received(n);
+    EXPECT_EQ(lists(member), (std::vector<std::string>{"10 17 00 03", "10 19 00 03"}));
+    EXPECT_EQ(frame_of_first(member, 0x5058) + " " + frame_of_first(member, 0xB012), kLeaderChanged);
+    EXPECT_TRUE(has(described(member), "1FE5 #Y" + name(2) + "#n成为了队长"));
+  }
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(2), id(0), id(1)}));
+  EXPECT_EQ(states(received(3)), (std::vector<std::string>{state_packet(id(0), "02 02 05"),
+                                                          state_packet(id(2), "02 02 03")}));
+  EXPECT_EQ(state_of(0).是队长, 0);
+  EXPECT_EQ(state_of(0).是队员, 1);
+  EXPECT_EQ(state_of(2).是队长, 1);
+  EXPECT_EQ(state_of(2).是队员, 0);
+}
+
+TEST_F(TeamLeaving, TheLeadIsRefusedForAnyoneButAPresentPlayerOfTheTeam) {
+  const struct {
+    const char* what;
+    int sender;
+    std::string text;  // the 00 1E text; "fake" for the figure in the team
+    std::string tip;
+  } cases[] = {
+      {"an away member", 0, "2", "暂离队员无法升为队长"},
+      {"a player of no team", 0, "4", "暂离队员无法升为队长"},
+      {"a figure", 0, "fake", "无法升为队长！！"},
+      {"not a number", 0, "abc", ""},
+      {"asked by a member", 1, "1", ""},
+  };
+  for (int n = 0; n < 5; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(5);
+    const std::int32_t number = team({0, 1, 2}, {2});
+    logic([&] { 队伍表().增加队员(number, 0, fake_); });
+    const std::string text = k.text == "fake"  ? std::to_string(fake_)
+                             : k.text == "abc" ? k.text
+                                               : std::to_string(id(std::stoi(k.text)));
+    EXPECT_EQ(described(send(k.sender, "00 1E " + text8(text))),
+              k.tip.empty() ? std::vector<std::string>{} : std::vector<std::string>{"1FE5 " + k.tip});
+    EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(0), id(1), id(2), fake_}));
+  }
+}
+
+TEST_F(TeamLeaving, AYesToARequestForTheLeadHandsItOnWhileTheRequesterStays) {
+  for (int n = 0; n < 3; ++n) player(n);
+  const std::string ask_lead = request(name(0), id(0), "request_team_leader");
+  team({0, 1, 2});
+  send(1, ask_lead);
+  send(0, "51 00 " + text8("1"));
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(1), id(0), id(2)}));
+
+  // The requester stepped away before the answer: nothing changes.
+  reset_players(3);
+  team({0, 1, 2});
+  send(2, ask_lead);
+  send(2, "10 20");
+  send(0, "51 00 " + text8("1"));
+  EXPECT_EQ(members_of(team_of(id(0))), (std::vector<std::int32_t>{id(0), id(1), id(2)}));
+}
+
+// ---- logout
+
+TEST_F(TeamLeaving, ALeaderLoggingOutHandsTheLeadToTheFirstPresentMember) {
+  for (int n = 0; n < 4; ++n) player(n);
+  team({0, 1, 2, 3}, {1});
+  const std::int32_t number = team_of(id(0));
+  logic([&] { 客户表().掉线下线(客户表().ID取客户(id(0))); });
+  EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(2), id(1), id(3)}));
+  EXPECT_EQ(state_of(2).是队长, 1);
+  EXPECT_TRUE(has(described(received(3)), "1FE5 #Y" + name(0) + "#n离开了队伍"));
+  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+}
+
+TEST_F(TeamLeaving, ALeaderWhoseOthersAreAllAwayEndsTheTeamAtLogout) {
+  for (int n = 0; n < 3; ++n) player(n);
+  team({0, 1, 2}, {1, 2});
+  logic([&] { 客户表().掉线下线(客户表().ID取客户(id(0))); });
+  for (int n : {1, 2}) {
+    EXPECT_EQ(team_of(id(n)), 0);
+    EXPECT_TRUE(has(described(received(n)), "5000 你的队伍解散了"));
+  }
+  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+}
+
+// ---- the leader's vehicle
+
+TEST_F(TeamLeaving, ALeadersVehicleIsAsItWasAfterEveryChange) {
+  const struct {
+    const char* what;
+    const char* vehicle;
+    int sender;
+    std::string payload;
+  } cases[] = {
+      {"a member leaves a large vehicle", R"("载具":3,"起飞":1)", 1, "00 1A"},
+      {"a member steps away", R"("载具":1,"起飞":1)", 2, "10 20"},
+      {"a kick", R"("载具":4,"起飞":1)", 0, "kick"},
+      {"the team ends, not flying", R"("载具":2,"起飞":0)", 0, "00 1A"},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(3);
+    character(id(0), kLooks + "," + k.vehicle);
+    team({0, 1, 2});
+    send(k.sender, k.payload == "kick" ? kick(1) : k.payload);
+    const 角色文档 leader = 角色文档::from_text(文档缓存().get(key(id(0), "角色")).value_or(""));
+    const 角色文档 expected = 角色文档::from_text(std::string("{") + k.vehicle + "}");
+    EXPECT_EQ(leader.integer("载具"), expected.integer("载具"));
+    EXPECT_EQ(leader.integer("起飞"), expected.integer("起飞"));
+  }
+}
+
+}  // namespace
