@@ -146,8 +146,8 @@ TEST_F(GangSpending, ResearchSpendsBothAndTurnsProgressIntoLevels) {
   EXPECT_EQ(skill(260), "9/0");
 }
 
-// The chat packet's channel, speaker id and text.
-std::string chat_line(const 字节集& packet) {
+// A chat packet as "channel speaker-id text".
+std::string notice_of(const 字节集& packet) {
   封包读取类 r(packet);
   r.跳过(12);
   const int channel = r.读短整数();
@@ -197,13 +197,13 @@ TEST_F(GangSpending, LevelUpClimbsTheTableAndTellsEveryone) {
     // The sender hears the announcement, then gets the panel; everyone else, in a gang or
     // not, the announcement alone.
     ASSERT_EQ(net_test::commands_of(got), "3FFF F0A1");
-    EXPECT_EQ(chat_line(got[0]), std::string("5 0 ") + c.announced);
+    EXPECT_EQ(notice_of(got[0]), std::string("5 0 ") + c.announced);
     EXPECT_NE(payload(got[1]).find(be16(c.level + 1) + " 00 01 00"), std::string::npos);
     for (int n : {0, 1, 2, 3}) {
       if (n == c.sender) continue;
       const std::vector<字节集> other = pending(n);
       ASSERT_EQ(net_test::commands_of(other), "3FFF") << n;
-      EXPECT_EQ(chat_line(other[0]), std::string("5 0 ") + c.announced) << n;
+      EXPECT_EQ(notice_of(other[0]), std::string("5 0 ") + c.announced) << n;
     }
   }
   // A gang that is gone has nothing to raise: no answer.
