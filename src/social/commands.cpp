@@ -8,6 +8,8 @@
 #include "social/friends/friend_requests.h"
 #include "social/friends/private_chat.h"
 #include "social/gangs/gang_creation.h"
+#include "social/gangs/gang_membership.h"
+#include "social/gangs/gang_notice.h"
 #include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
 #include "social/teams/nearby.h"
@@ -52,6 +54,12 @@ void register_commands() {
   表.注册(0x800E, 初始帮派所有信息);
   表.注册(0xA012, 查看帮派详细信息);
   表.注册(0xD134, 帮派活动界面);
+  // Gangs: leaving, the applicants and the members, the notice and the icon.
+  表.注册(0x40BA, 退出帮派);
+  表.注册(0x10B0, 获取帮派申请列表);
+  表.注册(0x20B8, 获取帮派成员);
+  表.注册(0x10B6, 更新帮派公告);
+  表.注册(0x5036, 帮派更改图标);
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
 
