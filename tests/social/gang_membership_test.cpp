@@ -229,8 +229,11 @@ TEST_F(GangMembership, NoticeIsWrittenByAnOfficerOfAnExistingGangOnly) {
     EXPECT_EQ(gang_column(gang_, "介绍"), k.stored ? k.notice : "旧公告");
   }
 
-  // The panel shows the notice now in the row.
-  ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `介绍` = '今晚八点集合' WHERE id = " + std::to_string(gang_)));
+  // Members read it on the panel.
+  封包写入类 notice;
+  notice.写短整数(0x10B6, true);
+  notice.写文本_短长度("今晚八点集合", true, true);
+  EXPECT_EQ(replies_described(client(0), net_test::hex(notice.取字节集())), (std::vector<std::string>{kDone}));
   const std::vector<字节集> panel = replies(client(2), "00 B2");
   ASSERT_EQ(panel.size(), 1u);
   EXPECT_NE(payload(panel[0]).find(text8("青云门") + " 00 00 " + text8("今晚八点集合")), std::string::npos);
