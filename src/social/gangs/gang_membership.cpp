@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::string_view k帮主 = "帮主";
-constexpr std::string_view k副帮主 = "副帮主";
+constexpr std::string_view k职位帮主 = "帮主";
+constexpr std::string_view k职位副帮主 = "副帮主";
 constexpr std::string_view k远程 = "remote";
 constexpr std::string_view k帮派申请 = "party";
 // The field 0x032B of an applicant entry: four bytes every client expects as they are.
@@ -33,17 +33,17 @@ constexpr std::string_view k退帮收尾包 = "B1 DC 00 00";
 // What the member list shows after a post's name: the leader and the deputy have ranks of
 // their own, every other post ranks 0.
 std::int32_t 职位代码(std::string_view 职位) {
-  if (职位 == k帮主) return 21;
-  if (职位 == k副帮主) return 19;
+  if (职位 == k职位帮主) return 21;
+  if (职位 == k职位副帮主) return 19;
   return 0;
 }
 
-void 写i32(封包写入类& 写入, std::int32_t 值) { 写入.写整数(值, true); }
-void 写i16(封包写入类& 写入, std::int32_t 值) { 写入.写短整数(值, true); }
+void 成员写i32(封包写入类& 写入, std::int32_t 值) { 写入.写整数(值, true); }
+void 成员写i16(封包写入类& 写入, std::int32_t 值) { 写入.写短整数(值, true); }
 
 // A field of an applicant entry: its id and type, then the value.
 void 写字段头(封包写入类& 写入, std::int32_t 字段, std::int32_t 类型) {
-  写i16(写入, 字段);
+  成员写i16(写入, 字段);
   写入.写字节(类型);
 }
 
@@ -72,15 +72,15 @@ void 组帮派申请条目(发送缓冲& 缓冲, std::string_view 名字, std::i
   const std::string 门派名(帮派门派名(门派));
   封包写入类 写入;
   写列表头(写入, 名字);
-  写i16(写入, 1);
-  写i32(写入, 0);
-  写i16(写入, 11);
+  成员写i16(写入, 1);
+  成员写i32(写入, 0);
+  成员写i16(写入, 11);
   写字段头(写入, 0x0001, 4);
   写入.写文本(名字);
   写字段头(写入, 0x0026, 3);
-  写i32(写入, 0);
+  成员写i32(写入, 0);
   写字段头(写入, 0x0014, 3);
-  写i32(写入, 道行);
+  成员写i32(写入, 道行);
   写字段头(写入, 0x0051, 4);
   写入.写文本(门派名);
   写字段头(写入, 0x0024, 4);
@@ -90,11 +90,11 @@ void 组帮派申请条目(发送缓冲& 缓冲, std::string_view 名字, std::i
   写字段头(写入, 0x032B, 3);
   写入.写十六进制(k申请条目固定);
   写字段头(写入, 0x001F, 2);
-  写i16(写入, 等级);
+  成员写i16(写入, 等级);
   写字段头(写入, 0x002C, 2);
-  写i16(写入, 门派);
+  成员写i16(写入, 门派);
   写字段头(写入, 0x004B, 3);
-  写i32(写入, 0);
+  成员写i32(写入, 0);
   写字段头(写入, 0x001D, 1);
   写入.写字节(性别);
   写入.写字节(0);
@@ -112,7 +112,7 @@ void 组帮派申请列表(net::ConnectionId 连接, std::string_view 列表文�
   }
   封包写入类 写入;
   写列表头(写入, "");
-  写i16(写入, 0);
+  成员写i16(写入, 0);
   写入.追加封包到(缓冲);
   服务_Send_快速(连接, 缓冲);
 }
@@ -121,22 +121,22 @@ void 组帮派成员(发送缓冲& 缓冲, const 帮派角色& 成员) {
   封包写入类 写入;
   写入.写文本(整数到十六进制文本(成员.ID));
   写入.写文本(成员.名字);
-  写i16(写入, 1);
-  写i16(写入, 0);
+  成员写i16(写入, 1);
+  成员写i16(写入, 0);
   写入.写文本(成员.帮派职位 + ":" + std::to_string(职位代码(成员.帮派职位)));
-  写i16(写入, 成员.等级);
+  成员写i16(写入, 成员.等级);
   写入.写文本(帮派门派名(成员.门派));
-  写i32(写入, 0);
-  写i32(写入, 成员.帮派活力值);
-  写i16(写入, 成员.门派);
-  写i16(写入, 成员.性别);
-  写i32(写入, 0);
-  写i32(写入, 成员.帮派活力值);
-  写i32(写入, 成员.入帮时间);
-  写i32(写入, 成员.道行);
-  写i16(写入, 0);
-  写i32(写入, 取时间戳());
-  写i32(写入, 0);
+  成员写i32(写入, 0);
+  成员写i32(写入, 成员.帮派活力值);
+  成员写i16(写入, 成员.门派);
+  成员写i16(写入, 成员.性别);
+  成员写i32(写入, 0);
+  成员写i32(写入, 成员.帮派活力值);
+  成员写i32(写入, 成员.入帮时间);
+  成员写i32(写入, 成员.道行);
+  成员写i16(写入, 0);
+  成员写i32(写入, 取时间戳());
+  成员写i32(写入, 0);
   缓冲.追加(写入.取字节集());
 }
 
@@ -164,7 +164,7 @@ void 退出帮派(net::ConnectionId 连接, 封包读取类&) {
   角色文档 文档 = 取角色(角色ID);
   // A document the cache could not give back is no character to change.
   if (文档.integer("ID") != 角色ID) return;
-  if (文档.text("帮派职位") == k帮主) {
+  if (文档.text("帮派职位") == k职位帮主) {
     文本提示(连接, "#G【提示】#Y你是帮主去官府管家哪里解除吧");
     return;
   }
@@ -197,7 +197,7 @@ void 获取帮派申请列表(net::ConnectionId 连接, 封包读取类&) {
   if (角色ID == 0) return;
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 帮派ID = 文档.integer("帮派ID");
-  if (文档.text("帮派职位") != k帮主 || 帮派ID == 0) return;
+  if (文档.text("帮派职位") != k职位帮主 || 帮派ID == 0) return;
   auto 帮派 = std::make_shared<帮派类型>();
   net::读库后回复(
       连接, [帮派, 帮派ID] { ID取帮派(帮派ID, *帮派); },
@@ -231,8 +231,8 @@ void 获取帮派成员(net::ConnectionId 连接, 封包读取类& 读取) {
         for (const 帮派角色& 员 : 成员) 组帮派成员(条目, 员);
         封包写入类 写入;
         写入.写十六进制("F0 A3");
-        写i32(写入, 0);
-        写i16(写入, static_cast<std::int32_t>(成员.size()));
+        成员写i32(写入, 0);
+        成员写i16(写入, static_cast<std::int32_t>(成员.size()));
         写入.写字节集(条目.取内容());
         服务_Send(连接, 写入.取封包());
       });

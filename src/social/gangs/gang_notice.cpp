@@ -24,10 +24,8 @@
 
 namespace {
 
-constexpr std::string_view k帮主 = "帮主";
-constexpr std::string_view k副帮主 = "副帮主";
-constexpr std::string_view k无权 = "该操作必须由帮主或副帮主亲自操作，你没有权力更改帮派信息";
-constexpr std::string_view k数据库繁忙 = "#R数据库繁忙!";
+constexpr std::string_view k无权更改帮派 = "该操作必须由帮主或副帮主亲自操作，你没有权力更改帮派信息";
+constexpr std::string_view k帮派库繁忙 = "#R数据库繁忙!";
 // The panel's notice field holds no more than this many bytes (GBK, as the client sends it).
 constexpr std::size_t k公告最长 = 1000;
 // A new icon costs the gang this much 建设度, and cannot be bought on credit.
@@ -37,7 +35,7 @@ constexpr std::size_t k图标最长 = 64;
 
 bool 是帮派官员(const 角色文档& 文档) {
   const std::string 职位 = 文档.text("帮派职位");
-  return 职位 == k帮主 || 职位 == k副帮主;
+  return 职位 == "帮主" || 职位 == "副帮主";
 }
 
 bool 图标名合法(std::span<const std::uint8_t> 名字) {
@@ -76,7 +74,7 @@ void 更新帮派公告(net::ConnectionId 连接, 封包读取类& 读取) {
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 帮派ID = 文档.integer("帮派ID");
   if (帮派ID == 0 || !是帮派官员(文档)) {
-    文本提示(连接, k无权);
+    文本提示(连接, k无权更改帮派);
     return;
   }
   // Only a changed client sends more than the notice field takes.
@@ -101,9 +99,9 @@ void 更新帮派公告(net::ConnectionId 连接, 封包读取类& 读取) {
       },
       [连接, 写入] {
         if (!写入->有帮派) {
-          文本提示(连接, k无权);
+          文本提示(连接, k无权更改帮派);
         } else if (!写入->已写) {
-          文本提示(连接, k数据库繁忙);
+          文本提示(连接, k帮派库繁忙);
         } else {
           文本提示(连接, "帮派公告修改成功。");
         }
@@ -119,7 +117,7 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 帮派ID = 文档.integer("帮派ID");
   if (帮派ID == 0) return;
   if (!是帮派官员(文档)) {
-    文本提示(连接, k无权);
+    文本提示(连接, k无权更改帮派);
     return;
   }
   if (!图标名合法(名字)) return;
@@ -159,7 +157,7 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
           return;
         }
         if (!换->已换) {
-          文本提示(连接, k数据库繁忙);
+          文本提示(连接, k帮派库繁忙);
           return;
         }
         帮派成员更新图标(连接, 帮派ID, 图标, std::move(换->存档成员), [连接] { 文本提示(连接, "#G【提示】#Y更换成功"); });
