@@ -14,6 +14,7 @@
 #include "core/time_helpers.h"
 #include "net/client_table.h"
 #include "social/gang_fixture.h"
+#include "social/gangs/gang_notice.h"
 
 namespace {
 
@@ -286,6 +287,25 @@ TEST_F(GangMembership, IconIsBoughtWithConstructionAndReachesEveryMember) {
   EXPECT_EQ(gang_column(gang_, "建设度"), "15000");
   EXPECT_EQ(gang_column(gang_, "帮派图标"), longest);
   EXPECT_EQ(配置表::from_text(stored_document(3)).text("帮派图标"), longest);
+}
+
+// The rows the worker leaves to the logic executor: a member that left the game while the
+// icon was bought, and one whose save waits. Written through 置角色 there, unless the
+// character plays again or its document names another gang by now.
+TEST_F(GangMembership, IconReachesTheRowsLeftToTheLogicExecutor) {
+  logic([&] {
+    const std::int32_t left[] = {id(3), id(4), id(5)};
+    帮派成员更新图标(gang_, "late.png", left);
+  });
+  EXPECT_EQ(配置表::from_text(stored_document(3)).text("帮派图标"), "late.png");
+  EXPECT_EQ(配置表::from_text(stored_document(3)).integer("道行"), 600);
+  EXPECT_FALSE(配置表::from_text(stored_document(4)).has("帮派图标"));
+  // In the game again: its row waits for its own save; its live document names no gang.
+  EXPECT_EQ(配置表::from_text(stored_document(5)).text("帮派图标"), "default006.png");
+  EXPECT_FALSE(cached(id(5), "角色").has("帮派图标"));
+  // The members in the game got it too, with their maps.
+  EXPECT_EQ(cached(id(2), "角色").text("帮派图标"), "late.png");
+  EXPECT_EQ(received(2).size(), 2u);
 }
 
 TEST_F(GangMembership, IconRefusalsChangeNothingAndCostNothing) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 
 #include "character/document.h"
 #include "character/save_cycle.h"
@@ -126,12 +127,19 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
     bool 不足 = false;
     bool 已换 = false;
     std::vector<std::int32_t> 存档成员;
+    std::vector<std::int32_t> 留给逻辑;
   };
   auto 换 = std::make_shared<结果>();
   const std::string 图标(名字.begin(), 名字.end());
+  // Who plays now: their rows are not written (their live document is, and their save
+  // carries it to the row).
+  auto 在线 = std::make_shared<std::unordered_set<std::int32_t>>();
+  for (const auto& [在线ID, 在线连接] : 客户表().ID表()) {
+    if (在线连接 != 0) 在线->insert(在线ID);
+  }
   net::读库后回复(
       连接,
-      [换, 帮派ID, 图标] {
+      [换, 在线, 帮派ID, 图标] {
         {
           const std::lock_guard<std::mutex> 锁(帮派写锁());
           帮派类型 帮派;
@@ -147,10 +155,13 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
           换->已换 = true;
         }
         for (const 存档帮派成员& 员 : 读存档帮派成员()) {
-          if (员.帮派ID == 帮派ID) 换->存档成员.push_back(员.角色ID);
+          if (员.帮派ID != 帮派ID) continue;
+          换->存档成员.push_back(员.角色ID);
+          if (在线->contains(员.角色ID)) continue;
+          if (写存档图标(员.角色ID, 帮派ID, 图标) == 存档写入::待写) 换->留给逻辑.push_back(员.角色ID);
         }
       },
-      [连接, 换, 帮派ID, 图标] {
+      [连接, 换, 在线, 帮派ID, 图标] {
         if (!换->有帮派) return;
         if (换->不足) {
           文本提示(连接, "#Y帮派建设度不足!");
@@ -160,12 +171,18 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
           文本提示(连接, k帮派库繁忙);
           return;
         }
-        帮派成员更新图标(连接, 帮派ID, 图标, std::move(换->存档成员), [连接] { 文本提示(连接, "#G【提示】#Y更换成功"); });
+        // Rows the worker left: of members who left the game meanwhile, and of those whose
+        // last save still waits. Rare; 置角色 puts each behind its save.
+        std::vector<std::int32_t> 补写 = std::move(换->留给逻辑);
+        for (std::int32_t 角色ID : 换->存档成员) {
+          if (在线->contains(角色ID) && 客户表().ID取客户(角色ID) == 0) 补写.push_back(角色ID);
+        }
+        帮派成员更新图标(帮派ID, 图标, 补写);
+        文本提示(连接, "#G【提示】#Y更换成功");
       });
 }
 
-void 帮派成员更新图标(net::ConnectionId 连接, std::int32_t SQLID, const std::string& 图标,
-                    std::vector<std::int32_t> 存档成员, std::function<void()> 完成) {
+void 帮派成员更新图标(std::int32_t SQLID, const std::string& 图标, std::span<const std::int32_t> 离线成员) {
   TRACE_ROUTINE("帮派成员更新图标");
   发送缓冲 缓冲;
   for (const 在线帮派成员& 员 : 取在线帮派成员(SQLID)) {
@@ -181,32 +198,11 @@ void 帮派成员更新图标(net::ConnectionId 连接, std::int32_t SQLID, cons
     群发_地图(坐标.地图, 缓冲);
     服务_Send_快速(员.连接, 缓冲);
   }
-
-  std::erase_if(存档成员, [](std::int32_t 角色ID) { return 客户表().ID取客户(角色ID) != 0; });
-  if (存档成员.empty()) {
-    完成();
-    return;
+  for (std::int32_t 角色ID : 离线成员) {
+    if (客户表().ID取客户(角色ID) != 0) continue;
+    角色文档 文档 = 取角色(角色ID);
+    if (文档.integer("ID") != 角色ID || 文档.integer("帮派ID") != SQLID || 文档.text("帮派图标") == 图标) continue;
+    文档.set_text("帮派图标", 图标);
+    帮派_置角色(文档);
   }
-  auto 离线 = std::make_shared<std::vector<std::int32_t>>(std::move(存档成员));
-  auto 留下 = std::make_shared<std::vector<std::int32_t>>();
-  net::读库后回复(
-      连接,
-      [离线, 留下, SQLID, 图标] {
-        for (std::int32_t 角色ID : *离线) {
-          if (写存档图标(角色ID, SQLID, 图标) == 存档写入::待写) 留下->push_back(角色ID);
-        }
-      },
-      [离线, 留下, SQLID, 图标, 完成 = std::move(完成)] {
-        // A member that came into the game meanwhile may have read its row before the
-        // write; one whose save waits is written through the save's queue.
-        for (std::int32_t 角色ID : *离线) {
-          const bool 等待 = std::find(留下->begin(), 留下->end(), 角色ID) != 留下->end();
-          if (!等待 && 客户表().ID取客户(角色ID) == 0) continue;
-          角色文档 文档 = 取角色(角色ID);
-          if (文档.integer("ID") != 角色ID || 文档.integer("帮派ID") != SQLID || 文档.text("帮派图标") == 图标) continue;
-          文档.set_text("帮派图标", 图标);
-          帮派_置角色(文档);
-        }
-        完成();
-      });
 }

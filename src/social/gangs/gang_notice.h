@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
@@ -16,9 +15,8 @@ void 更新帮派公告(net::ConnectionId 连接, 封包读取类& 读取);
 // 50 36: the icon's file name, bytes behind a 16-bit length.
 void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取);
 
-// Puts the icon into the document of every member of the gang: those in the game get it in
-// their live document and show it to their map, the others in their row (written on a
-// worker, 存档成员 being the members the rows named). 完成 runs on the logic executor when
-// every document holds it. Logic executor; the session of 连接 waits meanwhile.
-void 帮派成员更新图标(net::ConnectionId 连接, std::int32_t SQLID, const std::string& 图标,
-                    std::vector<std::int32_t> 存档成员, std::function<void()> 完成);
+// Puts the icon into the live document of every member in the game and shows it to the
+// member and its map, and into the documents of the members out of the game named (the
+// rows the worker could not write; a member back in the game meanwhile is skipped there).
+// Logic executor.
+void 帮派成员更新图标(std::int32_t SQLID, const std::string& 图标, std::span<const std::int32_t> 离线成员);
