@@ -10,6 +10,8 @@
 #include "social/gangs/gang_creation.h"
 #include "social/gangs/gang_membership.h"
 #include "social/gangs/gang_notice.h"
+#include "social/gangs/gang_research.h"
+#include "social/gangs/gang_services.h"
 #include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
 #include "social/teams/nearby.h"
@@ -60,6 +62,14 @@ void register_commands() {
   表.注册(0x20B8, 获取帮派成员);
   表.注册(0x10B6, 更新帮派公告);
   表.注册(0x5036, 帮派更改图标);
+  // Gangs: skill research and the level-up; the activity commands, accepted and unanswered.
+  表.注册(0x20B0, 帮派技能升级);
+  二级表.注册(41, 帮派升级);
+  表.注册(0xD30A, 帮派写活动时间);
+  表.注册(0xD30E, [](net::ConnectionId 连接, 封包读取类& 读取) {
+    帮派周活动(连接, 读取);
+    帮派读温泉时间(连接);
+  });
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
 
