@@ -1,6 +1,7 @@
 // Auto battle over real sockets: the switch packet in and out of battle, the personal
 // timer that submits the stored actions of a player and its pet once a round (on the
-// test's clock, and once on the real one), the method packet, and a logout in battle.
+// test's clock, and once on the real one), the timers of team members whose clients run in
+// the background, the method packet, and a logout in battle.
 #include "battle/auto_battle.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "core/thread_pool.h"
 #include "online_battle.h"
 #include "pets/auto_battle.h"
+#include "social/teams/team_table.h"
 
 namespace auto_battle_test {
 
@@ -204,6 +206,52 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerActsForThePlayerInRealTime) {
   EXPECT_GE(waited, 800ms);
   EXPECT_TRUE(contains(seen, step(1, id(0), 3, kMonster, 15)));
   EXPECT_TRUE(contains(seen, step(1, pet(0), 3, kMonster, 33)));
+}
+
+// A team plays on for its members whose clients run in the background (mode 3): each
+// battle start arms their timers whatever their switch, once two or more members are
+// present.
+TEST_F(PersonalAutoBattle, TeamMembersInTheBackgroundGetTimersOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::int32_t background;
+    bool away;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"a member in the background", 3, false, true},
+      {"a member at its client", 0, false, false},
+      {"a member in the background, but away", 3, true, false},
+  };
+  int leader = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int member = leader + 1;
+    join(leader);
+    auto& b = join(member);
+    std::int32_t number = 0;
+    logic([&] {
+      ID置自动方法(id(member), 3, 15);
+      ASSERT_TRUE(队伍表().创建队伍(connection(leader), id(leader), number));
+      ASSERT_TRUE(队伍表().增加队员(number, connection(member), id(member)));
+      客户表().置状态(connection(leader), 状态记录{.在队伍 = 1, .是队长 = 1});
+      客户表().置状态(connection(member), 状态记录{.在队伍 = 1, .是队员 = 1});
+      if (c.away) 队伍表().暂离队伍(connection(member));
+      客户表().置后台(connection(member), c.background);
+    });
+    fight(battle_test::side({fighter(leader), fighter(member)}), battle_test::side({battle_test::monster(1)}), "巡逻");
+    received(b);
+    timers_.advance(800ms);
+    if (c.acts) {
+      const Packets seen = received(b);
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen[0], ack(id(member), 3, 15));
+    } else {
+      EXPECT_TRUE(b.no_reply_within(300ms));
+    }
+    logic([&] { 队伍表().解散队伍(number); });
+    leader += 2;
+  }
 }
 
 // Switching off in battle takes the timer away; so does the player leaving the battle
