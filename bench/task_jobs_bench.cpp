@@ -23,8 +23,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "character/document.h"
@@ -49,32 +51,24 @@ constexpr int kChunk = 64;
 
 int first_id() { return 1'400'000'000 + static_cast<int>(getpid() % 10000) * kCharacters; }
 
-std::string character_document(int id) {
+// A document of about a hundred members, renewed today, with the members given.
+std::string document_of(int id, std::initializer_list<std::pair<const char*, int>> members) {
   角色文档 d;
   d.set_int("ID", id);
   d.set_text("名字", "任" + std::to_string(id));
   d.set_int("刷新时间", 今日刷新值());
-  d.set_int("探寻地府", 1);
-  d.set_int("地府历练完成", 1);
-  d.set_int("等级", 60);
+  for (const auto& [name, value] : members) d.set_int(name, value);
   for (int i = 0; i < 100; ++i) d.set_int("属性" + std::to_string(i), i * 37);
   return d.dump();
 }
 
+std::string character_document(int id) {
+  return document_of(id, {{"探寻地府", 1}, {"地府历练完成", 1}, {"等级", 60}});
+}
+
 // A character that every offer of the 6-second job concerns.
 std::string busy_document(int id) {
-  角色文档 d;
-  d.set_int("ID", id);
-  d.set_text("名字", "任" + std::to_string(id));
-  d.set_int("刷新时间", 今日刷新值());
-  d.set_int("探寻地府", 0);
-  d.set_int("等级", 130);
-  d.set_int("转生", 1);
-  d.set_int("积分", 4000);
-  d.set_int("升级奖励", 1);
-  d.set_int("猎杀者", 1);
-  for (int i = 0; i < 100; ++i) d.set_int("属性" + std::to_string(i), i * 37);
-  return d.dump();
+  return document_of(id, {{"探寻地府", 0}, {"等级", 130}, {"转生", 1}, {"积分", 4000}, {"升级奖励", 1}, {"猎杀者", 1}});
 }
 
 // Forty stacks in the bag, the second stage's item in two of them.

@@ -95,14 +95,16 @@ std::string_view 领取拒绝(const 角色文档& 角色, std::int32_t 目标, s
   return {};
 }
 
-void 刷新升级任务_全部撤下(net::ConnectionId 连接) {
+// The offer for a connection, on the character and task list as the cache holds them.
+// A list that is not in the cache takes nothing: it would be saved holding this alone.
+void 刷新连接任务(net::ConnectionId 连接, bool 全部撤下) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   const 角色文档 角色 = 取角色(角色ID);
   任务类 任务;
   任务.打开(角色ID);
   if (!任务.opened()) return;
-  刷新升级任务(连接, 角色.integer("等级"), 角色.integer("升级奖励"), 任务, true);
+  刷新升级任务(连接, 角色.integer("等级"), 角色.integer("升级奖励"), 任务, 全部撤下);
 }
 
 }  // namespace
@@ -117,16 +119,7 @@ bool 刷新升级任务(net::ConnectionId 连接, std::int32_t 等级, std::int3
   return 换任务(连接, 任务, 撤下, 记录 ? &*记录 : nullptr, 全部撤下);
 }
 
-void 升级活动_刷新任务(net::ConnectionId 连接) {
-  const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return;
-  const 角色文档 角色 = 取角色(角色ID);
-  任务类 任务;
-  任务.打开(角色ID);
-  // A list that is not in the cache takes nothing: it would be saved holding this alone.
-  if (!任务.opened()) return;
-  刷新升级任务(连接, 角色.integer("等级"), 角色.integer("升级奖励"), 任务);
-}
+void 升级活动_刷新任务(net::ConnectionId 连接) { 刷新连接任务(连接, false); }
 
 void 查看升级活动(net::ConnectionId 连接) {
   TRACE_ROUTINE("查看升级活动");
@@ -164,7 +157,7 @@ void 领取升级奖励(net::ConnectionId 连接, std::int32_t 目标) {
     for (std::string_view 名字 : 档.删除) 任务.删任务(名字);
     任务.保存();
     for (std::string_view 名字 : 档.撤下) 清除任务(连接, 名字);
-    刷新升级任务_全部撤下(连接);
+    刷新连接任务(连接, true);
     回复 = "恭喜道友已完成#B提升等级至" + 要求 + "级#n任务奖励以邮件方式发放到你的邮箱。[离开]";
   }
   组合npc对话框(连接, k等级大使NPC, k等级大使, k等级大使头像, 回复);
