@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "character/task_store.h"
+#include "net/mail_on_wire.h"
 #include "net/online_check.h"
 #include "net/packet_fields.h"
 #include "net/packet_reader.h"
@@ -40,27 +41,9 @@ inline std::string notice_start(const std::string& text) { return "3F FF 00 07 0
 
 inline std::string payload(const 字节集& packet) { return hex(std::span(packet).subspan(10)); }
 
-struct Mail {
-  std::string sender, title, msg, attachment;
-  std::int32_t created = 0, expires = 0, status = 0;
-};
-
+using Mail = net_test::MailOnWire;
 // The one mail of an A0 01 packet.
-inline Mail mail_of(const 字节集& packet) {
-  封包读取类 r(packet);
-  r.跳过(14);
-  Mail m;
-  r.读文本();
-  r.读短整数();
-  m.sender = r.读文本();
-  m.title = r.读文本();
-  m.msg = r.读文本_短长度();
-  m.attachment = r.读文本_短长度();
-  m.created = r.读整数();
-  m.expires = r.读整数();
-  m.status = r.读短整数();
-  return m;
-}
+inline Mail mail_of(const 字节集& packet) { return net_test::read_mail(packet); }
 
 class ActivityTest : public world_test::DialogTest {
  protected:
