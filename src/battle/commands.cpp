@@ -2,6 +2,7 @@
 
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
+#include "battle/lineups/enemy_family.h"
 #include "battle/settlement/battle_return.h"
 #include "battle/watchers.h"
 #include "net/commands.h"
@@ -27,6 +28,9 @@ void register_commands() {
   // Watching another player's battle, and closing the battle view.
   表.注册(0x1090, 申请观战);
   表.注册(0x0092, 结束观战);
+
+  // The enemy line-ups the battle starters reach by name.
+  注册敌方阵容();
 }
 
 }  // namespace battle
