@@ -84,6 +84,7 @@ namespace {
 // it alone, and its fighting mark shown to its map.
 void 单人遇怪(const 遇怪决定& 决定) {
   const net::ConnectionId 连接 = 决定.登记连接;
+  if (!有敌方生成(遇怪敌方调用(决定, 0, 0).生成)) return;
   阵容列表 己方;
   std::int32_t 等级 = 1;
   std::int32_t 人数 = 1;
@@ -115,6 +116,9 @@ void 地图_检测遇怪(net::ConnectionId 连接, std::int32_t 地图) {
   队伍记录 队伍;
   for (const 遇怪队员& 员 : 决定->成员) 队伍.队员.push_back(队员记录{员.连接, 员.角色ID, 员.队长, 员.暂离, 0});
   if (队伍在战斗(队伍)) return;
+  // Without its enemy builder no side is built: a pet's loyalty tip would tell of a fight
+  // that does not come.
+  if (!有敌方生成(遇怪敌方调用(*决定, 0, 0).生成)) return;
   阵容列表 己方;
   std::int32_t 等级 = 1;
   std::int32_t 人数 = 0;
