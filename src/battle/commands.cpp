@@ -11,6 +11,9 @@
 namespace battle {
 
 void register_commands() {
+  // The enemy line-ups the battle starters reach by name.
+  注册敌方阵容();
+
   命令表类& 表 = 封包命令表();
   命令表类& 二级表 = 二级封包命令表();
 
@@ -28,9 +31,6 @@ void register_commands() {
   // Watching another player's battle, and closing the battle view.
   表.注册(0x1090, 申请观战);
   表.注册(0x0092, 结束观战);
-
-  // The enemy line-ups the battle starters reach by name.
-  注册敌方阵容();
 }
 
 }  // namespace battle
