@@ -11,6 +11,7 @@
 
 #include "battle/battle_manager.h"
 #include "battle/formations.h"
+#include "battle/lineups/enemy_family.h"
 #include "battle_fixture.h"
 #include "core/random.h"
 #include "net/online_fixture.h"
@@ -223,7 +224,9 @@ TEST_F(PveEntry, StartsThatRegisterNothing) {
   auto& client = online(id(0));
   auto& mate = online(id(1));
   // A kind of no row, a builder not there, a builder that brings no enemy.
+  logic([] { 注册敌方生成("生成阵容_元魔", {}); });
   for (const char* kind : {"冥炎巨兽", "元魔", "竞技场49"}) start(id(0), kind);
+  logic([] { 注册敌方阵容(); });
   EXPECT_EQ(calls_.size(), 1u) << "only the arena's spy ran";
   // A member of the team already fighting.
   logic([&] {
