@@ -1,6 +1,7 @@
 // Chat to 2000 players over real loopback connections, one reader thread draining every
-// client socket.
+// client socket, and the chat packet's composition alone.
 //
+//   BM_组合喊话      composing a player's chat packet, nothing sent.
 //   BM_SystemShout  系统_喊话: the system's notice to every connection.
 //   BM_世界喊话      a player's channel-2 line (40 62 through the command dispatch): logged,
 //                   gated, built and sent to every connection.
@@ -47,6 +48,7 @@
 #include "net/send_buffer.h"
 #include "social/chat/chat_packet.h"
 #include "social/chat/sensitive.h"
+#include "support/client_table_reset.h"
 #include "support/paths.h"
 
 // Every allocation of the thread that counts, by size: the packet's copies are the
@@ -175,6 +177,31 @@ bool measure(benchmark::State& state, const LoopbackServer& players, std::int64_
   }
   return true;
 }
+
+void BM_组合喊话(benchmark::State& state) {
+  core::replace_main_config(core::JsonTable::from_text(R"({"aaa":{"name":"测试服"}})"));
+  test_support::fresh_client_table();
+  账号记录 account{.sid = "c", .账号 = "c" + std::to_string(kFirstId), .权限 = 0, .代理 = ""};
+  std::array<character::LoadedDocument, 8> loaded{};
+  loaded[0] = {speaker_document().dump(), true};
+  if (!客户表().客户上线(1, account) || !客户表().置ID(1, kFirstId) || !文档缓存().hold(kFirstId, loaded)) {
+    state.SkipWithError("could not put the speaker in the game");
+    return;
+  }
+  const 角色文档 d = speaker_document();
+  const std::string name = d.text("名字");
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    发送缓冲 built;
+    组合喊话(built, 喊话频道::世界, kFirstId, name, d.integer("等级"), kLine, d.integer("头像"));
+    bytes = built.取长度();
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["packet_bytes"] = static_cast<double>(bytes);
+  文档缓存().release(kFirstId);
+  test_support::fresh_client_table();
+}
+BENCHMARK(BM_组合喊话)->Unit(benchmark::kMicrosecond);
 
 void BM_SystemShout(benchmark::State& state) {
   core::replace_main_config(core::JsonTable::from_text(R"({"aaa":{"name":"测试服"}})"));

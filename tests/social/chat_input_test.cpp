@@ -339,12 +339,29 @@ TEST_F(ChatInput, TheRechargeCommandGrantsAtTheRatios) {
 TEST_F(ChatInput, LongLinesAreDroppedUnlogged) {
   speaker(0);
   test_support::ProtocolClient& sender = online(id(0));
-  const std::size_t before = core::ConsoleModel::instance().log_lines("世界日志").size();
-  EXPECT_EQ(say(sender, line(2, std::string(1025, 'a'))), std::vector<std::string>{});
-  EXPECT_EQ(heard_by_sender(sender), std::vector<std::string>{});
-  EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), before);
-  say(sender, line(2, std::string(1024, 'a')));
-  EXPECT_EQ(heard_by_sender(sender).size(), 1u);
+  // The line with a relay text of the given bytes behind its u16 length.
+  const auto relayed = [](std::string_view text, std::size_t relay) {
+    std::string hex = "40 62 00 02 00 00 00 00 " + text16(text) + " 00 00 00 00 00 00 " + be16(static_cast<int>(relay));
+    for (std::size_t i = 0; i < relay; ++i) hex += " 62";
+    return hex;
+  };
+  const struct {
+    const char* what;
+    std::string request;
+    bool delivered;
+  } cases[] = {
+      {"a text past 1,024 bytes", line(2, std::string(1025, 'a')), false},
+      {"a relay text past 1,024 bytes", relayed("你好", 1025), false},
+      {"a text of 1,024 bytes", line(2, std::string(1024, 'a')), true},
+      {"a relay text of 1,024 bytes", relayed("你好", 1024), true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::size_t before = core::ConsoleModel::instance().log_lines("世界日志").size();
+    EXPECT_EQ(say(sender, k.request), std::vector<std::string>{});
+    EXPECT_EQ(heard_by_sender(sender).size(), k.delivered ? 1u : 0u);
+    EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), before + (k.delivered ? 1 : 0));
+  }
 }
 
 class PrivateChat : public ChatTest {
