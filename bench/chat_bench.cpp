@@ -145,10 +145,10 @@ struct Figures {
 };
 
 // Runs the call as one logic task per iteration, counting what it allocates, and waits
-// until the clients have received recipients × the packet. False when they never do
-// (a refused line, a lost connection).
-bool measure(benchmark::State& state, const LoopbackServer& players, std::int64_t packet, std::int64_t recipients,
-             const std::function<void()>& call, Figures& figures) {
+// until the clients have received recipients × the packet. When they never do (a refused
+// line, a lost connection) the run ends as an error with the text given.
+void measure(benchmark::State& state, const LoopbackServer& players, std::int64_t packet, std::int64_t recipients,
+             const std::function<void()>& call, const char* lost, Figures& figures) {
   g_packet_size = static_cast<std::size_t>(packet);
   for (auto _ : state) {
     const std::int64_t target = players.received() + packet * recipients;
@@ -168,42 +168,51 @@ bool measure(benchmark::State& state, const LoopbackServer& players, std::int64_
       figures.heap += static_cast<std::int64_t>(mallinfo2().uordblks) - before;
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (players.received() < target) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
+    while (players.received() < target && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    if (players.received() < target) {
+      state.SkipWithError(lost);
+      break;
     }
     figures.deliver_ns += ns_since(start);
     ++figures.lines;
   }
-  return true;
+}
+
+// The speaker's document held in memory as the entry into the game holds it (only the
+// character document: the other seven stay unheld).
+bool hold_speaker() {
+  std::array<character::LoadedDocument, 8> loaded{};
+  loaded[0] = {speaker_document().dump(), true};
+  文档缓存().hold(kFirstId, loaded);
+  return 文档缓存().held(kFirstId);
 }
 
 void BM_组合喊话(benchmark::State& state) {
+  core::set_standard_output_echo(false);
   core::replace_main_config(core::JsonTable::from_text(R"({"aaa":{"name":"测试服"}})"));
   test_support::fresh_client_table();
   账号记录 account{.sid = "c", .账号 = "c" + std::to_string(kFirstId), .权限 = 0, .代理 = ""};
-  std::array<character::LoadedDocument, 8> loaded{};
-  loaded[0] = {speaker_document().dump(), true};
-  if (!客户表().客户上线(1, account) || !客户表().置ID(1, kFirstId) || !文档缓存().hold(kFirstId, loaded)) {
+  if (!客户表().客户上线(1, account) || !客户表().置ID(1, kFirstId) || !hold_speaker()) {
     state.SkipWithError("could not put the speaker in the game");
-    return;
+  } else {
+    const 角色文档 d = speaker_document();
+    const std::string name = d.text("名字");
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+      发送缓冲 built;
+      组合喊话(built, 喊话频道::世界, kFirstId, name, d.integer("等级"), kLine, d.integer("头像"));
+      bytes = built.取长度();
+      benchmark::DoNotOptimize(built);
+    }
+    state.counters["packet_bytes"] = static_cast<double>(bytes);
   }
-  const 角色文档 d = speaker_document();
-  const std::string name = d.text("名字");
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    发送缓冲 built;
-    组合喊话(built, 喊话频道::世界, kFirstId, name, d.integer("等级"), kLine, d.integer("头像"));
-    bytes = built.取长度();
-    benchmark::DoNotOptimize(built);
-  }
-  state.counters["packet_bytes"] = static_cast<double>(bytes);
   文档缓存().release(kFirstId);
   test_support::fresh_client_table();
 }
 BENCHMARK(BM_组合喊话)->Unit(benchmark::kMicrosecond);
 
 void BM_SystemShout(benchmark::State& state) {
+  core::set_standard_output_echo(false);
   core::replace_main_config(core::JsonTable::from_text(R"({"aaa":{"name":"测试服"}})"));
   LoopbackServer players;
   if (!players.open(kPlayers, "s", 1, [](int, net::ConnectionId) { return 坐标记录{10, 10, 1, 1000}; })) {
@@ -214,9 +223,8 @@ void BM_SystemShout(benchmark::State& state) {
   core::run_on_logic([&] { 组合喊话(sample, 喊话频道::系统, 0, {}, 0, kNotice, 0); });
   const std::int64_t packet = sample.取长度();
   Figures figures;
-  if (!measure(state, players, packet, kPlayers, [] { 系统_喊话(喊话频道::系统, kNotice); }, figures)) {
-    state.SkipWithError("the notice did not reach every client");
-  }
+  measure(state, players, packet, kPlayers, [] { 系统_喊话(喊话频道::系统, kNotice); },
+          "the notice did not reach every client", figures);
   figures.report(state, packet);
   players.close_all();
 }
@@ -239,11 +247,7 @@ class Crowd {
           return place(n);
         },
         0, [](int n) { return n >= kPlayers - kGms ? 1000 : 0; });
-    if (!online) return false;
-    std::array<character::LoadedDocument, 8> loaded{};
-    loaded[0] = {speaker_document().dump(), true};
-    文档缓存().hold(kFirstId, loaded);
-    return 文档缓存().held(kFirstId);
+    return online && hold_speaker();
   }
   void close_all() {
     players_.close_all();
@@ -262,9 +266,8 @@ class Crowd {
     const std::vector<std::uint8_t> frame = chat_frame(channel, kLine);
     const std::int64_t bytes = packet(channel);
     Figures figures;
-    if (!measure(state, players_, bytes, recipients, [&] { 数据事件_处理(speaker_, frame); }, figures)) {
-      state.SkipWithError("the line did not reach every recipient");
-    }
+    measure(state, players_, bytes, recipients, [&] { 数据事件_处理(speaker_, frame); },
+            "the line did not reach every recipient", figures);
     figures.report(state, bytes);
   }
 
