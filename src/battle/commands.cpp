@@ -3,6 +3,8 @@
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
 #include "battle/settlement/battle_return.h"
+#include "battle/sparring.h"
+#include "battle/status_view.h"
 #include "battle/watchers.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -27,6 +29,10 @@ void register_commands() {
   // Watching another player's battle, and closing the battle view.
   表.注册(0x1090, 申请观战);
   表.注册(0x0092, 结束观战);
+
+  // A practice fight against another player, and a look at a fighter's statuses.
+  表.注册(0x1012, 战斗_请求切磋);
+  二级表.注册(20007, 战斗查看状态);
 }
 
 }  // namespace battle

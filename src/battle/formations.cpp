@@ -79,20 +79,6 @@ const 阵法效果* 取阵法效果(std::int32_t 元素) {
   return &表[static_cast<std::size_t>(元素)];
 }
 
-阵容成员记录* 找成员(阵容列表& 阵容, std::int32_t 成员ID) {
-  for (阵容成员记录& 成员 : 阵容) {
-    if (成员.成员ID == 成员ID) return &成员;
-  }
-  return nullptr;
-}
-
-const 阵容成员记录* 找成员(const 阵容列表& 阵容, std::int32_t 成员ID) {
-  for (const 阵容成员记录& 成员 : 阵容) {
-    if (成员.成员ID == 成员ID) return &成员;
-  }
-  return nullptr;
-}
-
 std::int32_t 加三成(std::int32_t 加成, std::int32_t 当前) {
   return static_cast<std::int32_t>(static_cast<double>(加成) + static_cast<double>(当前) * 0.03);
 }
@@ -137,7 +123,7 @@ void 阵法加成(std::span<const 队员记录> 队伍, 阵容列表& 阵容, bo
   if (!有阵法 || 克制 != 0) return;
   for (const 队员记录& 员 : 队伍) {
     if (员.连接 == 0) continue;
-    阵容成员记录* 成员 = 找成员(阵容, 员.角色ID);
+    阵容成员记录* 成员 = 阵容.查找(员.角色ID);
     if (成员 == nullptr) continue;
     战斗属性记录& 加 = 成员->附加属性;
     const 战斗属性记录& 当 = 成员->属性;
@@ -179,7 +165,7 @@ void 置队伍战斗状态(std::span<const 队员记录> 队伍, const 阵容列
     客户表().置状态(员.连接, 状态);
     取加载状态(缓冲, 员.角色ID, 状态);
     if (!有阵法 || 克制 != 0) continue;
-    const 阵容成员记录* 成员 = 找成员(阵容, 员.角色ID);
+    const 阵容成员记录* 成员 = 阵容.查找(员.角色ID);
     if (成员 == nullptr) continue;
     if (const 阵法效果* 效果 = 取阵法效果(元素)) {
       取法宝动画(缓冲, 成员->成员ID, 效果->特效1);

@@ -146,11 +146,7 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
   if (队伍.队员.empty()) return false;
   发送缓冲 缓冲;
   缓冲.追加(前缀.取内容());
-  快速_进入战斗(缓冲);
-  快速_组合阵容(缓冲, 己方, 0);
-  快速_组合阵容(缓冲, 敌方, 1);
-  快速_回合标志(缓冲, 1);
-  快速_战斗控制(缓冲, 1);
+  快速_开战(缓冲, 己方, 敌方);
   // A team fights its own formation: compared with itself, it never overcomes.
   std::int32_t 元素 = 0;
   std::int32_t 克制1 = 0;

@@ -38,3 +38,7 @@ void 附加战斗面板(发送缓冲& 缓冲, std::int32_t 成员ID, const 战�
 // The round marker (B0 55) and the battle control (1D EB) of a round.
 void 快速_回合标志(发送缓冲& 缓冲, std::int32_t 回合);
 void 快速_战斗控制(发送缓冲& 缓冲, std::int32_t 回合);
+
+// What a fighter's client gets as its battle opens: the entry packet, its own side (FD FB)
+// and the other side (FD F9), every member listed, then round 1's marker and control.
+void 快速_开战(发送缓冲& 缓冲, const 阵容列表& 己方, const 阵容列表& 敌方);

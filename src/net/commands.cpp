@@ -11,6 +11,7 @@
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tips.h"
+#include "social/gangs/gang_services.h"
 
 命令表类& 封包命令表() {
   static 命令表类 表;
@@ -50,9 +51,11 @@ void register_commands() {
   表.注册(0xA030, [](ConnectionId 连接, 封包读取类&) { 角色_启动时间(连接); });
 
   表.注册(0x3002, 角色_二次验证);
-  // The line list; the gang's hot-spring time that follows it on this command sends
-  // nothing.
-  表.注册(0x00DE, [](ConnectionId 连接, 封包读取类&) { 返回线路封包(连接); });
+  // The line list, then the gang's hot-spring time, which sends nothing.
+  表.注册(0x00DE, [](ConnectionId 连接, 封包读取类&) {
+    返回线路封包(连接);
+    帮派读温泉时间(连接);
+  });
   表.注册(0x205C, 角色_创建角色);
   表.注册(0xB011, [](ConnectionId 连接, 封包读取类&) { 角色_随机名字(连接); });
   表.注册(0x10B2, 角色_心跳处理);

@@ -11,8 +11,9 @@
 namespace net {
 
 // 读库 runs on a worker (database only: no game state), then 回复 on the logic executor,
-// then the session resumes. Connection 0 holds nothing; the two steps still run. Logic
-// executor only.
+// then the session resumes. A 回复 may start the request's next step with another call for
+// the same connection: the session then resumes after that step's reply. Connection 0
+// holds nothing; the two steps still run. Logic executor only.
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复);
 
 }  // namespace net

@@ -8,6 +8,8 @@
 #include "social/friends/friend_requests.h"
 #include "social/friends/private_chat.h"
 #include "social/gangs/gang_creation.h"
+#include "social/gangs/gang_research.h"
+#include "social/gangs/gang_services.h"
 #include "social/gangs/gang_views.h"
 #include "social/mail/mail_actions.h"
 #include "social/teams/nearby.h"
@@ -52,6 +54,14 @@ void register_commands() {
   表.注册(0x800E, 初始帮派所有信息);
   表.注册(0xA012, 查看帮派详细信息);
   表.注册(0xD134, 帮派活动界面);
+  // Gangs: skill research and the level-up; the activity commands, accepted and unanswered.
+  表.注册(0x20B0, 帮派技能升级);
+  二级表.注册(41, 帮派升级);
+  表.注册(0xD30A, 帮派写活动时间);
+  表.注册(0xD30E, [](net::ConnectionId 连接, 封包读取类& 读取) {
+    帮派周活动(连接, 读取);
+    帮派读温泉时间(连接);
+  });
   // Mail: claiming and deleting.
   表.注册(0xA000, 领取邮件);
 

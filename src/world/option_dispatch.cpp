@@ -17,6 +17,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"
+#include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
 #include "world/npc_click.h"
@@ -309,7 +310,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 宠物_宠物飞升:  // TODO(pets): 宠物_宠物飞升(连接)
     case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
     case 修炼心法:       // TODO(pets): 修炼心法(连接)
-    case 帮派_捐献资金:  // TODO(social): 帮派_捐献资金(连接, 动作.数)
+      break;
+    case 帮派_捐献资金:
+      ::帮派_捐献资金(连接, 动作.数);
       break;
     case 冥海引魂:
       ::冥海引魂(连接);

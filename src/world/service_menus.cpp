@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/steward.h"
 #include "world/story_dialogs.h"
@@ -217,9 +218,7 @@ void 茅山道士按钮(net::ConnectionId 连接, std::string_view 文本, std::
 void 帮派使者按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   if (文本 == "【助人】询问帮派使者") return 打开剧情对话(连接, NPC, 文本);
   if (含(文本, k刷道)) return 刷道(连接, 文本, NPC);
-  if (文本 == "清理帮派") {
-    // TODO(social): 帮派_清理数据(连接)
-  }
+  if (文本 == "清理帮派") 帮派_清理数据(连接);
 }
 
 void 帮派总管按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {

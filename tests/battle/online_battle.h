@@ -1,8 +1,8 @@
 // Battles of characters in the game on a local server: each character has its document in
-// the test Memcached and a protocol client bound to it, stands on a map of its own (so a
-// broadcast to one player's map reaches no other test client), and fights in battles
-// registered in a fresh manager. The round and personal timers run on a pool whose clock
-// the test moves; the round actions are the stand-in of round_double.h.
+// the test Memcached and a protocol client bound to it, and fights in battles registered
+// in a fresh manager. The round and personal timers run on a pool whose clock the test
+// moves. OnlineBattle registers its battles itself and plays the rounds with the stand-in
+// of round_double.h; sparring_battle.h starts them as players do, with the real rounds.
 #pragma once
 
 #include <chrono>
@@ -34,7 +34,8 @@ inline std::string tip(const std::string& text) {
   return payloads(b).at(0);
 }
 
-class OnlineBattle : public net_test::OnlineTest {
+// The common ground: characters online, a fresh manager, round timers the test moves.
+class OnlineFighters : public net_test::OnlineTest {
  protected:
   void SetUp() override {
     OnlineTest::SetUp();
@@ -49,39 +50,16 @@ class OnlineBattle : public net_test::OnlineTest {
     OnlineTest::TearDown();
   }
 
-  // Character i in the game, on map 1000 + i.
-  test_support::ProtocolClient& join(int i, const std::string& members = "") {
-    character(id(i), members);
-    test_support::ProtocolClient& client = online(id(i));
-    place(i, 1000 + i);
-    return client;
-  }
-  void place(int i, std::int32_t map) {
+  void place(int i, std::int32_t map, std::int32_t x = 10, std::int32_t y = 10) {
     logic([&] {
       坐标记录 target;
-      客户表().置坐标(connection(i), 坐标记录{10, 10, 0, map}, target, false);
+      客户表().置坐标(connection(i), 坐标记录{x, y, 0, map}, target, false);
     });
   }
   net::ConnectionId connection(int i) {
     net::ConnectionId c = 0;
     logic([&] { c = 客户表().ID取客户(id(i)); });
     return c;
-  }
-  阵容成员记录 fighter(int i, std::int32_t speed = 100) {
-    阵容成员记录 m = player(connection(i), id(i));
-    m.属性.速度 = speed;
-    return m;
-  }
-
-  // A battle of the two sides, each side's first member its leader; its index.
-  std::int32_t fight(const 阵容列表& one, const 阵容列表& two, const std::string& kind = "切磋",
-                     std::int32_t value = 0) {
-    std::int32_t index = 0;
-    logic([&] {
-      ASSERT_TRUE(战斗表().加入战斗(one, two, one[0].连接ID, two[0].连接ID, kind, value));
-      index = 战斗表().取索引(one[0].连接ID);
-    });
-    return index;
   }
   状态记录 state(int i) {
     状态记录 s;
@@ -112,6 +90,37 @@ class OnlineBattle : public net_test::OnlineTest {
   static Packets payloads_of(const 发送缓冲& buffer) { return payloads(buffer); }
 
   RoundTimers timers_;
+};
+
+// Battles registered by the test itself, each character on a map of its own (so a
+// broadcast to one player's map reaches no other test client), rounds played by the
+// stand-in.
+class OnlineBattle : public OnlineFighters {
+ protected:
+  // Character i in the game, on map 1000 + i.
+  test_support::ProtocolClient& join(int i, const std::string& members = "") {
+    character(id(i), members);
+    test_support::ProtocolClient& client = online(id(i));
+    place(i, 1000 + i);
+    return client;
+  }
+  阵容成员记录 fighter(int i, std::int32_t speed = 100) {
+    阵容成员记录 m = player(connection(i), id(i));
+    m.属性.速度 = speed;
+    return m;
+  }
+
+  // A battle of the two sides, each side's first member its leader; its index.
+  std::int32_t fight(const 阵容列表& one, const 阵容列表& two, const std::string& kind = "切磋",
+                     std::int32_t value = 0) {
+    std::int32_t index = 0;
+    logic([&] {
+      ASSERT_TRUE(战斗表().加入战斗(one, two, one[0].连接ID, two[0].连接ID, kind, value));
+      index = 战斗表().取索引(one[0].连接ID);
+    });
+    return index;
+  }
+
   ScriptedRounds rounds_;
 };
 

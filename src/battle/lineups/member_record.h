@@ -236,6 +236,9 @@ class 阵容列表 {
   bool empty() const { return 成员_.empty(); }
   阵容成员记录& operator[](std::size_t i) { return 成员_[i]; }
   const 阵容成员记录& operator[](std::size_t i) const { return 成员_[i]; }
+  // The first member of that id, in list order; nullptr when none has it.
+  阵容成员记录* 查找(std::int32_t 成员ID);
+  const 阵容成员记录* 查找(std::int32_t 成员ID) const;
   auto begin() { return 成员_.begin(); }
   auto end() { return 成员_.end(); }
   auto begin() const { return 成员_.begin(); }

@@ -1,0 +1,150 @@
+#include "social/gangs/gang_services.h"
+
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "character/document.h"
+#include "character/grants.h"
+#include "character/panel_packet.h"
+#include "core/log.h"
+#include "core/number_helpers.h"
+#include "core/trace.h"
+#include "net/client_table.h"
+#include "net/held_work.h"
+#include "net/login.h"
+#include "net/panel_update.h"
+#include "net/send.h"
+#include "net/tips.h"
+#include "social/chat/chat_packet.h"
+#include "social/gangs/gang_members.h"
+#include "social/gangs/gang_table.h"
+
+namespace {
+
+// The coins of donation kinds 1 and 2.
+constexpr std::int32_t k捐献数额[] = {1000000, 10000000};
+constexpr std::string_view k无帮派 = "#Y你还没有加入帮派！";
+constexpr std::string_view k数据正常 = "阁下帮派数据正常，无需清理";
+
+// Step 3, on the logic executor again: the funds were credited, or the coins go back.
+void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额, bool 已入账) {
+  const std::string 数 = std::to_string(数额);
+  if (!已入账) {
+    记录日志("帮派_捐献资金: 帮派 " + std::to_string(SQLID) + " 未收到角色 " + std::to_string(角色ID) + " 的 " + 数 +
+             " 游戏币, 已退还");
+    获得游戏币(连接, 数额);
+    文本提示(连接, "#R数据库繁忙!");
+    return;
+  }
+  文本提示(连接, "成功为帮派捐献#Y" + 数 + "#n资金");
+  const 角色文档 文档 = 取角色(角色ID);
+  发送缓冲 缓冲;
+  组合喊话(缓冲, 喊话频道::帮派, 角色ID, 文档.text("名字"), 文档.integer("等级"), "我为帮派捐献了#Y" + 数 + "#n资金！！",
+           文档.integer("头像"));
+  群发_帮派(缓冲, SQLID);
+}
+
+// Step 2: the gang is there, so the donor pays, then a worker credits the funds.
+void 捐献付款(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额) {
+  if (客户表().取ID(连接) != 角色ID) return;
+  角色文档 文档 = 取角色(角色ID);
+  const std::int32_t 游戏币 = 文档.integer("游戏币");
+  if (游戏币 < 数额) {
+    文本提示(连接, "您的金币不足#Y" + std::to_string(数额) + "#n");
+    return;
+  }
+  文档.set_int("游戏币", 游戏币 - 数额);
+  if (!置角色(文档)) return;
+  发送缓冲 缓冲;
+  更新角色面板包_整数型(缓冲, 角色ID, "001B03", 游戏币 - 数额);
+  服务_Send_快速(连接, 缓冲);
+
+  auto 已入账 = std::make_shared<bool>(false);
+  net::读库后回复(
+      连接,
+      [SQLID, 数额, 已入账] {
+        const std::lock_guard<std::mutex> 锁(帮派写锁());
+        帮派类型 帮派;
+        if (!ID取帮派(SQLID, 帮派)) return;
+        *已入账 = ID更新帮派sql(SQLID, 帮派列::帮派资金, 封顶相加(帮派.帮派资金, 数额));
+      },
+      [连接, 角色ID, SQLID, 数额, 已入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *已入账); });
+}
+
+void 清理帮派ID(net::ConnectionId 连接, std::int32_t 角色ID) {
+  角色文档 文档 = 取角色(角色ID);
+  if (文档.integer("ID") != 角色ID) return;
+  if (文档.integer("帮派ID") == 0) {
+    组合提示(连接, k数据正常);
+    return;
+  }
+  文档.set_int("帮派ID", 0);
+  if (!帮派_置角色(文档)) return;
+  发送缓冲 缓冲;
+  快速_角色面板(缓冲, 文档, 连接);
+  登陆提示(连接, "清理帮派成功，请重新进入游戏打开帮派重新加入心仪的帮会吧");
+}
+
+}  // namespace
+
+void 帮派_捐献资金(net::ConnectionId 连接, std::int32_t 种类) {
+  TRACE_ROUTINE("帮派_捐献资金");
+  if (种类 < 1 || 种类 > static_cast<std::int32_t>(std::size(k捐献数额))) return;
+  const std::int32_t 数额 = k捐献数额[种类 - 1];
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  const 角色文档 文档 = 取角色(角色ID);
+  if (文档.integer("游戏币") < 数额) {
+    文本提示(连接, "您的金币不足#Y" + std::to_string(数额) + "#n");
+    return;
+  }
+  // Coins given to no gang would be lost: a donor without a gang standing pays nothing.
+  const std::int32_t SQLID = 文档.integer("帮派ID");
+  if (SQLID == 0) {
+    文本提示(连接, k无帮派);
+    return;
+  }
+  auto 帮派在 = std::make_shared<bool>(false);
+  net::读库后回复(
+      连接,
+      [SQLID, 帮派在] {
+        帮派类型 帮派;
+        *帮派在 = ID取帮派(SQLID, 帮派);
+      },
+      [连接, 角色ID, SQLID, 数额, 帮派在] {
+        if (!*帮派在) return 文本提示(连接, k无帮派);
+        捐献付款(连接, 角色ID, SQLID, 数额);
+      });
+}
+
+void 帮派_清理数据(net::ConnectionId 连接) {
+  TRACE_ROUTINE("帮派_清理数据");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  const 角色文档 文档 = 取角色(角色ID);
+  const std::int32_t SQLID = 文档.integer("帮派ID");
+  if (SQLID == 0) {
+    组合提示(连接, k数据正常);
+    return;
+  }
+  if (文档.text("帮派职位") != "帮主") return 清理帮派ID(连接, 角色ID);
+  // The leader its gang's row still names stays: the gang would have nobody to lead it.
+  auto 在任 = std::make_shared<bool>(false);
+  net::读库后回复(
+      连接,
+      [SQLID, 名字 = 文档.text("名字"), 在任] {
+        帮派类型 帮派;
+        *在任 = ID取帮派(SQLID, 帮派) && 帮派.帮主 == 名字;
+      },
+      [连接, 角色ID, 在任] {
+        if (*在任) return 组合提示(连接, k数据正常);
+        清理帮派ID(连接, 角色ID);
+      });
+}
+
+// The activity commands carry nothing the server keeps, and the client waits for no answer.
+void 帮派写活动时间(net::ConnectionId, 封包读取类&) {}
+void 帮派周活动(net::ConnectionId, 封包读取类&) {}
+void 帮派读温泉时间(net::ConnectionId) {}
