@@ -97,14 +97,16 @@ class LoopbackClients {
 // The logic executor and the real TCP server of this process on loopback, with `count`
 // clients of its own drained by one thread. Each session is logged in (account prefix +
 // character id) as the characters first_id, first_id + 1, … in the order of the server's
-// connections, and stands where place(n, connection) puts the n-th. The client table has
-// room for spare sessions more, for clients a benchmark connects itself.
+// connections, and stands where place(n, connection) puts the n-th; its account has the
+// rights rights(n) gives (0 without it; 1000 is a GM). The client table has room for spare
+// sessions more, for clients a benchmark connects itself.
 class LoopbackServer {
  public:
   ~LoopbackServer() { close_all(); }
   // False when the executor, the server, a client or a login fails.
   bool open(int count, std::string_view account_prefix, std::int32_t first_id,
-            const std::function<坐标记录(int, net::ConnectionId)>& place, int spare = 0) {
+            const std::function<坐标记录(int, net::ConnectionId)>& place, int spare = 0,
+            const std::function<std::int32_t(int)>& rights = {}) {
     最大玩家数 = count + spare;
     if (!core::start_executor(4)) return false;
     running_ = true;
@@ -124,7 +126,7 @@ class LoopbackServer {
         const std::int32_t id = first_id + n;
         账号记录 account{.sid = std::string(account_prefix),
                          .账号 = std::string(account_prefix) + std::to_string(id),
-                         .权限 = 0,
+                         .权限 = rights ? rights(n) : 0,
                          .代理 = ""};
         坐标记录 target;
         all = 客户表().客户上线(c, account) && 客户表().置ID(c, id) && all;

@@ -195,8 +195,6 @@ net::ConnectionId 客户类::ID取客户(std::int32_t 角色ID) const {
 
 客户类::ID表类 客户类::取ID表() const { return ID表_; }
 
-客户类::GM表类 客户类::取GM表() const { return GM表_; }
-
 std::int32_t 客户类::是否GM(net::ConnectionId 连接) const { return 连接 != 0 && GM表_.contains(连接) ? 1 : 0; }
 
 std::int32_t 客户类::心跳(net::ConnectionId 连接, std::int32_t 标志) {

@@ -66,7 +66,9 @@ class 客户类 {
   // session in or out.
   const ID表类& ID表() const { return ID表_; }
 
-  GM表类 取GM表() const;
+  // The connections of the GMs online; like the ID table, valid until a session logs in
+  // or out.
+  const GM表类& 取GM表() const { return GM表_; }
   std::int32_t 是否GM(net::ConnectionId 连接) const;
 
   // Pace of the heartbeat handler. 标志 1 counts one heartbeat that came too early and

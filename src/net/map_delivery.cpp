@@ -3,6 +3,7 @@
 // it. Beside them, the methods that take a player out of its team's fight or back to
 // the team and show the map the new state.
 #include <string>
+#include <vector>
 
 #include "battle/auto_battle.h"
 #include "battle/battle_end.h"
@@ -104,8 +105,9 @@ void 客户类::地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, con
 void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近) {
   TRACE_ROUTINE("客户类.地图_send2");
   if (字节.empty()) return;
-  共享发送 发送(字节);
-  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 发送.发往(槽.连接); });
+  std::vector<net::ConnectionId> 连接表;
+  遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 连接表.push_back(槽.连接); });
+  if (!连接表.empty()) net::tcp_server().send_to_each(连接表, net::share_bytes(字节));
 }
 
 void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标,

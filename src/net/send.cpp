@@ -16,17 +16,13 @@ void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节)
 
 void 服务_Send_多(std::span<const net::ConnectionId> 连接表, const 发送缓冲& 缓冲) {
   if (连接表.empty() || 缓冲.取长度() == 0) return;
-  const net::SharedBytes 字节 = net::share_bytes(缓冲.取内容());
-  for (net::ConnectionId 连接 : 连接表) {
-    if (连接 != 0) net::tcp_server().send(连接, 字节);
-  }
+  net::tcp_server().send_to_each(连接表, net::share_bytes(缓冲.取内容()));
 }
 
 void 服务_群发_HP(const 发送缓冲& 缓冲) {
   TRACE_ROUTINE("服务_群发_HP");
   if (缓冲.取长度() == 0) return;
-  const net::SharedBytes 字节 = net::share_bytes(缓冲.取内容());
-  for (net::ConnectionId 连接 : net::tcp_server().connection_ids()) net::tcp_server().send(连接, 字节);
+  net::tcp_server().send_to_all(net::share_bytes(缓冲.取内容()));
 }
 
 void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲) {

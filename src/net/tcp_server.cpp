@@ -100,6 +100,10 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   std::shared_ptr<tcp::acceptor> acceptor;
   std::uint16_t port = 0;
 
+  // Queues the bytes on the connection (see TcpServer::send); on the logic executor the
+  // write waits for the end of the batch.
+  bool queue(ConnectionPtr c, SharedBytes bytes, bool on_logic);
+
   ConnectionPtr find(ConnectionId id) const {
     std::lock_guard lock(mutex);
     auto it = open.find(id);
@@ -456,14 +460,45 @@ bool TcpServer::send(ConnectionId id, SharedBytes bytes) {
   if (id == 0 || !bytes || bytes->empty()) return false;
   ConnectionPtr c = impl_->find(id);
   if (!c) return false;
+  return impl_->queue(std::move(c), std::move(bytes), core::on_logic_executor());
+}
+
+void TcpServer::send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes) {
+  if (ids.empty() || !bytes || bytes->empty()) return;
+  // The recipients are looked up under one lock, not one lock each.
+  std::vector<ConnectionPtr> recipients;
+  recipients.reserve(ids.size());
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (ConnectionId id : ids) {
+      if (auto it = impl_->open.find(id); it != impl_->open.end()) recipients.push_back(it->second);
+    }
+  }
   const bool on_logic = core::on_logic_executor();
+  for (ConnectionPtr& c : recipients) impl_->queue(std::move(c), bytes, on_logic);
+}
+
+void TcpServer::send_to_all(const SharedBytes& bytes) {
+  if (!bytes || bytes->empty()) return;
+  std::vector<ConnectionPtr> recipients;
+  {
+    std::lock_guard lock(impl_->mutex);
+    recipients.reserve(impl_->open.size());
+    for (const auto& [id, c] : impl_->open) recipients.push_back(c);
+  }
+  const bool on_logic = core::on_logic_executor();
+  for (ConnectionPtr& c : recipients) impl_->queue(std::move(c), bytes, on_logic);
+}
+
+bool TcpServer::Impl::queue(ConnectionPtr c, SharedBytes bytes, bool on_logic) {
+  const ConnectionId id = c->id;
   bool start = false;
   bool defer = false;
   std::optional<std::size_t> overflow;
   {
     std::lock_guard lock(c->out_mutex);
     if (c->closing) return false;
-    const std::size_t limit = impl_->send_limit.load();
+    const std::size_t limit = send_limit.load();
     if (limit != 0 && c->unsent + bytes->size() > limit) {
       // The peer does not read: what is queued would never leave anyway.
       c->closing = true;
@@ -481,7 +516,7 @@ bool TcpServer::send(ConnectionId id, SharedBytes bytes) {
     }
   }
   if (overflow) {
-    if (impl_->events.overflowed) impl_->events.overflowed(id, *overflow);
+    if (events.overflowed) events.overflowed(id, *overflow);
     asio::post(c->socket.get_executor(), [c] { close_now(c); });
     return false;
   }

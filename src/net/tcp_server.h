@@ -110,6 +110,10 @@ class TcpServer {
   // False when the connection is not open (the bytes are dropped).
   bool send(ConnectionId id, std::span<const std::uint8_t> bytes);
   bool send(ConnectionId id, SharedBytes bytes);
+  // The same bytes to each of the connections (those not open are skipped), or to every
+  // open connection: the broadcasts, which look their recipients up once.
+  void send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes);
+  void send_to_all(const SharedBytes& bytes);
   bool disconnect(ConnectionId id);
   // The connection no longer counts against its address's limit (its client logged in).
   void admit(ConnectionId id);

@@ -367,6 +367,38 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
   EXPECT_TRUE(eventually([&] { return full().size() == 2; }));
 }
 
+// The broadcasts queue through the same path as a single send: only the connections named
+// and open get the bytes, and one that passes its limit is closed alone.
+TEST_F(TcpServerTest, BroadcastsReachTheirConnectionsAndOneOverItsLimitIsClosedAlone) {
+  ProtocolClient a(port_);
+  const net::ConnectionId a_id = newest(1);
+  ProtocolClient b(port_);
+  const net::ConnectionId b_id = newest(2);
+  ProtocolClient c(port_);
+  const net::ConnectionId c_id = newest(3);
+  const 字节集 small = ProtocolClient::frame(字节集{7});
+  const 字节集 packet = ProtocolClient::frame(字节集(990, 0x5A));
+  server_->set_send_limit(2 * packet.size() + 10);
+  ASSERT_TRUE(core::run_on_logic([&] {
+    const net::ConnectionId named[] = {0, a_id, c_id + 1000, c_id};
+    server_->send_to_each(named, net::share_bytes(small));
+    server_->send(b_id, packet);
+    server_->send(b_id, packet);
+    server_->send_to_all(net::share_bytes(packet));  // b's third passes its limit
+  }));
+  EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{b_id, 3 * packet.size()}}));
+  EXPECT_TRUE(b.closed_within(3s));
+  for (ProtocolClient* client : {&a, &c}) {
+    for (const 字节集& expected : {small, packet}) {
+      auto p = client->read_packet();
+      ASSERT_TRUE(p.has_value());
+      EXPECT_EQ(*p, expected);
+    }
+    EXPECT_TRUE(client->no_reply_within(100ms));
+  }
+  EXPECT_EQ(closes(a_id) + closes(c_id), 0);
+}
+
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
   ProtocolClient client(port_);
   net::ConnectionId id = newest(1);

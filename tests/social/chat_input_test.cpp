@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,10 +244,30 @@ TEST_F(ChatInput, EveryBoxLogsItsChannel) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_TRUE(logged[0].ends_with(" " + name + "：" + text)) << logged[0];
   }
-  const std::size_t before = core::ConsoleModel::instance().log_lines("世界日志").size();
+  // A channel the server does not know: nobody hears it and no box logs it.
+  std::vector<std::size_t> before;
+  for (const auto& k : cases) before.push_back(core::ConsoleModel::instance().log_lines(k.box).size());
   say(sender, line(3, "无此频道"));
-  heard_by_sender(sender);
-  EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), before);
+  EXPECT_EQ(heard_by_sender(sender), std::vector<std::string>{});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(core::ConsoleModel::instance().log_lines(cases[i].box).size(), before[i]) << cases[i].box;
+  }
+}
+
+TEST_F(ChatInput, AConnectionWithoutACharacterIsDroppedSilently) {
+  speaker(0);
+  test_support::ProtocolClient& other = online(id(0));
+  std::unique_ptr<test_support::ProtocolClient> stranger;
+  const net::ConnectionId nobody = anonymous(stranger);
+  const std::size_t logged = core::ConsoleModel::instance().log_lines("世界日志").size();
+  const 字节集 bytes = 十六进制到字节集(line(2, "你好"));
+  EXPECT_TRUE(packets_of(*stranger, nobody, [&] {
+                封包读取类 r(std::span<const std::uint8_t>(bytes).subspan(2));
+                聊天_处理喊话(nobody, r);
+              }).empty());
+  logic([] { 系统_喊话(99, kMarker); });
+  EXPECT_EQ(heard(other), std::vector<std::string>{});
+  EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), logged);
 }
 
 TEST_F(ChatInput, TheTestCommandsAreAGmsWhileTheSwitchIsOn) {
@@ -292,6 +313,15 @@ TEST_F(ChatInput, TheTestCommandsAreAGmsWhileTheSwitchIsOn) {
   EXPECT_NE(audit[0].find("获得宠物青蛙获得经验100"), std::string::npos) << audit[0];
 }
 
+TEST_F(ChatInput, WithTheSwitchOffAGmsCommandWordIsChat) {
+  const Switch commands(口令开关, 0);
+  speaker(0, R"("经验":0)");
+  test_support::ProtocolClient& gm = gm_online(id(0));
+  say(gm, line(2, "获得经验100"));
+  EXPECT_EQ(heard_by_sender(gm), std::vector<std::string>{"2 获得经验100"});
+  EXPECT_EQ(cached(id(0), "角色").integer("统计经验"), 0);
+}
+
 TEST_F(ChatInput, TheRechargeCommandGrantsAtTheRatios) {
   const Switch commands(口令开关, 1);
   core::ConsoleModel::instance().set_edit("编辑框22", "2");
@@ -309,12 +339,29 @@ TEST_F(ChatInput, TheRechargeCommandGrantsAtTheRatios) {
 TEST_F(ChatInput, LongLinesAreDroppedUnlogged) {
   speaker(0);
   test_support::ProtocolClient& sender = online(id(0));
-  const std::size_t before = core::ConsoleModel::instance().log_lines("世界日志").size();
-  EXPECT_EQ(say(sender, line(2, std::string(1025, 'a'))), std::vector<std::string>{});
-  EXPECT_EQ(heard_by_sender(sender), std::vector<std::string>{});
-  EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), before);
-  say(sender, line(2, std::string(1024, 'a')));
-  EXPECT_EQ(heard_by_sender(sender).size(), 1u);
+  // The line with a relay text of the given bytes behind its u16 length.
+  const auto relayed = [](std::string_view text, std::size_t relay) {
+    std::string hex = "40 62 00 02 00 00 00 00 " + text16(text) + " 00 00 00 00 00 00 " + be16(static_cast<int>(relay));
+    for (std::size_t i = 0; i < relay; ++i) hex += " 62";
+    return hex;
+  };
+  const struct {
+    const char* what;
+    std::string request;
+    bool delivered;
+  } cases[] = {
+      {"a text past 1,024 bytes", line(2, std::string(1025, 'a')), false},
+      {"a relay text past 1,024 bytes", relayed("你好", 1025), false},
+      {"a text of 1,024 bytes", line(2, std::string(1024, 'a')), true},
+      {"a relay text of 1,024 bytes", relayed("你好", 1024), true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::size_t before = core::ConsoleModel::instance().log_lines("世界日志").size();
+    EXPECT_EQ(say(sender, k.request), std::vector<std::string>{});
+    EXPECT_EQ(heard_by_sender(sender).size(), k.delivered ? 1u : 0u);
+    EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), before + (k.delivered ? 1 : 0));
+  }
 }
 
 class PrivateChat : public ChatTest {

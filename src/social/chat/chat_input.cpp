@@ -1,6 +1,7 @@
 #include "social/chat/chat_input.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,9 +287,12 @@ void 输出世界日志(std::string_view 文本) { core::log_line("世界日志"
 void 输出当前日志(std::string_view 文本) { core::log_line("当前日志", 文本); }
 
 void 发送_gm(net::ConnectionId 连接, const 发送缓冲& 缓冲) {
+  // Every GM's queue holds the one copy.
+  std::vector<net::ConnectionId> GM表;
   for (net::ConnectionId GM : 客户表().取GM表()) {
-    if (GM != 连接) 服务_Send_快速(GM, 缓冲);
+    if (GM != 连接) GM表.push_back(GM);
   }
+  服务_Send_多(GM表, 缓冲);
 }
 
 发送缓冲 烟花弹幕界面(net::ConnectionId 连接, std::string_view 文本) {
@@ -324,8 +328,10 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   // Only a session in the game reaches here (the dispatch drops the others); without a
   // character nothing is logged, run or answered.
   if (角色ID == 0) return;
-  const 角色文档 文档 = 取角色(角色ID);
-  const std::string 名字 = 文档.text("名字");
+  // Read in place: the line only reads the document, and a copy of a played one costs
+  // hundreds of allocations on every line.
+  const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);
+  const std::string 名字 = 文档->text("名字");
   记录喊话(请求.频道, 名字 + "：" + 请求.文本);
   if (!是喊话频道(请求.频道)) return;
 
@@ -336,12 +342,12 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   // use is audited. For any other player the words are plain chat.
   if (口令开关.load() != 0 && 客户表().是否GM(连接) != 0 && 运行测试命令(连接, 角色ID, 请求.文本)) return;
 
-  if (const std::string_view 拒绝 = 拒绝原因(请求, 文档); !拒绝.empty()) {
+  if (const std::string_view 拒绝 = 拒绝原因(请求, *文档); !拒绝.empty()) {
     文本提示(连接, 拒绝);
     return;
   }
   发送缓冲 喊话;
-  组合喊话(喊话, 请求.频道, 角色ID, 名字, 文档.integer("等级"), 请求.文本, 文档.integer("头像"), 请求.链接, 请求.转发号,
+  组合喊话(喊话, 请求.频道, 角色ID, 名字, 文档->integer("等级"), 请求.文本, 文档->integer("头像"), 请求.链接, 请求.转发号,
            请求.转发文本);
   送出(连接, 角色ID, 请求.频道, 喊话);
 }
