@@ -40,6 +40,16 @@ class Actions : public 战斗动作类 {
   return m;
 }
 
+// Round 2 of a player and its pet against one monster.
+战斗记录 owner_and_pet(const 阵容成员记录& owner, const 阵容成员记录& pet) {
+  战斗记录 r;
+  r.回合 = 2;
+  r.阵营1.加入(owner);
+  r.阵营1.加入(pet);
+  r.阵营2.加入(member(10001, k类别怪物));
+  return r;
+}
+
 Packets commands(const Packets& packets) {
   Packets out;
   for (const std::string& p : packets) out.push_back(p.substr(0, 5));
@@ -160,12 +170,7 @@ TEST_F(ItemActions, APetUsesItsOwnersBag) {
   pet.动作参数 = kSlot;
   pet.目标ID = owner;
   master.属性.法力 = 300;
-  战斗记录 r;
-  r.回合 = 2;
-  r.阵营1.加入(master);
-  r.阵营1.加入(pet);
-  r.阵营2.加入(member(10001, k类别怪物));
-  Actions actions(r);
+  Actions actions(owner_and_pet(master, pet));
   发送缓冲 both, one, two;
   logic([&] { actions.道具动作(both, one, two, pet); });
   EXPECT_EQ(actions.取成员(owner, 1).属性.法力, 400);
@@ -342,12 +347,7 @@ TEST_F(ItemActions, APetFleesAlone) {
   master.关联ID = 601;
   阵容成员记录 pet = member(601, k类别宠物);
   pet.关联ID = owner;
-  战斗记录 r;
-  r.回合 = 2;
-  r.阵营1.加入(master);
-  r.阵营1.加入(pet);
-  r.阵营2.加入(member(10001, k类别怪物));
-  Actions actions(r);
+  Actions actions(owner_and_pet(master, pet));
   发送缓冲 both, one, two;
   logic([&] { actions.逃跑动作(both, one, two, pet); });
   EXPECT_EQ(commands(payloads(both)), (Packets{"4D F7", "1D E5", "1D E7"}));
