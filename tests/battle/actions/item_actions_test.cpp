@@ -40,6 +40,16 @@ class Actions : public 战斗动作类 {
   return m;
 }
 
+// Round 2 of a player and its pet against one monster.
+战斗记录 owner_and_pet(const 阵容成员记录& owner, const 阵容成员记录& pet) {
+  战斗记录 r;
+  r.回合 = 2;
+  r.阵营1.加入(owner);
+  r.阵营1.加入(pet);
+  r.阵营2.加入(member(10001, k类别怪物));
+  return r;
+}
+
 Packets commands(const Packets& packets) {
   Packets out;
   for (const std::string& p : packets) out.push_back(p.substr(0, 5));
@@ -144,6 +154,32 @@ TEST_F(ItemActions, HealingItems) {
     }
     EXPECT_EQ(heard(client, 1), payloads(expected)) << c.what;
   }
+}
+
+// A pet's item comes out of its owner's bag, and the owner's client hears of it.
+TEST_F(ItemActions, APetUsesItsOwnersBag) {
+  const std::int32_t owner = id(0);
+  character(owner);
+  bag(owner, kSlot, item("法玲珑", R"(,"264":"法力：500")"));
+  test_support::ProtocolClient& client = online(owner);
+  阵容成员记录 master = user(owner, owner);
+  master.关联ID = 601;
+  阵容成员记录 pet = member(601, k类别宠物);
+  pet.关联ID = owner;
+  pet.动作类型 = 4;
+  pet.动作参数 = kSlot;
+  pet.目标ID = owner;
+  master.属性.法力 = 300;
+  Actions actions(owner_and_pet(master, pet));
+  发送缓冲 both, one, two;
+  logic([&] { actions.道具动作(both, one, two, pet); });
+  EXPECT_EQ(actions.取成员(owner, 1).属性.法力, 400);
+  EXPECT_EQ(slot(owner, kSlot).text("//0.264"), "法力：400");
+  发送缓冲 expected;
+  快速_道具包_单(expected, kSlot, slot(owner, kSlot));
+  EXPECT_EQ(heard(client, 1), payloads(expected));
+  ASSERT_FALSE(payloads(both).empty());
+  EXPECT_EQ(payloads(both).front(), "4D F7 00 02 00 00 02 59 00 04 " + be32(owner) + " 00 00 00 2D");
 }
 
 TEST_F(ItemActions, FireEyesShowTheEnemySide) {
@@ -295,6 +331,13 @@ TEST_F(ItemActions, FleeAndRecall) {
       客户表().取坐标_ID_状态(actor.连接ID, where, state);
     });
     EXPECT_EQ(state.在战斗, 0);
+    // From position 3 the whole side has gone and the round's end calls the battle over;
+    // elsewhere the guardian still stands.
+    std::int32_t over = 0;
+    发送缓冲 end;
+    战斗记录 after;
+    logic([&] { actions.回合结束(over, end, after); });
+    EXPECT_EQ(over, place == 3 ? 1 : 0) << place;
   }
 }
 
@@ -304,12 +347,7 @@ TEST_F(ItemActions, APetFleesAlone) {
   master.关联ID = 601;
   阵容成员记录 pet = member(601, k类别宠物);
   pet.关联ID = owner;
-  战斗记录 r;
-  r.回合 = 2;
-  r.阵营1.加入(master);
-  r.阵营1.加入(pet);
-  r.阵营2.加入(member(10001, k类别怪物));
-  Actions actions(r);
+  Actions actions(owner_and_pet(master, pet));
   发送缓冲 both, one, two;
   logic([&] { actions.逃跑动作(both, one, two, pet); });
   EXPECT_EQ(commands(payloads(both)), (Packets{"4D F7", "1D E5", "1D E7"}));
