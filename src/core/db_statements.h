@@ -105,6 +105,8 @@ enum class GameSql {
   // The characters whose stored document names a gang: id and the document's 帮派ID, found
   // through the index on the column the database derives from the document.
   select_stored_gang_members,
+  // (gang id as text) The stored documents that name one gang: id and document, in id order.
+  select_stored_gang_documents,
   // (value, gang id) One column of a gang.
   update_gang_notice,
   update_gang_construction,
@@ -113,6 +115,12 @@ enum class GameSql {
   update_gang_level,
   update_gang_icon,
   update_gang_applications,
+  // (cost, icon, gang id, cost) The icon bought with 建设度: changes nothing when the gang
+  // has less than the cost.
+  update_gang_icon_paid,
+  // (new document, character id, document read before) A stored document changed by a gang
+  // only while the row still holds the text it was read from, so no newer save is lost.
+  update_character_document_unchanged,
   // A rename of a gang's leader / deputy: the character's row and the gang's 帮主 and
   // 帮派创建人 / 副帮主 in one statement, the gang only when it carries both the id and the
   // name the document holds. Leader: (gang id, gang name, new name, document, new name,

@@ -8,6 +8,8 @@
 #include "social/friends/friend_requests.h"
 #include "social/friends/private_chat.h"
 #include "social/gangs/gang_creation.h"
+#include "social/gangs/gang_membership.h"
+#include "social/gangs/gang_notice.h"
 #include "social/gangs/gang_research.h"
 #include "social/gangs/gang_services.h"
 #include "social/gangs/gang_views.h"
@@ -54,6 +56,12 @@ void register_commands() {
   表.注册(0x800E, 初始帮派所有信息);
   表.注册(0xA012, 查看帮派详细信息);
   表.注册(0xD134, 帮派活动界面);
+  // Gangs: leaving, the applicants and the members, the notice and the icon.
+  表.注册(0x40BA, 退出帮派);
+  表.注册(0x10B0, 获取帮派申请列表);
+  表.注册(0x20B8, 获取帮派成员);
+  表.注册(0x10B6, 更新帮派公告);
+  表.注册(0x5036, 帮派更改图标);
   // Gangs: skill research and the level-up; the activity commands, accepted and unanswered.
   表.注册(0x20B0, 帮派技能升级);
   二级表.注册(41, 帮派升级);

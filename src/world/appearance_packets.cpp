@@ -132,8 +132,8 @@ void 帮派图标包(std::int32_t 角色ID, 发送缓冲& 缓冲, std::string_vi
   封包写入类 写入;
   写入.写十六进制("50 39");
   写i32(写入, 角色ID);
-  // The icon's bytes end the packet: no length goes before them.
-  写入.写十六进制("0E " + 文本到十六进制(图标));
+  // The icon's length, then its bytes: the default icon "default006.png" is 0E long.
+  写入.写文本(图标);
   写入.追加封包到(缓冲);
 }
 

@@ -29,8 +29,8 @@ void 加载雕像外观(发送缓冲& 缓冲, const 角色文档& 文档);
 // A world monster as the monster registry stores it.
 void 加载怪物外观(发送缓冲& 缓冲, const 角色文档& 怪物);
 
-// The gang icon over a character's head: the icon text's bytes as the gang leader's
-// client sent them, behind the byte 0E.
+// The gang icon over a character's head: the icon's file name behind its one-byte length
+// (00, no icon, after a character left its gang).
 void 帮派图标包(std::int32_t 角色ID, 发送缓冲& 缓冲, std::string_view 图标);
 // Two upper-case hex digits and a blank for every byte of the text's wire form (GBK):
 // "ab" gives "61 62 ".

@@ -287,7 +287,7 @@ TEST_P(EnterGame, TheGangFieldsAndTheIconOfTheGangsRow) {
       EXPECT_TRUE(icons.empty());
     } else {
       // The map entry's, from the document (none), then the gang's own, twice.
-      EXPECT_EQ(icons, (std::vector<std::string>{"0E", "0E 62 70 37 2E 70 6E 67", "0E 62 70 37 2E 70 6E 67"}));
+      EXPECT_EQ(icons, (std::vector<std::string>{"00", "07 62 70 37 2E 70 6E 67", "07 62 70 37 2E 70 6E 67"}));
     }
     ++n;
   }

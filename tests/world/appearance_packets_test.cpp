@@ -225,16 +225,17 @@ TEST(MonsterAppearance, ByteForByte) {
   EXPECT_EQ(hex(buffer.取内容()), framed(payload));
 }
 
-TEST(GangIcon, PacketEndsWithTheIconBytes) {
+TEST(GangIcon, PacketCarriesTheIconBehindItsLength) {
   struct Case {
     const char* label;
     const char* icon;
     const char* packet;
   };
   const Case cases[] = {
-      {"two letters", "AB", "4D 5A 00 00 00 00 00 00 00 09 50 39 00 00 00 07 0E 41 42"},
-      {"no icon", "", "4D 5A 00 00 00 00 00 00 00 07 50 39 00 00 00 07 0E"},
-      {"a control byte", "\x05", "4D 5A 00 00 00 00 00 00 00 08 50 39 00 00 00 07 0E 05"},
+      {"two letters", "AB", "4D 5A 00 00 00 00 00 00 00 09 50 39 00 00 00 07 02 41 42"},
+      {"no icon", "", "4D 5A 00 00 00 00 00 00 00 07 50 39 00 00 00 07 00"},
+      {"a control byte", "\x05", "4D 5A 00 00 00 00 00 00 00 08 50 39 00 00 00 07 01 05"},
+      {"a hanzi counts its GBK bytes", "帮", "4D 5A 00 00 00 00 00 00 00 09 50 39 00 00 00 07 02 B0 EF"},
       {"the default icon", "default006.png",
        "4D 5A 00 00 00 00 00 00 00 15 50 39 00 00 00 07 0E 64 65 66 61 75 6C 74 30 30 36 2E 70 6E 67"},
   };
