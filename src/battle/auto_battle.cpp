@@ -16,10 +16,13 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "pets/auto_battle.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
 constexpr std::string_view k自动开关字段 = "013301";
+// The background mode of a client that runs unattended: the server acts for it in battle.
+constexpr std::int32_t k后台自动 = 3;
 
 core::计时键 个人计时键(std::int32_t 角色ID) { return {core::计时类别::自动战斗, 角色ID}; }
 
@@ -101,8 +104,19 @@ void 加入个人计时(net::ConnectionId 连接) {
               [角色ID](std::int32_t 参数) { 个人计时到期(角色ID, static_cast<net::ConnectionId>(参数)); },
               static_cast<std::int32_t>(连接));
   }
-  // TODO(social): 队伍类.取队伍 (连接, flag 0): with two or more present members, every member
-  // whose background flag (客户类.取后台) is 3 gets its personal timer too, switch unread.
+  // A team plays on for its members who run in the background (mode 3), whatever their
+  // switch: each gets a personal timer of its own.
+  if (客户表().取状态(连接).在队伍 == 0) return;
+  std::int32_t 队伍索引 = 0;
+  队伍记录 在场;
+  队伍表().取队伍(连接, 队伍索引, 在场, false);
+  if (在场.队员.size() < 2) return;
+  for (const 队员记录& 员 : 在场.队员) {
+    if (员.连接 == 0 || 客户表().取后台(员.连接) != k后台自动) continue;
+    加入战斗计时(k个人计时毫秒, 个人计时键(员.角色ID),
+              [角色ID = 员.角色ID](std::int32_t 参数) { 个人计时到期(角色ID, static_cast<net::ConnectionId>(参数)); },
+              static_cast<std::int32_t>(员.连接));
+  }
 }
 
 void 个人自动出手(net::ConnectionId 连接) {

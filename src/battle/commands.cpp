@@ -2,6 +2,7 @@
 
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
+#include "battle/lineups/enemy_family.h"
 #include "battle/settlement/battle_return.h"
 #include "battle/sparring.h"
 #include "battle/status_view.h"
@@ -12,6 +13,9 @@
 namespace battle {
 
 void register_commands() {
+  // The enemy line-ups the battle starters reach by name.
+  注册敌方阵容();
+
   命令表类& 表 = 封包命令表();
   命令表类& 二级表 = 二级封包命令表();
 

@@ -58,15 +58,14 @@ void 登记杀戮(std::int32_t 索引, const 阵容列表& 敌方) {
 
 }  // namespace
 
-// TODO(battle): the enemy builders register with 注册敌方生成 as they land; until then each
-// kind whose builder is missing starts nothing: 生成阵容_抓鬼, 生成阵容_十绝阵, 生成阵容_竞技场,
-// 生成阵容_假人PK比试, 生成阵容_经验年兽, 生成阵容_道行年兽, 生成阵容_引魂恶鬼, 生成阵容_深入地府,
-// 生成阵容_探寻地府, 生成阵容_妖塔, 生成阵容_守护神, 生成阵容_财神, 生成阵容_帮派挑战, 生成_BOSS,
-// 生成阵容_七杀剑阵, 生成阵容_七杀星君, 生成阵容_十二星神, 生成阵容_元魔, 生成阵容_新手战斗,
-// 生成阵容_主线强盗, 生成阵容_助人为乐, 生成阵容_比试过招, 生成阵容_扫除妖魔, 生成阵容_海盗, 生成阵容_战神,
-// 生成阵容_diy, 生成阵容_九天君, 生成阵容_四大BOSS, 生成阵容_天星地星, 生成阵容_上古万年,
-// 生成阵容_日常除暴, 生成阵容_日常修行, 生成阵容_悬赏, 生成阵容_刷道, 生成阵容_刷道1, the 【八仙】 and
-// 【副本】 builders (生成阵容_吕洞宾 … 生成阵容_飘渺仙府), 生成阵容_元婴, 生成阵容_地劫, 注灵_怪物.
+// TODO(battle): the enemy builders register in 注册敌方阵容 as they land; until then each
+// kind whose builder is missing starts nothing: 生成阵容_十绝阵, 生成阵容_竞技场,
+// 生成阵容_假人PK比试, 生成阵容_妖塔, 生成阵容_守护神, 生成阵容_财神, 生成_BOSS, 生成阵容_七杀星君,
+// 生成阵容_十二星神, 生成阵容_新手战斗, 生成阵容_主线强盗, 生成阵容_助人为乐, 生成阵容_比试过招,
+// 生成阵容_扫除妖魔, 生成阵容_海盗, 生成阵容_战神, 生成阵容_diy, 生成阵容_九天君, 生成阵容_四大BOSS,
+// 生成阵容_天星地星, 生成阵容_上古万年, 生成阵容_日常除暴, 生成阵容_日常修行, 生成阵容_悬赏, 生成阵容_刷道,
+// 生成阵容_刷道1, the 【八仙】 and 【副本】 builders (生成阵容_吕洞宾 … 生成阵容_飘渺仙府), 生成阵容_元婴,
+// 生成阵容_地劫, 注灵_怪物.
 std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& a) {
   // Beginnings and ends are compared as the client's GBK bytes.
   const std::string 字节 = core::utf8_to_gbk(类型);

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Group "0" of an item holds its base fields: "1" name, "203" amount, "270" bound flag,
-// "31" kind, "306" unique id.
 const boost::json::value* 基础字段(const boost::json::value& 物品, std::string_view 字段) {
   const auto* 对象 = 物品.if_object();
   if (!对象) return nullptr;
@@ -29,6 +27,8 @@ const boost::json::value* 基础字段(const boost::json::value& 物品, std::st
   return it == 基础.end() ? nullptr : &it->value();
 }
 
+}  // namespace
+
 std::int32_t 基础整数(const boost::json::value& 物品, std::string_view 字段) {
   const auto* v = 基础字段(物品, 字段);
   return v ? 配置表::value_integer(*v) : 0;
@@ -38,6 +38,8 @@ std::string 基础文本(const boost::json::value& 物品, std::string_view 字�
   const auto* v = 基础字段(物品, 字段);
   return v ? 配置表::value_text(*v) : std::string();
 }
+
+namespace {
 
 // Units of one name, bound flag and kind share a stack.
 bool 同堆(const boost::json::value& 物品, std::string_view 名字, std::int32_t 绑定, std::int32_t 种类) {

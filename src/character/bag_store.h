@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "character/store.h"
@@ -20,6 +21,12 @@
 
 using 物品文档 = 配置表;
 using 背包文档 = 配置表;
+
+// A base field of an item as the bag document holds it (group "0": "1" name, "203"
+// amount, "270" bound flag, "31" kind, "306" unique id), read without copying the item:
+// 0 or the empty text when the item or the field is missing.
+std::int32_t 基础整数(const boost::json::value& 物品, std::string_view 字段);
+std::string 基础文本(const boost::json::value& 物品, std::string_view 字段);
 
 class 背包类 : public character::CachedStore {
  public:

@@ -1,6 +1,7 @@
 #include "character/store.h"
 
 #include "character/document.h"
+#include "character/document_cache.h"
 #include "character/save_cycle.h"
 
 namespace character {
@@ -44,6 +45,17 @@ bool CachedStore::open_read(std::int32_t character_id, std::string_view suffix,
                             const std::optional<std::string>& text) {
   set_key(character_id, suffix);
   opened_ = text.has_value() && document_.parse(*text);
+  return opened_;
+}
+
+bool CachedStore::open_read(std::int32_t character_id, std::string_view suffix, const DocumentRead& read) {
+  set_key(character_id, suffix);
+  if (read.document) {
+    document_ = *read.document;
+    opened_ = true;
+  } else {
+    opened_ = read.text && document_.parse(*read.text);
+  }
   return opened_;
 }
 

@@ -13,6 +13,8 @@
 
 namespace character {
 
+struct DocumentRead;
+
 // Members are reached by their id text as it stands, never as a "//" path: a task name
 // may hold anything, even nothing, and the empty key would otherwise name the whole
 // document.
@@ -35,6 +37,8 @@ class CachedStore {
   // The same on a text the caller read from the cache itself (a multi-get of many
   // characters); nullopt stands for an absent key.
   bool open_read(std::int32_t character_id, std::string_view suffix, const std::optional<std::string>& text);
+  // The same on a read of the key: a parsed document is copied, a text parsed.
+  bool open_read(std::int32_t character_id, std::string_view suffix, const DocumentRead& read);
   // For stores that fill the document themselves.
   void set_key(std::int32_t character_id, std::string_view suffix);
   // False when the store was not opened or the cache refused the write (logged there).

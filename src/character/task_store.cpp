@@ -9,6 +9,8 @@ void 任务类::打开(std::int32_t 角色ID) {
 
 void 任务类::打开已读(std::int32_t 角色ID, const std::optional<std::string>& 文本) { open_read(角色ID, "任务", 文本); }
 
+void 任务类::打开已读(std::int32_t 角色ID, const character::DocumentRead& 读) { open_read(角色ID, "任务", 读); }
+
 bool 任务类::保存() {
   TRACE_ROUTINE("任务类.保存");
   return save_cached();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "character/document_cache.h"
 #include "character/store.h"
 
 using 任务记录 = 配置表;
@@ -19,6 +20,8 @@ class 任务类 : public character::CachedStore {
   void 打开(std::int32_t 角色ID);
   // The same on the text of the key as the caller read it (nullopt: the key is absent).
   void 打开已读(std::int32_t 角色ID, const std::optional<std::string>& 文本);
+  // The same on a read of the key (a held list is copied, not parsed).
+  void 打开已读(std::int32_t 角色ID, const character::DocumentRead& 读);
   bool 保存();
   任务文档 取所有任务() const;
   // Stores under the record's "名字" as it stands, even when that is empty.

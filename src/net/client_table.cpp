@@ -146,17 +146,7 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   删除计时({core::计时类别::自动战斗, 角色ID});
   // A leader hands the lead to the first member present (a player, not a figure of the
   // server's own) before it goes; with nobody present its team ends.
-  if (状态.是队长 != 0) {
-    std::int32_t 队伍索引 = 0;
-    队伍记录 在场;
-    队伍表().取队伍(连接, 队伍索引, 在场, false);
-    for (const 队员记录& 员 : 在场.队员) {
-      if (员.连接 != 0 && 员.连接 != 连接) {
-        队伍_变更队长(连接, 员.角色ID);
-        break;
-      }
-    }
-  }
+  if (状态.是队长 != 0) 队伍_交出队长(连接);
   队伍_离开队伍(连接);
 
   // A newer login of the same account has taken the entry over: it stays.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "character/document.h"
+#include "character/document_cache.h"
 #include "character/mail_store.h"
 #include "character/task_store.h"
 #include "core/executor.h"
@@ -64,20 +65,25 @@ struct 待查项 {
 
 // The quests a player's level and flags call for. They run for every player on every
 // sweep, also for those whose document the sweep does not build: on the few values they
-// read, and on the task list the chunk read with the documents.
-void 提供任务(net::ConnectionId 连接, std::int32_t 角色ID, const 配置表& 角色, const std::optional<std::string>& 任务文本) {
-  提供周期任务(连接, 角色ID, 角色, 任务文本);
+// read, and on the task list and bag the chunk read with the documents.
+void 提供任务(net::ConnectionId 连接, std::int32_t 角色ID, const 配置表& 角色, const character::DocumentRead& 任务,
+          const character::DocumentRead* 背包) {
+  提供周期任务(连接, 角色ID, 角色, 任务, 背包);
 }
 
 // The members of the character document that the sweep and its offers read.
-constexpr std::string_view k检查键[] = {"刷新时间", "禁言", "禁言时间", "探寻地府", "地府历练完成", "等级", "转生", "积分"};
+constexpr std::string_view k检查键[] = {"刷新时间", "禁言",   "禁言时间", "探寻地府", "地府历练完成",
+                                       "等级",     "转生",   "积分",     "升级奖励", "猎杀者"};
 constexpr std::size_t k检查键数 = std::size(k检查键);
+
+std::string 任务键(std::int32_t 角色ID) { return std::to_string(角色ID) + "任务"; }
+std::string 背包键(std::int32_t 角色ID) { return std::to_string(角色ID) + "背包"; }
 
 // The check of one player, on its document as read at its turn. Its renewal may change
 // the task list, which is then read afresh.
 void 检查一人(net::ConnectionId 连接, std::int32_t 角色ID, 角色文档& 文档) {
   验证时间戳(文档, true);
-  提供任务(连接, 角色ID, 文档, 文档缓存().get(std::to_string(角色ID) + "任务"));
+  提供任务(连接, 角色ID, 文档, 文档缓存().read_document(任务键(角色ID), false), nullptr);
   if (文档.integer("禁言") == 1 && 取时间戳() >= 文档.integer("禁言时间")) 解除禁言(连接, 角色ID);
 }
 
@@ -101,18 +107,28 @@ bool 无事可做(std::string_view 文本, 配置表& 值) {
   return true;
 }
 
+// How a player of the chunk is checked, decided on what the chunk read.
+struct 读后 {
+  enum class 方式 { 仅提供, 全查 };
+  方式 路 = 方式::全查;
+  const 配置表* 值 = nullptr;  // 仅提供: the values the offers read
+  配置表 文本值;               // their home when the document came as a text
+};
+
 void 检查一批(std::span<const 待查项> 批) {
+  核对周期任务配置();
   std::vector<std::string> 键;
-  std::vector<std::string> 任务键;
+  std::vector<std::string> 任务键们;
   键.reserve(批.size());
-  任务键.reserve(批.size());
+  任务键们.reserve(批.size());
   for (const 待查项& 项 : 批) {
     键.push_back(角色文档键(项.角色ID));
-    任务键.push_back(std::to_string(项.角色ID) + "任务");
+    任务键们.push_back(任务键(项.角色ID));
   }
-  // Held documents come from memory; the others in one request. The task lists likewise.
+  // Held documents come from memory; the others in one request. The task lists likewise,
+  // and then the bags of those whose hunter stage is open.
   std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
-  std::vector<std::optional<std::string>> 任务文本 = 文档缓存().get_many(任务键);
+  std::vector<character::DocumentRead> 任务读 = 文档缓存().read_documents(任务键们);
 
   // A character met a second time in the chunk may have had its documents saved by its
   // first check; its later turns read them afresh.
@@ -125,6 +141,32 @@ void 检查一批(std::span<const 待查项> 批) {
     if (按ID[k].first == 按ID[k - 1].first) 可用[按ID[k].second] = false;
   }
 
+  std::vector<读后> 决定(批.size());
+  std::vector<std::string> 背包键们;
+  std::vector<std::size_t> 背包位;
+  for (std::size_t i = 0; i < 批.size(); ++i) {
+    if (!可用[i]) continue;
+    读后& 定 = 决定[i];
+    if (读[i].document && !读[i].text) {
+      const 角色文档& 文档 = *读[i].document;
+      if (!无事可做(文档.integer("刷新时间"), 文档.integer("禁言"), 文档.integer("禁言时间"))) continue;
+      定.值 = &文档;
+    } else {
+      if (!无事可做(读[i].utf8(), 定.文本值)) continue;
+      定.值 = &定.文本值;
+    }
+    定.路 = 读后::方式::仅提供;
+    if (需要背包(*定.值)) {
+      背包键们.push_back(背包键(批[i].角色ID));
+      背包位.push_back(i);
+    }
+  }
+  std::vector<character::DocumentRead> 背包读(批.size());
+  {
+    std::vector<character::DocumentRead> 读到 = 文档缓存().read_documents(背包键们);
+    for (std::size_t j = 0; j < 背包位.size(); ++j) 背包读[背包位[j]] = std::move(读到[j]);
+  }
+
   for (std::size_t i = 0; i < 批.size(); ++i) {
     const net::ConnectionId 连接 = 批[i].连接;
     // The table's entry may be stale; the session says which character it plays now.
@@ -133,18 +175,10 @@ void 检查一批(std::span<const 待查项> 批) {
     // What was read ahead stands for the cache only while the session still plays the
     // character it was read for.
     const bool 读到的 = 可用[i] && 角色ID == 批[i].角色ID;
-    if (读到的 && 读[i].document && !读[i].text) {
-      const 角色文档& 文档 = *读[i].document;
-      if (无事可做(文档.integer("刷新时间"), 文档.integer("禁言"), 文档.integer("禁言时间"))) {
-        提供任务(连接, 角色ID, 文档, 任务文本[i]);
-        continue;
-      }
-    } else if (读到的) {
-      配置表 值;
-      if (无事可做(读[i].utf8(), 值)) {
-        提供任务(连接, 角色ID, 值, 任务文本[i]);
-        continue;
-      }
+    if (读到的 && 决定[i].路 == 读后::方式::仅提供) {
+      const bool 有背包 = 背包读[i].found() || 背包读[i].absent();
+      提供任务(连接, 角色ID, *决定[i].值, 任务读[i], 有背包 ? &背包读[i] : nullptr);
+      continue;
     }
     角色文档 文档;
     if (读到的 && 读[i].document) {

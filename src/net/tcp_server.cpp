@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/asio_context.h"
+#include "core/clock.h"
 #include "core/executor.h"
 
 namespace net {
@@ -47,7 +48,8 @@ struct Connection {
   asio::steady_timer close_timer;
   const ConnectionId id;
   std::shared_ptr<TcpServer::Impl> server;
-  std::chrono::steady_clock::time_point accepted_at = std::chrono::steady_clock::now();
+  // On the game's clock: players see how long they have been connected, and tests fix it.
+  core::clock::time_point accepted_at = core::clock::now();
   RemoteAddress remote;
   bool admitted = false;  // under the server's mutex
 
@@ -555,7 +557,9 @@ int TcpServer::worker_thread_count() const { return core::executor_thread_count(
 std::optional<std::chrono::milliseconds> TcpServer::connect_period(ConnectionId id) const {
   ConnectionPtr c = impl_->find(id);
   if (!c) return std::nullopt;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - c->accepted_at);
+  // The wall clock may be set back: a connection is never younger than accepted.
+  return std::max(std::chrono::milliseconds::zero(),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(core::clock::now() - c->accepted_at));
 }
 
 std::optional<RemoteAddress> TcpServer::remote_address(ConnectionId id) const {

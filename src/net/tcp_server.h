@@ -126,7 +126,7 @@ class TcpServer {
   // may still take (the limit less those open); its worker threads are the executor's.
   std::size_t free_connection_count() const;
   int worker_thread_count() const;
-  // Milliseconds since the connection was accepted.
+  // Milliseconds since the connection was accepted, on the game's clock (core/clock.h).
   std::optional<std::chrono::milliseconds> connect_period(ConnectionId id) const;
   std::optional<RemoteAddress> remote_address(ConnectionId id) const;
 

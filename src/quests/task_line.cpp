@@ -1,6 +1,7 @@
 #include "quests/task_line.h"
 
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/time_helpers.h"
@@ -56,4 +57,27 @@ void 删除任务(net::ConnectionId 连接, 任务类& 任务, std::string_view 
   任务.删任务(名字);
   任务.保存();
   清除任务(连接, 名字);
+}
+
+bool 换任务(net::ConnectionId 连接, 任务类& 任务, std::span<const std::string_view> 撤下, const 任务记录* 记录,
+         bool 全部撤下) {
+  bool 有变 = false;
+  std::vector<std::string_view> 告知;
+  for (std::string_view 名字 : 撤下) {
+    const bool 在 = 任务.是否存在(名字);
+    if (在) 任务.删任务(名字);
+    if (在 || 全部撤下) 告知.push_back(名字);
+    有变 = 有变 || 在;
+  }
+  const bool 新 = 记录 && !(任务.是否存在(记录->text("名字")) && 任务.取任务(记录->text("名字")).root() == 记录->root());
+  if (新) 任务.置任务(*记录);
+  有变 = 有变 || 新;
+  if (有变 && !任务.保存()) return true;
+  for (std::string_view 名字 : 告知) 清除任务(连接, 名字);
+  if (新) {
+    发送缓冲 缓冲;
+    快速_任务包(缓冲, *记录);
+    服务_Send_快速(连接, 缓冲);
+  }
+  return 有变;
 }

@@ -3,6 +3,7 @@
 // took, so the panel never shows a task the character does not hold.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "character/task_store.h"
@@ -27,3 +28,11 @@ bool 给任务(net::ConnectionId 连接, 任务类& 任务, const 任务记录& 
 // Removes the task, saves the store and drops the client's line (also for a name that
 // was not stored).
 void 删除任务(net::ConnectionId 连接, 任务类& 任务, std::string_view 名字);
+
+// Brings the list to what an offer wants: the named tasks it holds are removed and the
+// record (when given) is stored unless it is there as it stands, with one save for both.
+// Then the client drops each line removed (each line named, with 全部撤下: after a step
+// that removed them itself) and shows the record. Nothing is saved or sent when nothing
+// changes. Answers whether the list changed (also when the cache refused it).
+bool 换任务(net::ConnectionId 连接, 任务类& 任务, std::span<const std::string_view> 撤下, const 任务记录* 记录,
+         bool 全部撤下 = false);

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "battle/battle_manager.h"
+#include "battle/lineups/encounter_sides.h"
 #include "battle/lineups/enemy_builders.h"
+#include "battle/lineups/lone_side.h"
 #include "battle/lineups/own_side.h"
 #include "battle/pve_entry.h"
+#include "battle/start_packets.h"
+#include "battle/start_side_actions.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/index_tables.h"
+#include "net/send.h"
 #include "social/teams/team_table.h"
 #include "world/map_cache.h"
 
@@ -66,35 +71,59 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
   return 情形;
 }
 
+namespace {
+
+// The enemy builder's call for the decision: robbers at the side's highest level, or the
+// map's patrol for the side's number of people.
+敌方调用 遇怪敌方调用(const 遇怪决定& 决定, std::int32_t 等级, std::int32_t 人数) {
+  if (决定.敌方 == 遇怪敌方::押镖) return {"生成阵容_押镖", {等级}};
+  return {"生成阵容_巡逻", {决定.地图名, 人数}};
+}
+
+// A member away from its team fights alone: its side, the monsters, the start packets to
+// it alone, and its fighting mark shown to its map.
+void 单人遇怪(const 遇怪决定& 决定) {
+  const net::ConnectionId 连接 = 决定.登记连接;
+  if (!有敌方生成(遇怪敌方调用(决定, 0, 0).生成)) return;
+  阵容列表 己方;
+  std::int32_t 等级 = 1;
+  std::int32_t 人数 = 1;
+  生成阵容_A_单人(连接, 1, 己方, 等级, 人数);
+  阵容列表 敌方;
+  if (!生成敌方(遇怪敌方调用(决定, 等级, 人数), 敌方) || 敌方.empty()) return;
+  发送缓冲 缓冲;
+  快速_进入战斗(缓冲);
+  快速_组合阵容(缓冲, 己方, 0);
+  快速_组合阵容(缓冲, 敌方, 1);
+  快速_回合标志(缓冲, 1);
+  快速_战斗控制(缓冲, 1);
+  if (!战斗表().加入战斗(己方, 敌方, 连接, 0, 决定.战斗类型, 0)) return;
+  服务_Send_快速(连接, 缓冲);
+  宠物是否参战(己方);
+  置单人战斗状态(连接);
+}
+
+}  // namespace
+
 void 地图_检测遇怪(net::ConnectionId 连接, std::int32_t 地图) {
   TRACE_ROUTINE("地图_检测遇怪");
   const std::optional<遇怪决定> 决定 = 决定遇怪(取遇怪情形(连接, 地图));
   if (!决定) return;
   if (决定->单人) {
-    // TODO(battle): 生成阵容_A_单人 (the walker with its guardians), 生成阵容_押镖 at its level or
-    // 生成阵容_巡逻 with 地图名 and its count, the start batch, 战斗类.加入战斗 (own, enemy, 连接,
-    // 0, 战斗类型, 0); once registered the batch to 连接, 宠物是否参战 and 置单人战斗状态.
+    单人遇怪(*决定);
     return;
   }
   队伍记录 队伍;
   for (const 遇怪队员& 员 : 决定->成员) 队伍.队员.push_back(队员记录{员.连接, 员.角色ID, 员.队长, 员.暂离, 0});
   if (队伍在战斗(队伍)) return;
-  const bool 押镖 = 决定->敌方 == 遇怪敌方::押镖;
-  const std::string 生成 = 押镖 ? "生成阵容_押镖" : "生成阵容_巡逻";
-  // TODO(battle): 生成阵容_押镖 and 生成阵容_巡逻 register as enemy builders; until then no
-  // encounter starts.
-  if (!有敌方生成(生成)) return;
+  // Without its enemy builder no side is built: a pet's loyalty tip would tell of a fight
+  // that does not come.
+  if (!有敌方生成(遇怪敌方调用(*决定, 0, 0).生成)) return;
   阵容列表 己方;
   std::int32_t 等级 = 1;
   std::int32_t 人数 = 0;
   生成阵容_A(队伍.队员, 1, 己方, 等级, 人数);
-  敌方调用 调用{生成, {}};
-  if (押镖) {
-    调用.实参 = {等级};
-  } else {
-    调用.实参 = {决定->地图名, 人数};
-  }
   阵容列表 敌方;
-  if (!生成敌方(调用, 敌方) || 己方.empty() || 敌方.empty()) return;
+  if (!生成敌方(遇怪敌方调用(*决定, 等级, 人数), 敌方) || 己方.empty() || 敌方.empty()) return;
   开始队伍战斗(队伍, 己方, 敌方, 决定->战斗类型, 0, 发送缓冲{});
 }

@@ -17,6 +17,8 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"
+#include "quests/hunter_activity.h"
+#include "quests/level_activity.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
@@ -167,8 +169,11 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 帮派总管按钮:
       ::帮派总管按钮(连接, 动作.文本, 动作.NPC);
       break;
-    case 猎杀者按钮:    // TODO(quests): 猎杀者按钮(连接, 动作.文本, 动作.NPC)
-    case 升级按钮:      // TODO(quests): 升级按钮(连接, 动作.文本, 动作.NPC)
+    case 猎杀者按钮:
+      ::猎杀者按钮(连接, 动作.文本, 动作.NPC);
+      break;
+    case 升级按钮:
+      ::升级按钮(连接, 动作.文本, 动作.NPC);
       break;
 
     // The star trial.

@@ -1,17 +1,30 @@
 // Auto battle over real sockets: the switch packet in and out of battle, the personal
-// timer that submits the stored actions of a player and its pet once a round, the method
-// packet, and a logout in battle.
+// timer that submits the stored actions of a player and its pet once a round (on the
+// test's clock, and once on the real one), the timers of team members whose clients run in
+// the background, the method packet, and a logout in battle.
 #include "battle/auto_battle.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+
 #include <algorithm>
 #include <chrono>
+#include <istream>
+#include <optional>
 #include <string>
 
 #include "battle/round_timer.h"
+#include "core/text.h"
+#include "core/thread_pool.h"
 #include "online_battle.h"
 #include "pets/auto_battle.h"
+#include "social/teams/team_table.h"
 
 namespace auto_battle_test {
 
@@ -33,6 +46,48 @@ std::string step(std::int32_t round, std::int32_t actor, std::int32_t kind, std:
 }
 bool contains(const Packets& seen, const std::string& packet) {
   return std::find(seen.begin(), seen.end(), packet) != seen.end();
+}
+
+// The battle timers on a pool that runs on the system clock, for as long as the object
+// lives.
+class RealTimers {
+ public:
+  RealTimers() {
+    EXPECT_TRUE(pool_.启动计时线程());
+    EXPECT_TRUE(pool_.创建(1, 2));
+    battle::use_timer_pool(&pool_);
+  }
+  ~RealTimers() {
+    battle::use_timer_pool(nullptr);
+    pool_.清空计时();
+    pool_.停止计时线程();
+    pool_.停止(0);
+  }
+  RealTimers(const RealTimers&) = delete;
+  RealTimers& operator=(const RealTimers&) = delete;
+
+ private:
+  core::线程池类 pool_;
+};
+
+// The seconds Memcached still keeps the entry, as it reports them itself ("mg <key> t");
+// -1 when it keeps it for good, nullopt when it has no such entry.
+std::optional<std::int64_t> cache_ttl(const std::string& port, const std::string& utf8_key) {
+  namespace asio = boost::asio;
+  asio::io_context io;
+  asio::ip::tcp::socket socket(io);
+  boost::system::error_code error;
+  asio::connect(socket, asio::ip::tcp::resolver(io).resolve("127.0.0.1", port), error);
+  if (error) return std::nullopt;
+  asio::write(socket, asio::buffer("mg " + core::utf8_to_gbk(utf8_key) + " t\r\n"), error);
+  asio::streambuf reply;
+  asio::read_until(socket, reply, "\r\n", error);
+  if (error) return std::nullopt;
+  std::istream in(&reply);
+  std::string status, flag;
+  in >> status >> flag;
+  if (status != "HD" || flag.size() < 2 || flag[0] != 't') return std::nullopt;
+  return std::stoll(flag.substr(1));
 }
 
 class PersonalAutoBattle : public battle_test::OnlineBattle {
@@ -120,6 +175,85 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerSubmitsThePlayersThenThePetsAction) {
   EXPECT_EQ(next[1], ack(pet(0), 3, 33));
 }
 
+// The same on the system clock, end to end: nothing comes before the 800 ms are up, then
+// the player's and its pet's stored actions are played for them.
+TEST_F(PersonalAutoBattle, ThePersonalTimerActsForThePlayerInRealTime) {
+  auto& a = join(0, "\"参战\":" + std::to_string(pet(0)));
+  logic([&] {
+    ID置自动方法(id(0), 3, 15);
+    ID置自动方法(pet(0), 3, 33);
+  });
+  RealTimers real;
+  fight_with_pet(0);
+  EXPECT_EQ(received(a), Packets{panel(id(0), 0)});
+
+  const auto armed = std::chrono::steady_clock::now();
+  switch_to(a, "1");
+  Packets seen;
+  while (!contains(seen, done(id(0)))) {
+    const auto p = a.read_packet(5s);
+    if (!p) break;
+    for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
+  }
+  const auto waited = std::chrono::steady_clock::now() - armed;
+  for (const std::string& payload : received(a)) seen.push_back(payload);
+  ASSERT_GE(seen.size(), 5u) << testing::PrintToString(seen);
+  EXPECT_EQ(seen[0], panel(id(0), 1));
+  EXPECT_EQ(seen[1], panel(id(0), 1));
+  EXPECT_EQ(seen[2], ack(id(0), 3, 15));
+  EXPECT_EQ(seen[3], ack(pet(0), 3, 33));
+  EXPECT_EQ(seen[4], done(id(0)));
+  EXPECT_GE(waited, 800ms);
+  EXPECT_TRUE(contains(seen, step(1, id(0), 3, kMonster, 15)));
+  EXPECT_TRUE(contains(seen, step(1, pet(0), 3, kMonster, 33)));
+}
+
+// A team plays on for its members whose clients run in the background (mode 3): each
+// battle start arms their timers whatever their switch, once two or more members are
+// present.
+TEST_F(PersonalAutoBattle, TeamMembersInTheBackgroundGetTimersOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::int32_t background;
+    bool away;
+    bool acts;
+  };
+  const Case cases[] = {
+      {"a member in the background", 3, false, true},
+      {"a member at its client", 0, false, false},
+      {"a member in the background, but away", 3, true, false},
+  };
+  int leader = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int member = leader + 1;
+    join(leader);
+    auto& b = join(member);
+    std::int32_t number = 0;
+    logic([&] {
+      ID置自动方法(id(member), 3, 15);
+      ASSERT_TRUE(队伍表().创建队伍(connection(leader), id(leader), number));
+      ASSERT_TRUE(队伍表().增加队员(number, connection(member), id(member)));
+      客户表().置状态(connection(leader), 状态记录{.在队伍 = 1, .是队长 = 1});
+      客户表().置状态(connection(member), 状态记录{.在队伍 = 1, .是队员 = 1});
+      if (c.away) 队伍表().暂离队伍(connection(member));
+      客户表().置后台(connection(member), c.background);
+    });
+    fight(battle_test::side({fighter(leader), fighter(member)}), battle_test::side({battle_test::monster(1)}), "巡逻");
+    received(b);
+    timers_.advance(800ms);
+    if (c.acts) {
+      const Packets seen = received(b);
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen[0], ack(id(member), 3, 15));
+    } else {
+      EXPECT_TRUE(b.no_reply_within(300ms));
+    }
+    logic([&] { 队伍表().解散队伍(number); });
+    leader += 2;
+  }
+}
+
 // Switching off in battle takes the timer away; so does the player leaving the battle
 // before it fires (the timer then finds nothing to submit).
 TEST_F(PersonalAutoBattle, NoSubmissionOnceOffOrOutOfTheBattle) {
@@ -185,6 +319,11 @@ TEST_F(PersonalAutoBattle, TheMethodPacketStoresOnlyTheSendersFighters) {
     const 配置表 method = 配置表::from_text(文档缓存().get(自动方法键(c.actor)).value_or(""));
     EXPECT_EQ(method.integer("方式"), c.method);
     EXPECT_EQ(method.integer("技能"), c.skill);
+    // Kept for 8640 s (a second may have passed since).
+    const std::optional<std::int64_t> ttl = cache_ttl(settings_.cache_port, 自动方法键(c.actor));
+    ASSERT_TRUE(ttl.has_value());
+    EXPECT_LE(*ttl, 8640);
+    EXPECT_GE(*ttl, 8630);
   }
 }
 

@@ -27,13 +27,6 @@ using Packets = std::vector<std::string>;
 // The end-of-battle packet's payload.
 inline constexpr const char* kEnd = "0D FD 00 02";
 
-// The payload of the tip packet (1F E5) of the text.
-inline std::string tip(const std::string& text) {
-  发送缓冲 b;
-  取文本提示(b, text);
-  return payloads(b).at(0);
-}
-
 // The common ground: characters online, a fresh manager, round timers the test moves.
 class OnlineFighters : public net_test::OnlineTest {
  protected:

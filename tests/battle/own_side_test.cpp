@@ -451,7 +451,7 @@ TEST_F(OwnSide, PlayerPetJoinsByLoyaltyAndCarriesItsOwnersSpirit) {
       ASSERT_EQ(b.side.size(), 1u);
       EXPECT_EQ(b.side[0].关联ID, 0);
       ASSERT_EQ(seen.size(), 1u);
-      EXPECT_EQ(seen[0].substr(0, 5), "1F E5");
+      EXPECT_EQ(seen[0], battle_test::tip("#Y宠物忠诚不足，无法出战"));
       continue;
     }
     EXPECT_TRUE(seen.empty()) << k.loyalty;

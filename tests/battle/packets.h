@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "net/bytes_text.h"
 #include "net/send_buffer.h"
+#include "net/tips.h"
 
 namespace battle_test {
 
@@ -34,6 +35,13 @@ inline std::vector<std::string> payloads(std::span<const std::uint8_t> bytes) {
 }
 
 inline std::vector<std::string> payloads(const 发送缓冲& buffer) { return payloads(buffer.取内容()); }
+
+// The payload of the tip packet (1F E5) of the text.
+inline std::string tip(const std::string& text) {
+  发送缓冲 b;
+  取文本提示(b, text);
+  return payloads(b).at(0);
+}
 
 // A big-endian int32 as hex text: ids that tests take from their own id range.
 inline std::string be32(std::int32_t v) {

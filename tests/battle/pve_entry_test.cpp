@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "battle/battle_manager.h"
 #include "battle/formations.h"
+#include "battle/lineups/enemy_family.h"
 #include "battle_fixture.h"
 #include "core/random.h"
 #include "net/online_fixture.h"
@@ -132,7 +134,7 @@ TEST_F(PveEntry, NewcomerFightIsForPlayersOutsideTeams) {
   start(id(0), "新手战斗");
   const Packets tip = received(client);
   ASSERT_EQ(tip.size(), 1u);
-  EXPECT_EQ(head(tip[0]), "1F E5");
+  EXPECT_EQ(tip[0], battle_test::tip("你现处于#R组队中#n，无法进入战斗，请退出队伍后再#R进入战斗#n吧"));
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(state_of(id(0)).在战斗, 0);
 
@@ -144,13 +146,87 @@ TEST_F(PveEntry, NewcomerFightIsForPlayersOutsideTeams) {
   EXPECT_EQ(seen[1], "0D FF 01 00 01");
 }
 
+// A team of three wearing cards of one element starts in that element's formation: the
+// registered fighters carry the 3 % of their current values as bonus, and each member
+// sees the element's two effects over itself.
+TEST_F(PveEntry, ATeamInFormationFightsWithItsElementsBonusAndEffects) {
+  // Which bonus values the element raises.
+  struct Raised {
+    bool 气血, 法力, 速度, 防御, 物伤, 法伤;
+  };
+  const struct {
+    const char* card;
+    std::int32_t element;
+    const char* effects;  // the ids of the two effects, as hex
+    Raised raised;
+  } cases[] = {
+      {"超级金蟾卡", 1, "1F 41 1F 42", {false, false, false, false, false, true}},
+      {"超级松鼠卡", 2, "1F 49 1F 4A", {true, true, false, false, false, false}},
+      {"超级青蛙卡", 3, "1F 45 1F 46", {true, false, false, true, false, false}},
+      {"超级金翅鸢卡", 4, "1F 47 1F 48", {false, false, true, false, false, false}},
+      {"超级麒麟卡", 5, "1F 43 1F 44", {false, false, false, false, true, false}},
+  };
+  std::vector<test_support::ProtocolClient*> players;
+  for (int n = 0; n < 3; ++n) players.push_back(&online(id(n)));
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.card);
+    logic([&] {
+      战斗表() = 战斗类{};
+      战斗表().创建();
+      队伍表() = 队伍类{};
+      队伍表().创建();
+      std::int32_t team = 0;
+      ASSERT_TRUE(队伍表().创建队伍(connection_of(id(0)), id(0), team));
+      for (int n = 0; n < 3; ++n) {
+        if (n > 0) {
+          ASSERT_TRUE(队伍表().增加队员(team, connection_of(id(n)), id(n)));
+        }
+        客户表().置状态(connection_of(id(n)), 状态记录{.在队伍 = 1, .是队长 = n == 0 ? 1 : 0, .是队员 = n == 0 ? 0 : 1});
+      }
+    });
+    for (int n = 0; n < 3; ++n) {
+      character(id(n), std::string(R"("等级":40,"气血":3000,"最大气血":3000,"法力":2000,"最大法力":2000,)") +
+                           R"("速度":500,"防御":1500,"物伤":2500,"法伤":2200,"变身卡名字":")" + k.card + "\"");
+    }
+    for (test_support::ProtocolClient* p : players) received(*p);
+    start(id(0), "七杀星君");
+
+    战斗记录 record;
+    logic([&] { 战斗表().取成员(战斗表().取索引(connection_of(id(0))), record); });
+    ASSERT_EQ(record.阵营1.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+      SCOPED_TRACE(n);
+      const 阵容成员记录& f = record.阵营1[static_cast<std::size_t>(n)];
+      const 战斗属性记录& now = f.属性;
+      const 战斗属性记录& extra = f.附加属性;
+      // Each raised value gets 3 % of its current one, truncated; the others nothing.
+      auto bonus = [](std::int32_t current, bool raised) { return raised ? static_cast<std::int32_t>(current * 0.03) : 0; };
+      EXPECT_EQ(extra.气血, bonus(now.气血, k.raised.气血));
+      EXPECT_EQ(extra.法力, bonus(now.法力, k.raised.法力));
+      EXPECT_EQ(extra.速度, bonus(now.速度, k.raised.速度));
+      EXPECT_EQ(extra.防御, bonus(now.防御, k.raised.防御));
+      EXPECT_EQ(extra.物伤, bonus(now.物伤, k.raised.物伤));
+      EXPECT_EQ(extra.法伤, bonus(now.法伤, k.raised.法伤));
+      EXPECT_GT(extra.气血 + extra.法力 + extra.速度 + extra.防御 + extra.物伤 + extra.法伤, 0);
+    }
+    const std::string effect1 = std::string(k.effects).substr(0, 5), effect2 = std::string(k.effects).substr(6);
+    const Packets seen = received(*players[0]);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "2E FC " + be32(id(0)) + " " + effect1 + " 00 00 00 00"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "2E FC " + be32(id(0)) + " " + effect2 + " 00 00 00 00"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "D2 29 0" + std::to_string(k.element) + " 0" + std::to_string(k.element) + " FF"),
+              seen.end());
+  }
+}
+
 TEST_F(PveEntry, StartsThatRegisterNothing) {
   character(id(0));
   character(id(1));
   auto& client = online(id(0));
   auto& mate = online(id(1));
   // A kind of no row, a builder not there, a builder that brings no enemy.
+  logic([] { 注册敌方生成("生成阵容_元魔", {}); });
   for (const char* kind : {"冥炎巨兽", "元魔", "竞技场49"}) start(id(0), kind);
+  logic([] { 注册敌方阵容(); });
   EXPECT_EQ(calls_.size(), 1u) << "only the arena's spy ran";
   // A member of the team already fighting.
   logic([&] {

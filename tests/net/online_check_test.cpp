@@ -12,38 +12,15 @@
 #include "core/time_helpers.h"
 #include "core/timer_clock.h"
 #include "net/packet_reader.h"
+#include "mail_on_wire.h"
 #include "online_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The fields of a single-mail packet (A0 01), read back from the wire.
-struct MailOnWire {
-  std::int32_t command = 0;
-  std::int32_t count = 0;
-  std::string id, sender, title, msg, attachment;
-  std::int32_t created = 0, expires = 0, status = 0;
-};
-
-MailOnWire read_mail(const 字节集& packet) {
-  封包读取类 r(packet);
-  r.跳过(10);
-  MailOnWire m;
-  m.command = r.读短整数();
-  m.count = r.读短整数();
-  m.id = r.读文本();
-  r.读短整数();
-  m.sender = r.读文本();
-  m.title = r.读文本();
-  m.msg = r.读文本_短长度();
-  m.attachment = r.读文本_短长度();
-  m.created = r.读整数();
-  m.expires = r.读整数();
-  m.status = r.读短整数();
-  EXPECT_EQ(r.取剩余长度(), 0) << "bytes after the mail";
-  return m;
-}
+using net_test::MailOnWire;
+using net_test::read_mail;
 
 const char* const kNotice = "#R你的账号已解除禁言，请爱惜您的游戏账号，请勿挑战GM的耐性";
 

@@ -28,6 +28,10 @@ class PetHandlers : public pets_test::PetTest {
     for (const char* table : kTables) test_support::unload_table(table);
     PetTest::TearDown();
   }
+  void clear() override {
+    PetTest::clear();
+    sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
+  }
 
   std::vector<std::string> sent(const std::string& request) { return pet_packets(replies(*client_, request)); }
   // Pet 7 at position 1 with the members given.
@@ -155,6 +159,26 @@ TEST_F(PetHandlers, TakingOutAStone) {
     EXPECT_EQ(after.integer(c.key), c.key_after);
     settle();
   }
+}
+
+// The removal reaches the 数据 row through the character's save, not at the next period.
+TEST_F(PetHandlers, ATakenOutStoneIsGoneFromTheDatabase) {
+  stored_row(id(0));
+  ASSERT_TRUE(sql_->exec("INSERT INTO `数据` (id, `宠物json`) VALUES (" + std::to_string(id(0)) + ", '{}')"))
+      << sql_->error();
+  character(id(0));
+  for (const char* suffix : {"任务", "技能", "邮件", "守护", "hy", "背包"}) cache(id(0), suffix, "{}");
+  pet(R"("妖石防御":26,"妖石":{"12":)" + stone("风寂云清", 2, 26, 8) + "}");
+  const std::vector<std::string> got = sent(f908(4, {"1", "风寂云清"}));
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "5001 移除妖石成功!");
+  settle();
+  const auto rows = sql_->query("SELECT `宠物json` FROM `数据` WHERE id = " + std::to_string(id(0)));
+  ASSERT_EQ(rows.size(), 1u);
+  const 配置表 stored = 配置表::from_text(rows[0][0]);
+  EXPECT_EQ(stored.text("//7.名字"), "小蛙");
+  EXPECT_FALSE(stored.has("//7.妖石.12"));
+  EXPECT_EQ(stored.integer("//7.妖石防御"), 0);
 }
 
 TEST_F(PetHandlers, AStoneThatCannotComeOut) {

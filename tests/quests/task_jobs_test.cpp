@@ -1,6 +1,6 @@
 // The periodic task jobs over characters in the game: the offers of the 6-second
-// per-client job (the underworld chain, the rebirth task) and the 5-second job's check
-// of the client table.
+// per-client job (the underworld chain, the rebirth task; the activities' records have
+// tests of their own) and the 5-second job's check of the client table.
 #include "quests/task_jobs.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ using quest_test::QuestTest;
 using quest_test::tip;
 using test_support::ProtocolClient;
 
-constexpr const char* kToday = R"j("刷新时间":20240305)j";
+// The one-time activities are behind these characters: their records stay out of the way.
+constexpr const char* kToday = R"j("刷新时间":20240305,"升级奖励":4,"猎杀者":4)j";
 // Past the underworld chain: only the rebirth task is offered.
 constexpr const char* kUnderworldDone = R"j("探寻地府":1,"地府历练完成":1)j";
 
@@ -162,7 +163,7 @@ TEST_F(TaskJobs, NoListInTheCacheNoOffer) {
 // The offers also run on the run that renews the day, on the renewed document.
 TEST_F(TaskJobs, TheRenewingRunOffersToo) {
   tasks(id(0), "{}");
-  ProtocolClient& client = player(0, {60, 50, 0, k天墉城}, R"j("刷新时间":20240304,"等级":1)j");
+  ProtocolClient& client = player(0, {60, 50, 0, k天墉城}, R"j("刷新时间":20240304,"等级":1,"升级奖励":4,"猎杀者":4)j");
   sweep();
   EXPECT_EQ(cached(id(0), "角色").integer("刷新时间"), 20240305);
   EXPECT_TRUE(stored_tasks(id(0)).has("地府—探寻地府"));

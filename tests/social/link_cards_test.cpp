@@ -141,6 +141,25 @@ TEST_F(LinkCards, TheTodayCardShowsTheDayAndTheSoul) {
   }
 }
 
+// Field 8 is the time online in seconds, counted in whole minutes since the connection.
+TEST_F(LinkCards, TheTodayCardCountsWholeMinutesOnline) {
+  online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  character(id(0));
+  const struct {
+    std::chrono::seconds online;
+    const char* field;
+  } cases[] = {{59s, "00 00 00 00"}, {60s, "00 00 00 3C"}, {90s, "00 00 00 3C"}, {125s, "00 00 00 78"}};
+  std::chrono::seconds passed{0};
+  for (const auto& k : cases) {
+    core::clock::advance(k.online - passed);
+    passed = k.online;
+    const std::string card = body([&] { return 组合_今日统计(c); });
+    ASSERT_GE(card.size(), 8 * 12u);
+    EXPECT_EQ(card.substr(7 * 12, 11), k.field) << k.online.count();
+  }
+}
+
 TEST_F(LinkCards, TheTaskCardShowsItsRangeOnlyWhenBothEndsAreSet) {
   const std::string stamp = be32(std::chrono::duration_cast<std::chrono::seconds>(core::clock::now().time_since_epoch()).count());
   cache(id(0), "任务",

@@ -1,6 +1,6 @@
 // Leaving a team, stepping away and coming back, the leader's kick and the change of
 // leader over the real socket (00 1A, 10 20, 00 1C, 10 18, 00 1E), the confirm boxes that
-// lead to them, and a leader's logout.
+// lead to them, a leader's logout and a flight from battle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/action_class.h"
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
 #include "social/team_fixture.h"
@@ -381,6 +382,90 @@ TEST_F(TeamLeaving, ALeaderWhoseOthersAreAllAwayEndsTheTeamAtLogout) {
     EXPECT_TRUE(has(described(received(n)), "5000 你的队伍解散了"));
   }
   EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+}
+
+// ---- the flight from battle
+
+class Flight : public 战斗动作类 {
+ public:
+  using 战斗动作类::战斗动作类;
+  using 战斗动作类::逃跑动作;
+};
+
+// A member who flees steps away from its team; a leader first hands the lead to the first
+// present player, and stays as it is when nobody present can take it (figures cannot). The
+// map (player 3 stands there) sees the new states.
+TEST_F(TeamLeaving, AFleeingMemberStepsAwayFromItsTeam) {
+  const struct {
+    const char* what;
+    int actor;
+    std::vector<int> away;
+    bool figure;                     // a figure of the server's own joins after the players
+    std::vector<int> members_after;  // -1: the figure
+    int leader_after;
+    bool steps_away;
+    int in_battle_after;                  // the actor's state word
+    std::vector<std::string> map_states;  // "<n> <codes>"
+  } cases[] = {
+      {"a member", 1, {}, false, {0, 1, 2}, 0, true, 0, {"1 00"}},
+      {"the leader", 0, {}, false, {1, 0, 2}, 1, true, 1,
+       {"0 03 01 02 05", "1 03 02 03 01", "0 01 01", "1 03 02 03 01"}},
+      {"the leader with every other member away", 0, {1, 2}, false, {0, 1, 2}, 0, false, 1, {}},
+      {"the leader with a figure and an away member", 0, {1}, true, {0, 1, -1}, 0, false, 1, {}},
+  };
+  for (int n = 0; n < 4; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(4);
+    const std::int32_t number = k.figure ? team({0, 1}, k.away) : team({0, 1, 2}, k.away);
+    if (k.figure) logic([&] { 队伍表().增加队员(number, 0, fake_); });
+    for (int n = 0; n < 3; ++n) set_state(n, [](状态记录& s) { s.在战斗 = 1; });
+    const 状态记录 before = state_of(k.actor);
+    for (int n = 0; n < 4; ++n) received(n);
+
+    战斗记录 record;
+    record.回合 = 2;
+    for (int n = 0; n < 2; ++n) {
+      阵容成员记录 m;
+      m.成员ID = id(n);
+      m.类别 = k类别玩家;
+      m.存活 = 1;
+      m.站位 = n == 0 ? 3 : 2;
+      logic([&] { m.连接ID = 客户表().ID取客户(id(n)); });
+      record.阵营1.加入(m);
+    }
+    Flight flight(record);
+    阵容成员记录 actor = flight.取成员(id(k.actor), 1);
+    发送缓冲 both, one, two;
+    logic([&] { flight.逃跑动作(both, one, two, actor); });
+
+    std::vector<std::int32_t> members;
+    for (int n : k.members_after) members.push_back(n < 0 ? fake_ : id(n));
+    EXPECT_EQ(members_of(number), members);
+    std::int32_t leader = 0;
+    logic([&] { leader = 队伍表().取队长ID(number); });
+    EXPECT_EQ(leader, id(k.leader_after));
+    std::vector<std::string> map_states;
+    for (const std::string& n_codes : k.map_states) map_states.push_back(state_packet(id(n_codes[0] - '0'), n_codes.substr(2)));
+    EXPECT_EQ(states(received(3)), map_states);
+
+    const 状态记录 after = state_of(k.actor);
+    EXPECT_EQ(after.在战斗, k.in_battle_after);
+    if (!k.steps_away) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(away_flag(k.actor), 0);
+      continue;
+    }
+    EXPECT_EQ(away_flag(k.actor), 1);
+    EXPECT_EQ(after.在队伍, 1);
+    EXPECT_EQ(after.是队长, 0);
+    EXPECT_EQ(after.是队员, 0);
+    EXPECT_TRUE(has(described(received(k.actor)), "1FE5 你暂离了队伍"));
+    if (k.leader_after != k.actor && k.actor == 0) {
+      EXPECT_EQ(state_of(k.leader_after).是队长, 1);
+      EXPECT_EQ(first(received(k.leader_after), 0x5001), tip_with_time("50 01", "你成为了新的队长"));
+    }
+  }
 }
 
 // ---- the leader's vehicle

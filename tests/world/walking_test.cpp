@@ -28,8 +28,10 @@ class Walking : public MovementTest {
   bool step_stored(test_support::ProtocolClient& walker, int x) {
     const 坐标记录 before = position(0);
     EXPECT_TRUE(walker.send_packet_hex(walk(id(0), k揽仙镇, {{x - 1, 20}, {x, 20}}, 4)));
-    // Every step is shown, the stored ones and the one that triggers the check alike.
-    const std::optional<字节集> shown = walker.read_packet();
+    // Every step is shown, the stored ones and the one that triggers the check alike; the
+    // latter may first bring the walker a battle.
+    std::optional<字节集> shown = walker.read_packet();
+    while (shown && net_test::command_code(*shown) != 0x402F) shown = walker.read_packet();
     EXPECT_EQ(shown ? net_test::hex(*shown) : "", step_frame(x, 20, id(0), 4)) << x;
     const 坐标记录 after = position(0);
     if (after == before) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/lineups/lineup_helpers.h"
+#include "battle/lineups/own_side_members.h"
 #include "character/document.h"
 #include "character/formula.h"
 #include "character/guardian_store.h"
@@ -140,6 +141,8 @@ std::int32_t 入场时装(std::int32_t 角色ID, const 角色文档& 文档) {
   return 文档.integer("时装");
 }
 
+}  // namespace
+
 阵容成员记录 玩家记录(const 队员记录& 员, std::int32_t 站位, const 角色文档& 文档) {
   阵容成员记录 成员;
   成员.连接ID = 员.连接;
@@ -170,6 +173,8 @@ std::int32_t 入场时装(std::int32_t 角色ID, const 角色文档& 文档) {
   写玩家抗性(文档, 成员);
   return 成员;
 }
+
+namespace {
 
 阵容成员记录 假人记录(const 队员记录& 员, std::int32_t 站位, const 配置表& 行) {
   阵容成员记录 成员;
@@ -225,9 +230,8 @@ bool 有怒气天技(const 配置表& 宠物) {
   return std::any_of(键.begin(), 键.end(), [&](std::string_view k) { return 天技->as_object().contains(k); });
 }
 
-// The fighting pet of a player, when it is willing: a loyalty above 40 always, else on a
-// 30 % draw; a refusal tells the owner.
-// A pet that joins links its owner to it.
+}  // namespace
+
 bool 玩家宠物(const 队员记录& 员, std::int32_t 站位, 阵容成员记录& 主人, const 角色文档& 文档, 阵容成员记录& 成员) {
   const std::int32_t 参战 = 文档.integer("参战");
   配置表 宠物;
@@ -281,6 +285,8 @@ bool 玩家宠物(const 队员记录& 员, std::int32_t 站位, 阵容成员记�
   }
   return true;
 }
+
+namespace {
 
 // A dummy player's pet: always fights; its id is drawn above its owner's.
 阵容成员记录 假人宠物(std::int32_t 主人ID, std::int32_t 站位, const 配置表& 宠物) {
@@ -352,8 +358,8 @@ bool 玩家宠物(const 队员记录& 员, std::int32_t 站位, 阵容成员记�
   return 成员;
 }
 
-// The leader's guardians set to fight ("参战" 1), in the order of the guardian document,
-// into the front places the team leaves free.
+}  // namespace
+
 void 加入守护(std::span<const 队员记录> 队伍, 阵容列表& 阵容, std::int32_t& 成员数) {
   std::int32_t 空位 = 5 - static_cast<std::int32_t>(队伍.size());
   if (空位 <= 0) return;
@@ -373,8 +379,6 @@ void 加入守护(std::span<const 队员记录> 队伍, 阵容列表& 阵容, st
     if (--空位 == 0) return;
   }
 }
-
-}  // namespace
 
 void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标志, 阵容列表& 阵容, std::int32_t& 最高等级,
               std::int32_t& 成员数) {

@@ -6,8 +6,8 @@
 // A flying leader lands while its team changes and takes off again afterwards, so its
 // formation is drawn anew with the members it has then.
 //
-// Logout, the confirm boxes ("request_team_leader", "召唤归队") and later the flight from
-// battle call the same routines.
+// Logout, the confirm boxes ("request_team_leader", "召唤归队") and the flight from battle
+// call the same routines.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +32,7 @@ void 队伍_升为队长(net::ConnectionId 连接, 封包读取类& 读取);
 // The lead of the team 连接 leads goes to the member 角色ID, who must be present (not away)
 // and a player. Nothing when 连接 does not lead a team or already is that member.
 void 队伍_变更队长(net::ConnectionId 连接, std::int32_t 角色ID);
+// A leader that goes (logout, flight from battle) first hands the lead to the first member
+// present other than itself that has a session: figures of the server's own cannot lead.
+// Answers the new leader's connection; 0 when nobody qualifies and the lead stays.
+net::ConnectionId 队伍_交出队长(net::ConnectionId 连接);

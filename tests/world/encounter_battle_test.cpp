@@ -1,0 +1,295 @@
+// Battles a walk or an option starts, over the real socket on the sample world: the patrol
+// of 揽仙镇 (青蛙 2, 金翅鸢 4, 松鼠 0, and 草精 3, which the pet table lacks) met at the
+// seventh step with the incense off, by a player alone and by a member away from its team,
+// and the 元魔 and gang challenges of the option dispatch.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/actions/round_packets.h"
+#include "battle/battle_manager.h"
+#include "battle/lineups/monster_attributes.h"
+#include "battle/packets.h"
+#include "character/appearance.h"
+#include "core/random.h"
+#include "core/text.h"
+#include "movement_fixture.h"
+#include "net/index_tables.h"
+#include "option_requests.h"
+#include "social/teams/team_table.h"
+
+namespace encounter_battle_tests {
+
+using namespace std::chrono_literals;
+using battle_test::be32;
+
+// One fighter of an enemy line-up (FD F9) as the client reads it.
+struct Shown {
+  std::int32_t id, place;
+  std::string name;
+  std::int32_t icon;
+  bool operator==(const Shown&) const = default;
+};
+void PrintTo(const Shown& s, std::ostream* os) {
+  *os << "{" << s.id << "," << s.place << "," << s.name << "," << s.icon << "}";
+}
+
+std::int32_t be(const 字节集& b, std::size_t at, std::size_t bytes) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < bytes; ++i) v = v << 8 | b.at(at + i);
+  return static_cast<std::int32_t>(v);
+}
+
+// The enemies of a line-up frame: per fighter its id, 00 03, weapon, place, form, field
+// count, "00 01 04" and its name, "00 28 02" and its icon, then 55 bytes of fixed fields
+// and looks.
+std::vector<Shown> enemies(const 字节集& frame) {
+  std::vector<Shown> out;
+  std::size_t at = 10 + 2;
+  const std::size_t count = frame.at(at++);
+  for (std::size_t n = 0; n < count; ++n) {
+    Shown s;
+    s.id = be(frame, at, 4);
+    s.place = be(frame, at + 8, 2);
+    at += 4 + 2 + 2 + 2 + 2 + 4 + 3;
+    const std::size_t length = frame.at(at++);
+    s.name = core::gbk_to_utf8(std::string(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                                           frame.begin() + static_cast<std::ptrdiff_t>(at + length)));
+    at += length + 3;
+    s.icon = be(frame, at, 2);
+    at += 2 + 55;
+    out.push_back(s);
+  }
+  return out;
+}
+
+// Every frame that arrives within a short while.
+std::vector<字节集> frames(test_support::ProtocolClient& client, std::chrono::milliseconds first = 1500ms) {
+  std::vector<字节集> out;
+  while (auto p = client.read_packet(out.empty() ? first : 300ms)) out.push_back(*p);
+  return out;
+}
+
+std::uint16_t command(const 字节集& frame) { return static_cast<std::uint16_t>(be(frame, 10, 2)); }
+
+std::vector<Shown> enemy_lineup(const std::vector<字节集>& seen) {
+  for (const 字节集& f : seen) {
+    if (command(f) == 0xFDF9) return enemies(f);
+  }
+  ADD_FAILURE() << "no enemy line-up";
+  return {};
+}
+
+void fresh_battles() {
+  战斗表() = 战斗类{};
+  战斗表().创建();
+}
+
+class EncounterBattle : public world_test::MovementTest {
+ protected:
+  void SetUp() override {
+    MovementTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test_support::load_sample_table("宠物配置"));
+    logic(fresh_battles);
+  }
+  void TearDown() override {
+    if (ready_) {
+      logic([] { 战斗表() = 战斗类{}; });
+      test_support::unload_table("宠物配置");
+    }
+    core::random::reset();
+    MovementTest::TearDown();
+  }
+  void clear() override {
+    MovementTest::clear();
+    for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "守护"));
+  }
+
+  // Character n turns the incense off and walks six steps on 揽仙镇; the seventh is left
+  // to the test.
+  void six_steps(int n, test_support::ProtocolClient& walker) {
+    ASSERT_TRUE(walker.send_packet_hex("F9 08 4E 29"));
+    frames(walker);
+    for (int x = 11; x <= 16; ++x) {
+      ASSERT_TRUE(walker.send_packet_hex(walk(id(n), k揽仙镇, {{x, 20}}, 4)));
+      ASSERT_TRUE(walker.read_packet().has_value());
+    }
+  }
+  std::vector<字节集> seventh_step(int n, test_support::ProtocolClient& walker) {
+    EXPECT_TRUE(walker.send_packet_hex(walk(id(n), k揽仙镇, {{17, 20}}, 4)));
+    return frames(walker);
+  }
+};
+
+// Three guardians make a side of four: the draw of 4 to 8 gives five monsters, named in
+// the order the next draws pick from the map's entry.
+TEST_F(EncounterBattle, WalkerMeetsThePatrolAtTheSeventhStep) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇}, R"("等级":30,"最大气血":500)");
+  cache(id(0), "守护", R"({"71":{"ID":71,"参战":1,"等级":10,"气血":100,"最大气血":100},)"
+                       R"("72":{"ID":72,"参战":1,"等级":10,"气血":100,"最大气血":100},)"
+                       R"("73":{"ID":73,"参战":1,"等级":10,"气血":100,"最大气血":100}})");
+  six_steps(0, walker);
+  core::random::script({5, 1, 2, 3, 4, 3});
+  const std::vector<字节集> seen = seventh_step(0, walker);
+  EXPECT_EQ(core::random::script_left(), 0u);
+  const std::vector<Shown> patrol{{10001, 3, "青蛙", 6101},
+                                  {10002, 2, "金翅鸢", 6103},
+                                  {10003, 4, "松鼠", 6104},
+                                  {10004, 1, "草精", 0},
+                                  {10005, 5, "松鼠", 6104}};
+  EXPECT_EQ(enemy_lineup(seen), patrol);
+  std::int32_t index = 0;
+  logic([&] { index = 战斗表().取索引(connection(0)); });
+  ASSERT_GT(index, 0);
+
+  // One round: the walker defends; each monster's bar at the round's start shows the
+  // attributes of its level, level 0 those of level 1.
+  ASSERT_TRUE(walker.send_packet_hex("32 02 " + be32(id(0)) + " " + be32(10001) + " 00 00 00 01 00 00 00 00 00 00 00 00"));
+  std::map<std::int32_t, std::string> bars;
+  for (const 字节集& f : frames(walker, 3000ms)) {
+    for (const std::string& payload : battle_test::payloads(f)) {
+      if (!payload.starts_with("FD D5")) continue;
+      // "FD D5 " then the member id's four bytes.
+      std::string id_hex = payload.substr(6, 11);
+      std::erase(id_hex, ' ');
+      bars.try_emplace(static_cast<std::int32_t>(std::stoul(id_hex, nullptr, 16)), payload);
+    }
+  }
+  const std::map<std::string, std::int32_t> levels{{"青蛙", 2}, {"金翅鸢", 4}, {"松鼠", 1}, {"草精", 3}};
+  for (const Shown& m : patrol) {
+    SCOPED_TRACE(m.name);
+    阵容成员记录 member;
+    member.成员ID = m.id;
+    member.类别 = k类别怪物;
+    const 战斗属性记录 a = 计算怪物属性(levels.at(m.name), "");
+    发送缓冲 expected;
+    更新血蓝条(expected, member, a.气血, a.法力, 0);
+    ASSERT_TRUE(bars.contains(m.id));
+    EXPECT_EQ(bars.at(m.id), battle_test::payloads(expected).at(0));
+  }
+}
+
+// A member away from its team meets the monsters alone: the start packets reach it and
+// not its leader, and its map is shown it fighting.
+TEST_F(EncounterBattle, MemberAwayFromItsTeamFightsAlone) {
+  test_support::ProtocolClient& leader = player(0, {40, 40, 0, k揽仙镇}, R"("等级":80)");
+  test_support::ProtocolClient& walker = player(1, {10, 20, 0, k揽仙镇}, R"("等级":30)");
+  logic([&] {
+    std::int32_t number = 0;
+    ASSERT_TRUE(队伍表().创建队伍(connection(0), id(0), number));
+    ASSERT_TRUE(队伍表().增加队员(number, connection(1), id(1)));
+    状态记录 lead = 客户表().取状态(connection(0));
+    lead.在队伍 = 1;
+    lead.是队长 = 1;
+    客户表().置状态(connection(0), lead);
+    状态记录 member = 客户表().取状态(connection(1));
+    member.在队伍 = 1;
+    member.是队员 = 1;
+    客户表().置状态(connection(1), member);
+    队伍表().暂离队伍(connection(1));
+  });
+  frames(leader, 300ms);
+  frames(walker, 300ms);
+  six_steps(1, walker);
+  frames(leader, 300ms);
+  core::random::script({2, 1, 3});
+  const std::vector<字节集> seen = seventh_step(1, walker);
+  EXPECT_EQ(enemy_lineup(seen), (std::vector<Shown>{{10001, 3, "青蛙", 6101}, {10002, 2, "松鼠", 6104}}));
+  // Its own line-up: the walker alone at place 3.
+  bool own = false;
+  for (const 字节集& f : seen) {
+    if (command(f) != 0xFDFB) continue;
+    own = true;
+    EXPECT_EQ(f.at(12), 1);
+    EXPECT_EQ(be(f, 13, 4), id(1));
+  }
+  EXPECT_TRUE(own);
+
+  状态记录 state;
+  std::int32_t walker_index = 0;
+  std::int32_t leader_index = 0;
+  logic([&] {
+    state = 客户表().取状态(connection(1));
+    walker_index = 战斗表().取索引(connection(1));
+    leader_index = 战斗表().取索引(connection(0));
+  });
+  EXPECT_EQ(state.在战斗, 1);
+  EXPECT_GT(walker_index, 0);
+  EXPECT_EQ(leader_index, 0);
+  发送缓冲 mark;
+  logic([&] { 取加载状态(mark, id(1), state); });
+  const std::string fighting = net_test::hex(mark.取内容());
+  std::vector<std::string> leader_saw;
+  for (const 字节集& f : frames(leader)) leader_saw.push_back(net_test::hex(f));
+  EXPECT_NE(std::find(leader_saw.begin(), leader_saw.end(), fighting), leader_saw.end());
+  for (const std::string& f : leader_saw) EXPECT_FALSE(f.substr(30, 5) == "FD F9") << "the leader got no battle";
+  bool walker_saw = false;
+  for (const 字节集& f : seen) walker_saw = walker_saw || net_test::hex(f) == fighting;
+  EXPECT_TRUE(walker_saw);
+}
+
+// ---- the option dispatch
+
+class ChallengeOptions : public world_test::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    logic(fresh_battles);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) logic([] { 战斗表() = 战斗类{}; });
+    core::random::reset();
+    core::set_map_names(nullptr);
+    DialogTest::TearDown();
+  }
+  bool started_ = false;
+};
+
+TEST_F(ChallengeOptions, YuanMoAndTheGangChallengeStart) {
+  const struct {
+    const char* option;
+    std::vector<Shown> lineup;
+  } cases[] = {
+      // No world monster behind it: ten nameless members at places 1 to 10.
+      {"挑战元魔",
+       {{10001, 1, "", 0},
+        {10002, 2, "", 0},
+        {10003, 3, "", 0},
+        {10004, 4, "", 0},
+        {10005, 5, "", 0},
+        {10006, 6, "", 0},
+        {10007, 7, "", 0},
+        {10008, 8, "", 0},
+        {10009, 9, "", 0},
+        {10010, 10, "", 0}}},
+      {"#B【日常挑战】帮派日常",
+       {{10001, 3, "帮派挑战", 6223},
+        {10002, 2, "帮派挑战", 6224},
+        {10003, 4, "帮派挑战", 6224},
+        {10004, 1, "帮派挑战", 6224},
+        {10005, 5, "帮派挑战", 6224}}},
+  };
+  Player p = player(0);
+  character(id(0), R"("等级":40)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    logic(fresh_battles);
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(p.connection, 坐标记录{10, 20, 0, 1000}, target, false);
+      客户表().置状态(p.connection, 状态记录{});
+    });
+    EXPECT_EQ(enemy_lineup(ask(p, 0, c.option)), c.lineup);
+    std::int32_t index = 0;
+    logic([&] { index = 战斗表().取索引(p.connection); });
+    EXPECT_GT(index, 0);
+  }
+}
+
+}  // namespace encounter_battle_tests
