@@ -10,6 +10,7 @@
 #include "pets/care/resistance_points.h"
 #include "pets/care/small_handlers.h"
 #include "pets/care/strengthening.h"
+#include "pets/care/workshop.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/guardians/recruitment.h"
 #include "pets/mounts/intimacy_feeding.h"
@@ -56,6 +57,9 @@ void register_commands() {
   表.注册(0xD1CA, 宠物_喂养亲密);
   表.注册(0xA09D, 宠物_喂养经验);
   表.注册(0x1086, 宠物_丢弃宠物);
+
+  // The workshop: insight, morphing, looks, inheriting and mount merging.
+  表.注册(0xD042, 宠物_宠物打造);
 }
 
 }  // namespace pets
