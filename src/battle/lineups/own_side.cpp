@@ -392,7 +392,7 @@ void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标
   // The players' documents come in one request.
   std::vector<std::int32_t> 玩家ID;
   for (std::size_t i = 0; i < 站数; ++i) {
-    if (队伍[i].暂离 == 0 && !是假人ID(队伍[i].角色ID)) 玩家ID.push_back(队伍[i].角色ID);
+    if (队伍[i].暂离 == 0 && !是假人(队伍[i].角色ID)) 玩家ID.push_back(队伍[i].角色ID);
   }
   const std::vector<角色文档> 文档 = 取多个角色(玩家ID);
   std::size_t 下一文档 = 0;
@@ -400,7 +400,7 @@ void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标
   for (std::size_t i = 0; i < 站数; ++i) {
     const 队员记录& 员 = 队伍[i];
     if (员.暂离 != 0) continue;
-    if (是假人ID(员.角色ID)) {
+    if (是假人(员.角色ID)) {
       const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_mercenary, {员.角色ID});
       配置表 角色;
       if (!行.has_row() || !角色.parse(行.text(0, "角色"))) continue;

@@ -11,11 +11,6 @@
 #include "battle/lineups/member_record.h"
 #include "social/teams/team_table.h"
 
-// Character ids of dummy players (假人), both ends included.
-inline constexpr std::int32_t k假人ID下限 = 1'000'000;
-inline constexpr std::int32_t k假人ID上限 = 2'000'000;
-inline bool 是假人ID(std::int32_t 角色ID) { return 角色ID >= k假人ID下限 && 角色ID <= k假人ID上限; }
-
 // Builds the side into 阵容 (emptied first). 队伍 lists the team, leader first; an entry
 // away from the team (暂离) gives no fighter but keeps its places and counts as a member.
 // 最高等级 receives the highest level of the players (dummy players do not count), at
