@@ -18,6 +18,7 @@
 #include "battle/battle_manager.h"
 #include "battle/round_double.h"
 #include "battle/round_resolution.h"
+#include "battle_monster.h"
 #include "character/document.h"
 #include "core/log.h"
 #include "net/client_table.h"
@@ -38,16 +39,6 @@ int first_id() { return -1'340'000'000 - static_cast<int>(getpid() % 100000) * k
   m.类别 = k类别玩家;
   m.存活 = 1;
   m.属性.速度 = 100 + i % 10;
-  return m;
-}
-
-阵容成员记录 monster() {
-  阵容成员记录 m;
-  m.成员ID = 10001;
-  m.名字 = "山魈";
-  m.类别 = k类别怪物;
-  m.存活 = 1;
-  m.属性.速度 = 50;
   return m;
 }
 
@@ -73,7 +64,7 @@ void BM_个人自动出手(benchmark::State& state) {
     阵容列表 pair, enemy;
     pair.加入(player(i));
     pair.加入(player(i + 1));
-    enemy.加入(monster());
+    enemy.加入(bench_support::enemy_monster());
     if (!战斗表().加入战斗(pair, enemy, pair[0].连接ID, 0, "巡逻", 0)) {
       state.SkipWithError("no battle");
       return;

@@ -19,6 +19,7 @@
 #include "battle/battle_manager.h"
 #include "battle/lineups/own_side.h"
 #include "battle/pve_entry.h"
+#include "battle_monster.h"
 #include "cache_stats.h"
 #include "character/document.h"
 #include "core/config.h"
@@ -69,23 +70,13 @@ void fresh_world() {
   return t;
 }
 
-阵容成员记录 monster() {
-  阵容成员记录 m;
-  m.成员ID = 10001;
-  m.名字 = "山魈";
-  m.类别 = k类别怪物;
-  m.存活 = 1;
-  m.属性.速度 = 50;
-  return m;
-}
-
 // One start; the own side's size, 0 when the start was refused.
 std::size_t start(const 队伍记录& members) {
   阵容列表 own;
   std::int32_t level = 0, count = 0;
   生成阵容_A(members.队员, 1, own, level, count);
   阵容列表 enemy;
-  enemy.加入(monster());
+  enemy.加入(bench_support::enemy_monster());
   if (!开始队伍战斗(members, own, enemy, "七杀星君", 0, 发送缓冲{})) return 0;
   return own.size();
 }
