@@ -19,8 +19,9 @@ float coefficient_from_text(std::string_view text) {
 void load_character_attack_coefficients() {
   const auto table = core::取数据表("全局伤害控制");
   auto& model = core::ConsoleModel::instance();
-  for (const char* name : {"人物物攻系数", "人物法攻系数", "混元金斗加成系数", "物理必杀伤害系数", "金系拉刀加成系数",
-                           "木系拉心加成系数", "水系拉防加成基数", "火系拉速加成基数"}) {
+  for (const char* name : {"人物物攻系数", "人物法攻系数", "番天印连击次数", "混元金斗加成系数", "法术必杀伤害系数",
+                           "物理必杀伤害系数", "金系拉刀加成系数", "木系拉心加成系数", "水系拉防加成基数",
+                           "火系拉速加成基数"}) {
     model.set_setting(name, coefficient_from_text(table->text(std::string("//全局伤害控制.") + name)));
   }
 }

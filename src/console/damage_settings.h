@@ -9,7 +9,7 @@ namespace console {
 
 // Sets both settings from "//全局伤害控制.人物物攻系数" and "//全局伤害控制.人物法攻系数",
 // and those the battle actions read at each use (battle/actions/battle_settings.h):
-// 混元金斗加成系数, 物理必杀伤害系数, 金系拉刀加成系数, 木系拉心加成系数, 水系拉防加成基数 and
+// 番天印连击次数, 混元金斗加成系数, 法术必杀伤害系数, 物理必杀伤害系数, 金系拉刀加成系数, 木系拉心加成系数, 水系拉防加成基数 and
 // 火系拉速加成基数. Call after the game-data tables are loaded.
 void load_character_attack_coefficients();
 

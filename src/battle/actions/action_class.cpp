@@ -136,11 +136,6 @@ bool 战斗动作类::技能判断(std::int32_t 技能, 配置表& 技能对象,
   return 技能 == k通用技能;
 }
 
-void 战斗动作类::法术动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // TODO(battle): 法术动作 (双方, 阵营1, 阵营2, 出手者): the spell of 动作参数 on 目标ID.
-}
-
 void 战斗动作类::捕捉动作(发送缓冲& 双方, 阵容成员记录& 出手者) {
   // A capture plays nothing in the round.
   (void)双方, (void)出手者;

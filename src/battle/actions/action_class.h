@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,35 @@ class 战斗动作类 : public 战斗动作接口 {
   virtual bool 召唤动画(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
   virtual bool 召回动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者);
   virtual void 捕捉动作(发送缓冲& 双方, 阵容成员记录& 出手者);
+
+  // ---- the spell (spell_action.cpp)
+
+  // What a spell does once its caster may cast and can pay: the families by skill type.
+  enum class 法术家族 { 无, 法术攻击, 力魄, 障碍, 辅助 };
+  // One spell as its frame settles it: the skill's cost, type, target count and level,
+  // the caster's shout of the skill, and the targets in order with a copy of each.
+  struct 法术记录 {
+    std::int32_t 技能 = 0;
+    std::int32_t 耗蓝 = 0;
+    std::int32_t 类型 = 0;
+    std::int32_t 目标数 = 0;
+    std::int32_t 等级 = 0;
+    法术家族 家族 = 法术家族::无;
+    bool 有喊话 = false;
+    std::string 喊话;
+    std::vector<std::int32_t> 目标列表;
+    std::vector<阵容成员记录> 目标记录;
+  };
+  static 法术家族 取法术家族(std::int32_t 类型, std::int32_t 技能);
+  // The spell's targets, the main one first: on the enemy side for a strike or an
+  // obstacle, on the caster's own for a support. A strike goes for the first taunting
+  // enemy; a main target that does not stand is replaced by a random standing one,
+  // unless a 木 support or 舍身取义 can raise it; 力魄 takes the fighters standing around
+  // its main target, the others random standing ones, up to the target count. False, with
+  // no target, when nobody of that side stands.
+  bool 法术选目标(const 阵容成员记录& 出手者, 法术记录& 法术) const;
+  // Plays the chosen family on the targets.
+  virtual void 施放法术(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
 
   void 置阵营(std::int32_t 成员ID, std::int32_t 阵营);
   void 删阵营(std::int32_t 成员ID);

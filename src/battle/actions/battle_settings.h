@@ -6,9 +6,13 @@
 
 #include <cstdint>
 
+// 番天印: the hits of its spell strike, a whole number.
+std::int32_t 番天印连击次数();
 // 混元金斗: the bonus multiplier of its strike, a whole number (5.5 counts as 5).
 std::int32_t 混元金斗加成系数();
-// A physical critical strike deals 1 + this.
+// A critical spell strike multiplies by 1 + the first; a critical physical or 力魄 strike
+// by 1 + the second.
+double 法术必杀伤害系数();
 double 物理必杀伤害系数();
 // The school supports: metal's factor (a whole number), wood's heal factor, and the
 // water and fire bases per skill level (whole numbers).

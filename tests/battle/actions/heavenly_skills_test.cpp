@@ -338,14 +338,25 @@ namespace settings_test {
 TEST(BattleSettings, LoadedFromTheDamageTable) {
   ASSERT_TRUE(test_support::load_sample_table("全局伤害控制"));
   console::load_character_attack_coefficients();
+  // The sample holds the form's default texts.
+  EXPECT_EQ(番天印连击次数(), 2);
   EXPECT_EQ(金系拉刀加成系数(), 5);
-  EXPECT_EQ(混元金斗加成系数(), 2);
+  EXPECT_EQ(混元金斗加成系数(), 1) << "1.5 adds 1";
+  EXPECT_EQ(法术必杀伤害系数(), static_cast<double>(0.5f));
   EXPECT_EQ(物理必杀伤害系数(), static_cast<double>(0.5f));
-  EXPECT_EQ(木系拉心加成系数(), static_cast<double>(1.2f));
-  EXPECT_EQ(水系拉防加成基数(), 3);
-  EXPECT_EQ(火系拉速加成基数(), 2);
+  EXPECT_EQ(木系拉心加成系数(), static_cast<double>(0.7f));
+  EXPECT_EQ(水系拉防加成基数(), 111);
+  EXPECT_EQ(火系拉速加成基数(), 10);
+  // An operator's text that is no number counts as 0.
+  ASSERT_TRUE(test_support::set_table("全局伤害控制",
+                                      R"({"全局伤害控制":{"番天印连击次数":"两次","法术必杀伤害系数":"0.75"}})"));
+  console::load_character_attack_coefficients();
+  EXPECT_EQ(番天印连击次数(), 0);
+  EXPECT_EQ(法术必杀伤害系数(), 0.75);
   test_support::unload_table("全局伤害控制");
   console::load_character_attack_coefficients();
+  EXPECT_EQ(番天印连击次数(), 0);
+  EXPECT_EQ(法术必杀伤害系数(), 0);
   EXPECT_EQ(金系拉刀加成系数(), 0);
   EXPECT_EQ(木系拉心加成系数(), 0);
 }
