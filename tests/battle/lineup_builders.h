@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "battle/lineups/enemy_family.h"
@@ -54,36 +55,19 @@ class LineupBuilders : public testing::Test {
     return side;
   }
 
-  static std::vector<std::int32_t> ids(const 阵容列表& side) {
-    std::vector<std::int32_t> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.成员ID);
+  // One field of every member, in side order.
+  template <class F>
+  static auto column(const 阵容列表& side, F field) {
+    std::vector<std::decay_t<decltype(field(side[0]))>> v;
+    for (const 阵容成员记录& m : side) v.push_back(field(m));
     return v;
   }
-  static std::vector<std::int32_t> places(const 阵容列表& side) {
-    std::vector<std::int32_t> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.站位);
-    return v;
-  }
-  static std::vector<std::string> names(const 阵容列表& side) {
-    std::vector<std::string> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.名字);
-    return v;
-  }
-  static std::vector<std::int32_t> icons(const 阵容列表& side) {
-    std::vector<std::int32_t> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.头像);
-    return v;
-  }
-  static std::vector<std::int32_t> levels(const 阵容列表& side) {
-    std::vector<std::int32_t> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.等级);
-    return v;
-  }
-  static std::vector<std::int32_t> schools(const 阵容列表& side) {
-    std::vector<std::int32_t> v;
-    for (const 阵容成员记录& m : side) v.push_back(m.门派);
-    return v;
-  }
+  static std::vector<std::int32_t> ids(const 阵容列表& s) { return column(s, [](auto& m) { return m.成员ID; }); }
+  static std::vector<std::int32_t> places(const 阵容列表& s) { return column(s, [](auto& m) { return m.站位; }); }
+  static std::vector<std::string> names(const 阵容列表& s) { return column(s, [](auto& m) { return m.名字; }); }
+  static std::vector<std::int32_t> icons(const 阵容列表& s) { return column(s, [](auto& m) { return m.头像; }); }
+  static std::vector<std::int32_t> levels(const 阵容列表& s) { return column(s, [](auto& m) { return m.等级; }); }
+  static std::vector<std::int32_t> schools(const 阵容列表& s) { return column(s, [](auto& m) { return m.门派; }); }
 
   std::optional<test_support::ServiceSettings> settings_;
   std::optional<test_support::MonsterRegistryScope> scope_;

@@ -104,15 +104,16 @@ void 副本阵容(std::int32_t L, 阵容列表& 敌方, std::string_view 关卡,
   if (无名) 同名阵容(L, 敌方, {关卡, "", 0, 10}, 关卡, 道行);
 }
 
-// The 元婴 and 地劫 trials: who leads and who follows, by the whole kind text.
-struct 劫数行 {
-  std::string_view 类型;
+// A fight of a leader and his followers, picked by a text: the 元婴 and 地劫 trials by the
+// whole kind text, the artefact task's beasts by the task text.
+struct 首随行 {
+  std::string_view 键;
   std::string_view 首领;
   std::int32_t 首领头像;
   std::string_view 随从;
   std::int32_t 随从头像;
 };
-constexpr std::array<劫数行, 14> k劫数表{{
+constexpr std::array<首随行, 14> k劫数表{{
     {"元婴1", "安静的灵兽", 6189, "安静的灵兽", 6189},
     {"元婴2", "冰晶龙鳞兽王", 6162, "冰晶龙鳞兽", 6162},
     {"元婴3", "雪狐之王", 6271, "雪狐", 6271},
@@ -132,9 +133,9 @@ constexpr std::array<劫数行, 14> k劫数表{{
 constexpr std::int32_t k劫数最低等级 = 80;
 
 void 劫数阵容(std::int32_t L, 阵容列表& 敌方, std::string_view 类型) {
-  劫数行 行{类型, "", 0, "", 0};
-  for (const 劫数行& r : k劫数表) {
-    if (r.类型 == 类型) 行 = r;
+  首随行 行{类型, "", 0, "", 0};
+  for (const 首随行& r : k劫数表) {
+    if (r.键 == 类型) 行 = r;
   }
   const std::int32_t 等级 = std::max(L, k劫数最低等级);
   const 战斗属性记录 属性 = 计算怪物属性(等级, "");
@@ -160,14 +161,7 @@ constexpr std::int32_t k注灵道行 = 1'472'000;
 // The 仙魄 fight never goes past this level, however strong the side.
 constexpr std::int32_t k仙魄等级上限 = 120;
 
-struct 注灵兽 {
-  std::string_view 任务;
-  std::string_view 首领;
-  std::int32_t 首领头像;
-  std::string_view 随从;
-  std::int32_t 随从头像;
-};
-constexpr std::array<注灵兽, 4> k四灵兽{{
+constexpr std::array<首随行, 4> k四灵兽{{
     {"玄武", "玄武", 6191, "灵龟", 6126},
     {"白虎", "白虎", 6189, "灵虎", 6121},
     {"青龙", "青龙", 6190, "灵龙", 6124},
@@ -333,8 +327,8 @@ void 注灵_怪物(std::int32_t L, 阵容列表& 敌方, std::string_view 任务
     }
     return;
   }
-  for (const 注灵兽& 兽 : k四灵兽) {
-    if (兽.任务 != 任务) continue;
+  for (const 首随行& 兽 : k四灵兽) {
+    if (兽.键 != 任务) continue;
     for (std::size_t i = 0; i < 敌方站位表.size(); ++i) {
       const bool 首 = i == 0;
       注灵成员(成员, i, 首 ? 兽.首领 : 兽.随从, 首 ? 兽.首领头像 : 兽.随从头像,
