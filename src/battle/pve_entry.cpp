@@ -61,11 +61,7 @@ void 登记杀戮(std::int32_t 索引, const 阵容列表& 敌方) {
 // TODO(battle): the enemy builders register in 注册敌方阵容 as they land; until then each
 // kind whose builder is missing starts nothing: 生成阵容_十绝阵, 生成阵容_竞技场,
 // 生成阵容_假人PK比试, 生成阵容_妖塔, 生成阵容_守护神, 生成阵容_财神, 生成_BOSS, 生成阵容_七杀星君,
-// 生成阵容_十二星神, 生成阵容_新手战斗, 生成阵容_主线强盗, 生成阵容_助人为乐, 生成阵容_比试过招,
-// 生成阵容_扫除妖魔, 生成阵容_海盗, 生成阵容_战神, 生成阵容_diy, 生成阵容_九天君, 生成阵容_四大BOSS,
-// 生成阵容_天星地星, 生成阵容_上古万年, 生成阵容_日常除暴, 生成阵容_日常修行, 生成阵容_悬赏, 生成阵容_刷道,
-// 生成阵容_刷道1, the 【八仙】 and 【副本】 builders (生成阵容_吕洞宾 … 生成阵容_飘渺仙府), 生成阵容_元婴,
-// 生成阵容_地劫, 注灵_怪物.
+// 生成阵容_十二星神.
 std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& a) {
   // Beginnings and ends are compared as the client's GBK bytes.
   const std::string 字节 = core::utf8_to_gbk(类型);
@@ -153,6 +149,7 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
   const bool 有阵法 = 阵法克制(队伍.队员, 队伍.队员, 元素, 元素, 克制1, 克制2);
   阵法加成(队伍.队员, 己方, 有阵法, 元素, 克制1);
   if (!战斗表().加入战斗(己方, 敌方, 队伍.队员.front().连接, 0, 类型, 值)) return false;
+  执行开战提交();
   群发_队伍(队伍, 缓冲);
   宠物是否参战(己方);
   宠物是否参战(敌方);
@@ -167,6 +164,11 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
 
 void 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
   TRACE_ROUTINE("进入战斗PVE");
+  // What the caller and the builders left for a registered battle runs at its
+  // registration; whatever is left when the entry ends goes with it.
+  struct 提交守卫 {
+    ~提交守卫() { 丢弃开战提交(); }
+  } 守卫;
   坐标记录 坐标;
   状态记录 状态;
   const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);

@@ -47,7 +47,8 @@ void 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int
 
 // The start of a built battle of a team against enemies: the start packets after 前缀
 // (FD FB own side, FD F9 enemies, round 1), the formation with its bonus in the own side,
-// the registration (leader: the first member's connection), the batch to every member,
+// the registration (leader: the first member's connection), what the
+// enemy builders left for a registered battle (登记开战提交), the batch to every member,
 // the pet-summon windows, 杀戮魔皇's shout for a kind that names it, the fighting marks
 // and the formation packet. False, with nothing sent, when the registration fails.
 bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容列表& 敌方, std::string_view 类型, std::int32_t 值,

@@ -34,3 +34,12 @@ void 注册敌方生成(std::string_view 名字, 敌方生成函数 生成);
 bool 有敌方生成(std::string_view 名字);
 // Runs the builder into 敌方 (emptied first). False when no builder has that name.
 bool 生成敌方(const 敌方调用& 调用, 阵容列表& 敌方);
+
+// What may be done only for a battle that starts (spend the charges or items a fight
+// costs, count the day's tries, note the count its settlement reads), left by a builder or
+// by the starter just before it calls 进入战斗PVE: the entry runs these, in order, right
+// after the battle manager took the battle and before the start packets go out, and drops
+// them when it ends without one.
+void 登记开战提交(std::function<void()> 提交);
+void 执行开战提交();
+void 丢弃开战提交();
