@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "core/text.h"
 
@@ -99,6 +101,16 @@ std::vector<std::string_view> split(std::string_view text, char mark) {
     if (at == std::string_view::npos) return pieces;
     from = at + 1;
   }
+}
+
+std::string two_decimals(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  // A value that rounds to nothing is 0, not "-0".
+  return out == "-0" ? "0" : out;
 }
 
 }  // namespace core

@@ -26,6 +26,10 @@ std::optional<std::int32_t> exact_int32(std::string_view text);
 // empty text one empty piece. The pieces view the text, which must outlive them.
 std::vector<std::string_view> split(std::string_view text, char mark);
 
+// A ratio shown to players: rounded to two decimals, printed without trailing zeros
+// ("2", "1.5", "33.33").
+std::string two_decimals(double value);
+
 }  // namespace core
 
 // The text between the first start mark (searched from 起始位置, a GBK byte position; 0 =

@@ -2,6 +2,7 @@
 
 #include "net/commands.h"
 #include "net/f908.h"
+#include "pets/advancement/ascension.h"
 #include "pets/care/demon_stones.h"
 #include "pets/care/feeding.h"
 #include "pets/care/fighting_pet.h"
@@ -58,8 +59,12 @@ void register_commands() {
   表.注册(0xA09D, 宠物_喂养经验);
   表.注册(0x1086, 宠物_丢弃宠物);
 
-  // The workshop: insight, morphing, looks, inheriting and mount merging.
+  // The workshop: insight, morphing, looks, inheriting, mount merging, enchanting and
+  // eclosion.
   表.注册(0xD042, 宠物_宠物打造);
+
+  // Ascension: the items handed in through the window the NPC option opens.
+  表.注册(0xB0FB, 宠物_提交飞升);
 }
 
 }  // namespace pets

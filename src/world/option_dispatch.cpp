@@ -16,6 +16,7 @@
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/advancement/ascension.h"
 #include "quests/confirm_box.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
@@ -312,7 +313,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
 
     // Pets, gangs and the remaining service menus.
-    case 宠物_宠物飞升:  // TODO(pets): 宠物_宠物飞升(连接)
+    case 宠物_宠物飞升:
+      ::宠物_宠物飞升(连接);
+      break;
     case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
     case 修炼心法:       // TODO(pets): 修炼心法(连接)
       break;

@@ -171,6 +171,15 @@ TEST(TextToNumber, ReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_EQ(core::text_to_int32(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(TwoDecimals, RoundsAndDropsTrailingZeros) {
+  struct Case {
+    double value;
+    const char* expected;
+  } cases[] = {{2, "2"},          {1.001, "1"},    {30.03, "30.03"}, {0.6676, "0.67"}, {14.5, "14.5"},
+               {99.999, "100"}, {0.004, "0"},    {-0.004, "0"},    {-1.25, "-1.25"}, {0, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(core::two_decimals(c.value), c.expected) << c.value;
+}
+
 TEST(Hex, Writing) {
   EXPECT_EQ(整数到十六进制文本(255), "000000FF");
   EXPECT_EQ(整数到十六进制文本(-1), "FFFFFFFF");

@@ -1,5 +1,6 @@
 // The pet workshop (D042) over a real session: insight pills, morphing, looks,
 // inheriting and mount merging, with the draws fixed where an outcome hangs on them.
+// Enchanting and eclosion have tests of their own (enchanting_test.cpp).
 #include "pets/care/workshop.h"
 
 #include <gtest/gtest.h>
@@ -10,60 +11,32 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "pet_fixture.h"
+#include "workshop_fixture.h"
 #include "support/sample_data.h"
 
 namespace {
 
 using pets_test::bag_item;
 
-class PetWorkshop : public pets_test::PetTest {
+class PetWorkshop : public pets_test::WorkshopTest {
  protected:
   void SetUp() override {
-    PetTest::SetUp();
+    WorkshopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(test_support::load_sample_table("技能配置"));
     // Growth maxima that show the share each kind gains, and its truncation.
     ASSERT_TRUE(test_support::set_table("宠物配置", R"({"金翅鸢":{"maxHpGrow":1210,"maxSpGrow":1210}})"));
-    client_ = &online(id(0));
-    at(2026, 3, 1, 12, 0, 0);
   }
   void TearDown() override {
-    core::random::reset();
     test_support::unload_table("技能配置");
-    PetTest::TearDown();
+    WorkshopTest::TearDown();
   }
-
-  // D042: the sub-command, the position, the argument, then what the sub-command reads on.
-  static std::string workshop(const std::string& command, int position, const std::string& argument,
-                              const std::string& further = "") {
-    return "D0 42 " + text8(command) + " " + be32(position) + " " + text8(argument) + (further.empty() ? "" : " " + further);
-  }
-  // A text behind a big-endian u16 length (digits only).
-  static std::string text16(const std::string& digits) {
-    std::string out = be16(static_cast<int>(digits.size()));
-    for (char c : digits) out += " " + be16(c).substr(3);
-    return out;
-  }
-  std::vector<字节集> send(const std::string& request) { return replies(*client_, request); }
-  std::vector<std::string> sent(const std::string& request) { return pet_packets(send(request)); }
-  // Pets keyed by ID at the positions given, each "ID":{members}.
-  void pets(const std::string& records) { cache(id(0), "宠物", "{" + records + "}"); }
-  static std::string pet(int pet_id, int position, const std::string& name, const std::string& members = "") {
-    return "\"" + std::to_string(pet_id) + R"(":{"ID":)" + std::to_string(pet_id) + R"(,"原名":")" + name +
-           R"(","名字":"小)" + name + R"(","位置":)" + std::to_string(position) + (members.empty() ? "" : "," + members) +
-           "}";
-  }
-  配置表 pet_now(int pet_id) { return cached(id(0), "宠物").object(std::to_string(pet_id)); }
-  bool has_pet(int pet_id) { return cached(id(0), "宠物").has(std::to_string(pet_id)); }
-  int units(int slot = 41) { return cached(id(0), "背包").integer("//" + std::to_string(slot) + ".0.203"); }
-
-  test_support::ProtocolClient* client_ = nullptr;
 };
 
 TEST_F(PetWorkshop, SubCommandsOutsideTheListAreNotOpen) {
   character(id(0));
   pets(pet(7, 1, "金翅鸢"));
-  for (const char* command : {"pet_polish", "pet_enchant", "pet_open_enchant", "pet_eclosion", "pet_open_eclosion"}) {
+  for (const char* command : {"pet_polish", "pet_enchant_all", "eclosion", ""}) {
     SCOPED_TRACE(command);
     EXPECT_EQ(sent(workshop(command, 1, "0")), (std::vector<std::string>{"1FE5 暂未开放"}));
   }

@@ -327,4 +327,14 @@ TEST_F(ServiceMenus, EventEnvoyTeleportsAndChangesSchool) {
   player_.reset();
 }
 
+// 灵宠仙使 (16301) opens the ascension window for a fighting pet of level 115 or more.
+TEST_F(ServiceMenus, PetEnvoyOpensTheAscensionWindow) {
+  Player p = at_npc(96, 66, R"("参战":7)");
+  for (const auto& [level, commands] : {std::pair{114, "103B 1FE5"}, std::pair{115, "103B 5001 B0FC"}}) {
+    cache(id(0), "宠物", R"({"7":{"ID":7,"原名":"灵鹤","等级":)" + std::to_string(level) + "}}");
+    click(p, 16301);
+    EXPECT_EQ(commands_of(ask(p, 16301, "宠物飞升")), commands) << level;
+  }
+}
+
 }  // namespace

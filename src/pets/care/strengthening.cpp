@@ -1,14 +1,13 @@
 #include "pets/care/strengthening.h"
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "character/document.h"
 #include "character/formula.h"
 #include "core/config.h"
+#include "core/text_helpers.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -60,14 +59,7 @@ bool 可强化(const 宠物记录& 宠物, const 强化种类& 种类) {
 }
 
 // The progress shown after a failure: the hundredths divided by 100.1, to two decimals.
-std::string 进度文本(std::int32_t 进度) {
-  char 文本[32];
-  std::snprintf(文本, sizeof 文本, "%.2f", std::round(进度 / 100.1 * 100) / 100);
-  std::string 结果 = 文本;
-  while (结果.back() == '0') 结果.pop_back();
-  if (结果.back() == '.') 结果.pop_back();
-  return 结果;
-}
+std::string 进度文本(std::int32_t 进度) { return core::two_decimals(进度 / 100.1); }
 
 // One attempt on the pet copy, with its tips and packets appended. The pet bonus packet
 // goes out when 带增益.

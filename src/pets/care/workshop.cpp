@@ -25,7 +25,9 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/care/enchanting.h"
 #include "pets/care/feeding_request.h"
+#include "pets/care/workshop_request.h"
 #include "pets/computation.h"
 #include "pets/login_resend.h"
 #include "pets/panels/bonus.h"
@@ -37,18 +39,7 @@
 namespace {
 
 using pets::喂养请求;
-
-// What every sub-command starts from: the character, its pets and the pet at the
-// requested carried position, all checked before the sub-command reads on.
-struct 打造请求 {
-  net::ConnectionId 连接 = 0;
-  std::int32_t 角色ID = 0;
-  std::int32_t 位置 = 0;
-  std::string 参数;
-  宠物仓库类 仓库;
-  宠物记录 宠物;
-  std::int32_t 宠物ID() const { return 宠物.integer("ID"); }
-};
+using pets::打造请求;
 
 constexpr std::string_view k未开放 = "暂未开放";
 constexpr std::string_view k顿悟丹 = "宠物顿悟丹";
@@ -168,12 +159,6 @@ bool 用顿悟丹(喂养请求& 丹, 宠物记录& 宠物, 发送缓冲& 槽缓�
   return true;
 }
 
-// Stores the pet and saves the pets, then the bag: a refused pet costs no pill.
-bool 保存顿悟(打造请求& 请求, 喂养请求& 丹) {
-  请求.仓库.置宠物(请求.宠物);
-  return 请求.仓库.保存() && 丹.背包.保存();
-}
-
 void 宠物顿悟(打造请求& 请求) {
   TRACE_ROUTINE("宠物_宠物顿悟");
   喂养请求 丹;
@@ -209,7 +194,7 @@ void 宠物顿悟(打造请求& 请求) {
   刷新宠物技能(缓冲, 请求.宠物);
   刷新宠物天机技能(缓冲, 请求.宠物);
   快速_宠物面板(缓冲, 请求.宠物);
-  if (!保存顿悟(请求, 丹)) return;
+  if (!pets::保存宠物与背包(请求, 丹.背包)) return;
   服务_Send_快速(请求.连接, 槽缓冲);
   服务_Send_快速(请求.连接, 缓冲);
   服务_Send_快速(请求.连接, 第二批);
@@ -238,7 +223,7 @@ void 宠物遗忘顿悟(打造请求& 请求, 封包读取类& 读取) {
   刷新宠物技能(缓冲, 请求.宠物);
   顿悟后的技能改变(缓冲, 请求.宠物ID(), 技能ID, k遗忘);
   快速_宠物面板(缓冲, 请求.宠物);
-  if (!保存顿悟(请求, 丹)) return;
+  if (!pets::保存宠物与背包(请求, 丹.背包)) return;
   const std::string 名称 = core::取数据表("技能配置")->text("//" + 键 + ".名称");
   服务_Send_快速(请求.连接, 槽缓冲);
   文本提示(请求.连接, "你已成功使用一颗宠物顿悟丹遗忘了#R" + 名称 + "#n技能");
@@ -451,10 +436,8 @@ void 宠物_宠物打造(net::ConnectionId 连接, 封包读取类& 读取) {
   std::int32_t 上次时间 = 0;
   客户表().喊话(连接, 角色ID, 上次时间);
 
-  // The four of enchanting and eclosion are not open yet either.
-  // TODO(pets): pet_open_enchant, pet_enchant, pet_open_eclosion and pet_eclosion.
   using 子命令 = void (*)(打造请求&, 封包读取类&);
-  static constexpr std::array<std::pair<std::string_view, 子命令>, 7> k子命令 = {{
+  static constexpr std::array<std::pair<std::string_view, 子命令>, 11> k子命令 = {{
       {"pet_forget_insight", 宠物遗忘顿悟},
       {"pet_insight", [](打造请求& 请求, 封包读取类&) { 宠物顿悟(请求); }},
       {"pet_morph", 宠物幻化},
@@ -462,6 +445,10 @@ void 宠物_宠物打造(net::ConnectionId 连接, 封包读取类& 读取) {
       {"pet_change_color", 宠物变色},
       {"pet_inherit", 宠物继承},
       {"mount_merge", 坐骑融合},
+      {"pet_open_enchant", [](打造请求& 请求, 封包读取类&) { pets::开启点化(请求); }},
+      {"pet_enchant", [](打造请求& 请求, 封包读取类&) { pets::宠物点化(请求); }},
+      {"pet_open_eclosion", [](打造请求& 请求, 封包读取类&) { pets::开启羽化(请求); }},
+      {"pet_eclosion", pets::宠物羽化},
   }};
   for (const auto& [名字, 处理] : k子命令) {
     if (名字 != 命令) continue;

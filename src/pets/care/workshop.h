@@ -14,7 +14,9 @@
 //                       text8) exchange 等级 and 武学;
 //   mount_merge         a mount gains one 介数 for ten 聚灵石 and the bag slots listed in
 //                       the argument ("41|42"), or, when the argument reads 0, the carried
-//                       pets listed in a further text8 ("2|3").
+//                       pets listed in a further text8 ("2|3");
+//   pet_open_enchant, pet_enchant, pet_open_eclosion, pet_eclosion
+//                       the enchanting and eclosion tracks (pets/care/enchanting.h).
 //
 // Any other sub-command is answered "暂未开放". A position without a pet answers nothing,
 // and so does every request refused without a tip: nothing is used or paid for then.
