@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "character/confirm_router.h"
 #include "core/random.h"
 #include "items/item_grant.h"
 #include "net/packet_fields.h"
@@ -326,6 +327,18 @@ TEST_F(SectQuest, AnItemAlreadyHeldMarksTheNewRoundAtOnce) {
   EXPECT_TRUE(handed[0].starts_with("FF F5")) << handed[0];
   EXPECT_EQ(cached(id(0), "背包").integer("//41.0.203"), 1);
   EXPECT_EQ(counter("师门任务"), 2);
+}
+
+TEST_F(SectQuest, ClearingTheBagTakesTheMarkBack) {
+  ProtocolClient& client = member("{}", R"("门派":1)", R"({"41":)" + item_json("聚灵石", 1) + "}");
+  draws({kCollect, kItem, 2});
+  take(client);
+  ASSERT_EQ(round().integer("对话"), kMaster);
+  // The check runs on the bag as saved, not on the one before clearing.
+  in_logic([](net::ConnectionId c) { 清理背包(c, 1); });
+  EXPECT_EQ(round().text("窗口"), round().text("临时窗口"));
+  EXPECT_EQ(round().integer("对话"), 16298);
+  EXPECT_EQ(round().text("按钮"), "");
 }
 
 TEST_F(SectQuest, AnItemInTheWarehouseMarksButIsNotHandedIn) {
