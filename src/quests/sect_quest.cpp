@@ -145,6 +145,18 @@ bool 置随机收集(配置表& 记录) {
   return true;
 }
 
+// The round the character holds; empty without one.
+任务记录 本轮(std::int32_t 角色ID) {
+  任务类 任务;
+  任务.打开(角色ID);
+  return 任务.取任务(k任务名);
+}
+
+// The pets busy fighting, guarding or ridden; they never count as collected.
+std::array<std::int32_t, 3> 占用宠物(const 角色文档& 角色) {
+  return {角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("乘骑")};
+}
+
 // What the character holds that a collection may need: the names of its items in any
 // slot, or of its pets that are not fighting, guarding or ridden.
 std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文档& 角色, bool 宠物) {
@@ -154,7 +166,7 @@ std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文
     仓库.打开宠物(角色ID);
     std::vector<std::int32_t> ID;
     仓库.取所有ID(ID);
-    const std::array<std::int32_t, 3> 占用{角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("乘骑")};
+    const std::array<std::int32_t, 3> 占用 = 占用宠物(角色);
     for (std::int32_t id : ID) {
       if (std::ranges::find(占用, id) != 占用.end()) continue;
       名.insert(仓库.取宠物(id).text("名字"));
@@ -336,9 +348,7 @@ void 师门提交收集(net::ConnectionId 连接) {
   TRACE_ROUTINE("师门提交收集");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  任务类 任务;
-  任务.打开(角色ID);
-  const 任务记录 记录 = 任务.取任务(k任务名);
+  const 任务记录 记录 = 本轮(角色ID);
   const std::string 所需 = 记录.text("所需物品");
   if (所需.empty()) return;
   发送缓冲 批;
@@ -350,7 +360,7 @@ void 师门提交收集(net::ConnectionId 连接) {
     }
     case k宠物: {
       const 角色文档 角色 = 取角色(角色ID);
-      const std::array<std::int32_t, 3> 占用{角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("乘骑")};
+      const std::array<std::int32_t, 3> 占用 = 占用宠物(角色);
       宠物仓库类 仓库;
       仓库.打开宠物(角色ID);
       std::vector<std::int32_t> ID;
@@ -383,9 +393,7 @@ void 读捐助金额(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 金额 = 读取.读整数();
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  任务类 任务;
-  任务.打开(角色ID);
-  const 任务记录 记录 = 任务.取任务(k任务名);
+  const 任务记录 记录 = 本轮(角色ID);
   const std::int32_t 捐助 = 记录.integer("捐助");
   if (金额 > 捐助) {
     文本提示(连接, "少侠豪气冲天，但是给的太多了");
