@@ -92,7 +92,7 @@ bool 背包类::保存() {
   return save_cached();
 }
 
-void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {
+void 背包类::清空(net::ConnectionId 连接) {
   TRACE_ROUTINE("背包类.清空");
   发送缓冲 缓冲;
   for (std::int32_t 格 = 背包首格; 格 <= 背包末格; ++格) {
@@ -101,7 +101,6 @@ void 背包类::清空([[maybe_unused]] net::ConnectionId 连接) {
   }
   取组合提示(缓冲, "背包已清理!");
   服务_Send_快速(连接, 缓冲);
-  // TODO(quests): 遍历背包所需(连接, "", 0)
 }
 
 背包文档 背包类::取背包() const { return document_; }

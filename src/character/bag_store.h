@@ -39,9 +39,9 @@ class 背包类 : public character::CachedStore {
   // its row may be older than the cached bag.
   bool 打开背包(std::int32_t 角色ID);
   bool 保存();
-  // Empties slots 41 to 165, tells the connection (an empty-slot packet for each, then
-  // the notice) and re-checks its collection tasks.
-  // Not saved: the caller saves.
+  // Empties slots 41 to 165 and tells the connection (an empty-slot packet for each,
+  // then the notice). Not saved: the caller saves, then re-checks the collection tasks
+  // (遍历背包所需), which read the bag as saved.
   void 清空(net::ConnectionId 连接);
   背包文档 取背包() const;
   // The document itself, for code that only reads it while the store lives.

@@ -13,6 +13,7 @@
 #include "net/index_tables.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "quests/sect_quest.h"
 #include "social/teams/team_leaving.h"
 #include "social/teams/team_table.h"
 
@@ -130,5 +131,5 @@ void 清理背包(net::ConnectionId 连接, [[maybe_unused]] std::int32_t 标志
   背包类 背包;
   if (!背包.打开背包(角色ID)) return;
   背包.清空(连接);
-  背包.保存();
+  if (背包.保存()) 遍历背包所需(连接, "", false);
 }

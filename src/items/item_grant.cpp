@@ -14,6 +14,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/sect_quest.h"
 
 namespace {
 
@@ -228,6 +229,6 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   if (!静默) 取组合提示(缓冲, "你获得了#R" + std::to_string(数量) + "#n" + 单位 + "#R" + std::string(名字));
   服务_Send_快速(连接, 缓冲);
   背包.保存();
-  // TODO(quests): 遍历背包所需(连接, "", 0)
+  遍历背包所需(连接, "", false);
   return true;
 }

@@ -20,6 +20,7 @@
 #include "pets/panels/panel.h"
 #include "pets/panels/state_packets.h"
 #include "pets/pet_ids.h"
+#include "quests/sect_quest.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ std::int32_t 获得宠物(net::ConnectionId 连接, std::string_view 名字, boo
   }
   服务_Send_快速(连接, 缓冲);
   组合提示(连接, "#n恭喜你获得宠物" + std::string(名字));
-  // TODO(quests): 遍历背包所需 (连接, "", 1), the school quest's collection check for pets
+  遍历背包所需(连接, "", true);
   return 宠物ID;
 }
 

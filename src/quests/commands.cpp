@@ -2,7 +2,10 @@
 
 #include "net/commands.h"
 #include "net/f908.h"
+#include "net/send.h"
 #include "quests/main_quest.h"
+#include "quests/npc_walk.h"
+#include "quests/sect_quest.h"
 #include "quests/story_steps.h"
 #include "quests/task_tracking.h"
 
@@ -22,6 +25,15 @@ void register_commands() {
   // The newbie guide: starter gear, the starter pet, divine-beast chests.
   二级.注册(20004, 任务_完成指引);
   二级.注册(20005, 任务_完成指引);
+
+  // The amount offered in the sect quest's donation window.
+  表.注册(0x8022, 读捐助金额);
+  // The walk to the sect-change option; the request carries nothing the server reads.
+  表.注册(0x5292, [](net::ConnectionId 连接, 封包读取类&) {
+    发送缓冲 批;
+    取自动寻npc(批, "活动大使", "天墉城(109,75)", "门派转换#R    【消耗积分588】");
+    服务_Send_快速(连接, 批);
+  });
 }
 
 }  // namespace quests

@@ -10,6 +10,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "quests/main_quest.h"
+#include "quests/sect_quest.h"
 #include "world/dialog_packets.h"
 
 namespace {
@@ -65,8 +66,10 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
     const std::int32_t 角色ID = 客户表().取ID(连接);
     任务类 任务表;
     任务表.打开(角色ID);
-    if (取角色(角色ID).integer("师门任务") < 11 && 任务表.是否存在("师门任务")) {
-      // TODO(quests): 更新_师门任务 (连接, 1)
+    // Only an entry round ends in a story; the other kinds end at their own option.
+    if (取角色(角色ID).integer("师门任务") < 11 && 任务表.是否存在("师门任务") &&
+        是入世师门任务(任务表.取任务("师门任务"))) {
+      更新_师门任务(连接, 1);
     }
   } else if (功能 == "助人为乐") {
     // TODO(quests): 更新_助人为乐 (连接, 进度)

@@ -20,6 +20,7 @@
 #include "quests/confirm_box.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
+#include "quests/sect_quest.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
@@ -235,9 +236,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
     case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
     case 法宝注灵封包:     // TODO(quests): 法宝注灵封包(连接)
-    case 乐善施捐助:       // TODO(quests): 乐善施捐助(连接)
-    case 师门提交收集:     // TODO(quests): 师门提交收集(连接)
-    case 更新_师门任务:    // TODO(quests): 更新_师门任务(连接, "")
     case 战斗进入_抓鬼任务:  // TODO(quests): 战斗进入_抓鬼任务(连接, 动作.NPC)
     case 添加_除暴任务:    // TODO(quests): 添加_除暴任务(连接)
     case 战斗进入_除暴任务:  // TODO(quests): 战斗进入_除暴任务(连接, 动作.NPC)
@@ -251,6 +249,15 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗进入_刷道:    // TODO(quests): 战斗进入_刷道(连接, 动作.NPC)
     case 置妖塔任务:       // TODO(quests): 置妖塔任务(连接, 动作.数)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+    case 乐善施捐助:
+      ::乐善施捐助(连接);
+      break;
+    case 师门提交收集:
+      ::师门提交收集(连接);
+      break;
+    case 更新_师门任务:
+      ::更新_师门任务(连接, 0);
       break;
 
     // Fights and challenges.

@@ -14,6 +14,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/sect_quest.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void 销毁贵重宠物(net::ConnectionId 连接) {
     清单 += std::to_string(id);
   }
   发送清单(连接, k宠物, 清单);
-  // TODO(quests): 遍历背包所需(连接, "", 1) re-checks the school quest's collection.
+  遍历背包所需(连接, "", true);
 }
 
 void 销毁贵重物品(net::ConnectionId 连接) {
@@ -76,5 +77,5 @@ void 销毁贵重物品(net::ConnectionId 连接) {
     return;
   }
   文本提示(连接, "道友没有装备可以销毁了!");
-  // TODO(quests): 遍历背包所需(连接, "", 0) re-checks the school quest's collection.
+  遍历背包所需(连接, "", false);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/monsters/registry.h"
+#include "core/time_helpers.h"
 #include "net/packet_fields.h"
 #include "support/monster_registry.h"
 #include "quest_fixture.h"

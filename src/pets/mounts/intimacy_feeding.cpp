@@ -22,6 +22,7 @@
 #include "pets/panels/skill_lists.h"
 #include "pets/pet_removal.h"
 #include "pets/record.h"
+#include "quests/sect_quest.h"
 
 namespace {
 
@@ -164,5 +165,5 @@ void 宠物_丢弃宠物(net::ConnectionId 连接, 封包读取类& 读取) {
   if (!放走宠物(连接, 客户表().取ID(连接), 宠物ID, 缓冲)) return;
   取文本提示(缓冲, "成功丢弃宠物");
   服务_Send_快速(连接, 缓冲);
-  // TODO(quests): 遍历背包所需 (连接, "", 0, 1, 1): the school quest's collection check.
+  遍历背包所需(连接, "", true);
 }
