@@ -12,6 +12,7 @@
 #include "battle/battle_manager.h"
 #include "battle/lineups/enemy_family.h"
 #include "battle_fixture.h"
+#include "character/grant_fixture.h"
 #include "monster_world.h"
 #include "packets.h"
 #include "social/teams/team_table.h"
@@ -121,10 +122,6 @@ class TeamSettlements : public MonsterWorld {
   RoundTimers timers_;
 };
 
-// One bag slot's item: a stack of the named item, bound when "270" is 1.
-inline std::string item_stack(const char* name, int count, int bound = 0) {
-  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"203":)" + std::to_string(count) + R"(,"270":)" +
-         std::to_string(bound) + "}}";
-}
+using character_test::item_stack;
 
 }  // namespace battle_test
