@@ -51,7 +51,7 @@ constexpr std::string_view k每日清零[] = {
     "万年次数",     "天地星次数",     "海盗次数",       "超级BOSS次数", "魔化BOSS次数", "地星",
     "天星",         "diy1",           "diy2",           "diy3",         "diy4",         "diy5",
     "diy6",         "diy7",           "diy8",           "diy9",         "diy10",        "上古万年",
-    "十绝阵",       "地图守护神",     "百年BOSS",       "在线时长",
+    "十绝阵",       "地图守护神",     "百年BOSS",       "在线时长",     "年兽次数",
 };
 
 // 活跃度计数: the points each activity adds to the day's activity total.

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "battle/pve_entry.h"
+#include "battle/settlement/diy_bosses.h"
+#include "battle/settlement/new_year_beast.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "core/position.h"
@@ -271,14 +273,20 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
     case 战斗挑战_天星地星:   // TODO(battle): 战斗挑战_天星地星(连接, 动作.NPC)
     case 战斗挑战_上古万年:   // TODO(battle): 战斗挑战_上古万年(连接, 动作.NPC)
-    case 战斗_diyboss:        // TODO(battle): 战斗_diyboss(连接, 动作.NPC, 动作.数)
-    case 打年兽_经验:         // TODO(battle): 打年兽_经验(连接)
-    case 打年兽_道行:         // TODO(battle): 打年兽_道行(连接)
     case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
     case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
       break;
     case 进入战斗PVE:
       ::进入战斗PVE(连接, 动作.文本, 动作.NPC);
+      break;
+    case 战斗_diyboss:
+      ::战斗_diyboss(连接, 动作.NPC, 动作.数);
+      break;
+    case 打年兽_经验:
+      ::打年兽_经验(连接);
+      break;
+    case 打年兽_道行:
+      ::打年兽_道行(连接);
       break;
 
     // Gifts, shops and recharge.

@@ -9,7 +9,10 @@
 #include "battle/monsters/registry.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/after_battle.h"
+#include "battle/settlement/diy_bosses.h"
+#include "battle/settlement/earth_calamity.h"
 #include "battle/settlement/monster_release.h"
+#include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/start_packets.h"
 #include "character/appearance.h"
@@ -69,10 +72,10 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 日常战斗处理: break;       // TODO(battle): 日常战斗处理XXXX (连接, 类型, 值)
     case 八仙战斗处理: break;       // TODO(battle): 八仙战斗处理XXXX (连接, 类型)
     case 副本战斗处理: break;       // TODO(battle): 副本战斗处理XXXX (连接, 类型)
-    case 地劫结算: break;           // TODO(battle): 地劫结算 (连接, 行.数)
+    case 地劫结算: ::地劫结算(连接, 行.数); break;
     case 法宝战斗处理: break;       // TODO(battle): 法宝战斗处理XXXX (连接, 类型)
     case 战斗结算_挑战掌门: break;  // TODO(battle): 战斗结算_挑战掌门 (连接, 值, 行.数, 类型)
-    case 战斗结算_巡逻: break;      // TODO(battle): 战斗结算_巡逻 (连接)
+    case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
     case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
     case 更新飞升任务: break;       // TODO(quests): 更新飞升任务 (连接, 行.数)
     case BOSS_结算: break;          // TODO(battle): BOSS_结算 (连接, 类型, 值, 胜方ID)
@@ -89,7 +92,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
     case 战斗结算_引魂恶鬼: break;  // TODO(battle): 战斗结算_引魂恶鬼 (连接)
     case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
-    case 战斗diy结算: break;        // TODO(battle): 战斗diy结算 (连接, 行.数)
+    case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
     case 更新_通天塔: break;        // TODO(battle): 更新_通天塔 (连接, 0)
     case 战斗结算死亡: break;       // TODO(battle): 战斗结算死亡 (连接, 结果.离场表)
   }

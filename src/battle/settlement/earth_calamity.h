@@ -1,0 +1,11 @@
+// 地劫结算: a won earth-calamity trial ("开启地劫" stage 1, "挑战地劫一" … "挑战地劫十"
+// stages 2 to 11). It settles the team leader's character only (or the reporter's when
+// no leader is found): the task line is rewritten, 地劫 becomes 2n, stages 2 to 11 give
+// their title, and the tenth trial closes the task chain.
+#pragma once
+
+#include <cstdint>
+
+#include "net/connection_id.h"
+
+void 地劫结算(net::ConnectionId 连接, std::int32_t 阶段);
