@@ -56,10 +56,6 @@ class HelpingQuest : public QuestTest {
     tasks(id(0), task_list);
     return player(0, {82, 54, 0, k天墉城}, extra);
   }
-  void in_logic(const std::function<void(net::ConnectionId)>& f) {
-    const net::ConnectionId c = connection(0);
-    logic([&] { f(c); });
-  }
   配置表 task(const std::string& name) { return stored_tasks(id(0)).object(name); }
   int value(const char* key) { return cached(id(0), "角色").integer(key); }
   static int shouts(const std::vector<std::string>& got) {
