@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/send.h"
+#include "quests/helping_quest.h"
 #include "quests/main_quest.h"
 #include "quests/sect_quest.h"
 #include "world/dialog_packets.h"
@@ -72,7 +73,7 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
       更新_师门任务(连接, 1);
     }
   } else if (功能 == "助人为乐") {
-    // TODO(quests): 更新_助人为乐 (连接, 进度)
+    更新_助人为乐(连接, 进度);
   } else if (取标记后(功能, "【八仙】", 后)) {
     执行八仙(连接, 后);
   } else if (取标记后(功能, "【副本】", 后)) {

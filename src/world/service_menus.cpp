@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/helping_quest.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/steward.h"
@@ -130,17 +131,15 @@ void 冯喜来按钮(net::ConnectionId 连接, std::string_view 文本, std::int
 
 void 白帮忙按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   关闭对话(连接);
-  if (文本 == "【领取】助人为乐") {
-    // TODO(quests): 增加_助人为乐任务(连接)
-    return;
-  }
+  if (文本 == "【领取】助人为乐") return 增加_助人为乐任务(连接);
   if (文本 == "捐助穷人领取额外奖励") return 组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像, k白帮忙页A);
   if (文本 == "我想领取原有奖励") return 组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像, k白帮忙页B);
   constexpr std::array<std::string_view, 6> 领奖{"助人额外经验", "助人额外道行", "助人额外潜能",
                                                  "助人经验",     "助人道行",     "助人潜能"};
-  if (std::ranges::find(领奖, 文本) != 领奖.end()) {
-    // TODO(quests): 完成_助人为乐(连接, kind 1, 2, 3 for 经验, 道行, 潜能; times 10 for the 额外 three, else 1)
-    return;
+  if (const auto 项 = std::ranges::find(领奖, 文本); 项 != 领奖.end()) {
+    // The first three buy a drawn multiplier; 经验, 道行 and 潜能 are kinds 1, 2 and 3.
+    const auto 序 = static_cast<std::int32_t>(项 - 领奖.begin());
+    return 完成_助人为乐(连接, 序 % 3 + 1, 序 < 3 ? 10 : 1);
   }
   刷道(连接, 文本, NPC);
 }
@@ -173,10 +172,7 @@ void 南华真人按钮(net::ConnectionId 连接, std::string_view 文本, std::
   if (文本 == "了解飞升") return 打开剧情对话(连接, NPC, 文本);
   // "挑战地劫" is 8 GBK bytes, so the test on the first 8 bytes is this prefix.
   if (文本.starts_with("挑战地劫") || 文本 == "开启地劫") return 元婴选择包(连接, 文本, NPC);
-  if (文本 == "卡元婴任务") {
-    // TODO(quests): 卡元婴任务(连接)
-    return;
-  }
+  if (文本 == "卡元婴任务") return 卡元婴任务(连接);
   刷道(连接, 文本, NPC);
 }
 

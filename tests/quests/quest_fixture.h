@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ class QuestTest : public world_test::MovementTest {
     return out;
   }
 
+
+  // Runs f on the logic executor with player 0's connection.
+  void in_logic(const std::function<void(net::ConnectionId)>& f) {
+    const net::ConnectionId c = connection(0);
+    logic([&] { f(c); });
+  }
 
   // Whether a walk target of the session lies at the place (the first one on its map
   // within reach); the stored position is put back.

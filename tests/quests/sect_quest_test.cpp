@@ -117,10 +117,6 @@ class SectQuest : public QuestTest {
     EXPECT_TRUE(client.send_packet_hex("80 22 " + net_test::be32(amount)));
     return received(client);
   }
-  void in_logic(const std::function<void(net::ConnectionId)>& f) {
-    const net::ConnectionId c = connection(0);
-    logic([&] { f(c); });
-  }
 
   配置表 round() { return stored_tasks(id(0)).object("师门任务"); }
   int counter(const char* key) { return cached(id(0), "角色").integer(key); }

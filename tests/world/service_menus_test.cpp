@@ -55,13 +55,13 @@ class ServiceMenus : public world_test::DialogTest {
  protected:
   // Player 0 beside the NPC's spot on 天墉城.
   // One session for the whole test: each call rewrites the document and moves the player.
-  Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "") {
+  Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "", std::int32_t map = kMap) {
     if (!player_) player_ = player(0);
     const Player p = *player_;
     character(id(0), members);
     logic([&] {
       坐标记录 target;
-      客户表().置坐标(p.connection, 坐标记录{x, y, 0, kMap}, target, false);
+      客户表().置坐标(p.connection, 坐标记录{x, y, 0, map}, target, false);
     });
     return p;
   }
@@ -255,7 +255,7 @@ TEST_F(ServiceMenus, SouthernSageHandsSoulOptionsToTheSoulChoice) {
       {R"("等级":115)", "开启地劫", "103B", ""},
   };
   for (const auto& c : cases) {
-    Player p = at_npc(109, 75, c.members);
+    Player p = at_npc(9, 21, c.members, 23000);  // beside him on 无名小镇
     offer(p, 15830, "[选择元婴][遁入仙魔][挑战地劫三][开启地劫][离开]");
     EXPECT_EQ(commands_of(ask(p, 15830, c.text)), c.commands) << c.text << " " << c.members;
     EXPECT_EQ(take_pending(p).类型, c.pending) << c.text;

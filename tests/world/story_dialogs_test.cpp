@@ -108,7 +108,7 @@ TEST_F(StoryDialogs, OpeningAgainRestartsAtStepZero) {
   logic([&] { 打开剧情对话(connection_, 16167, kReply); });
   EXPECT_EQ(received(client),
             (std::vector<std::string>{"10 3B", first_line("冯喜来", 6031, "货物都回来了？少侠真是好身手！", kReply)}));
-  EXPECT_EQ(cached(id(0), "对话").size(), 1u);
+  EXPECT_EQ(cached(id(0), "对话").size(), 2u);
   EXPECT_EQ(next_step(), 1);
 }
 
