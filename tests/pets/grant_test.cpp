@@ -157,12 +157,7 @@ TEST_F(PetGrant, TheFightFlagMakesItTheFightingPet) {
 }
 
 TEST_F(PetGrant, NoPetNoChange) {
-  std::string eight = "{";
-  for (int n = 1; n <= 8; ++n) {
-    eight += (n == 1 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
-             std::to_string(n) + "}";
-  }
-  eight += "}";
+  const std::string eight = pets_test::eight_carried();
   const struct {
     const char* what;
     const char* name;

@@ -109,12 +109,7 @@ TEST_F(GhostSummon, TiersAndThePiecesTaken) {
 }
 
 TEST_F(GhostSummon, SummonsThatTakeNothing) {
-  std::string eight = "{";
-  for (int n = 1; n <= 8; ++n) {
-    eight += (n == 1 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
-             std::to_string(n) + "}";
-  }
-  eight += "}";
+  const std::string eight = pets_test::eight_carried();
   const struct {
     const char* what;
     std::string bag;
