@@ -21,6 +21,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/grant.h"
 #include "social/chat/chat_packet.h"
 
 namespace {
@@ -138,9 +139,10 @@ void 宠物盲盒(net::ConnectionId 连接) {
   const std::string& 宠物 = 抽取(列表);
   if (!有宠物配置(宠物)) return 配置出错(连接);
   if (!有宠物空位(连接)) return;
-  // TODO(pets): 盒.交付(), then 获得宠物定制(连接, 宠物, 0, "//盲盒宠物.是否秒10") and
-  // 世界喊话(盲盒喊话("宠物盲盒", 盒.玩家名(), 宠物)): the box is spent only with the pet, so
-  // until pets can be granted it stays in the bag.
+  // The box is spent only with the pet: a grant that makes none keeps it in the bag.
+  if (获得宠物定制(连接, 宠物, false, core::取数据表("宠物盲盒")->integer("//盲盒宠物.是否秒10")) == 0) return;
+  if (!盒.交付()) return;
+  世界喊话(盲盒喊话("宠物盲盒", 盒.玩家名(), 宠物));
 }
 
 void 道具盲盒(net::ConnectionId 连接) {

@@ -29,6 +29,7 @@
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/advancement/item_pets.h"
 
 namespace items {
 
@@ -148,6 +149,10 @@ void 盲盒(使用请求& 请求) {
 }
 
 void 宠物礼包(使用请求& 请求) { 自定义宠物礼包(请求.连接, 请求.礼包号); }
+// A pet chest opens the claim window of the pet its name begins with; the chest stays.
+void 宠物宝箱(使用请求& 请求) { 宠物领取界面(请求.连接, 请求.名字.substr(0, 请求.名字.find("宝箱")), "神兽"); }
+// The soul draw takes its 冥海霞光 itself, once a soul item can be made.
+void 冥海霞光(使用请求& 请求) { 单个引魂(请求.连接); }
 void 增益道具(使用请求& 请求) { 自定义增益道具(请求.连接, 请求.种类); }
 void 攻击技能书(使用请求& 请求) { 门派攻击技能_授予(请求.连接); }
 void 辅助技能书(使用请求& 请求) { 辅助技能秒10(请求.连接); }
@@ -204,8 +209,6 @@ constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 // The rows tested before the configured names. The handlers still missing end silently
 // and take nothing:
 //   TODO(quests): 烟花使用 (连接, 角色ID, 名字, 坐标 of 客户类.取坐标_ID_状态, 1361).
-//   TODO(pets): 宠物领取界面 (连接, the name left of the first "宝箱", "神兽").
-//   TODO(pets): 冥海霞光 spending one, then 单个引魂 (连接).
 //   TODO(quests): 超级藏宝图 / 特级藏宝图 spending one, then 增加_挖宝任务 (连接, 名字).
 const 固定行 k前段[] = {
     {k年兽烟花, 花费::无, 年兽对话},
@@ -215,10 +218,10 @@ const 固定行 k前段[] = {
     {k道武心得, 花费::一件, 道武心得},
     {k经验心得, 花费::一件, 经验心得},
     {k人气烟花, 花费::无, nullptr},
-    {{}, 花费::无, nullptr, true},
+    {{}, 花费::无, 宠物宝箱, true},
     {k头像框, 花费::一件, 使用头像框},
     {k领赏令, 花费::一件, 领赏令},
-    {k冥海霞光, 花费::一件, nullptr},
+    {k冥海霞光, 花费::一件, 冥海霞光},
     {k储备, 花费::每件, 使用储备},
     {k随机道具, 花费::每件, 随机道具},
     {k精怪诱饵, 花费::无, 精怪诱饵提示},

@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "pets/grant.h"
 #include "pets/panels/bonus.h"
 #include "pets/panels/panel.h"
 #include "quests/task_line.h"
@@ -174,12 +175,22 @@ void 自定义宠物礼包(net::ConnectionId 连接, std::int32_t 编号) {
   TRACE_ROUTINE("自定义宠物礼包");
   if (编号 < 1 || 编号 > 7) return;
   const core::TableSnapshot 配置 = core::取数据表("自定义宠物礼包");
-  const std::string 宠物 = 配置->text("//自定义宠物礼包" + std::to_string(编号) + ".礼包宠物");
+  const std::string 路径 = "//自定义宠物礼包" + std::to_string(编号);
+  const std::string 宠物 = 配置->text(路径 + ".礼包宠物");
   // The pack leaves the bag only for a pet that can be made and carried.
   if (!有宠物配置(宠物) || !有宠物空位(连接)) return;
-  // TODO(pets): one pack by name (unbound first, then any binding; "你没有礼包!" when none),
-  // the batch sent and the bag saved, then 获得宠物定制 (连接, 宠物, 0, "是否秒10" of the pack).
-  // Until the pet grant exists the pack stays in the bag.
+  const std::string 礼包 = 配置->text(路径 + ".礼包名字");
+  背包类 背包;
+  发送缓冲 回复;
+  if (!背包.打开背包(客户表().取ID(连接))) return;
+  if (!背包.名字删除物品(礼包, 1, false, 回复) && !背包.名字删除物品(礼包, 1, true, 回复)) {
+    文本提示(连接, "你没有礼包!");
+    return;
+  }
+  // The pack is taken in the bag copy only: a grant that makes no pet keeps it.
+  if (获得宠物定制(连接, 宠物, false, 配置->integer(路径 + ".是否秒10")) == 0) return;
+  if (!背包.保存()) return;
+  服务_Send_快速(连接, 回复);
 }
 
 void 门派攻击技能_授予(net::ConnectionId 连接) {

@@ -3,6 +3,7 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "pets/advancement/ascension.h"
+#include "pets/advancement/item_pets.h"
 #include "pets/care/demon_stones.h"
 #include "pets/care/feeding.h"
 #include "pets/care/fighting_pet.h"
@@ -65,6 +66,9 @@ void register_commands() {
 
   // Ascension: the items handed in through the window the NPC option opens.
   表.注册(0xB0FB, 宠物_提交飞升);
+
+  // Ghost pets summoned for 灵海残卷.
+  表.注册(0xB2D3, 鬼宠召唤);
 }
 
 }  // namespace pets

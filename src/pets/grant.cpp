@@ -37,8 +37,10 @@ constexpr std::array<成长范围, 5> k成长范围 = {{
     {"法攻成长", "minApGrow", "maxApGrow"},
 }};
 
-// The three basic skills of a new pet, by element: all of kind 146, targets 1, 2, 1 and
-// ranks 1, 2, 4. Only element 4 starts two of them at level 1.
+// The three basic skills of a new pet, by element: all of kind 146 and ranks 1, 2, 4.
+// With the plain mode only element 4 starts two of them at level 1, the targets are 1, 2,
+// 1; the packs and boxes that grant "秒10" pets ask for target 10 (mode 1) or 5 (mode 5),
+// every skill at level 0.
 struct 模板技能 {
   std::int32_t ID;
   std::int32_t 等级;
@@ -55,17 +57,18 @@ constexpr std::int32_t k宠物技能类型 = 146;
 constexpr std::array<std::int32_t, 3> k模板目标 = {1, 2, 1};
 constexpr std::array<std::int32_t, 3> k模板介数 = {1, 2, 4};
 
-配置表 技能模板(std::int32_t 门派) {
+配置表 技能模板(std::int32_t 门派, std::int32_t 模式) {
   配置表 技能组;
   if (门派 < 1 || 门派 > 5) return 技能组;
+  const bool 群体 = 模式 == 1 || 模式 == 5;
   const auto& 模板 = k技能模板[static_cast<std::size_t>(门派 - 1)];
   for (std::size_t i = 0; i < 模板.size(); ++i) {
     技能记录 技能;
     技能.set_int("ID", 模板[i].ID);
     技能.set_int("类型", k宠物技能类型);
-    技能.set_int("等级", 模板[i].等级);
-    技能.set_int("耗蓝", 模板[i].耗蓝);
-    技能.set_int("目标", k模板目标[i]);
+    技能.set_int("等级", 群体 ? 0 : 模板[i].等级);
+    技能.set_int("耗蓝", 群体 ? 0 : 模板[i].耗蓝);
+    技能.set_int("目标", 群体 ? (模式 == 1 ? 10 : 5) : k模板目标[i]);
     技能.set_int("介数", k模板介数[i]);
     技能组.set_object(std::to_string(模板[i].ID), 技能);
   }
@@ -76,7 +79,8 @@ constexpr std::array<std::int32_t, 3> k模板介数 = {1, 2, 4};
 // gives the minimum; equal bounds give that value without a draw.
 std::int32_t 成长值(std::int32_t 最小, std::int32_t 最大) { return 最大 <= 最小 ? 最小 : 取快速随机数(最小, 最大); }
 
-宠物记录 新宠物(std::int32_t ID, std::string_view 名字, const 配置表& 配置, std::int32_t 位置, std::int32_t 主人ID) {
+宠物记录 新宠物(std::int32_t ID, std::string_view 名字, const 配置表& 配置, std::int32_t 位置, std::int32_t 主人ID,
+                std::int32_t 模式) {
   宠物记录 宠物;
   宠物.set_int("ID", ID);
   宠物.set_text("名字", 名字);
@@ -99,14 +103,19 @@ std::int32_t 成长值(std::int32_t 最小, std::int32_t 最大) { return 最大
   宠物.set_int("主人ID", 主人ID);
   宠物.set_int("最大点化", 取点化满灵气(宠物.integer("类型"), 宠物.integer("携带等级"), 宠物.integer("是否坐骑")));
   宠物.set_int("最大羽化", 取羽化满灵气(宠物.integer("类型"), 0));
-  宠物.set_object("基础技能", 技能模板(宠物.integer("门派")));
+  宠物.set_object("基础技能", 技能模板(宠物.integer("门派"), 模式));
   return 宠物;
 }
 
 }  // namespace
 
 std::int32_t 获得宠物(net::ConnectionId 连接, std::string_view 名字, bool 参战, std::int32_t* 位置) {
-  TRACE_ROUTINE("获得宠物");
+  return 获得宠物定制(连接, 名字, 参战, 0, 位置);
+}
+
+std::int32_t 获得宠物定制(net::ConnectionId 连接, std::string_view 名字, bool 参战, std::int32_t 模式,
+                          std::int32_t* 位置) {
+  TRACE_ROUTINE("获得宠物定制");
   if (!有宠物配置(名字)) return 0;
   const std::int32_t 主人ID = 客户表().取ID(连接);
   宠物仓库类 仓库;
@@ -118,7 +127,7 @@ std::int32_t 获得宠物(net::ConnectionId 连接, std::string_view 名字, boo
   }
 
   const 配置表 配置 = core::取数据表("宠物配置")->object(名字);
-  宠物记录 宠物 = 新宠物(新宠物ID(仓库), 名字, 配置, 空位, 主人ID);
+  宠物记录 宠物 = 新宠物(新宠物ID(仓库), 名字, 配置, 空位, 主人ID, 模式);
   计算宠物(宠物, true);
   const std::int32_t 宠物ID = 宠物.integer("ID");
   // The pet is kept before anything is said of it: a document the cache does not take

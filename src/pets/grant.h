@@ -18,6 +18,12 @@
 // a document the cache would not take.
 std::int32_t 获得宠物(net::ConnectionId 连接, std::string_view 名字, bool 参战 = false, std::int32_t* 位置 = nullptr);
 
+// The same pet with the skill-target mode of the packs, boxes and exchanges (their
+// "是否秒10"): 1 makes the three basic skills level 0, mana 0, target 10; 5 the same with
+// target 5; any other mode is the plain grant's template.
+std::int32_t 获得宠物定制(net::ConnectionId 连接, std::string_view 名字, bool 参战, std::int32_t 模式,
+                          std::int32_t* 位置 = nullptr);
+
 // 灵气 a full 点化 takes: 300,000 for a mount of kind 2, 400,000 for kinds 3 and 4,
 // 500,000 for kind 9, else 携带等级² × 30.
 std::int32_t 取点化满灵气(std::int32_t 类型, std::int32_t 携带等级, std::int32_t 是否坐骑);

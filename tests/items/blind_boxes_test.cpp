@@ -205,8 +205,6 @@ TEST_F(BlindBoxes, NoRoomKeepsTheBoxWithTheGrantsTip) {
       {"an item into a full bag", full_bag(stack_json("道具盲盒", 2)), "{}", {3, 1}, "背包不足"},
       {"a pet with eight carried", bag_of(slot(41, stack_json("宠物盲盒", 1))), "{" + eight_pets + "}", {1},
        "#n宠物携带上限"},
-      // Until pets can be granted, the box is not spent for one.
-      {"a pet with a free place", bag_of(slot(41, stack_json("宠物盲盒", 1))), "{}", {1}, ""},
   };
   const Player p = player(0);
   for (const auto& c : cases) {
@@ -222,6 +220,24 @@ TEST_F(BlindBoxes, NoRoomKeepsTheBoxWithTheGrantsTip) {
       EXPECT_EQ(commands_of(packets), "");
     }
     EXPECT_EQ(bag_text(p), before);
+  }
+}
+
+TEST_F(BlindBoxes, PetBoxGivesTheDrawnPetInItsMode) {
+  const Player p = player(0);
+  character(p.id);
+  cache(p.id, "宠物", "{}");
+  cache(p.id, "背包", bag_of(slot(41, stack_json("宠物盲盒", 1))));
+  // Entry 2 of "青岚灵狐|白矖|青岚灵狐", with every skill aimed at ten ("是否秒10" 1).
+  const std::string packets = commands_of(open(p, {2}));
+  EXPECT_NE(packets.find("A004"), std::string::npos) << packets;
+  EXPECT_FALSE(cached(p.id, "背包").has("41"));
+  const 配置表 pets = cached(p.id, "宠物");
+  ASSERT_EQ(pets.size(), 1u);
+  const 配置表 pet = pets.object(pets.member_names()[0]);
+  EXPECT_EQ(pet.text("原名"), "白矖");
+  for (const std::string& skill : pet.object("基础技能").member_names()) {
+    EXPECT_EQ(pet.integer("//基础技能." + skill + ".目标"), 10) << skill;
   }
 }
 

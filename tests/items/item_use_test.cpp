@@ -36,8 +36,7 @@ TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
       {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
       {"an equipment box: the equipment grant is not here yet", bag_of(slot(41, stack_json("完美装备盒子", 5))), 41,
        1},
-      {"a pet chest: its claim window is not here yet", bag_of(slot(41, stack_json("青岚灵狐宝箱", 1))), 41, 1},
-      {"a custom pet pack: the pet grant is not here yet", bag_of(slot(41, stack_json("青岚灵狐礼包", 1))), 41, 1},
+      {"冥海霞光: the soul item is not here yet", bag_of(slot(41, stack_json("冥海霞光", 1))), 41, 1},
       {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},
   };
   const Player p = player(0);
@@ -59,6 +58,8 @@ TEST_F(ItemUse, TipAndWindowRowsKeepTheItem) {
       {"藏宝箱", "#Y请使用钥匙打开宝箱哦，奖励取决于钥匙类型", ""},
       {"精怪诱饵", "请到#R东海渔村#n(#Y玉真子#n)处使用", ""},
       {"喇叭", "", "23 A9 00 61 0C 48 6F 72 6E 44 6C 67 3D C0 AE B0 C8"},
+      // A pet chest: the claim window 4E 25, "#I宠物|九尾狐(神兽)$1#I".
+      {"九尾狐宝箱", "", "23 A9 4E 25 17 23 49 B3 E8 CE EF 7C BE C5 CE B2 BA FC 28 C9 F1 CA DE 29 24 31 23 49"},
   };
   const Player p = player(0);
   for (const auto& c : cases) {
@@ -191,7 +192,7 @@ TEST_F(ItemUse, DaowuGainForAPetGoesToThatPetOnly) {
   EXPECT_EQ(cached(p.id, "宠物").integer("//1.武学"), 300);
 }
 
-TEST_F(ItemUse, ACustomPetPackStaysWhileThePetCannotBeGiven) {
+TEST_F(ItemUse, ACustomPetPackIsSpentOnlyForItsPet) {
   const Player p = player(0);
   std::string full = "{";
   for (int place = 1; place <= 8; ++place) {
@@ -200,24 +201,29 @@ TEST_F(ItemUse, ACustomPetPackStaysWhileThePetCannotBeGiven) {
             std::to_string(place) + "}";
   }
   full += "}";
-  const struct {
-    const char* what;
-    std::string pets;
-    const char* tips;
-  } cases[] = {
-      {"eight pets carried: the tip", full, "#n宠物携带上限"},
-      // Until pets can be granted, the pack is not spent for one.
-      {"a free place", R"({"1":{"ID":1,"名字":"狐","位置":1}})", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    cache(p.id, "宠物", c.pets);
-    cache(p.id, "背包", bag_of(slot(41, stack_json("青岚灵狐礼包", 2))));
-    const std::string before = bag_text(p);
-    std::string tips;
-    for (const auto& packet : use(p, 41, 1)) tips += tip_text(packet);
-    EXPECT_EQ(tips, c.tips);
-    EXPECT_EQ(bag_text(p), before);
+  character(p.id);
+  // Eight carried: the grant's tip, and the pack stays.
+  cache(p.id, "宠物", full);
+  cache(p.id, "背包", bag_of(slot(41, stack_json("青岚灵狐礼包", 2))));
+  const std::string before = bag_text(p);
+  std::string tips;
+  for (const auto& packet : use(p, 41, 1)) tips += tip_text(packet);
+  EXPECT_EQ(tips, "#n宠物携带上限");
+  EXPECT_EQ(bag_text(p), before);
+
+  // A free place: the pet of the pack in its "是否秒10" mode (1: every skill aims at ten),
+  // then one pack leaves the bag.
+  cache(p.id, "宠物", R"({"1":{"ID":1,"名字":"狐","位置":1}})");
+  EXPECT_EQ(commands_of(use(p, 41, 1)), "FFE3 FFE3 A004 5001 FFF5");
+  EXPECT_EQ(cached(p.id, "背包").integer("//41.0.203"), 1);
+  const 配置表 pets = cached(p.id, "宠物");
+  ASSERT_EQ(pets.size(), 2u);
+  const 配置表 fox = pets.object(pets.member_names()[1]);
+  EXPECT_EQ(fox.text("原名"), "青岚灵狐");
+  EXPECT_EQ(fox.integer("位置"), 2);
+  for (const std::string& skill : fox.object("基础技能").member_names()) {
+    EXPECT_EQ(fox.integer("//基础技能." + skill + ".目标"), 10) << skill;
+    EXPECT_EQ(fox.integer("//基础技能." + skill + ".等级"), 0) << skill;
   }
 }
 

@@ -107,6 +107,44 @@ TEST_F(PetGrant, TheRecordByElementKindAndBounds) {
   }
 }
 
+TEST_F(PetGrant, TheSkillTargetModeOfTheCustomGrant) {
+  character(id(0));
+  cache(id(0), "宠物", "{}");
+  const struct {
+    const char* name;
+    int mode;
+    const char* skills;
+  } cases[] = {
+      {"火鸟", 0,
+       R"({"161":{"ID":161,"类型":146,"等级":1,"耗蓝":1,"目标":1,"介数":1},)"
+       R"("162":{"ID":162,"类型":146,"等级":0,"耗蓝":0,"目标":2,"介数":2},)"
+       R"("164":{"ID":164,"类型":146,"等级":1,"耗蓝":0,"目标":1,"介数":4}})"},
+      {"火鸟", 1,
+       R"({"161":{"ID":161,"类型":146,"等级":0,"耗蓝":0,"目标":10,"介数":1},)"
+       R"("162":{"ID":162,"类型":146,"等级":0,"耗蓝":0,"目标":10,"介数":2},)"
+       R"("164":{"ID":164,"类型":146,"等级":0,"耗蓝":0,"目标":10,"介数":4}})"},
+      {"灵兽", 5,
+       R"({"210":{"ID":210,"类型":146,"等级":0,"耗蓝":0,"目标":5,"介数":1},)"
+       R"("211":{"ID":211,"类型":146,"等级":0,"耗蓝":0,"目标":5,"介数":2},)"
+       R"("213":{"ID":213,"类型":146,"等级":0,"耗蓝":0,"目标":5,"介数":4}})"},
+      {"灵兽", 3,
+       R"({"210":{"ID":210,"类型":146,"等级":0,"耗蓝":0,"目标":1,"介数":1},)"
+       R"("211":{"ID":211,"类型":146,"等级":0,"耗蓝":0,"目标":2,"介数":2},)"
+       R"("213":{"ID":213,"类型":146,"等级":0,"耗蓝":0,"目标":1,"介数":4}})"},
+      {"土偶", 1, "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+    std::int32_t pet_id = 0;
+    const auto packets =
+        pet_packets(packets_of(*client_, c_, [&] { pet_id = 获得宠物定制(c_, c.name, false, c.mode); }));
+    ASSERT_GT(pet_id, 0);
+    EXPECT_EQ(packets.back(), std::string("5001 #n恭喜你获得宠物") + c.name);
+    EXPECT_EQ(pet(pet_id).object("基础技能").dump(), c.skills);
+    cache(id(0), "宠物", "{}");
+  }
+}
+
 TEST_F(PetGrant, TheFightFlagMakesItTheFightingPet) {
   character(id(0), R"("参战":5)");
   cache(id(0), "宠物", R"({"5":{"ID":5,"位置":1}})");
@@ -119,12 +157,7 @@ TEST_F(PetGrant, TheFightFlagMakesItTheFightingPet) {
 }
 
 TEST_F(PetGrant, NoPetNoChange) {
-  std::string eight = "{";
-  for (int n = 1; n <= 8; ++n) {
-    eight += (n == 1 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
-             std::to_string(n) + "}";
-  }
-  eight += "}";
+  const std::string eight = pets_test::eight_carried();
   const struct {
     const char* what;
     const char* name;

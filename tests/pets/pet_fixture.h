@@ -23,6 +23,15 @@ inline std::string bag_item(const std::string& name, int count, int level = 1, i
          std::to_string(count) + R"(,"205":1,"270":)" + std::to_string(bound) + (extra.empty() ? "" : "," + extra) +
          "}}";
 }
+// A pet document whose eight carried positions are all taken (pets 1 to 8).
+inline std::string eight_carried() {
+  std::string eight = "{";
+  for (int n = 1; n <= 8; ++n) {
+    eight += (n == 1 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
+             std::to_string(n) + "}";
+  }
+  return eight + "}";
+}
 // A bag that holds only that item, in slot 41.
 inline std::string bag_with(const std::string& item_json) { return R"({"41":)" + item_json + "}"; }
 
