@@ -321,6 +321,57 @@ TEST_F(SpellFamilies, AFellingHitWithAMergedSoulExtra) {
   EXPECT_NE(at, seen.end()) << testing::PrintToString(seen);
 }
 
+// The soul artefacts of level 1 in a strike of 1000 on the chosen target: the striker's
+// 魂灯 charge heals it, its 伏虎 charge, 双极 (at a price) and 灵咒 (with a heal) add their
+// extra apart from the strike; the target's 润泽 heals it and its 魂灯 charges.
+TEST_F(SpellFamilies, SoulArtefacts) {
+  struct Case {
+    const char* what;
+    const char* soul;
+    std::int32_t 战斗状态记录::*charge;  // the striker's, when set
+    const char* target_soul;
+    std::int32_t hp_after, target_after;
+    std::int32_t effect;  // head effect shown; 0 none
+  };
+  const Case cases[] = {
+      {"魂灯 heals 1873", "魂器·魂灯", &战斗状态记录::魂灯, "", 51873, 49000, 0},
+      {"伏虎 adds 1873", "魂器·伏虎", &战斗状态记录::伏虎, "", 50000, 49000 - 1873, 0},
+      {"双极 adds 1249 for 312", "魂器·双极", nullptr, "", 50000 - 312, 49000 - 1249, 1447},
+      {"灵咒 adds 936 and heals 312", "魂器·灵咒", nullptr, "", 50312, 49000 - 936, 1448},
+      {"the target's 润泽 heals 1249", "", nullptr, "魂器·润泽", 50000, 49000 + 1249, 1443},
+      {"the target's 魂灯 charges", "", nullptr, "魂器·魂灯", 50000, 49000, 0},
+  };
+  for (const Case& c : cases) {
+    阵容成员记录 a = caster(1);
+    a.属性.气血 = 50000;
+    a.魂器 = c.soul;
+    a.魂器等级 = 1;
+    a.几率.出魂器 = 100;
+    if (c.charge != nullptr) a.状态.*c.charge = 5;
+    阵容成员记录 t = member(10001);
+    t.属性.气血 = 50000;
+    t.魂器 = c.target_soul;
+    t.魂器等级 = 1;
+    t.几率.出魂器 = 100;
+    Spells spells(battle({a}, {t}));
+    const Packets seen = cast(spells, a, Family::法术攻击, 63);
+    EXPECT_EQ(hp(spells, 1), c.hp_after) << c.what;
+    EXPECT_EQ(hp(spells, 10001), c.target_after) << c.what;
+    if (c.charge != nullptr) {
+      EXPECT_EQ(get(spells, 1).状态.*c.charge, 0) << c.what << ": the charge is spent";
+    }
+    if (std::string_view(c.target_soul) == "魂器·魂灯") {
+      EXPECT_EQ(get(spells, 10001).状态.魂灯, 5) << c.what;
+    }
+    if (c.effect != 0) {
+      发送缓冲 effect;
+      战斗头顶特效(effect, c.effect == 1443 ? 10001 : 1, c.effect,
+                   c.effect == 1443 ? "润泽" : c.effect == 1447 ? "双极" : "灵咒");
+      EXPECT_EQ(count(seen, payloads(effect).at(0)), 1u) << c.what;
+    }
+  }
+}
+
 // After a target falls the strike chooses again; a fallen taunting player hands its mark
 // to its pet.
 TEST_F(SpellFamilies, ChoosingAgainAfterAFall) {
