@@ -11,6 +11,10 @@
 // server shares the logic executor: targets, rolls, dodges, shields, damage and the
 // animations of each strike. Nobody falls (the fighters' 气血 outlasts the loop).
 // items_per_second counts rounds.
+//
+// BM_法术十目标: one spell strike of four hits (番天印) by a player on all ten monsters:
+// the rolls, the skill animation of ten, and each target's defences, damage and bars.
+// Nobody falls. items_per_second counts strikes.
 #include <benchmark/benchmark.h>
 
 #include <boost/json/parse.hpp>
@@ -19,6 +23,7 @@
 
 #include "battle/actions/action_class.h"
 #include "battle/battle_manager.h"
+#include "core/console_model.h"
 #include "core/log.h"
 
 namespace {
@@ -94,6 +99,45 @@ void BM_物理回合(benchmark::State& state) {
   state.SetItemsProcessed(rounds);
 }
 BENCHMARK(BM_物理回合);
+
+class 法术回合 : public 战斗动作类 {
+ public:
+  using 战斗动作类::战斗动作类;
+  using 战斗动作类::法术家族;
+  using 战斗动作类::法术记录;
+  using 战斗动作类::法术选目标;
+  using 战斗动作类::施放法术;
+};
+
+void BM_法术十目标(benchmark::State& state) {
+  core::set_standard_output_echo(false);
+  core::ConsoleModel::instance().set_setting("番天印连击次数", 4);
+  战斗记录 record = twenty();
+  阵容成员记录& caster = record.阵营1[0];
+  caster.天书 = 配置表();
+  caster.法宝 = "番天印";
+  caster.几率.出法宝 = 100;
+  caster.属性.法伤 = 3000;
+  caster.动作类型 = 3;
+  for (阵容成员记录& m : record.阵营2) m.属性.防御 = 1000;
+  std::int64_t strikes = 0;
+  for (auto _ : state) {
+    法术回合 round(record);
+    阵容成员记录 actor = round.取成员(caster.成员ID, 1);
+    法术回合::法术记录 spell;
+    spell.技能 = 12;
+    spell.家族 = 法术回合::法术家族::法术攻击;
+    spell.目标数 = 10;
+    spell.等级 = 120;
+    spell.耗蓝 = 30;
+    发送缓冲 both, one, two;
+    if (round.法术选目标(actor, spell)) round.施放法术(both, one, two, actor, spell);
+    benchmark::DoNotOptimize(both);
+    ++strikes;
+  }
+  state.SetItemsProcessed(strikes);
+}
+BENCHMARK(BM_法术十目标);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/round_packets.h"
 #include "sparring_battle.h"
 
 namespace battle_spells_test {
@@ -17,6 +18,15 @@ using Packets = std::vector<std::string>;
 
 class BattleSpells : public battle_test::SparringBattle {
  protected:
+  void SetUp() override {
+    SparringBattle::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test_support::load_sample_table("技能配置"));
+  }
+  void TearDown() override {
+    test_support::unload_table("技能配置");
+    SparringBattle::TearDown();
+  }
   static std::string item(const std::string& name) {
     return R"({"0":{"1":")" + name + R"(","单位":"个","40":3001,"74":1,"205":1,"206":1,"209":"白色","264":"法力：500"}})";
   }
@@ -90,6 +100,59 @@ TEST_F(BattleSpells, ACasterShortOfManaOrRights) {
       EXPECT_TRUE(has(seen, frame(user, 4) + " " + be32(user) + " 00 00 00 2D")) << c.what << ": on itself, slot 45";
       EXPECT_EQ(record(index).阵营1[0].属性.法力, 100) << c.what;
       EXPECT_EQ(cached(user, "背包").text("//45.0.264"), "法力：401") << c.what;
+    }
+  }
+}
+
+// A spell strike on a defending player: the frame in its order, the caster's bar showing
+// the cost taken, the target's bar the 气血 its number took. Then an obstacle cast with
+// far more 道行 lands and shows the target's statuses inside its frame.
+TEST_F(BattleSpells, AStrikeThenAnObstacle) {
+  const std::string caster = R"("等级":30,"最大气血":1000,"最大法力":100,"法伤":500,"速度":20,"道行":100000)";
+  const std::string target = R"("等级":30,"最大气血":5000,"最大法力":100,"防御":100,"速度":10)";
+  const std::string skills = R"({"12":{"ID":12,"类型":146,"等级":60,"耗蓝":30,"目标":1},)"
+                             R"("43":{"ID":43,"类型":530,"等级":60,"耗蓝":30,"目标":1}})";
+  for (const std::int32_t skill : {12, 43}) {
+    const int me = skill == 12 ? 0 : 2;
+    const std::int32_t user = id(me);
+    const std::int32_t other = id(me + 1);
+    cache(user, "技能", skills);
+    auto& a = enter(me, caster);
+    auto& b = enter(me + 1, target);
+    const std::int32_t index = spar(me, me + 1);
+    ASSERT_NE(index, 0);
+    act(a, user, other, 3, skill);
+    act(b, other, other, 1);
+    ASSERT_TRUE(test_support::eventually([&] { return round_of(index) == 2; }));
+    const Packets seen = received(a);
+    received(b);
+    const auto start = std::find_if(seen.begin(), seen.end(), [&](const std::string& p) {
+      return p.starts_with(frame(user, 3) + " " + be32(other) + " " + be32(skill));
+    });
+    ASSERT_NE(start, seen.end()) << testing::PrintToString(seen);
+    const auto end = std::find(start, seen.end(), "1D E7 " + be32(user));
+    ASSERT_NE(end, seen.end());
+    const Packets frame_seen(start, end + 1);
+    const 战斗记录 after = record(index);
+    const 阵容成员记录& me_after = after.阵营1[0];
+    EXPECT_EQ(me_after.属性.法力, 70);
+    if (skill == 12) {
+      const 阵容成员记录& struck = after.阵营2[0];
+      const std::int32_t dealt = 5000 - struck.属性.气血;
+      EXPECT_GT(dealt, 0);
+      发送缓冲 bar, number;
+      更新血蓝条(bar, struck, struck.属性.气血);
+      取掉血动画(number, other, other, dealt);
+      const Packets expected_tail{payloads_of(bar).at(0), payloads_of(number).at(0), "1D E7 " + be32(user)};
+      ASSERT_EQ(frame_seen.size(), 7u) << testing::PrintToString(frame_seen);
+      EXPECT_TRUE(frame_seen[1].starts_with("FD D5 " + be32(user)) && frame_seen[1].ends_with(be32(70)))
+          << frame_seen[1];
+      EXPECT_TRUE(frame_seen[2].starts_with("4D E9"));
+      EXPECT_TRUE(frame_seen[3].starts_with("FD DD"));
+      EXPECT_EQ(Packets(frame_seen.begin() + 4, frame_seen.end()), expected_tail);
+    } else {
+      EXPECT_EQ(after.阵营2[0].状态.冰冻, 4) << "5 rounds, one counted down at the round end";
+      EXPECT_TRUE(has(frame_seen, "2D ED " + be32(other))) << testing::PrintToString(frame_seen);
     }
   }
 }

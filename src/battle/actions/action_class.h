@@ -129,8 +129,13 @@ class 战斗动作类 : public 战斗动作接口 {
     法术家族 家族 = 法术家族::无;
     bool 有喊话 = false;
     std::string 喊话;
+    std::int32_t 主目标 = 0;
+    // The ids the animations show (a target that falls leaves it) and the records the
+    // spell changes and writes back, the fallen included.
     std::vector<std::int32_t> 目标列表;
     std::vector<阵容成员记录> 目标记录;
+    // The standing fighters of the side that the choice left over.
+    std::vector<std::int32_t> 存活;
   };
   static 法术家族 取法术家族(std::int32_t 类型, std::int32_t 技能);
   // The spell's targets, the main one first: on the enemy side for a strike or an
@@ -139,9 +144,32 @@ class 战斗动作类 : public 战斗动作接口 {
   // unless a 木 support or 舍身取义 can raise it; 力魄 takes the fighters standing around
   // its main target, the others random standing ones, up to the target count. False, with
   // no target, when nobody of that side stands.
-  bool 法术选目标(const 阵容成员记录& 出手者, 法术记录& 法术) const;
+  // 重选: a strike choosing again after a target fell keeps 法术.主目标 (or replaces it
+  // when it fell) and looks for no taunt.
+  bool 法术选目标(const 阵容成员记录& 出手者, 法术记录& 法术, bool 重选 = false) const;
   // Plays the chosen family on the targets.
   virtual void 施放法术(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
+
+  // The families (spell_strikes.cpp, spell_effects.cpp). Each writes its frame, takes
+  // the cost and writes the actor and every target back.
+  void 法术攻击(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
+  void 力魄攻击(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
+  void 障碍法术(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
+  void 辅助法术(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术);
+  // The 木 obstacle that landed on 目标 for 回合数 rounds: poison, the supports ended, and
+  // at once the poison of a round, which may fell it.
+  void 施毒(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, const 阵容成员记录& 出手者, 阵容成员记录& 目标,
+          法术记录& 法术, std::int32_t 回合数);
+  // A fighter a spell brought to 0 气血: it stands up again on its revive chance, else a
+  // vanishing one leaves and a pet's reserve takes its place (法术掠阵).
+  void 法术倒地(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 倒地者,
+             std::vector<阵容成员记录>* 关联记录, bool 通知主人, bool 清空状态 = false);
+  // The reserve of a pet that fell and vanished takes its place: 宠物 then describes the
+  // reserve, each side sees it enter, and the records of 关联记录 linked to the fallen pet
+  // follow the new one, their players told when 通知主人. 清空状态 gives the reserve a
+  // blank status. False when there is no reserve.
+  bool 法术掠阵(发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 宠物, std::vector<阵容成员记录>* 关联记录,
+            bool 通知主人, bool 清空状态);
 
   void 置阵营(std::int32_t 成员ID, std::int32_t 阵营);
   void 删阵营(std::int32_t 成员ID);

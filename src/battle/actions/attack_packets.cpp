@@ -1,7 +1,20 @@
 #include "battle/actions/attack_packets.h"
 
+#include <string>
+
 #include "battle/actions/round_packets.h"
 #include "net/packet_writer.h"
+
+void 魂器附加特效(发送缓冲& 缓冲, const 阵容成员记录& 出手者) {
+  static constexpr std::string_view k分隔 = "·";
+  static constexpr std::int32_t k双极特效 = 1447;
+  static constexpr std::int32_t k灵咒特效 = 1448;
+  const std::string& 名 = 出手者.魂器;
+  const std::size_t 点 = 名.rfind(k分隔);
+  const std::string_view 后 = 点 == std::string::npos ? std::string_view{} : std::string_view(名).substr(点 + k分隔.size());
+  if (后 == "双极") 战斗头顶特效(缓冲, 出手者.成员ID, k双极特效, "双极");
+  if (后 == "灵咒") 战斗头顶特效(缓冲, 出手者.成员ID, k灵咒特效, "灵咒");
+}
 
 void 取攻击动画(发送缓冲& 缓冲, std::int32_t 出手ID, std::int32_t 目标ID, std::int32_t 特效, bool 必杀,
            std::int32_t 默认码, bool 躲避) {

@@ -46,8 +46,6 @@ constexpr std::int32_t k鬼步回合 = 8;
 constexpr std::int32_t k伏虎次数 = 5;
 constexpr std::int32_t k魂灯次数 = 5;
 constexpr std::int32_t k润泽特效 = 1443;
-constexpr std::int32_t k双极特效 = 1447;
-constexpr std::int32_t k灵咒特效 = 1448;
 
 float 几率值(double 百分比) { return static_cast<float>(百分比); }
 
@@ -62,14 +60,6 @@ const boost::json::object* 攻击喊话(const 阵容成员记录& 成员) {
   return nullptr;
 }
 
-// The artefact's head effect over the striker when its bonus damage shows on its own.
-void 魂器特效(发送缓冲& 缓冲, const 阵容成员记录& 出手者) {
-  const std::string& 名 = 出手者.魂器;
-  const std::size_t 点 = 名.rfind("·");
-  const std::string_view 后 = 点 == std::string::npos ? std::string_view{} : std::string_view(名).substr(点 + std::string_view("·").size());
-  if (后 == "双极") 战斗头顶特效(缓冲, 出手者.成员ID, k双极特效, "双极");
-  if (后 == "灵咒") 战斗头顶特效(缓冲, 出手者.成员ID, k灵咒特效, "灵咒");
-}
 
 }  // namespace
 
@@ -319,7 +309,7 @@ void 战斗动作类::物理动作(发送缓冲& 双方, 发送缓冲& 阵营1, 
         更新血蓝条(双方, 目标, 属性.气血);
       }
       if (分开 && 魂用 && 选定目标) {
-        魂器特效(双方, 出手者);
+        魂器附加特效(双方, 出手者);
         属性.气血 = 饱和取值(static_cast<double>(属性.气血) - 魂伤);
         更新血蓝条(双方, 目标, 属性.气血);
         取掉血动画(双方, 目标ID, 目标ID, 魂伤);
@@ -330,7 +320,7 @@ void 战斗动作类::物理动作(发送缓冲& 双方, 发送缓冲& 阵营1, 
       目标.存活 = 0;
       更新血蓝条(双方, 目标, 0);
       if (!分开 && 魂用 && 选定目标) {
-        魂器特效(双方, 出手者);
+        魂器附加特效(双方, 出手者);
         取掉血动画(双方, 目标ID, 目标ID, 饱和取值(static_cast<double>(伤害) - 魂伤));
         取掉血动画(双方, 目标ID, 目标ID, 魂伤);
       } else {

@@ -16,6 +16,7 @@
 #include "battle/actions/round_packets.h"
 #include "battle/actions/skill_helpers.h"
 #include "battle/lineups/lineup_helpers.h"
+#include "battle/round_resolution.h"
 #include "character/bag_store.h"
 #include "character/formula.h"
 #include "character/skill_store.h"
@@ -213,21 +214,29 @@ void 战斗动作类::法术动作(发送缓冲& 双方, 发送缓冲& 阵营1, 
   if (法术.目标数 <= 0) return;
   法术.家族 = 取法术家族(法术.类型, 法术.技能);
   if (法术.家族 == 法术家族::无) return;
+  // A support opens with an empty frame in which it is paid for, whether or not it finds
+  // a target.
+  if (法术.家族 == 法术家族::辅助) {
+    开始出手(双方, 0, 0, 0, 0, 记录_.回合);
+    出手者.属性.法力 = 饱和取值(static_cast<double>(出手者.属性.法力) - 法术.耗蓝);
+    结束出手(双方, 0);
+    置成员(出手者);
+  }
   if (!法术选目标(出手者, 法术)) return;
   施放法术(双方, 阵营1, 阵营2, 出手者, 法术);
 }
 
-bool 战斗动作类::法术选目标(const 阵容成员记录& 出手者, 法术记录& 法术) const {
+bool 战斗动作类::法术选目标(const 阵容成员记录& 出手者, 法术记录& 法术, bool 重选) const {
   法术.目标列表.clear();
   法术.目标记录.clear();
   const bool 辅助 = 法术.家族 == 法术家族::辅助;
   const std::int32_t 阵营 = 取阵营(出手者.成员ID, !辅助);
-  std::vector<std::int32_t> 存活;
+  std::vector<std::int32_t>& 存活 = 法术.存活;
   if (!取存活(阵营, 存活)) return false;
   const 阵容列表& 一方 = 记录_.阵营(阵营);
 
-  std::int32_t 主目标 = 出手者.目标ID;
-  if (法术.家族 == 法术家族::法术攻击) {
+  std::int32_t 主目标 = 重选 ? 法术.主目标 : 出手者.目标ID;
+  if (法术.家族 == 法术家族::法术攻击 && !重选) {
     for (const std::int32_t id : 存活) {
       const 阵容成员记录* 成员 = 一方.查找(id);
       if (成员 != nullptr && 成员->状态.嘲讽 > 0) {
@@ -249,6 +258,7 @@ bool 战斗动作类::法术选目标(const 阵容成员记录& 出手者, 法�
     }
     if (!保留) 主目标 = 随机取出(存活);
   }
+  法术.主目标 = 主目标;
   法术.目标列表.push_back(主目标);
   法术.目标记录.push_back(取成员(主目标, 阵营));
 
@@ -274,21 +284,18 @@ bool 战斗动作类::法术选目标(const 阵容成员记录& 出手者, 法�
 }
 
 void 战斗动作类::施放法术(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者, 法术记录& 法术) {
-  (void)双方, (void)阵营1, (void)阵营2, (void)出手者;
-  // Each family writes its own frame and takes the cost with its effects: a spell spends
-  // no 法力 (which the battle's end takes from the reserve) before it can do something.
   switch (法术.家族) {
     case 法术家族::法术攻击:
-      // TODO(battle): 法术攻击 (双方, 阵营1, 阵营2, 出手者, 法术): the spell strike of one or more hits.
+      法术攻击(双方, 阵营1, 阵营2, 出手者, 法术);
       break;
     case 法术家族::力魄:
-      // TODO(battle): 力魄攻击 (双方, 阵营1, 阵营2, 出手者, 法术): the 力魄 strike on the targets.
+      力魄攻击(双方, 阵营1, 阵营2, 出手者, 法术);
       break;
     case 法术家族::障碍:
-      // TODO(battle): 障碍法术 (双方, 阵营1, 阵营2, 出手者, 法术): the obstacle spell with its frame.
+      障碍法术(双方, 阵营1, 阵营2, 出手者, 法术);
       break;
     case 法术家族::辅助:
-      // TODO(battle): 辅助法术 (双方, 阵营1, 阵营2, 出手者, 法术): the support spell, revival included.
+      辅助法术(双方, 阵营1, 阵营2, 出手者, 法术);
       break;
     case 法术家族::无:
       break;

@@ -12,6 +12,7 @@
 #include "../packets.h"
 #include "battle/actions/action_class.h"
 #include "battle/actions/round_packets.h"
+#include "battle/round_resolution.h"
 #include "core/random.h"
 #include "net/online_fixture.h"
 #include "support/sample_data.h"
@@ -86,6 +87,14 @@ std::string entry(std::int32_t id, std::int32_t type, std::int32_t level, std::i
   return "\"" + std::to_string(id) + R"(":{"ID":)" + std::to_string(id) + R"(,"类型":)" + std::to_string(type) +
          R"(,"等级":)" + std::to_string(level) + R"(,"耗蓝":)" + std::to_string(cost) + R"(,"目标":)" +
          std::to_string(targets) + "}";
+}
+
+// The empty frame of round 2 in which a support is paid for, before its targets.
+Packets support_opening() {
+  发送缓冲 b;
+  开始出手(b, 0, 0, 0, 0, 2);
+  结束出手(b, 0);
+  return payloads(b);
 }
 
 std::string item(const std::string& name) {
@@ -213,7 +222,7 @@ TEST_F(SpellAction, MonstersCastFromTheTable) {
     monster.等级 = c.level;
     monster.属性.法力 = 0;
     Spells spells(battle({monster}));
-    EXPECT_TRUE(play(spells, monster).empty()) << c.what;
+    EXPECT_EQ(play(spells, monster), c.family == Family::辅助 ? support_opening() : Packets{}) << c.what;
     ASSERT_EQ(spells.cast.has_value(), c.casts) << c.what;
     if (!c.casts) continue;
     EXPECT_EQ(spells.cast->类型, c.type) << c.what;
@@ -303,7 +312,7 @@ TEST_F(SpellAction, MagicWeaponSkills) {
     actor.属性.法力 = 1;
     if (c.type == 522) actor.目标ID = actor.成员ID;
     Spells spells(battle({actor}));
-    EXPECT_TRUE(play(spells, actor).empty()) << c.what;
+    EXPECT_EQ(play(spells, actor), c.type == 522 ? support_opening() : Packets{}) << c.what;
     ASSERT_EQ(spells.cast.has_value(), c.type != 0) << c.what;
     if (!spells.cast) {
       EXPECT_TRUE(spells.played.empty()) << c.what;
