@@ -20,18 +20,7 @@ void 读给日常奖励(net::ConnectionId 连接, const 配置表& 奖励表, st
                               .等级 = static_cast<double>(文档.integer("等级")),
                               .倍数 = static_cast<double>(倍数),
                               .双倍路径 = 双倍 && 文档.integer("双倍开关") == 1};
-  // The entries of a group, in the table's order.
-  auto 逐条 = [&](const 配置表& 组, void (*给)(const character::奖励对象&, const 配置表&)) {
-    for (const std::string& 名 : 组.member_names()) 给(对象, character::member_of(组, 名));
-  };
   for (const std::string& 组名 : 奖励.member_names()) {
-    const 配置表 组 = character::member_of(奖励, 组名);
-    if (组名 == "基础类") {
-      character::给基础类(对象, 组);
-    } else if (组名 == "数值类") {
-      逐条(组, character::给数值类);
-    } else if (组名 == "道具类") {
-      逐条(组, character::给道具类);
-    }
+    character::给共有类(对象, 组名, character::member_of(奖励, 组名));
   }
 }

@@ -12,6 +12,7 @@
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/grants.h"
+#include "character/store.h"
 #include "core/clock.h"
 #include "core/number_helpers.h"
 #include "core/random.h"
@@ -117,6 +118,23 @@ void 给道具类(const 奖励对象& 对象, const 配置表& 条目) {
     // The item grant tells the player of an unknown name or a full bag; the rest goes on.
     if (const std::int32_t 数量 = core::JsonTable::value_integer(值); 数量 != 0) 获得道具(对象.连接, 名字, 数量);
   }
+}
+
+void 逐条给(const 奖励对象& 对象, const 配置表& 组, void (*给)(const 奖励对象&, const 配置表&)) {
+  for (const std::string& 名 : 组.member_names()) 给(对象, member_of(组, 名));
+}
+
+bool 给共有类(const 奖励对象& 对象, std::string_view 类名, const 配置表& 组) {
+  if (类名 == "基础类") {
+    给基础类(对象, 组);
+  } else if (类名 == "数值类") {
+    逐条给(对象, 组, 给数值类);
+  } else if (类名 == "道具类") {
+    逐条给(对象, 组, 给道具类);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace character

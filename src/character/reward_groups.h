@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/json_table.h"
 #include "net/connection_id.h"
@@ -41,5 +42,11 @@ void 给数值类(const 奖励对象& 对象, const 配置表& 条目);
 // The entry, when its chance succeeds: its members in order, "随机妖石" one stone of a
 // level drawn within its range, any other name (but "几率掉落") that many of the item.
 void 给道具类(const 奖励对象& 对象, const 配置表& 条目);
+
+// Each entry of the group in the group's order, through 给.
+void 逐条给(const 奖励对象& 对象, const 配置表& 组, void (*给)(const 奖励对象&, const 配置表&));
+// The group when 类名 is "基础类", "数值类" or "道具类"; false, with nothing paid, for any
+// other name.
+bool 给共有类(const 奖励对象& 对象, std::string_view 类名, const 配置表& 组);
 
 }  // namespace character

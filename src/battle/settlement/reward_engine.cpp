@@ -76,28 +76,20 @@ void 读给奖励类型(net::ConnectionId 连接, const 配置表& 奖励) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0 || !奖励.root().is_object()) return;
   const 奖励对象 对象{.连接 = 连接, .角色ID = 角色ID, .等级 = static_cast<double>(取角色(角色ID).integer("等级"))};
-  // The entries of a group, in the document's order.
-  auto 逐条 = [&](const 配置表& 组, void (*给)(const 奖励对象&, const 配置表&)) {
-    for (const std::string& 名 : 组.member_names()) 给(对象, character::member_of(组, 名));
-  };
+  using character::逐条给;
   for (const std::string& 类名 : 奖励.member_names()) {
     const 配置表 组 = character::member_of(奖励, 类名);
-    if (类名 == "基础类") {
-      character::给基础类(对象, 组);
-    } else if (类名 == "数值类") {
-      逐条(组, character::给数值类);
-    } else if (类名 == "首饰类") {
-      逐条(组, 给首饰类);
-    } else if (类名 == "道具类") {
-      逐条(组, character::给道具类);
+    if (character::给共有类(对象, 类名, 组)) continue;
+    if (类名 == "首饰类") {
+      逐条给(对象, 组, 给首饰类);
     } else if (类名 == "装备类") {
-      逐条(组, 给装备类);
+      逐条给(对象, 组, 给装备类);
     } else if (类名 == "宠物类") {
       给宠物类(对象, 组);
     } else if (类名 == "法宝类") {
-      逐条(组, 给法宝类);
+      逐条给(对象, 组, 给法宝类);
     } else if (类名 == "魂器类") {
-      逐条(组, 给魂器类);
+      逐条给(对象, 组, 给魂器类);
     }
   }
 }
