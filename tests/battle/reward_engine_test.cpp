@@ -59,10 +59,11 @@ class RewardEngine : public character_test::GrantTest {
 
 TEST_F(RewardEngine, TheSampleBossDocumentPaysItsFixedPartAndTheEntriesThatDrop) {
   fresh();
-  // 数值类 "常" (100 %, no draw) drops, "稀" (30 %) does not; 首饰类 misses; 道具类 "药"
-  // (100 %) drops with a stone of level 3, "石" (40 %) misses; equipment, pet, weapon and
-  // soul weapon all miss.
-  core::random::script({10000, 10000, 3, 10000, 10000, 10000, 10000, 10000});
+  // Every entry draws its chance: 数值类 "常" (100 %) drops, "稀" (30 %) does not;
+  // 首饰类 misses; 道具类 "药" (100 %) drops, its 回春散 and its stone of level 3 each taking
+  // a draw for the new item's number; "石" (40 %) misses; equipment, pet, weapon and soul
+  // weapon all miss.
+  core::random::script({10000, 10000, 10000, 10000, 1, 3, 1, 10000, 10000, 10000, 10000, 10000});
   pay(*core::取数据表("黑熊奖励配置"));
   const 角色文档 after = stored();
   EXPECT_EQ(after.integer("统计经验"), 25000);  // 50 × 50 × 10
