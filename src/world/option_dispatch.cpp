@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/challenges/boss_gates.h"
 #include "battle/pve_entry.h"
 #include "character/bag_store.h"
 #include "character/document.h"
@@ -258,11 +259,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
     case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
     case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
-    case 战斗_战神战斗:       // TODO(battle): 战斗_战神战斗(连接, 动作.NPC)
-    case 战斗挑战_BOSS:       // TODO(battle): 战斗挑战_BOSS(连接, 动作.NPC)
-    case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
-    case 战斗挑战_天星地星:   // TODO(battle): 战斗挑战_天星地星(连接, 动作.NPC)
-    case 战斗挑战_上古万年:   // TODO(battle): 战斗挑战_上古万年(连接, 动作.NPC)
     case 战斗_diyboss:        // TODO(battle): 战斗_diyboss(连接, 动作.NPC, 动作.数)
     case 打年兽_经验:         // TODO(battle): 打年兽_经验(连接)
     case 打年兽_道行:         // TODO(battle): 打年兽_道行(连接)
@@ -271,6 +267,21 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 进入战斗PVE:
       ::进入战斗PVE(连接, 动作.文本, 动作.NPC);
+      break;
+    case 战斗_战神战斗:
+      ::战斗_战神战斗(连接, 动作.NPC);
+      break;
+    case 战斗挑战_BOSS:
+      ::战斗挑战_BOSS(连接, 动作.NPC);
+      break;
+    case 战斗挑战_四大BOSS:
+      ::战斗挑战_四大BOSS(连接, 动作.NPC);
+      break;
+    case 战斗挑战_天星地星:
+      ::战斗挑战_天星地星(连接, 动作.NPC);
+      break;
+    case 战斗挑战_上古万年:
+      ::战斗挑战_上古万年(连接, 动作.NPC);
       break;
 
     // Gifts, shops and recharge.

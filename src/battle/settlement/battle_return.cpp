@@ -10,6 +10,7 @@
 #include "battle/round_timer.h"
 #include "battle/settlement/after_battle.h"
 #include "battle/settlement/boss_settlement.h"
+#include "battle/settlement/death_penalty.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/settlement/world_boss_settlement.h"
@@ -97,7 +98,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
     case 战斗diy结算: break;        // TODO(battle): 战斗diy结算 (连接, 行.数)
     case 更新_通天塔: break;        // TODO(battle): 更新_通天塔 (连接, 0)
-    case 战斗结算死亡: break;       // TODO(battle): 战斗结算死亡 (连接, 结果.离场表)
+    case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
   }
 }
 
