@@ -129,7 +129,7 @@ TEST_F(BossGates, HundredYearBossRefusalsInTheirOrder) {
        {boss + "队伍人数不足1人，无法挑战#R牛头怪#n。[好的/离开]"}, {}},
       {"level 69", {0, 1}, {}, 0, {R"("等级":69)", "", ""}, {boss + "你修为尚浅，待70级再来挑战我吧！[好的/离开]"}, {}},
       {"a member who does not lead", {0, 1}, {}, 1, {"", "", ""},
-       {}, {boss + "你已暂离队伍，无法挑战#R牛头怪#n。[好的/离开]"}},
+       {boss + "你已暂离队伍，无法挑战#R牛头怪#n。[好的/离开]"}, {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -187,8 +187,8 @@ TEST_F(BossGates, SuperBossNpcs) {
        {boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]",
         boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]"},
        {boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]"}},
-      {"a member who does not lead", {0, 1}, 1, 19005, {"", ""}, {},
-       {boss + "你已暂离队伍，无法挑战#R黑熊妖皇#n。[好的/离开]"}},
+      {"a member who does not lead", {0, 1}, 1, 19005, {"", ""},
+       {boss + "你已暂离队伍，无法挑战#R黑熊妖皇#n。[好的/离开]"}, {}},
       {"an NPC that names no boss", {0, 1}, 0, 19009, {"", ""}, {}, {}},
       {"every test passed, the battle not started", {0, 1}, 0, 19005, {R"("超级":1)", ""}, {}, {}},
   };
@@ -282,7 +282,8 @@ TEST_F(BossGates, AlonePickingTheSuperBossOption) {
   received(p);
   click(p, 19005);
   const std::vector<字节集> answer = ask(p, 19005, "【超级】挑战黑熊妖皇");
-  ASSERT_EQ(commands_of(answer), "2037");
+  // The dispatch closes the NPC's dialog first.
+  ASSERT_EQ(commands_of(answer), "103B 2037");
   EXPECT_EQ(dialogs(answer),
             std::vector<std::string>{"2037 19005 6600 黑熊妖皇: 人数不足挑战，无法挑战#R黑熊妖皇#n。[好的/离开]"});
   EXPECT_FALSE(doc(0).has("超级"));
