@@ -14,6 +14,7 @@
 #include "net/client_table.h"
 #include "social/teams/team_table.h"
 #include "support/monster_registry.h"
+#include "test_teams.h"
 #include "world/option_requests.h"
 
 namespace {
@@ -46,29 +47,18 @@ class BossGates : public world_test::DialogTest {
                                R"(,"名字":")" + name + R"("}})");
   }
   void team(const std::vector<int>& members, const std::vector<int>& away = {}) {
-    logic([&] {
-      std::int32_t number = 0;
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        const net::ConnectionId c = players_[static_cast<std::size_t>(members[i])].connection;
-        if (i == 0) {
-          ASSERT_TRUE(队伍表().创建队伍(c, id(members[i]), number));
-        } else {
-          ASSERT_TRUE(队伍表().增加队员(number, c, id(members[i])));
-        }
-        状态记录 state = 客户表().取状态(c);
-        state.在队伍 = 1;
-        (i == 0 ? state.是队长 : state.是队员) = 1;
-        客户表().置状态(c, state);
-      }
-      for (int n : away) 队伍表().暂离队伍(players_[static_cast<std::size_t>(n)].connection);
-    });
+    logic([&] { battle_test::make_team(ids(members), ids(away)); });
+  }
+
+  std::vector<std::int32_t> ids(const std::vector<int>& members) const {
+    std::vector<std::int32_t> out;
+    for (int n : members) out.push_back(id(n));
+    return out;
   }
   void disband() {
-    logic([&] {
-      for (std::int32_t number = 1; number <= 2000; ++number) 队伍表().解散队伍(number);
-      for (const Player& p : players_) 客户表().置状态(p.connection, 状态记录{});
-    });
+    logic([&] { battle_test::end_teams(ids({0, 1, 2})); });
   }
+
   // Every player as SetUp left them, no team, nothing unread.
   void reset() {
     disband();

@@ -19,6 +19,7 @@
 #include "core/time_helpers.h"
 #include "social/teams/team_table.h"
 #include "support/monster_registry.h"
+#include "test_teams.h"
 #include "support/sample_data.h"
 #include "support/services.h"
 
@@ -70,30 +71,14 @@ class BossSettlement : public character_test::GrantTest {
   // A team led by the first of the players, as the team handlers leave one; members in
   // `away` are away.
   void team(const std::vector<int>& members, const std::vector<int>& away = {}) {
-    logic([&] {
-      std::int32_t number = 0;
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        const net::ConnectionId connection = 客户表().ID取客户(id(members[i]));
-        if (i == 0) {
-          ASSERT_TRUE(队伍表().创建队伍(connection, id(members[i]), number));
-        } else {
-          ASSERT_TRUE(队伍表().增加队员(number, connection, id(members[i])));
-        }
-        状态记录 state = 客户表().取状态(connection);
-        state.在队伍 = 1;
-        (i == 0 ? state.是队长 : state.是队员) = 1;
-        客户表().置状态(connection, state);
-      }
-      for (int n : away) 队伍表().暂离队伍(客户表().ID取客户(id(n)));
-    });
+    logic([&] { battle_test::make_team(ids(members), ids(away)); });
   }
+
   // No team left, every player's state as a player in no team has it.
   void disband() {
-    logic([&] {
-      for (std::int32_t number = 1; number <= 2000; ++number) 队伍表().解散队伍(number);
-      for (int n = 0; n < 4; ++n) 客户表().置状态(客户表().ID取客户(id(n)), 状态记录{});
-    });
+    logic([&] { battle_test::end_teams(ids({0, 1, 2, 3})); });
   }
+
   std::vector<std::int32_t> ids(const std::vector<int>& members) const {
     std::vector<std::int32_t> out;
     for (int n : members) out.push_back(id(n));
