@@ -162,7 +162,7 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
   return true;
 }
 
-void 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
+bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
   TRACE_ROUTINE("进入战斗PVE");
   // What the caller and the builders left for a registered battle runs at its
   // registration; whatever is left when the entry ends goes with it.
@@ -172,31 +172,31 @@ void 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int
   坐标记录 坐标;
   状态记录 状态;
   const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
-  if (状态.在战斗 != 0) return;
+  if (状态.在战斗 != 0) return false;
   std::int32_t 队伍索引 = 0;
   队伍记录 队伍;
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
   if (队伍索引 == 0) 队伍.队员 = {队员记录{连接, 角色ID, 1, 0, 0}};
   // A member fighting elsewhere would be mapped to two battles.
-  if (队伍在战斗(队伍)) return;
+  if (队伍在战斗(队伍)) return false;
 
   PVE实参 实参{.值 = 值, .连接 = 连接, .第四 = 第四};
   std::optional<PVE分派> 分派 = 分派PVE(类型, 实参);
-  if (!分派) return;
+  if (!分派) return false;
   if (分派->新手 && 状态.在队伍 != 0) {
     文本提示(连接, "你现处于#R组队中#n，无法进入战斗，请退出队伍后再#R进入战斗#n吧");
-    return;
+    return false;
   }
   // A kind whose builder is not there starts nothing; nor is the own side built for it
   // (its pets' loyalty tips would tell of a fight that does not come).
-  if (!有敌方生成(分派->敌方.生成)) return;
+  if (!有敌方生成(分派->敌方.生成)) return false;
   发送缓冲 前缀;
   if (分派->新手) 前缀.追加(十六进制到字节集("4D 5A 00 00 00 00 00 00 00 04 A0 05 00 11"));
   阵容列表 己方;
   生成阵容_A(队伍.队员, 分派->守护标志, 己方, 实参.等级, 实参.数);
   分派 = 分派PVE(类型, 实参);  // the same row, now with the side's level and count
   阵容列表 敌方;
-  if (!分派 || !生成敌方(分派->敌方, 敌方)) return;
-  if (己方.empty() || 敌方.empty()) return;
-  开始队伍战斗(队伍, 己方, 敌方, 类型, 值, 前缀);
+  if (!分派 || !生成敌方(分派->敌方, 敌方)) return false;
+  if (己方.empty() || 敌方.empty()) return false;
+  return 开始队伍战斗(队伍, 己方, 敌方, 类型, 值, 前缀);
 }

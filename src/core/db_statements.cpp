@@ -84,6 +84,8 @@ constexpr StatementText kGame[] = {
     {"update_character_name_gang_deputy",
      "UPDATE `角色` LEFT JOIN `帮派` ON `帮派`.`id` = ? AND `帮派`.`name` = ? SET `角色`.`name` = ?, "
      "`角色`.`角色` = ?, `帮派`.`副帮主` = ? WHERE `角色`.`id` = ?"},
+    {"claim_first_kill",
+     "UPDATE `首杀` SET `队伍成员` = ?, `首杀时间` = ? WHERE `id` = ? AND `队伍成员` = '' AND `首杀时间` = ''"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -128,6 +128,9 @@ enum class GameSql {
   // character id).
   update_character_name_gang_leader,
   update_character_name_gang_deputy,
+  // (队伍成员, 首杀时间, first-kill id) A boss's first kill, written only while its row still
+  // holds none: of two teams that beat the boss together, one changes the row.
+  claim_first_kill,
   count_
 };
 

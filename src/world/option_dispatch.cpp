@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/challenges/boss_gates.h"
 #include "battle/pve_entry.h"
 #include "battle/settlement/diy_bosses.h"
 #include "battle/settlement/new_year_beast.h"
@@ -273,11 +274,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
     case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
     case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
-    case 战斗_战神战斗:       // TODO(battle): 战斗_战神战斗(连接, 动作.NPC)
-    case 战斗挑战_BOSS:       // TODO(battle): 战斗挑战_BOSS(连接, 动作.NPC)
-    case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
-    case 战斗挑战_天星地星:   // TODO(battle): 战斗挑战_天星地星(连接, 动作.NPC)
-    case 战斗挑战_上古万年:   // TODO(battle): 战斗挑战_上古万年(连接, 动作.NPC)
     case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
     case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
       break;
@@ -292,6 +288,21 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 打年兽_道行:
       ::打年兽_道行(连接);
+      break;
+    case 战斗_战神战斗:
+      ::战斗_战神战斗(连接, 动作.NPC);
+      break;
+    case 战斗挑战_BOSS:
+      ::战斗挑战_BOSS(连接, 动作.NPC);
+      break;
+    case 战斗挑战_四大BOSS:
+      ::战斗挑战_四大BOSS(连接, 动作.NPC);
+      break;
+    case 战斗挑战_天星地星:
+      ::战斗挑战_天星地星(连接, 动作.NPC);
+      break;
+    case 战斗挑战_上古万年:
+      ::战斗挑战_上古万年(连接, 动作.NPC);
       break;
 
     // Gifts, shops and recharge.

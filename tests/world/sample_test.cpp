@@ -62,7 +62,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     const char* exit;
     std::int32_t destination;
   } cases[] = {
-      {1000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "天墉城", 5000},
+      {1000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "天墉城", 5000},
       {5000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "揽仙镇", 1000},
       {50003, "FFF9 F0E7", "", 0},
   };

@@ -1,6 +1,4 @@
-#include "battle/settlement/battle_return.h"
 
-#include <string>
 
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
@@ -9,11 +7,16 @@
 #include "battle/monsters/registry.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/after_battle.h"
+#include "battle/settlement/battle_return.h"
+#include "battle/settlement/boss_settlement.h"
+#include "battle/settlement/death_penalty.h"
 #include "battle/settlement/diy_bosses.h"
 #include "battle/settlement/earth_calamity.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/settlement_rows.h"
+#include "battle/settlement/world_boss_settlement.h"
+#include <string>
 #include "battle/start_packets.h"
 #include "character/appearance.h"
 #include "core/trace.h"
@@ -78,13 +81,17 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
     case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
     case 更新飞升任务: break;       // TODO(quests): 更新飞升任务 (连接, 行.数)
-    case BOSS_结算: break;          // TODO(battle): BOSS_结算 (连接, 类型, 值, 胜方ID)
-    case 战斗结算_整体: break;      // TODO(battle): 战斗结算_整体 (连接, 行.文本, 胜方ID)
-    case 战斗结算_上古万年: break;  // TODO(battle): 战斗结算_上古万年 (连接, 值, 胜方ID)
-    case 战斗结算_天星地星: break;  // TODO(battle): 战斗结算_天星地星 (连接, 值, 行.数, 胜方ID)
+    case BOSS_结算: ::BOSS_结算(连接, 类型, 值, 胜方ID); break;
+    case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
+    case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
+    case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
     case 试道元魔奖励: break;       // TODO(arena): 试道元魔奖励 (连接, 行.数)
-    case 战斗_海盗结算: break;      // TODO(battle): 战斗_海盗结算 (连接, 值, 胜方ID)
-    case 战斗_战神结算: break;      // TODO(battle): 战斗_战神结算 (连接, 胜方ID)
+    case 战斗_海盗结算:
+      // The beaten pirate goes first: the settlement's notice counts the others.
+      怪物注册表().删除怪物(值);
+      ::战斗_海盗结算(连接, 值, 胜方ID);
+      break;
+    case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
     case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
     case 战斗结算_挑战守护神: break;  // TODO(battle): 战斗结算_挑战守护神 (连接, 值, 1)
     case 妖塔奖励: break;           // TODO(battle): 妖塔奖励 (连接, 类型)
@@ -94,7 +101,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
     case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
     case 更新_通天塔: break;        // TODO(battle): 更新_通天塔 (连接, 0)
-    case 战斗结算死亡: break;       // TODO(battle): 战斗结算死亡 (连接, 结果.离场表)
+    case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
   }
 }
 

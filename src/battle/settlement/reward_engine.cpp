@@ -1,0 +1,95 @@
+#include "battle/settlement/reward_engine.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "character/document.h"
+#include "character/reward_groups.h"
+#include "character/store.h"
+#include "core/config.h"
+#include "core/random.h"
+#include "core/trace.h"
+#include "items/item_grant.h"
+#include "net/client_table.h"
+#include "pets/grant.h"
+
+namespace {
+
+using character::奖励对象;
+
+// The magic weapons and soul weapons a random entry draws from, in the draw's order.
+constexpr std::array<std::string_view, 4> k随机法宝 = {"混元金斗", "番天印", "定海珠", "阴阳镜"};
+[[maybe_unused]] constexpr std::array<std::string_view, 9> k随机魂器 = {"魂器·锋芒", "魂器·魂灯", "魂器·鬼步", "魂器·润泽", "魂器·薄暮",
+                                                    "魂器·轮回", "魂器·伏虎", "魂器·双极", "魂器·灵咒"};
+
+void 给首饰类(const 奖励对象&, const 配置表& 条目) {
+  if (!character::条目中签(条目)) return;
+  // TODO(items): for "35级", "50级", "60级", "70级" in this order, value times: 获得首饰 (连接,
+  // 取随机首饰名 (the level), 1, the level).
+}
+
+void 给装备类(const 奖励对象&, const 配置表& 条目) {
+  if (!character::条目中签(条目)) return;
+  // TODO(items): for each of "未鉴定", "满属性", "不满属性" in the entry's order, value times:
+  // 获得装备 (连接, "", 对象.等级, unidentified for "未鉴定", full attributes for "满属性").
+}
+
+void 给法宝类(const 奖励对象& 对象, const 配置表& 条目) {
+  if (!character::条目中签(条目)) return;
+  for (const std::string& 键 : 条目.member_names()) {
+    if (键 == "随机法宝") {
+      // Any count gives one weapon.
+      if (条目.integer(键) == 0) continue;
+      const std::string_view 名字 = k随机法宝[static_cast<std::size_t>(外部_取随机数(1, 4) - 1)];
+      获得道具(对象.连接, 名字, 1, 0, 1, false, 0, 0);
+    } else if (键 == "指定法宝") {
+      const std::string 名字 = 条目.text(键);
+      if (名字.empty()) continue;
+      获得道具(对象.连接, 名字, 1, 0, 条目.integer("指定等级"), false, 0, 条目.integer("指定相性"));
+    }
+  }
+}
+
+void 给魂器类(const 奖励对象&, const 配置表& 条目) {
+  if (!character::条目中签(条目)) return;
+  // TODO(items): for "随机魂器" (not 0) 获得魂器 (连接, k随机魂器 drawn with 外部_取随机数 (1, 9)),
+  // for "指定魂器" (not empty) 获得魂器 (连接, that name), in the entry's order.
+}
+
+// The pet object rolls its chance once; every member naming a pet of the pet table gives
+// that many pets, any other name is passed over.
+void 给宠物类(const 奖励对象& 对象, const 配置表& 组) {
+  if (!character::条目中签(组) || 组.size() < 2) return;
+  const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
+  for (const std::string& 名字 : 组.member_names()) {
+    if (名字 == "几率掉落" || !宠物配置->is_object(名字)) continue;
+    for (std::int32_t n = 组.integer(名字); n > 0; --n) 获得宠物(对象.连接, 名字);
+  }
+}
+
+}  // namespace
+
+void 读给奖励类型(net::ConnectionId 连接, const 配置表& 奖励) {
+  TRACE_ROUTINE("读给奖励类型");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0 || !奖励.root().is_object()) return;
+  const 奖励对象 对象{.连接 = 连接, .角色ID = 角色ID, .等级 = static_cast<double>(取角色(角色ID).integer("等级"))};
+  using character::逐条给;
+  for (const std::string& 类名 : 奖励.member_names()) {
+    const 配置表 组 = character::member_of(奖励, 类名);
+    if (character::给共有类(对象, 类名, 组)) continue;
+    if (类名 == "首饰类") {
+      逐条给(对象, 组, 给首饰类);
+    } else if (类名 == "装备类") {
+      逐条给(对象, 组, 给装备类);
+    } else if (类名 == "宠物类") {
+      给宠物类(对象, 组);
+    } else if (类名 == "法宝类") {
+      逐条给(对象, 组, 给法宝类);
+    } else if (类名 == "魂器类") {
+      逐条给(对象, 组, 给魂器类);
+    }
+  }
+}

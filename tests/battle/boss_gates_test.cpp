@@ -1,0 +1,282 @@
+// The boss challenge gates for players in the game on the sample world: the refusals of
+// each gate in their order (dialogs to the challenger, or to him and then his team, and
+// tips), the daily counts by member, and the fight lock and counters of a challenge whose
+// battle does not start. The NPC 19005 of 揽仙镇 is also challenged over the socket, as a
+// player picks its option.
+#include "battle/challenges/boss_gates.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/monsters/registry.h"
+#include "net/client_table.h"
+#include "social/teams/team_table.h"
+#include "support/monster_registry.h"
+#include "test_teams.h"
+#include "world/option_requests.h"
+
+namespace {
+
+using net_test::commands_of;
+
+constexpr std::int32_t kBoss = 100001;
+constexpr const char* kLimits =
+    R"({"百年":{"次数":2},"超级boss":{"次数":2},"天星":{"次数":2},"地星":{"次数":2},"上古万年":{"次数":2},"战神":{"次数":3}})";
+
+class BossGates : public world_test::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    set_daily_challenges(kLimits);
+    for (int n = 0; n < 3; ++n) players_.push_back(player(n));
+  }
+  void TearDown() override {
+    if (sql_) disband();
+    DialogTest::TearDown();
+  }
+
+  // Player n's document: level 80 and the members given.
+  void set(int n, const std::string& members = "") {
+    character(id(n), std::string(R"("等级":80)") + (members.empty() ? "" : "," + members));
+  }
+  void monster(const std::string& name, int level = 80) {
+    test_support::lay_monsters(R"({"100001":{"ID":100001,"地图":1000,"头像":6120,"等级":)" + std::to_string(level) +
+                               R"(,"名字":")" + name + R"("}})");
+  }
+  void team(const std::vector<int>& members, const std::vector<int>& away = {}) {
+    logic([&] { battle_test::make_team(ids(members), ids(away)); });
+  }
+
+  std::vector<std::int32_t> ids(const std::vector<int>& members) const {
+    std::vector<std::int32_t> out;
+    for (int n : members) out.push_back(id(n));
+    return out;
+  }
+  void disband() {
+    logic([&] { battle_test::end_teams(ids({0, 1, 2})); });
+  }
+
+  // Every player as SetUp left them, no team, nothing unread.
+  void reset() {
+    disband();
+    for (int n = 0; n < 3; ++n) set(n);
+    for (const Player& p : players_) received(p);
+  }
+
+  // Dialogs and tips player n got, in a few words: "2037 <npc> <portrait> <name>: <text>".
+  std::vector<std::string> told(int n) { return dialogs(received(players_[static_cast<std::size_t>(n)])); }
+  static std::vector<std::string> dialogs(const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      封包读取类 r(p);
+      r.跳过(10);
+      const std::uint16_t command = r.读短整数();
+      if (command == 0x2037) {
+        const std::int32_t npc = r.读整数();
+        const std::int32_t portrait = r.读整数();
+        r.读短整数();
+        const std::string text = r.读文本_短长度();
+        const std::string name = r.读文本_短长度();
+        out.push_back("2037 " + std::to_string(npc) + " " + std::to_string(portrait) + " " + name + ": " + text);
+      } else if (command == 0x1FE5) {
+        out.push_back("1FE5 " + r.读文本_短长度());
+      }
+    }
+    return out;
+  }
+  std::string name(int n) const { return "检" + std::to_string(id(n)); }
+  void challenge(const std::function<void(net::ConnectionId)>& gate, int n = 0) {
+    logic([&] { gate(players_[static_cast<std::size_t>(n)].connection); });
+  }
+  std::int32_t lock() {
+    std::int32_t v = -1;
+    logic([&] { v = 怪物注册表().检查状态(kBoss); });
+    return v;
+  }
+  配置表 doc(int n) { return cached(id(n), "角色"); }
+
+  std::vector<Player> players_;
+};
+
+TEST_F(BossGates, HundredYearBossRefusalsInTheirOrder) {
+  monster("牛头怪");
+  const std::string boss = "2037 100001 6120 牛头怪: ";
+  const struct {
+    const char* what;
+    std::vector<int> team, away;
+    int challenger;
+    const char* members[3];
+    std::vector<std::string> challenger_told, mate_told;
+  } cases[] = {
+      {"a member at the limit is named to the whole team", {0, 1}, {}, 0, {"", R"("百年BOSS":2)", ""},
+       {boss + "队伍中#R" + name(1) + "#n斩杀#Y百年BOSS#n已达#R上限#n，调整队伍后再来挑战我吧！[好的/离开]",
+        boss + "队伍中#R" + name(1) + "#n斩杀#Y百年BOSS#n已达#R上限#n，调整队伍后再来挑战我吧！[好的/离开]"},
+       {boss + "队伍中#R" + name(1) + "#n斩杀#Y百年BOSS#n已达#R上限#n，调整队伍后再来挑战我吧！[好的/离开]"}},
+      {"alone", {}, {}, 0, {R"("百年BOSS":1)", "", ""},
+       {boss + "队伍人数不足1人，无法挑战#R牛头怪#n。[好的/离开]"}, {}},
+      {"level 69", {0, 1}, {}, 0, {R"("等级":69)", "", ""}, {boss + "你修为尚浅，待70级再来挑战我吧！[好的/离开]"}, {}},
+      {"a member who does not lead", {0, 1}, {}, 1, {"", "", ""},
+       {boss + "你已暂离队伍，无法挑战#R牛头怪#n。[好的/离开]"}, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    for (int n = 0; n < 3; ++n) set(n, k.members[n]);
+    if (!k.team.empty()) team(k.team, k.away);
+    challenge([](net::ConnectionId c) { 战斗挑战_BOSS(c, kBoss); }, k.challenger);
+    EXPECT_EQ(told(0), k.challenger == 0 ? k.challenger_told : k.mate_told);
+    EXPECT_EQ(told(1), k.challenger == 0 ? k.mate_told : k.challenger_told);
+    EXPECT_EQ(lock(), 0);
+  }
+}
+
+TEST_F(BossGates, AWorldMonsterIsFoughtUnderItsLockAndARefusedStartGivesItBack) {
+  reset();
+  monster("牛头怪");
+  team({0, 1});
+  const std::string before0 = doc(0).dump(), before1 = doc(1).dump();
+  logic([] { ASSERT_TRUE(怪物注册表().锁定挑战(kBoss)); });
+  challenge([](net::ConnectionId c) { 战斗挑战_BOSS(c, kBoss); });
+  EXPECT_EQ(told(0), std::vector<std::string>{"1FE5 有队伍正在挑战"});
+  EXPECT_EQ(lock(), 1);
+
+  // Free again: every test passes, the battle does not start (no enemy side is built for
+  // the kind here), and the lock is free once more.
+  logic([] { 怪物注册表().更新状态(kBoss, 0); });
+  challenge([](net::ConnectionId c) { 战斗挑战_BOSS(c, kBoss); });
+  EXPECT_TRUE(told(0).empty());
+  EXPECT_EQ(lock(), 0);
+  for (const char* star : {"天魁星", "地煞星"}) {
+    monster(star);
+    challenge([](net::ConnectionId c) { 战斗挑战_天星地星(c, kBoss); });
+    EXPECT_EQ(lock(), 0) << star;
+  }
+  monster("上古妖王");
+  challenge([](net::ConnectionId c) { 战斗挑战_上古万年(c, kBoss); });
+  EXPECT_EQ(lock(), 0);
+  EXPECT_EQ(doc(0).dump(), before0);
+  EXPECT_EQ(doc(1).dump(), before1);
+}
+
+TEST_F(BossGates, SuperBossNpcs) {
+  const std::string boss = "2037 19005 6600 黑熊妖皇: ";
+  const struct {
+    const char* what;
+    std::vector<int> team;
+    int challenger;
+    std::int32_t npc;
+    const char* members[2];
+    std::vector<std::string> challenger_told, mate_told;
+  } cases[] = {
+      {"alone", {}, 0, 19005, {"", ""}, {boss + "人数不足挑战，无法挑战#R黑熊妖皇#n。[好的/离开]"}, {}},
+      {"level 69", {0, 1}, 0, 19005, {R"("等级":69)", ""}, {boss + "你修为尚浅，待70级再来挑战我吧！[好的/离开]"}, {}},
+      {"a member out of challenges", {0, 1}, 0, 19005, {"", R"("超级":2)"},
+       {boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]",
+        boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]"},
+       {boss + "#R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]"}},
+      {"a member who does not lead", {0, 1}, 1, 19005, {"", ""},
+       {boss + "你已暂离队伍，无法挑战#R黑熊妖皇#n。[好的/离开]"}, {}},
+      {"an NPC that names no boss", {0, 1}, 0, 19009, {"", ""}, {}, {}},
+      {"every test passed, the battle not started", {0, 1}, 0, 19005, {R"("超级":1)", ""}, {}, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    for (int n = 0; n < 2; ++n) set(n, k.members[n]);
+    if (!k.team.empty()) team(k.team);
+    const std::int32_t npc = k.npc;
+    const std::int32_t before = doc(0).integer("超级");
+    challenge([npc](net::ConnectionId c) { 战斗挑战_四大BOSS(c, npc); }, k.challenger);
+    EXPECT_EQ(told(0), k.challenger == 0 ? k.challenger_told : k.mate_told);
+    EXPECT_EQ(told(1), k.challenger == 0 ? k.mate_told : k.challenger_told);
+    // The counter rises only for a battle that started.
+    EXPECT_EQ(doc(0).integer("超级"), before);
+  }
+}
+
+TEST_F(BossGates, StarsCountByTheirNameAndAncientMonstersTestTheCountFirst) {
+  const struct {
+    const char* what;
+    const char* monster;
+    std::function<void(net::ConnectionId)> gate;
+    const char* members[2];
+    std::vector<std::string> told;  // the challenger's; the mate gets the team's dialog once
+  } cases[] = {
+      {"a 天 star counts 天星", "天魁星", [](net::ConnectionId c) { 战斗挑战_天星地星(c, kBoss); },
+       {"", R"("天星":2)"}, {"#R" + name(1) + "#n今日#R天星#n挑战次数上限#n，调整队伍后再次挑战吧。[好的/离开]"}},
+      {"any other star counts 地星", "魔星", [](net::ConnectionId c) { 战斗挑战_天星地星(c, kBoss); },
+       {"", R"("天星":2,"地星":2)"}, {"#R" + name(1) + "#n今日#R地星#n挑战次数上限#n，调整队伍后再次挑战吧。[好的/离开]"}},
+      {"stars want level 40", "天魁星", [](net::ConnectionId c) { 战斗挑战_天星地星(c, kBoss); },
+       {R"("等级":39)", ""}, {"你修为尚浅，待40级再来挑战我吧！[好的/离开]"}},
+      {"the count before the level", "上古妖王", [](net::ConnectionId c) { 战斗挑战_上古万年(c, kBoss); },
+       {"", R"("上古万年":2,"等级":59)"}, {"队伍中#R" + name(1) + "#n挑战次数已经上限，调整队伍后再来挑战我吧！[好的/离开]"}},
+      {"every member level 60", "上古妖王", [](net::ConnectionId c) { 战斗挑战_上古万年(c, kBoss); },
+       {"", R"("等级":59)"}, {"队伍中#R" + name(1) + "#n修为尚浅，待60级再来挑战我吧！[好的/离开]"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    monster(k.monster);
+    for (int n = 0; n < 2; ++n) set(n, k.members[n]);
+    team({0, 1});
+    challenge(k.gate);
+    const std::string head = "2037 100001 6120 " + std::string(k.monster) + ": ";
+    std::vector<std::string> expected;
+    for (const std::string& t : k.told) expected.push_back(head + t);
+    const bool to_team = k.told.front().find(name(1)) != std::string::npos;
+    std::vector<std::string> challenger = expected;
+    if (to_team) challenger.push_back(expected.front());
+    EXPECT_EQ(told(0), challenger);
+    EXPECT_EQ(told(1), to_team ? expected : std::vector<std::string>{});
+  }
+}
+
+TEST_F(BossGates, TheWarGodSpendsNothingUnlessItsBattleStarts) {
+  const struct {
+    const char* what;
+    std::vector<int> team;
+    int challenger;
+    const char* members[2];
+    std::vector<std::string> told;
+  } cases[] = {
+      {"alone", {}, 0, {R"("战神挑战":3)", ""}, {"1FE5 战神挑战，需要队伍配合，组队后再来把"}},
+      {"a member at 0", {0, 1}, 0, {R"("战神挑战":3)", R"("战神挑战":0)"},
+       {"1FE5 #R" + name(1) + "#n挑战战神次数已满，他已无法挑战"}},
+      {"a member who does not lead", {0, 1}, 1, {R"("战神挑战":3)", R"("战神挑战":3)"}, {}},
+      {"every test passed, the battle not started", {0, 1}, 0, {R"("战神挑战":3)", R"("战神挑战":3)"}, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    for (int n = 0; n < 2; ++n) set(n, k.members[n]);
+    if (!k.team.empty()) team(k.team);
+    const std::string before0 = doc(0).dump(), before1 = doc(1).dump();
+    challenge([](net::ConnectionId c) { 战斗_战神战斗(c, kBoss); }, k.challenger);
+    EXPECT_EQ(told(k.challenger), k.told);
+    EXPECT_EQ(doc(0).dump(), before0);
+    EXPECT_EQ(doc(1).dump(), before1);
+  }
+}
+
+// Over the socket: 揽仙镇's 19005 offers "【超级】挑战黑熊妖皇"; a player alone who picks it
+// is refused in the boss's dialog.
+TEST_F(BossGates, AlonePickingTheSuperBossOption) {
+  const Player& p = players_[0];
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.connection, 坐标记录{60, 80, 0, 1000}, target, false);
+  });
+  received(p);
+  click(p, 19005);
+  const std::vector<字节集> answer = ask(p, 19005, "【超级】挑战黑熊妖皇");
+  // The dispatch closes the NPC's dialog first.
+  ASSERT_EQ(commands_of(answer), "103B 2037");
+  EXPECT_EQ(dialogs(answer),
+            std::vector<std::string>{"2037 19005 6600 黑熊妖皇: 人数不足挑战，无法挑战#R黑熊妖皇#n。[好的/离开]"});
+  EXPECT_FALSE(doc(0).has("超级"));
+}
+
+}  // namespace
