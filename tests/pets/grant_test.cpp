@@ -109,7 +109,14 @@ TEST_F(PetGrant, TheRecordByElementKindAndBounds) {
 
 TEST_F(PetGrant, TheSkillTargetModeOfTheCustomGrant) {
   character(id(0));
-  cache(id(0), "宠物", "{}");
+  // Pets in the pet store take no carried place.
+  std::string stored = "{";
+  for (int n = 351; n <= 364; ++n) {
+    stored += (n == 351 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
+              std::to_string(n) + "}";
+  }
+  stored += "}";
+  cache(id(0), "宠物", stored);
   const struct {
     const char* name;
     int mode;
@@ -141,7 +148,8 @@ TEST_F(PetGrant, TheSkillTargetModeOfTheCustomGrant) {
     ASSERT_GT(pet_id, 0);
     EXPECT_EQ(packets.back(), std::string("5001 #n恭喜你获得宠物") + c.name);
     EXPECT_EQ(pet(pet_id).object("基础技能").dump(), c.skills);
-    cache(id(0), "宠物", "{}");
+    EXPECT_EQ(pet(pet_id).integer("位置"), 1);
+    cache(id(0), "宠物", stored);
   }
 }
 
