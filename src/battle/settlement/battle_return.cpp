@@ -1,4 +1,6 @@
+#include "battle/settlement/battle_return.h"
 
+#include <string>
 
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
@@ -7,7 +9,6 @@
 #include "battle/monsters/registry.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/after_battle.h"
-#include "battle/settlement/battle_return.h"
 #include "battle/settlement/boss_settlement.h"
 #include "battle/settlement/death_penalty.h"
 #include "battle/settlement/diy_bosses.h"
@@ -16,7 +17,6 @@
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/settlement/world_boss_settlement.h"
-#include <string>
 #include "battle/start_packets.h"
 #include "character/appearance.h"
 #include "core/trace.h"
