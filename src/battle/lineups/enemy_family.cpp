@@ -7,8 +7,11 @@
 #include <string_view>
 #include <variant>
 
+#include "battle/lineups/challenge_lineups.h"
 #include "battle/lineups/encounter_sides.h"
 #include "battle/lineups/enemy_builders.h"
+#include "battle/lineups/enemy_steps.h"
+#include "battle/lineups/figure_lineups.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/lineups/monster_lookups.h"
 #include "character/formula.h"
@@ -18,35 +21,6 @@
 namespace {
 
 constexpr std::int32_t k成员数 = 10;
-
-// Draws held inside their range: a scripted draw may name any number.
-std::int32_t 外部随机(std::int32_t a, std::int32_t b) { return std::clamp(外部_取随机数(a, b), a, b); }
-std::int32_t 快速随机(std::int32_t a, std::int32_t b) { return std::clamp(取快速随机数(a, b), a, b); }
-
-// One of the four magic weapons the common step hands out, by a draw of 1 to 4.
-std::string 四法宝(std::int32_t n) {
-  static constexpr std::array<std::string_view, 4> 法宝{"混元金斗", "番天印", "定海珠", "阴阳镜"};
-  return std::string(法宝[static_cast<std::size_t>(std::clamp(n, 1, 4) - 1)]);
-}
-
-// What every member of the family gets unless its recipe says otherwise: the id of the
-// i-th member (from 1), its place, a monster that vanishes as it falls, and the common
-// critical and combo rates.
-void 怪物成员(阵容成员记录& 成员, std::int32_t i, std::int32_t 站位) {
-  成员.成员ID = 10000 + i;
-  成员.站位 = 站位;
-  成员.类别 = k类别怪物;
-  成员.存活 = 1;
-  成员.倒地消失 = 1;
-  成员.几率.物理必杀率 = 20;
-  成员.几率.物理连击率 = 20;
-  成员.几率.物理连击次 = 3;
-}
-
-std::int32_t 立方道行(std::int32_t L) {
-  const double l = L;
-  return 饱和取值(l * l * l / 3.48);
-}
 
 // The ghost hunt's step, shared by every fight of ten ghosts at places 1 to 10.
 void 十鬼(std::int32_t L, std::string_view 名字, std::int32_t 头像, std::string_view 属性类型, 阵容列表& 敌方) {
@@ -111,17 +85,6 @@ void 地府十守(std::int32_t L, const 地府守卫& 前排, const 地府守卫
     成员.几率.破防度 = 100;
     敌方.加入(成员);
   }
-}
-
-// The arguments as the battle starters pass them; a missing or differently typed one
-// reads 0 or empty.
-std::int32_t 整参(std::span<const 敌方实参> 实参, std::size_t i) {
-  const std::int32_t* v = i < 实参.size() ? std::get_if<std::int32_t>(&实参[i]) : nullptr;
-  return v != nullptr ? *v : 0;
-}
-std::string 文参(std::span<const 敌方实参> 实参, std::size_t i) {
-  const std::string* v = i < 实参.size() ? std::get_if<std::string>(&实参[i]) : nullptr;
-  return v != nullptr ? *v : std::string();
 }
 
 }  // namespace
@@ -217,4 +180,7 @@ void 注册敌方阵容() {
   // The walking encounters: robbers at the side's level, the patrol by map name and count.
   注册敌方生成("生成阵容_押镖", [](实参表 a, 阵容列表& 敌方) { 生成阵容_押镖(敌方, 整参(a, 0)); });
   注册敌方生成("生成阵容_巡逻", [](实参表 a, 阵容列表& 敌方) { 生成阵容_巡逻(敌方, 文参(a, 0), 整参(a, 1)); });
+  // The challenges, and the fights against stored characters.
+  注册挑战阵容();
+  注册人物阵容();
 }
