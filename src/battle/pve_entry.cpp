@@ -1,6 +1,8 @@
 #include "battle/pve_entry.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "battle/lineups/own_side.h"
 #include "battle/start_packets.h"
 #include "battle/start_side_actions.h"
+#include "core/executor.h"
 #include "core/text.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
@@ -58,10 +61,6 @@ void 登记杀戮(std::int32_t 索引, const 阵容列表& 敌方) {
 
 }  // namespace
 
-// TODO(battle): the enemy builders register in 注册敌方阵容 as they land; until then each
-// kind whose builder is missing starts nothing: 生成阵容_十绝阵, 生成阵容_竞技场,
-// 生成阵容_假人PK比试, 生成阵容_妖塔, 生成阵容_守护神, 生成阵容_财神, 生成_BOSS, 生成阵容_七杀星君,
-// 生成阵容_十二星神.
 std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& a) {
   // Beginnings and ends are compared as the client's GBK bytes.
   const std::string 字节 = core::utf8_to_gbk(类型);
@@ -162,10 +161,16 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
   return true;
 }
 
-bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
-  TRACE_ROUTINE("进入战斗PVE");
+namespace {
+
+// The start of 进入战斗PVE. A builder of stored characters has its rows read on a worker
+// first (预读 nullptr until then); the start then runs again from the top as a logic task
+// with the rows, so every check holds for the moment the battle begins. What the caller
+// left for a registered battle travels with the rows.
+bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四,
+           const std::vector<敌方实参>* 预读) {
   // What the caller and the builders left for a registered battle runs at its
-  // registration; whatever is left when the entry ends goes with it.
+  // registration; whatever is left when the start ends goes with it.
   struct 提交守卫 {
     ~提交守卫() { 丢弃开战提交(); }
   } 守卫;
@@ -173,6 +178,8 @@ bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int
   状态记录 状态;
   const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
   if (状态.在战斗 != 0) return false;
+  // The player left while the rows were read.
+  if (预读 != nullptr && 角色ID == 0) return false;
   std::int32_t 队伍索引 = 0;
   队伍记录 队伍;
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
@@ -190,13 +197,33 @@ bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int
   // A kind whose builder is not there starts nothing; nor is the own side built for it
   // (its pets' loyalty tips would tell of a fight that does not come).
   if (!有敌方生成(分派->敌方.生成)) return false;
+  if (预读 == nullptr) {
+    if (敌方预读函数 读 = 取敌方预读(分派->敌方.生成)) {
+      auto 行 = std::make_shared<std::vector<敌方实参>>();
+      core::post_worker_then_logic([读 = std::move(读), 调用实参 = 分派->敌方.实参, 行] { *行 = 读(调用实参); },
+                                   [连接, 类型 = std::string(类型), 值, 第四, 行, 提交 = 取出开战提交()] {
+                                     for (const std::function<void()>& 一项 : 提交) 登记开战提交(一项);
+                                     开始PVE(连接, 类型, 值, 第四, 行.get());
+                                   });
+      return false;
+    }
+  }
   发送缓冲 前缀;
   if (分派->新手) 前缀.追加(十六进制到字节集("4D 5A 00 00 00 00 00 00 00 04 A0 05 00 11"));
   阵容列表 己方;
   生成阵容_A(队伍.队员, 分派->守护标志, 己方, 实参.等级, 实参.数);
   分派 = 分派PVE(类型, 实参);  // the same row, now with the side's level and count
+  if (!分派) return false;
+  if (预读 != nullptr) 分派->敌方.实参.insert(分派->敌方.实参.end(), 预读->begin(), 预读->end());
   阵容列表 敌方;
-  if (!分派 || !生成敌方(分派->敌方, 敌方)) return false;
+  if (!生成敌方(分派->敌方, 己方, 敌方)) return false;
   if (己方.empty() || 敌方.empty()) return false;
   return 开始队伍战斗(队伍, 己方, 敌方, 类型, 值, 前缀);
+}
+
+}  // namespace
+
+bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
+  TRACE_ROUTINE("进入战斗PVE");
+  return 开始PVE(连接, 类型, 值, 第四, nullptr);
 }

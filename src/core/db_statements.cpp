@@ -39,6 +39,7 @@ constexpr StatementText kGame[] = {
     {"select_statues",
      "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` ORDER BY `地图`, `id`"},
     {"select_guardian_gods", "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `对话` FROM `守护神` ORDER BY `地图`, `id`"},
+    {"select_guardian_god", "SELECT `角色`, `宠物` FROM `守护神` WHERE `id` = ?"},
     {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
     {"select_mercenaries_between",
      "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` BETWEEN ? AND ? ORDER BY `id`"},

@@ -65,6 +65,8 @@ enum class GameSql {
   select_statues,
   // () Every guardian god, by map and id: id, 地图, 坐标, 称谓, 角色, 对话.
   select_guardian_gods,
+  // (id) The 角色 and 宠物 of one guardian god, for the fight against its statue.
+  select_guardian_god,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
   // (first id, last id) The same of every mercenary in the range, in id order.

@@ -13,6 +13,7 @@
 #include "battle/battle_manager.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/packets.h"
+#include "battle_frames.h"
 #include "character/appearance.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -26,67 +27,13 @@ namespace encounter_battle_tests {
 using namespace std::chrono_literals;
 using battle_test::be32;
 
-// One fighter of an enemy line-up (FD F9) as the client reads it.
-struct Shown {
-  std::int32_t id, place;
-  std::string name;
-  std::int32_t icon;
-  bool operator==(const Shown&) const = default;
-};
-void PrintTo(const Shown& s, std::ostream* os) {
-  *os << "{" << s.id << "," << s.place << "," << s.name << "," << s.icon << "}";
-}
-
-std::int32_t be(const 字节集& b, std::size_t at, std::size_t bytes) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < bytes; ++i) v = v << 8 | b.at(at + i);
-  return static_cast<std::int32_t>(v);
-}
-
-// The enemies of a line-up frame: per fighter its id, 00 03, weapon, place, form, field
-// count, "00 01 04" and its name, "00 28 02" and its icon, then 55 bytes of fixed fields
-// and looks.
-std::vector<Shown> enemies(const 字节集& frame) {
-  std::vector<Shown> out;
-  std::size_t at = 10 + 2;
-  const std::size_t count = frame.at(at++);
-  for (std::size_t n = 0; n < count; ++n) {
-    Shown s;
-    s.id = be(frame, at, 4);
-    s.place = be(frame, at + 8, 2);
-    at += 4 + 2 + 2 + 2 + 2 + 4 + 3;
-    const std::size_t length = frame.at(at++);
-    s.name = core::gbk_to_utf8(std::string(frame.begin() + static_cast<std::ptrdiff_t>(at),
-                                           frame.begin() + static_cast<std::ptrdiff_t>(at + length)));
-    at += length + 3;
-    s.icon = be(frame, at, 2);
-    at += 2 + 55;
-    out.push_back(s);
-  }
-  return out;
-}
-
-// Every frame that arrives within a short while.
-std::vector<字节集> frames(test_support::ProtocolClient& client, std::chrono::milliseconds first = 1500ms) {
-  std::vector<字节集> out;
-  while (auto p = client.read_packet(out.empty() ? first : 300ms)) out.push_back(*p);
-  return out;
-}
-
-std::uint16_t command(const 字节集& frame) { return static_cast<std::uint16_t>(be(frame, 10, 2)); }
-
-std::vector<Shown> enemy_lineup(const std::vector<字节集>& seen) {
-  for (const 字节集& f : seen) {
-    if (command(f) == 0xFDF9) return enemies(f);
-  }
-  ADD_FAILURE() << "no enemy line-up";
-  return {};
-}
-
-void fresh_battles() {
-  战斗表() = 战斗类{};
-  战斗表().创建();
-}
+using world_test::be;
+using world_test::command;
+using world_test::enemy_lineup;
+using world_test::first_bars;
+using world_test::frames;
+using world_test::fresh_battles;
+using world_test::Shown;
 
 class EncounterBattle : public world_test::MovementTest {
  protected:
@@ -149,16 +96,7 @@ TEST_F(EncounterBattle, WalkerMeetsThePatrolAtTheSeventhStep) {
   // One round: the walker defends; each monster's bar at the round's start shows the
   // attributes of its level, level 0 those of level 1.
   ASSERT_TRUE(walker.send_packet_hex("32 02 " + be32(id(0)) + " " + be32(10001) + " 00 00 00 01 00 00 00 00 00 00 00 00"));
-  std::map<std::int32_t, std::string> bars;
-  for (const 字节集& f : frames(walker, 3000ms)) {
-    for (const std::string& payload : battle_test::payloads(f)) {
-      if (!payload.starts_with("FD D5")) continue;
-      // "FD D5 " then the member id's four bytes.
-      std::string id_hex = payload.substr(6, 11);
-      std::erase(id_hex, ' ');
-      bars.try_emplace(static_cast<std::int32_t>(std::stoul(id_hex, nullptr, 16)), payload);
-    }
-  }
+  const std::map<std::int32_t, std::string> bars = first_bars(frames(walker, 3000ms));
   const std::map<std::string, std::int32_t> levels{{"青蛙", 2}, {"金翅鸢", 4}, {"松鼠", 1}, {"草精", 3}};
   for (const Shown& m : patrol) {
     SCOPED_TRACE(m.name);

@@ -43,3 +43,19 @@ bool 生成敌方(const 敌方调用& 调用, 阵容列表& 敌方);
 void 登记开战提交(std::function<void()> 提交);
 void 执行开战提交();
 void 丢弃开战提交();
+
+// Builders whose fighters must not share an id with the own side see it (已方 is the side
+// already built for the fight); the others are registered above and ignore it.
+using 对阵生成函数 =
+    std::function<void(std::span<const 敌方实参> 实参, const 阵容列表& 己方, 阵容列表& 敌方)>;
+void 注册对阵生成(std::string_view 名字, 对阵生成函数 生成);
+bool 生成敌方(const 敌方调用& 调用, const 阵容列表& 己方, 阵容列表& 敌方);
+
+// Builders of stored characters read their rows from the game database first. The reader
+// runs on a worker with the call's arguments and gives what the builder takes after them
+// (the rows' texts); the starter appends that to the call and builds on the logic
+// executor. An empty function takes the reader away.
+using 敌方预读函数 = std::function<std::vector<敌方实参>(std::span<const 敌方实参> 实参)>;
+void 注册敌方预读(std::string_view 名字, 敌方预读函数 预读);
+// A copy of the builder's reader; empty when the builder reads nothing.
+敌方预读函数 取敌方预读(std::string_view 名字);

@@ -8,9 +8,11 @@
 #include <variant>
 
 #include "battle/lineups/boss_lineups.h"
+#include "battle/lineups/challenge_lineups.h"
 #include "battle/lineups/encounter_sides.h"
 #include "battle/lineups/enemy_builders.h"
-#include "battle/lineups/member_step.h"
+#include "battle/lineups/enemy_steps.h"
+#include "battle/lineups/figure_lineups.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/lineups/monster_lookups.h"
 #include "battle/lineups/story_lineups.h"
@@ -23,11 +25,6 @@
 namespace {
 
 constexpr std::int32_t k成员数 = 10;
-
-std::int32_t 立方道行(std::int32_t L) {
-  const double l = L;
-  return 饱和取值(l * l * l / 3.48);
-}
 
 // The ghost hunt's step, shared by every fight of ten ghosts at places 1 to 10.
 void 十鬼(std::int32_t L, std::string_view 名字, std::int32_t 头像, std::string_view 属性类型, 阵容列表& 敌方) {
@@ -192,4 +189,7 @@ void 注册敌方阵容() {
   注册首领阵容();
   注册刷道阵容();
   注册试炼阵容();
+  // The challenges, and the fights against stored characters.
+  注册挑战阵容();
+  注册人物阵容();
 }

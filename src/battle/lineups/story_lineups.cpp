@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/lineups/enemy_builders.h"
-#include "battle/lineups/member_step.h"
+#include "battle/lineups/enemy_steps.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/lineups/monster_lookups.h"
 #include "character/formula.h"

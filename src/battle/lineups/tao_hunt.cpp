@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/lineups/enemy_builders.h"
-#include "battle/lineups/member_step.h"
+#include "battle/lineups/enemy_steps.h"
 #include "battle/lineups/monster_attributes.h"
 #include "character/document.h"
 #include "character/formula.h"

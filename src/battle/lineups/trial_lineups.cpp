@@ -6,8 +6,8 @@
 #include <string>
 
 #include "battle/lineups/enemy_builders.h"
+#include "battle/lineups/enemy_steps.h"
 #include "battle/lineups/lineup_helpers.h"
-#include "battle/lineups/member_step.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/lineups/monster_lookups.h"
 #include "battle/portrait.h"
