@@ -59,14 +59,19 @@ void 登记开战提交(std::function<void()> 提交) {
   if (提交) 提交表().push_back(std::move(提交));
 }
 
-void 执行开战提交() {
-  // Taken out first: a commit that starts another build must not see these again.
+std::vector<std::function<void()>> 取出开战提交() {
   std::vector<std::function<void()>> 待办 = std::move(提交表());
   提交表().clear();
-  for (const std::function<void()>& 提交 : 待办) 提交();
+  return 待办;
+}
+
+void 执行开战提交() {
+  // Taken out first: a commit that starts another build must not see these again.
+  for (const std::function<void()>& 提交 : 取出开战提交()) 提交();
 }
 
 void 丢弃开战提交() { 提交表().clear(); }
+
 bool 生成敌方(const 敌方调用& 调用, 阵容列表& 敌方) { return 生成敌方(调用, 阵容列表{}, 敌方); }
 
 void 注册敌方预读(std::string_view 名字, 敌方预读函数 预读) { 置入(预读表(), 名字, std::move(预读)); }

@@ -43,6 +43,9 @@ bool 生成敌方(const 敌方调用& 调用, 阵容列表& 敌方);
 void 登记开战提交(std::function<void()> 提交);
 void 执行开战提交();
 void 丢弃开战提交();
+// Takes what is left out of the table, for a start that goes on later (it registers them
+// again then).
+std::vector<std::function<void()>> 取出开战提交();
 
 // Builders whose fighters must not share an id with the own side see it (已方 is the side
 // already built for the fight); the others are registered above and ignore it.
