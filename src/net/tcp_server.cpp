@@ -132,6 +132,7 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   bool queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared, Fanout& fanout);
   // Tells of the overflows and lists the connections for the tick.
   void finish(Fanout& fanout);
+  void send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes, bool at_tick);
   // Lists the connections for the next tick, setting its timer when none is set.
   void wait_for_tick(std::vector<ConnectionPtr>& due);
   void run_tick();
@@ -518,16 +519,7 @@ bool TcpServer::send(ConnectionId id, SharedBytes bytes) {
 }
 
 void TcpServer::send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes) {
-  if (ids.empty() || !bytes || bytes->empty()) return;
-  Impl::Fanout fanout;
-  {
-    // The recipients are looked up and queued on under one lock, not one lock each.
-    std::lock_guard lock(impl_->mutex);
-    for (ConnectionId id : ids) {
-      if (auto it = impl_->open.find(id); it != impl_->open.end()) impl_->queue(it->second, *bytes, bytes, fanout);
-    }
-  }
-  impl_->finish(fanout);
+  impl_->send_to_each(ids, bytes, false);
 }
 
 void TcpServer::send_to_all(const SharedBytes& bytes) {
@@ -541,16 +533,21 @@ void TcpServer::send_to_all(const SharedBytes& bytes) {
 }
 
 void TcpServer::send_to_each_at_tick(std::span<const ConnectionId> ids, const SharedBytes& bytes) {
+  impl_->send_to_each(ids, bytes, true);
+}
+
+void TcpServer::Impl::send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes, bool at_tick) {
   if (ids.empty() || !bytes || bytes->empty()) return;
-  Impl::Fanout fanout;
-  fanout.at_tick = true;
+  Fanout fanout;
+  fanout.at_tick = at_tick;
   {
-    std::lock_guard lock(impl_->mutex);
+    // The recipients are looked up and queued on under one lock, not one lock each.
+    std::lock_guard lock(mutex);
     for (ConnectionId id : ids) {
-      if (auto it = impl_->open.find(id); it != impl_->open.end()) impl_->queue(it->second, *bytes, bytes, fanout);
+      if (auto it = open.find(id); it != open.end()) queue(it->second, *bytes, bytes, fanout);
     }
   }
-  impl_->finish(fanout);
+  finish(fanout);
 }
 
 void TcpServer::Impl::finish(Fanout& fanout) {
