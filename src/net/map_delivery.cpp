@@ -35,20 +35,12 @@ constexpr std::int32_t k世道地图 = 38004;
 // 1 for a character outside the team).
 bool 是在场队员(std::int32_t 队伍索引, std::int32_t 角色ID) { return 队伍表().是否暂离(队伍索引, 角色ID) == 0; }
 
-// One buffer to many connections: every recipient's queue shares one copy of the bytes,
-// made at the first recipient (most maps are empty most of the time).
-class 共享发送 {
- public:
-  explicit 共享发送(std::span<const std::uint8_t> 字节) : 字节_(字节) {}
-  void 发往(net::ConnectionId 连接) {
-    if (!共享_) 共享_ = net::share_bytes(字节_);
-    net::tcp_server().send(连接, 共享_);
-  }
-
- private:
-  std::span<const std::uint8_t> 字节_;
-  net::SharedBytes 共享_;
-};
+// A map's traffic to the chosen sessions: every recipient's queue shares one copy of the
+// bytes, made only when there is a recipient (most maps are empty most of the time), and
+// it leaves at the broadcast tick (net/tcp_server.h).
+void 发往地图连接(std::span<const net::ConnectionId> 连接表, std::span<const std::uint8_t> 字节) {
+  if (!连接表.empty()) net::tcp_server().send_to_each_at_tick(连接表, net::share_bytes(字节));
+}
 
 // The connection of the leader of the connection's team; 0 when it is in none.
 net::ConnectionId 取队长连接(net::ConnectionId 连接) {
@@ -107,7 +99,7 @@ void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 
   if (字节.empty()) return;
   std::vector<net::ConnectionId> 连接表;
   遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 连接表.push_back(槽.连接); });
-  if (!连接表.empty()) net::tcp_server().send_to_each(连接表, net::share_bytes(字节));
+  发往地图连接(连接表, 字节);
 }
 
 void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标,
@@ -119,21 +111,23 @@ void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint
 void 客户类::妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔) {
   TRACE_ROUTINE("客户类.妖塔_send");
   if (缓冲.取长度() == 0) return;
-  共享发送 发送(缓冲.取内容());
+  std::vector<net::ConnectionId> 连接表;
   // The map is tested first: a document read costs a cache round trip.
   遍历地图(地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
-    if (取角色(槽.角色ID).text("当前妖塔") == 妖塔) 发送.发往(槽.连接);
+    if (取角色(槽.角色ID).text("当前妖塔") == 妖塔) 连接表.push_back(槽.连接);
   });
+  发往地图连接(连接表, 缓冲.取内容());
 }
 
 void 客户类::世道地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::int32_t 等级) {
   TRACE_ROUTINE("客户类.世道地图_send");
   if (地图 != k世道地图 || 缓冲.取长度() == 0) return;
   const std::int32_t 等级段 = 外部_取绝对整(等级);
-  共享发送 发送(缓冲.取内容());
+  std::vector<net::ConnectionId> 连接表;
   遍历地图(k世道地图, 坐标记录{}, false, [&](const 客户槽记录& 槽) {
-    if (外部_取绝对整(取角色(槽.角色ID).integer("等级")) == 等级段) 发送.发往(槽.连接);
+    if (外部_取绝对整(取角色(槽.角色ID).integer("等级")) == 等级段) 连接表.push_back(槽.连接);
   });
+  发往地图连接(连接表, 缓冲.取内容());
 }
 
 void 客户类::置后台改(net::ConnectionId 连接, 封包读取类& 读取) {

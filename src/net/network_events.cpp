@@ -130,7 +130,10 @@ std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::Re
   std::size_t 个数 = 0;
   const bool 可留 = net::cut_packets(缓冲, [连接, &个数](字节集&& 封包) {
     auto 处理 = [连接, 封包 = std::move(封包)] {
-      数据事件_处理(连接, 封包);
+      {
+        const net::ReplyScope 回复(连接);
+        数据事件_处理(连接, 封包);
+      }
       net::tcp_server().handled(连接);
     };
     if (core::post_logic([连接, 处理 = std::move(处理)]() mutable { net::run_in_order(连接, std::move(处理), false); })) {

@@ -1,7 +1,8 @@
 // The routines every packet leaves through. They may be called from any thread; bytes
 // given to one connection leave in call order. A send to connection 0, to a closed
 // connection or of nothing is dropped without a trace: no result, no log, no retry.
-// A broadcast makes one copy of its bytes, which every recipient's queue shares.
+// A broadcast makes one copy of its bytes, which every recipient's queue shares (a small
+// one is copied into each queue's own buffer instead, see net/tcp_server.h).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ void 服务_Send_多(std::span<const net::ConnectionId> 连接表, const 发送�
 // The buffer to every open connection, logged in or not.
 void 服务_群发_HP(const 发送缓冲& 缓冲);
 // The buffer to every session on the map; map 0 holds the sessions that have logged in
-// but not entered the game yet. It reads the client table: logic executor only.
+// but not entered the game yet. It reads the client table: logic executor only. Like all
+// of a map's traffic it leaves at the broadcast tick (net/tcp_server.h).
 void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲);
 // Closes the connection; its close event then logs the session out.
 void 服务_断开(net::ConnectionId 连接);

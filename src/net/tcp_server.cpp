@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -37,6 +38,13 @@ constexpr int kSocketSendBuffer = 64 * 1024;
 // After a failed accept (out of descriptors, say), the next try waits this long instead
 // of spinning.
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+// Sends up to this size are copied into the connection's own buffer, behind the small
+// ones before them, instead of queued as a buffer of their own: a walk's 21 bytes cost
+// less to copy than a shared reference, and a queue of thousands of steps leaves in a
+// few large writes rather than one per 64 packets (the most buffers one write takes).
+constexpr std::size_t kCopyLimit = 256;
+// The first size of such a buffer.
+constexpr std::size_t kTailReserve = 2048;
 
 struct Connection {
   Connection(tcp::socket s, ConnectionId connection, std::shared_ptr<TcpServer::Impl> owner)
@@ -60,10 +68,14 @@ struct Connection {
   // Shared with the senders on other threads.
   std::mutex out_mutex;
   std::vector<SharedBytes> queued;
+  // The last of `queued` while small sends may still be appended to it: a buffer of this
+  // connection alone that no write has taken yet.
+  std::vector<std::uint8_t>* tail = nullptr;
   std::size_t unsent = 0;  // bytes queued or being written
   bool writing = false;    // a write is in flight or posted
   bool closing = false;    // no more packets taken, no more bytes accepted
   bool flush_due = false;  // on the logic executor's list of connections to write
+  bool tick_due = false;   // on the broadcast tick's list
   std::vector<SharedBytes> sending;  // strand only: the batch in flight
 
   // Packets handed on and not handled yet; at the input limit the connection is not
@@ -84,6 +96,7 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   std::atomic<std::size_t> send_limit{0};
   std::atomic<std::size_t> input_limit{0};
   std::atomic<std::size_t> unadmitted_limit{0};
+  std::atomic<std::int64_t> tick_period_ms{kBroadcastTick.count()};
 
   mutable std::mutex mutex;
   std::condition_variable all_closed;
@@ -100,9 +113,29 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   std::shared_ptr<tcp::acceptor> acceptor;
   std::uint16_t port = 0;
 
-  // Queues the bytes on the connection (see TcpServer::send); on the logic executor the
-  // write waits for the end of the batch.
-  bool queue(ConnectionPtr c, SharedBytes bytes, bool on_logic);
+  // The connections waiting for the broadcast tick, and whether its timer is set.
+  std::mutex tick_mutex;
+  std::vector<ConnectionPtr> tick_list;
+  bool tick_armed = false;
+
+  // What queueing on connections leaves to do once the server's lock is released.
+  struct Fanout {
+    bool on_logic = core::on_logic_executor();
+    bool at_tick = false;  // send_to_each_at_tick
+    std::vector<ConnectionPtr> for_tick;
+    std::vector<std::pair<ConnectionPtr, std::size_t>> overflowed;
+  };
+  // Queues the bytes on the connection (see TcpServer::send): `shared` when the caller
+  // has them shared already, else they are copied. On the logic executor the write
+  // waits for the end of the batch, or for the tick with `at_tick`. False when the
+  // connection takes no more bytes.
+  bool queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared, Fanout& fanout);
+  // Tells of the overflows and lists the connections for the tick.
+  void finish(Fanout& fanout);
+  void send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes, bool at_tick);
+  // Lists the connections for the next tick, setting its timer when none is set.
+  void wait_for_tick(std::vector<ConnectionPtr>& due);
+  void run_tick();
 
   ConnectionPtr find(ConnectionId id) const {
     std::lock_guard lock(mutex);
@@ -138,6 +171,9 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
 
 namespace {
 
+// The connection whose packet the logic task on this thread answers (ReplyScope).
+thread_local ConnectionId t_replying_to = 0;
+
 void close_now(const ConnectionPtr& c) {
   if (c->closed) return;
   c->closed = true;
@@ -145,6 +181,7 @@ void close_now(const ConnectionPtr& c) {
     std::lock_guard lock(c->out_mutex);
     c->closing = true;
     c->queued.clear();
+    c->tail = nullptr;
   }
   boost::system::error_code ignored;
   c->socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -186,6 +223,7 @@ void write_next(const ConnectionPtr& c) {
   {
     std::lock_guard lock(c->out_mutex);
     c->sending.swap(c->queued);
+    c->tail = nullptr;
   }
   std::vector<asio::const_buffer> buffers;
   buffers.reserve(c->sending.size());
@@ -391,6 +429,8 @@ void TcpServer::set_send_limit(std::size_t bytes) { impl_->send_limit = bytes; }
 
 void TcpServer::set_input_limit(std::size_t packets) { impl_->input_limit = packets; }
 
+void TcpServer::set_broadcast_tick(std::chrono::milliseconds period) { impl_->tick_period_ms = period.count(); }
+
 bool TcpServer::start(std::string_view address, std::uint16_t port) {
   std::lock_guard lock(impl_->mutex);
   if (impl_->acceptor || !core::executor_running()) return false;
@@ -437,6 +477,13 @@ void TcpServer::stop() {
     for (auto& [id, c] : impl_->open) connections.push_back(c);
   }
   for (const auto& c : connections) asio::post(c->socket.get_executor(), [c] { close_now(c); });
+  {
+    // The connections are closing; a tick timer still set may not run once the executor
+    // stops, and must not keep a later start from setting its own.
+    std::lock_guard tick_lock(impl_->tick_mutex);
+    impl_->tick_list.clear();
+    impl_->tick_armed = false;
+  }
   std::unique_lock lock(impl_->mutex);
   impl_->all_closed.wait_for(lock, kStopLimit, [&] { return impl_->open.empty(); });
 }
@@ -453,74 +500,134 @@ std::uint16_t TcpServer::local_port() const {
 
 bool TcpServer::send(ConnectionId id, std::span<const std::uint8_t> bytes) {
   if (id == 0 || bytes.empty()) return false;
-  return send(id, share_bytes(bytes));
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return false;
+  Impl::Fanout fanout;
+  const bool queued = impl_->queue(c, bytes, nullptr, fanout);
+  impl_->finish(fanout);
+  return queued;
 }
 
 bool TcpServer::send(ConnectionId id, SharedBytes bytes) {
   if (id == 0 || !bytes || bytes->empty()) return false;
   ConnectionPtr c = impl_->find(id);
   if (!c) return false;
-  return impl_->queue(std::move(c), std::move(bytes), core::on_logic_executor());
+  Impl::Fanout fanout;
+  const bool queued = impl_->queue(c, *bytes, bytes, fanout);
+  impl_->finish(fanout);
+  return queued;
 }
 
 void TcpServer::send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes) {
-  if (ids.empty() || !bytes || bytes->empty()) return;
-  // The recipients are looked up under one lock, not one lock each.
-  std::vector<ConnectionPtr> recipients;
-  recipients.reserve(ids.size());
-  {
-    std::lock_guard lock(impl_->mutex);
-    for (ConnectionId id : ids) {
-      if (auto it = impl_->open.find(id); it != impl_->open.end()) recipients.push_back(it->second);
-    }
-  }
-  const bool on_logic = core::on_logic_executor();
-  for (ConnectionPtr& c : recipients) impl_->queue(std::move(c), bytes, on_logic);
+  impl_->send_to_each(ids, bytes, false);
 }
 
 void TcpServer::send_to_all(const SharedBytes& bytes) {
   if (!bytes || bytes->empty()) return;
-  std::vector<ConnectionPtr> recipients;
+  Impl::Fanout fanout;
   {
     std::lock_guard lock(impl_->mutex);
-    recipients.reserve(impl_->open.size());
-    for (const auto& [id, c] : impl_->open) recipients.push_back(c);
+    for (const auto& [id, c] : impl_->open) impl_->queue(c, *bytes, bytes, fanout);
   }
-  const bool on_logic = core::on_logic_executor();
-  for (ConnectionPtr& c : recipients) impl_->queue(std::move(c), bytes, on_logic);
+  impl_->finish(fanout);
 }
 
-bool TcpServer::Impl::queue(ConnectionPtr c, SharedBytes bytes, bool on_logic) {
-  const ConnectionId id = c->id;
+void TcpServer::send_to_each_at_tick(std::span<const ConnectionId> ids, const SharedBytes& bytes) {
+  impl_->send_to_each(ids, bytes, true);
+}
+
+void TcpServer::Impl::send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes, bool at_tick) {
+  if (ids.empty() || !bytes || bytes->empty()) return;
+  Fanout fanout;
+  fanout.at_tick = at_tick;
+  {
+    // The recipients are looked up and queued on under one lock, not one lock each.
+    std::lock_guard lock(mutex);
+    for (ConnectionId id : ids) {
+      if (auto it = open.find(id); it != open.end()) queue(it->second, *bytes, bytes, fanout);
+    }
+  }
+  finish(fanout);
+}
+
+void TcpServer::Impl::finish(Fanout& fanout) {
+  for (auto& [c, unsent] : fanout.overflowed) {
+    if (events.overflowed) events.overflowed(c->id, unsent);
+    asio::post(c->socket.get_executor(), [c = c] { close_now(c); });
+  }
+  if (!fanout.for_tick.empty()) wait_for_tick(fanout.for_tick);
+}
+
+void TcpServer::Impl::wait_for_tick(std::vector<ConnectionPtr>& due) {
+  auto& io = static_cast<asio::io_context&>(due.front()->socket.get_executor().context());
+  std::lock_guard lock(tick_mutex);
+  tick_list.insert(tick_list.end(), std::make_move_iterator(due.begin()), std::make_move_iterator(due.end()));
+  if (tick_armed) return;
+  tick_armed = true;
+  auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(tick_period_ms.load()));
+  timer->async_wait([self = shared_from_this(), timer](const boost::system::error_code&) { self->run_tick(); });
+}
+
+void TcpServer::Impl::run_tick() {
+  std::vector<ConnectionPtr> due;
+  {
+    std::lock_guard lock(tick_mutex);
+    due.swap(tick_list);
+    tick_armed = false;
+  }
+  for (const ConnectionPtr& c : due) {
+    {
+      std::lock_guard lock(c->out_mutex);
+      c->tick_due = false;
+    }
+    start_writing(c);
+  }
+}
+
+bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared,
+                            Fanout& fanout) {
+  const bool copy = bytes.size() <= kCopyLimit;
+  // A large send the caller has not shared is copied before the lock is taken.
+  SharedBytes own = !copy && !shared ? share_bytes(bytes) : nullptr;
   bool start = false;
   bool defer = false;
-  std::optional<std::size_t> overflow;
+  bool tick = false;
   {
     std::lock_guard lock(c->out_mutex);
     if (c->closing) return false;
     const std::size_t limit = send_limit.load();
-    if (limit != 0 && c->unsent + bytes->size() > limit) {
+    if (limit != 0 && c->unsent + bytes.size() > limit) {
       // The peer does not read: what is queued would never leave anyway.
       c->closing = true;
-      overflow = c->unsent + bytes->size();
+      fanout.overflowed.emplace_back(c, c->unsent + bytes.size());
+      return false;
+    }
+    c->unsent += bytes.size();
+    if (copy) {
+      if (c->tail == nullptr) {
+        auto tail = std::make_shared<std::vector<std::uint8_t>>();
+        tail->reserve(std::max(kTailReserve, bytes.size()));
+        c->tail = tail.get();
+        c->queued.push_back(std::move(tail));
+      }
+      c->tail->insert(c->tail->end(), bytes.begin(), bytes.end());
     } else {
-      c->unsent += bytes->size();
-      c->queued.push_back(std::move(bytes));
-      if (!c->writing) {
-        if (!on_logic) {
-          c->writing = start = true;
-        } else if (!c->flush_due) {
-          c->flush_due = defer = true;
-        }
+      c->queued.push_back(own ? std::move(own) : shared);
+      c->tail = nullptr;
+    }
+    if (!c->writing) {
+      if (!fanout.on_logic) {
+        c->writing = start = true;
+      } else if (fanout.at_tick && c->id != t_replying_to) {
+        // Already due at the batch end or at the tick: it leaves with that write.
+        if (!c->flush_due && !c->tick_due) c->tick_due = tick = true;
+      } else if (!c->flush_due) {
+        c->flush_due = defer = true;
       }
     }
   }
-  if (overflow) {
-    if (events.overflowed) events.overflowed(id, *overflow);
-    asio::post(c->socket.get_executor(), [c] { close_now(c); });
-    return false;
-  }
-  if (defer) flush_list().push_back(std::move(c));
+  if (defer) flush_list().push_back(c);
+  if (tick) fanout.for_tick.push_back(c);
   if (start) asio::post(c->socket.get_executor(), [c] { write_next(c); });
   return true;
 }
@@ -602,6 +709,10 @@ std::optional<RemoteAddress> TcpServer::remote_address(ConnectionId id) const {
   if (!c) return std::nullopt;
   return c->remote;
 }
+
+ReplyScope::ReplyScope(ConnectionId id) : previous_(t_replying_to) { t_replying_to = id; }
+
+ReplyScope::~ReplyScope() { t_replying_to = previous_; }
 
 TcpServer& tcp_server() {
   static TcpServer server;

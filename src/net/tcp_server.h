@@ -11,10 +11,22 @@
 //
 // send() may be called from any thread. Bytes given to one connection leave in the order
 // of the calls (a queue per connection); a send to a closed or unknown connection is
-// dropped harmlessly. What a connection has queued leaves in one gathered write. On the
-// logic executor a send only queues: everything a batch of logic tasks sent to a
-// connection leaves together when the batch ends (core::set_logic_batch_end), so a
-// handler's dozen packets, or a burst of broadcasts, cost one system call, not one each.
+// dropped harmlessly. What a connection has queued leaves in one gathered write, small
+// sends copied behind each other into one buffer of the connection. On the logic
+// executor a send only queues: everything a batch of logic tasks sent to a connection
+// leaves together when the batch ends (core::set_logic_batch_end), so a handler's dozen
+// packets, or a burst of broadcasts, cost one system call, not one each.
+//
+// A map's traffic (its players' steps, arrivals and changes of looks, sent by
+// send_to_each_at_tick) is what most connections get most often and what nobody waits
+// for: on the logic executor it does not start a write of its own but waits in the
+// recipient's queue for the broadcast tick, which writes each waiting connection once per
+// period, whatever the number of steps on its map. Anything else that writes the
+// connection sooner (a reply at the batch end, the connection whose packet is being
+// answered, see ReplyScope) takes it along. Each connection still gets the same bytes in
+// the same order; 2000 walkers on one map cost each connection a write per tick instead
+// of one per step.
+//
 // disconnect() stops taking packets at once, lets what is already queued leave (for a
 // few seconds at most), then closes.
 //
@@ -96,6 +108,8 @@ class TcpServer {
   void set_send_limit(std::size_t bytes);
   // Packets a connection may have taken and not handled (0: no limit, the default).
   void set_input_limit(std::size_t packets);
+  // The period of the broadcast tick (kBroadcastTick unless set).
+  void set_broadcast_tick(std::chrono::milliseconds period);
 
   // Binds and listens ("0.0.0.0" when the address is empty; port 0 picks a free port).
   // False when already listening or when the address cannot be bound.
@@ -114,6 +128,9 @@ class TcpServer {
   // open connection: the broadcasts, which look their recipients up once.
   void send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes);
   void send_to_all(const SharedBytes& bytes);
+  // send_to_each for a map's traffic: from the logic executor the bytes leave at the
+  // broadcast tick at the latest (see above); from any other thread at once.
+  void send_to_each_at_tick(std::span<const ConnectionId> ids, const SharedBytes& bytes);
   bool disconnect(ConnectionId id);
   // The connection no longer counts against its address's limit (its client logged in).
   void admit(ConnectionId id);
@@ -138,6 +155,23 @@ class TcpServer {
 
  private:
   std::shared_ptr<Impl> impl_;
+};
+
+// How long a map's traffic may wait for its connection's next write.
+inline constexpr std::chrono::milliseconds kBroadcastTick{50};
+
+// While it lives, the logic task on this thread is answering the connection's packet:
+// what the task broadcasts reaches that connection with the reply, at the batch end, not
+// at the tick (a walker sees its own step as soon as it is taken).
+class ReplyScope {
+ public:
+  explicit ReplyScope(ConnectionId id);
+  ~ReplyScope();
+  ReplyScope(const ReplyScope&) = delete;
+  ReplyScope& operator=(const ReplyScope&) = delete;
+
+ private:
+  ConnectionId previous_;
 };
 
 // The one server the game listens with.

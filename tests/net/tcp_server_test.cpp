@@ -399,6 +399,96 @@ TEST_F(TcpServerTest, BroadcastsReachTheirConnectionsAndOneOverItsLimitIsClosedA
   EXPECT_EQ(closes(a_id) + closes(c_id), 0);
 }
 
+// A map's traffic waits for the tick, but whatever writes its connection sooner takes it
+// along in order: the reply of the connection being answered, a direct send, a disconnect.
+TEST_F(TcpServerTest, MapTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongInOrder) {
+  server_->set_broadcast_tick(1h);
+  ProtocolClient walker(port_);
+  const net::ConnectionId walker_id = newest(1);
+  ProtocolClient watcher(port_);
+  const net::ConnectionId watcher_id = newest(2);
+  ProtocolClient leaver(port_);
+  const net::ConnectionId leaver_id = newest(3);
+  const 字节集 step = ProtocolClient::frame(字节集{0x40, 0x2F, 1, 2});
+  const 字节集 arrival = ProtocolClient::frame(字节集(600, 0xF9));  // shared, not copied
+  const 字节集 reply = ProtocolClient::frame(字节集{0x10, 0xB3});
+  ASSERT_TRUE(core::run_on_logic([&] {
+    const net::ReplyScope answering(walker_id);
+    const net::ConnectionId map[] = {walker_id, watcher_id, leaver_id};
+    server_->send_to_each_at_tick(map, net::share_bytes(step));
+    server_->send_to_each_at_tick(map, net::share_bytes(arrival));
+  }));
+  for (const 字节集& expected : {step, arrival}) {
+    auto p = walker.read_packet();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, expected);
+  }
+  EXPECT_TRUE(watcher.no_reply_within(200ms));
+
+  ASSERT_TRUE(core::run_on_logic([&] {
+    server_->send(watcher_id, reply);
+    server_->disconnect(leaver_id);
+  }));
+  for (ProtocolClient* client : {&watcher, &leaver}) {
+    for (const 字节集& expected : {step, arrival}) {
+      auto p = client->read_packet();
+      ASSERT_TRUE(p.has_value());
+      EXPECT_EQ(*p, expected);
+    }
+  }
+  auto p = watcher.read_packet();
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(*p, reply);
+  EXPECT_TRUE(leaver.closed_within(3s));
+}
+
+// Small sends are copied behind each other into one buffer of the connection, larger ones
+// queued as they are; map traffic, direct sends from logic tasks and sends from other
+// threads meet in one queue. Every packet arrives whole and in its sender's order, the map
+// traffic of connections that are sent nothing else included.
+TEST_F(TcpServerTest, SmallAndLargeSendsOfEveryKindArriveWholeAndInEachSendersOrder) {
+  server_->set_broadcast_tick(5ms);
+  ProtocolClient a(port_);
+  const net::ConnectionId a_id = newest(1);
+  ProtocolClient b(port_);
+  const net::ConnectionId b_id = newest(2);
+  constexpr int kPackets = 400;
+  // Every fourth packet of a size from 150 to 449, across the size up to which sends are
+  // copied; the others small.
+  auto size_of = [](int i) -> std::size_t {
+    return i % 4 == 0 ? 150 + static_cast<std::size_t>(i * 37 % 300) : 2 + static_cast<std::size_t>(i % 41);
+  };
+  const net::ConnectionId both[] = {a_id, b_id};
+  std::vector<std::thread> senders;
+  senders.emplace_back([&] {  // sender 0: another thread, to both
+    for (int i = 0; i < kPackets; ++i) {
+      for (net::ConnectionId id : both) server_->send(id, numbered(0, i, size_of(i)));
+    }
+  });
+  senders.emplace_back([&] {  // sender 1: map traffic from logic tasks, a few per task
+    for (int i = 0; i < kPackets; i += 4) {
+      core::post_logic([&, i] {
+        for (int k = i; k < i + 4; ++k) {
+          server_->send_to_each_at_tick(both, net::share_bytes(numbered(1, k, size_of(k))));
+        }
+      });
+    }
+  });
+  senders.emplace_back([&] {  // sender 2: direct sends from logic tasks, answering a
+    for (int i = 0; i < kPackets; i += 2) {
+      core::post_logic([&, i] {
+        const net::ReplyScope answering(a_id);
+        for (int k = i; k < i + 2; ++k) {
+          for (net::ConnectionId id : both) server_->send(id, numbered(2, k, size_of(k)));
+        }
+      });
+    }
+  });
+  for (auto& s : senders) s.join();
+  expect_in_senders_order(a, 3, kPackets, size_of);
+  expect_in_senders_order(b, 3, kPackets, size_of);
+}
+
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
   ProtocolClient client(port_);
   net::ConnectionId id = newest(1);
