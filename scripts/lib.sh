@@ -16,7 +16,7 @@ export TZ="${TZ:-Asia/Shanghai}"
 
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git tzdata procps
           libboost1.81-dev libboost-json1.81-dev libmariadb-dev libmemcached-dev
-          libgtest-dev libbenchmark-dev mariadb-server memcached clang libclang-rt-14-dev lld)
+          libgtest-dev libbenchmark-dev mariadb-server memcached clang libclang-rt-14-dev llvm-14 lld)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -52,6 +52,53 @@ build() {
   export CCACHE_DIR="${CCACHE_DIR:-$ROOT/var/ccache}"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${GAME_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build "$BUILD" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
+}
+
+# ---- the fuzz targets with the sanitizers (scripts/fuzz, scripts/test)
+
+FUZZ_BUILD="${GAME_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+FUZZ_TARGETS=(fuzz_commands fuzz_framing)
+
+# build_fuzz TARGET...: the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of their own: the targets and the game
+# libraries they link, nothing else, at -O1 and without debug information, which a
+# 2-core machine builds in a fraction of the normal build's time (bench/README.md,
+# "Fuzzing every command"). Release with -O1 in place of -O3 -DNDEBUG: assert() stays on.
+build_fuzz() {
+  say "building the fuzz targets in $FUZZ_BUILD"
+  export CCACHE_DIR="${CCACHE_DIR:-$ROOT/var/ccache}"
+  CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+    -DGAME_FUZZ=ON >/dev/null
+  cmake --build "$FUZZ_BUILD" --target "$@" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
+}
+
+# run_fuzz SECONDS TARGET...: runs each built target for SECONDS on its corpus in
+# FUZZ_BUILD/corpus/<target>/ (a new one starts from the target's seeds). A failure
+# leaves its input in FUZZ_BUILD/crashes/ and makes the status non-zero.
+# GAME_FUZZ_JOBS=N runs N fuzzing processes on one corpus (their logs in fuzz-<n>.log).
+run_fuzz() {
+  local seconds="$1" target corpus status=0 parallel=()
+  shift
+  if [ "${GAME_FUZZ_JOBS:-1}" -gt 1 ]; then parallel=(-jobs="$GAME_FUZZ_JOBS" -workers="$GAME_FUZZ_JOBS"); fi
+  mkdir -p "$FUZZ_BUILD/crashes"
+  for target in "$@"; do
+    corpus="$FUZZ_BUILD/corpus/$target"
+    mkdir -p "$corpus"
+    say "fuzzing $target for $seconds s"
+    # halt_on_error: the first sanitizer report ends the run with its input kept. No leak
+    # checks: the server's tables live as long as the process.
+    # A small quarantine and no fill of new blocks: the fixture's documents are parsed
+    # afresh for every input, and fresh pages for each would make every run a few times
+    # slower; use-after-free is still caught within the last 16 MiB freed.
+    # Reports name functions through llvm-symbolizer (llvm-14).
+    ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer UBSAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:quarantine_size_mb=16:max_malloc_fill_size=0" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+      "$FUZZ_BUILD/tests/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
+      -detect_leaks=0 "${parallel[@]}" \
+      -artifact_prefix="$FUZZ_BUILD/crashes/$target-" "$corpus" || status=1
+  done
+  return "$status"
 }
 
 # ---- processes

@@ -31,8 +31,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "battle/battle_manager.h"
 #include "character/bag_store.h"
@@ -229,14 +232,25 @@ void count_reach(命令表类& table, bool sub) {
   }
 }
 
+std::filesystem::path& run_directory() {
+  static std::filesystem::path path;
+  return path;
+}
+
 void set_up_once() {
   static bool done = [] {
     Fixture& f = fixture();
-    // A run directory of the fixture's own: handlers write files under it.
-    const std::filesystem::path run = std::filesystem::path(GAME_BINARY_DIR) / "fuzz-run";
+    // A run directory of the process's own (handlers write files under it, and
+    // fuzzing processes run side by side), gone again when the process ends normally.
+    run_directory() = std::filesystem::path(GAME_BINARY_DIR) / ("fuzz-run-" + std::to_string(getpid()));
+    const std::filesystem::path& run = run_directory();
     std::filesystem::remove_all(run);
     std::filesystem::copy(std::filesystem::path(GAME_SOURCE_DIR) / "sample", run,
                           std::filesystem::copy_options::recursive);
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(run_directory(), error);
+    });
     core::set_run_directory(run.string());
     // Handlers log for the operator; thousands of inputs a second would bury the
     // fuzzer's own lines.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/log.h"
 #include "fuzz_target.h"
 #include "server/startup.h"
 #include "net/commands.h"
@@ -33,6 +34,9 @@ bool g_gm = false;
 
 void set_up_once() {
   static bool done = [] {
+    // Handlers log for the operator; thousands of inputs a second would bury the
+    // fuzzer's own lines.
+    core::set_standard_output_echo(false);
     最大玩家数 = 2000;
     封包命令表().清空();
     二级封包命令表().清空();
