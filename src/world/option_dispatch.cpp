@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "battle/pve_entry.h"
+#include "battle/settlement/guardian_gods.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "core/position.h"
@@ -257,7 +258,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读证道信息:          // TODO(battle): 读证道信息(连接, 动作.NPC)
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
     case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
-    case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
     case 战斗_战神战斗:       // TODO(battle): 战斗_战神战斗(连接, 动作.NPC)
     case 战斗挑战_BOSS:       // TODO(battle): 战斗挑战_BOSS(连接, 动作.NPC)
     case 战斗挑战_四大BOSS:   // TODO(battle): 战斗挑战_四大BOSS(连接, 动作.NPC)
@@ -271,6 +271,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 进入战斗PVE:
       ::进入战斗PVE(连接, 动作.文本, 动作.NPC);
+      break;
+    case 挑战守护神:
+      ::挑战守护神(连接, 动作.NPC);
       break;
 
     // Gifts, shops and recharge.

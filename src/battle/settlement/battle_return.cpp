@@ -9,6 +9,7 @@
 #include "battle/monsters/registry.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/after_battle.h"
+#include "battle/settlement/guardian_gods.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/start_packets.h"
@@ -83,7 +84,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗_海盗结算: break;      // TODO(battle): 战斗_海盗结算 (连接, 值, 胜方ID)
     case 战斗_战神结算: break;      // TODO(battle): 战斗_战神结算 (连接, 胜方ID)
     case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
-    case 战斗结算_挑战守护神: break;  // TODO(battle): 战斗结算_挑战守护神 (连接, 值, 1)
+    case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
     case 妖塔奖励: break;           // TODO(battle): 妖塔奖励 (连接, 类型)
     case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)
     case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
