@@ -40,6 +40,8 @@ constexpr StatementText kGame[] = {
      "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土`, `对话` FROM `雕像` ORDER BY `地图`, `id`"},
     {"select_guardian_gods", "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `对话` FROM `守护神` ORDER BY `地图`, `id`"},
     {"select_guardian_god", "SELECT `角色`, `宠物` FROM `守护神` WHERE `id` = ?"},
+    {"select_guardian_seat", "SELECT `称谓`, `地图`, `坐标`, `角色` FROM `守护神` WHERE `id` = ?"},
+    {"update_guardian_holder", "UPDATE `守护神` SET `角色` = ?, `宠物` = ? WHERE `id` = ?"},
     {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
     {"select_mercenaries_between",
      "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` BETWEEN ? AND ? ORDER BY `id`"},

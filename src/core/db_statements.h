@@ -67,6 +67,10 @@ enum class GameSql {
   select_guardian_gods,
   // (id) The 角色 and 宠物 of one guardian god, for the fight against its statue.
   select_guardian_god,
+  // (id) The seat a guardian challenge's winner takes: 称谓, 地图, 坐标 and the 角色 held.
+  select_guardian_seat,
+  // (角色, 宠物, id) A guardian god taken by the winner of its challenge.
+  update_guardian_holder,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
   // (first id, last id) The same of every mercenary in the range, in id order.

@@ -9,6 +9,7 @@
 #include "battle/challenges/boss_gates.h"
 #include "battle/pve_entry.h"
 #include "battle/settlement/diy_bosses.h"
+#include "battle/settlement/guardian_gods.h"
 #include "battle/settlement/new_year_beast.h"
 #include "character/bag_store.h"
 #include "character/document.h"
@@ -273,7 +274,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读证道信息:          // TODO(battle): 读证道信息(连接, 动作.NPC)
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
     case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
-    case 挑战守护神:          // TODO(battle): 挑战守护神(连接, 动作.NPC)
     case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
     case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
       break;
@@ -303,6 +303,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 战斗挑战_上古万年:
       ::战斗挑战_上古万年(连接, 动作.NPC);
+      break;
+    case 挑战守护神:
+      ::挑战守护神(连接, 动作.NPC);
       break;
 
     // Gifts, shops and recharge.

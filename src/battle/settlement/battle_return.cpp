@@ -13,6 +13,7 @@
 #include "battle/settlement/death_penalty.h"
 #include "battle/settlement/diy_bosses.h"
 #include "battle/settlement/earth_calamity.h"
+#include "battle/settlement/guardian_gods.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/settlement_rows.h"
@@ -93,7 +94,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
       break;
     case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
     case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
-    case 战斗结算_挑战守护神: break;  // TODO(battle): 战斗结算_挑战守护神 (连接, 值, 1)
+    case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
     case 妖塔奖励: break;           // TODO(battle): 妖塔奖励 (连接, 类型)
     case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)
     case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
