@@ -53,7 +53,7 @@ const 守护段* 找守护段(std::int32_t NPC) {
 }
 
 // The members of the connection's team that are there (not away), leader first.
-std::vector<队员记录> 在场队员(net::ConnectionId 连接) {
+std::vector<队员记录> 挑战队员(net::ConnectionId 连接) {
   std::int32_t 索引 = 0;
   队伍记录 队伍;
   队伍表().取队伍(连接, 索引, 队伍, false);
@@ -171,7 +171,7 @@ void 结算守护神(std::vector<席位> 席位表) {
 
 void 挑战守护神(net::ConnectionId 连接, std::int32_t 守护神) {
   TRACE_ROUTINE("挑战守护神");
-  if (在场队员(连接).size() < k队伍人数) {
+  if (挑战队员(连接).size() < k队伍人数) {
     文本提示(连接, "组满5个人再来挑战");
     return;
   }
@@ -197,7 +197,7 @@ void 进入战斗_守护神(net::ConnectionId 连接, std::int32_t 守护神, st
 void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t, std::int32_t 标志) {
   TRACE_ROUTINE("战斗结算_挑战守护神");
   if (标志 == 0) return;
-  const std::vector<队员记录> 队员 = 在场队员(连接);
+  const std::vector<队员记录> 队员 = 挑战队员(连接);
   const std::int32_t n = 取角色(客户表().取ID(连接)).integer("npcid");
   std::vector<席位> 席位表;
   for (std::size_t i = 0; i < 队员.size() && i < k席位偏移.size(); ++i) {
