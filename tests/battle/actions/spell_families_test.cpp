@@ -13,6 +13,7 @@
 #include "battle/actions/action_class.h"
 #include "battle/actions/attack_packets.h"
 #include "battle/actions/round_packets.h"
+#include "battle/actions/soul_artefacts.h"
 #include "battle/fighter_packets.h"
 #include "battle/round_resolution.h"
 #include "battle/start_packets.h"
@@ -369,6 +370,39 @@ TEST_F(SpellFamilies, SoulArtefacts) {
                    c.effect == 1443 ? "润泽" : c.effect == 1447 ? "双极" : "灵咒");
       EXPECT_EQ(count(seen, payloads(effect).at(0)), 1u) << c.what;
     }
+  }
+}
+
+// A player who dodges takes nothing; 魂器·鬼步 then adds its defence for eight rounds,
+// and only when it is not running already.
+TEST_F(SpellFamilies, ADodgeAndTheGhostStep) {
+  struct Case {
+    const char* what;
+    const char* soul;
+    std::int32_t running;  // rounds of 鬼步 left before the strike
+    std::int32_t rounds_after;
+    bool defence_added;
+  };
+  const Case cases[] = {
+      {"a plain dodge", "", 0, 0, false},
+      {"鬼步 starts", "魂器·鬼步", 0, 8, true},
+      {"鬼步 already running", "魂器·鬼步", 3, 3, false},
+  };
+  const std::int32_t added = 魂器附加属性("魂器·鬼步", 1).取(6);
+  ASSERT_GT(added, 0);
+  for (const Case& c : cases) {
+    character(id(0), R"("躲避率": 200)");  // 200 × 0.8: every strike is dodged
+    阵容成员记录 a = caster(1);
+    a.目标ID = id(0);
+    阵容成员记录 t = member(id(0), k类别玩家);
+    t.魂器 = c.soul;
+    t.魂器等级 = 1;
+    t.状态.鬼步 = c.running;
+    Spells spells(battle({a}, {t}));
+    const Packets seen = cast(spells, a, Family::法术攻击, 63);
+    EXPECT_EQ(hp(spells, id(0)), 100000) << c.what;
+    EXPECT_EQ(get(spells, id(0)).状态.鬼步, c.rounds_after) << c.what;
+    EXPECT_EQ(get(spells, id(0)).附加属性.防御, c.defence_added ? added : 0) << c.what;
   }
 }
 
