@@ -14,6 +14,7 @@
 #include "battle/actions/attack_packets.h"
 #include "battle/actions/round_packets.h"
 #include "battle/actions/soul_artefacts.h"
+#include "battle/actions/summons.h"
 #include "battle/fighter_packets.h"
 #include "battle/round_resolution.h"
 #include "battle/start_packets.h"
@@ -538,6 +539,33 @@ TEST_F(SpellFamilies, APoisonedPetIsReplacedByItsReserve) {
   EXPECT_EQ(spells.取阵营(601), 0) << "the fallen pet is off the side";
   EXPECT_EQ(count(payloads(two), "FD E3"), 1u) << "its own side sees the reserve enter";
   EXPECT_EQ(count(payloads(one), "FD E1"), 1u);
+}
+
+// A pet whose strike comes back at it through 五色光环 falls and vanishes; its reserve
+// comes in and the owner is told.
+TEST_F(SpellFamilies, APetFelledByItsReflectedStrikeIsReplacedByItsReserve) {
+  const std::int32_t owner = id(0);
+  character(owner, R"("参战":601,"掠阵":602)");
+  cache(owner, "宠物", R"({"601":{"ID":601,"名字":"旧宠","原名":"灵狐"},"602":{"ID":602,"名字":"小狐","原名":"灵狐",)"
+                      R"("等级":30,"最大气血":1000,"最大法力":300,"速度":60}})");
+  test_support::ProtocolClient& client = online(owner);
+  阵容成员记录 a = caster(601, k类别宠物);
+  a.关联ID = owner;
+  a.倒地消失 = 1;
+  a.站位 = 8;
+  a.属性.气血 = 10;
+  阵容成员记录 t = member(10001);
+  t.状态.五色光环 = 1;
+  Spells spells(battle({a}, {t}));
+  cast(spells, a, Family::法术攻击, 63);
+  EXPECT_EQ(get(spells, 10001).状态.五色光环, 0) << "the shield is spent";
+  EXPECT_EQ(spells.取阵营(601), 0) << "the fallen pet is off the side";
+  const 阵容成员记录 reserve = get(spells, 602);
+  EXPECT_EQ(reserve.存活, 1);
+  EXPECT_EQ(reserve.站位, 8);
+  发送缓冲 notice;
+  掠阵(notice, 602);
+  EXPECT_EQ(count(heard(client), payloads(notice).at(0)), 1u) << "the owner hears of the reserve";
 }
 
 // ---- supports
