@@ -116,12 +116,7 @@ TEST_F(HeavenTower, AWinFromTheTargetOnPaysForEveryFloorLeapt) {
     EXPECT_EQ(task().text("星君"), "天枢星君");
     EXPECT_EQ(doc().integer("通天塔状态类型"), 2);
     EXPECT_EQ(doc().integer("通天塔飞跃层数"), 1);
-    // "exp" pays experience first, which may raise the level: only the count is checked.
-    if (std::string(c.kind) == "exp") {
-      EXPECT_GE(doc().integer("潜能"), 3600);
-    } else {
-      EXPECT_EQ(doc().integer("潜能"), c.paid * 3600);
-    }
+    EXPECT_EQ(doc().integer("潜能"), c.paid * 3600);
   }
 }
 

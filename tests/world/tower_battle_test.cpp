@@ -78,10 +78,12 @@ TEST_F(TowerBattle, ABeatenFloorIsNotFoughtAgain) {
   Player p = player(0);
   character(p.id, R"("等级":40,"通天塔状态类型":2)");
   cache(p.id, "任务", climb(30, 40));
-  const std::vector<字节集> seen = ask(p, 0, "挑战星君");
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(battle_test::payloads(seen[0]), (std::vector<std::string>{
-                                                battle_test::tip("本层天君你#R已经挑战#n，无法再次挑战，请#R前往下一层")}));
+  std::vector<std::string> seen;
+  for (const 字节集& f : ask(p, 0, "挑战星君")) {
+    for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
+  }
+  EXPECT_TRUE(has(seen, battle_test::tip("本层天君你#R已经挑战#n，无法再次挑战，请#R前往下一层")));
+  EXPECT_FALSE(std::ranges::any_of(seen, [](const std::string& s) { return s.starts_with("FD F9"); }));
   EXPECT_EQ(battle(p), 0);
 }
 

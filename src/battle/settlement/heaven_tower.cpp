@@ -34,7 +34,7 @@ constexpr std::int32_t k塔顶 = 200;
 constexpr std::int32_t k失败机会 = 3;
 // A climb that ends this many floors above its target is announced.
 constexpr std::int32_t k额外层数 = 20;
-constexpr std::int32_t k世界频道 = 6;
+constexpr std::int32_t k通天塔频道 = 6;
 
 constexpr std::int32_t k未挑战 = 1;
 constexpr std::int32_t k已挑战 = 2;
@@ -66,7 +66,7 @@ void 结束通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
   文档.set_int("通天塔", 1);
   文档.set_int("通天塔活跃度", 1);
   if (层 - 目标 > k额外层数) {
-    系统_喊话(k世界频道, "听闻#Y" + 文档.text("名字") + "#n在通天塔中大展雄风,成功额外挑战了#R" +
+    系统_喊话(k通天塔频道, "听闻#Y" + 文档.text("名字") + "#n在通天塔中大展雄风,成功额外挑战了#R" +
                              std::to_string(层 - 目标) + "层#n的星君,真是实力超群啊!");
     文档.set_int("通天兑换", 1);
   }
@@ -76,7 +76,7 @@ void 结束通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
 void 登顶通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务) {
   撤下通天塔(连接, 任务);
   置角色整数(角色ID, {{"通天塔", 1}, {"通天兑换", 2}});
-  系统_喊话(k世界频道, "听闻#Y" + 取角色(角色ID).text("名字") + "#n在通天塔中大展雄风,成功登上塔顶,真是实力超群啊！");
+  系统_喊话(k通天塔频道, "听闻#Y" + 取角色(角色ID).text("名字") + "#n在通天塔中大展雄风,成功登上塔顶,真是实力超群啊！");
 }
 
 // Below the target the climber goes straight on to the next floor and its drawn lord.
