@@ -25,10 +25,12 @@ class GhostRefinement : public pets_test::PetTest {
   void SetUp() override {
     PetTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* table : kItemTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
     client_ = &online(id(0));
   }
   void TearDown() override {
     core::random::reset();
+    for (const char* table : kItemTables) test_support::unload_table(table);
     PetTest::TearDown();
   }
   // Pet 7 at position 1 of that kind, with what the case adds.
@@ -40,6 +42,7 @@ class GhostRefinement : public pets_test::PetTest {
   配置表 pet_now() { return cached(id(0), "宠物").object("7"); }
 
   test_support::ProtocolClient* client_ = nullptr;
+  static constexpr const char* kItemTables[] = {"道具配置", "叠加配置"};
 };
 
 TEST_F(GhostRefinement, PendingValuesThenTheReplacement) {
