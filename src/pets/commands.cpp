@@ -3,6 +3,8 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "pets/advancement/ascension.h"
+#include "pets/advancement/ghost_refinement.h"
+#include "pets/advancement/ghost_training.h"
 #include "pets/advancement/item_pets.h"
 #include "pets/care/demon_stones.h"
 #include "pets/care/feeding.h"
@@ -69,6 +71,16 @@ void register_commands() {
 
   // Ghost pets summoned for 灵海残卷.
   表.注册(0xB2D3, 鬼宠召唤);
+
+  // Ghost-pet training: concentration, cultivation, soul transfer, symbiosis; refining
+  // the growths and the conversion into a 鬼卒灵魄.
+  表.注册(0xB2D9, 鬼宠凝神);
+  表.注册(0xB2D7, 鬼宠培元);
+  表.注册(0xB2EF, 鬼宠移魂);
+  表.注册(0xB2E3, 鬼宠共生);
+  表.注册(0xB2E4, 取消共生);
+  表.注册(0xB2DD, 鬼宠洗练);
+  表.注册(0xB323, 鬼宠转化);
 }
 
 }  // namespace pets

@@ -15,15 +15,19 @@ constexpr std::string_view k共生值[] = {"共生气血", "共生法力", "共�
 
 }  // namespace
 
+void 清除共生(宠物记录& 宠物) {
+  宠物.set_int("共生ID", 0);
+  宠物.set_text("共生名", "");
+  for (std::string_view 键 : k共生值) 宠物.set_int(键, 0);
+}
+
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲) {
   TRACE_ROUTINE("宠物离开");
   const 宠物记录 宠物 = 仓库.取宠物(宠物ID);
   仓库.删宠物(宠物ID);
   const std::int32_t 伙伴ID = core::text_to_int32(宠物.text("共生ID"));
   if (宠物记录 伙伴 = 仓库.取宠物(伙伴ID); 伙伴ID != 0 && 伙伴.has("ID")) {
-    伙伴.set_int("共生ID", 0);
-    伙伴.set_text("共生名", "");
-    for (std::string_view 键 : k共生值) 伙伴.set_int(键, 0);
+    清除共生(伙伴);
     计算宠物(伙伴, false);
     仓库.置宠物(伙伴);
   }

@@ -9,6 +9,10 @@
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
+// The symbiosis link and its five values gone: 共生ID the number 0, 共生名 empty,
+// 共生气血 … 共生法攻 0. The caller recomputes and stores the pet.
+void 清除共生(宠物记录& 宠物);
+
 // Deletes the pet from the opened store and saves it; appends 2F ED. The character's
 // 参战, 掠阵, 鬼宠参战 and 乘骑 that name it become 0 (a mount that leaves takes its
 // bonuses along, through 计算坐骑附加属性, which sends the character's bonus and panel

@@ -37,15 +37,16 @@ constexpr std::array<洗炼项, 5> k洗炼项 = {{
     {"法攻成长", "洗法攻", "maxApGrow"},
 }};
 
-// A0 1F with its byte, framed as the client expects it.
+}  // namespace
+
+namespace pets {
+
 void 取洗炼结果(发送缓冲& 缓冲, bool 一) {
   缓冲.追加(十六进制到字节集(一 ? "4D 5A 00 00 00 00 00 00 00 03 A0 1F 01" : "4D 5A 00 00 00 00 00 00 00 03 A0 1F 00"));
 }
 
 std::string 洗炼提示(const 宠物记录& 宠物) { return "你的#Y" + 宠物.text("原名") + "#n经过洗炼，基础成长已重新生成。"; }
 
-// The pending values of a wash: each growth's gap to its maximum, less up to ten; a
-// growth at its maximum gets 0, one above it a value that lowers it.
 void 洗炼(宠物记录& 宠物) {
   const 配置表 配置 = core::取数据表("宠物配置")->object(宠物.text("原名"));
   for (const 洗炼项& 项 : k洗炼项) {
@@ -53,10 +54,6 @@ void 洗炼(宠物记录& 宠物) {
     宠物.set_int(项.洗键, 差 == 0 ? 0 : 外部_取随机数(差 - k洗炼幅度, 差));
   }
 }
-
-}  // namespace
-
-namespace pets {
 
 void 用归元露(喂养请求& 请求) {
   TRACE_ROUTINE("宠物_洗炼成长");
@@ -116,9 +113,9 @@ void 宠物_替换成长(net::ConnectionId 连接, 封包读取类& 读取) {
     宠物.remove(项.洗键);
   }
   发送缓冲 回复;
-  取文本提示(回复, 洗炼提示(宠物));
+  取文本提示(回复, pets::洗炼提示(宠物));
   计算宠物(宠物, true);
-  取洗炼结果(回复, false);
+  pets::取洗炼结果(回复, false);
   快速_宠物面板(回复, 宠物);
   快速_宠物增益(回复, 宠物);
   仓库.置宠物(宠物);

@@ -6,11 +6,25 @@
 // "reset" and an accepted replacement.
 #pragma once
 
+#include <string>
+
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
+#include "net/send_buffer.h"
 #include "pets/care/feeding_request.h"
+#include "pets/record.h"
 
 namespace pets {
+
+// The pending values of a wash, written into the record: each growth's gap to its
+// maximum in "宠物配置" (the row of the pet's 原名), less up to ten; a growth at its
+// maximum gets 0, one above it a value that lowers it. The ghost pets' refinement rolls
+// the same way.
+void 洗炼(宠物记录& 宠物);
+// "你的#Y<原名>#n经过洗炼，基础成长已重新生成。"
+std::string 洗炼提示(const 宠物记录& 宠物);
+// A0 1F with its byte, framed as the client expects it.
+void 取洗炼结果(发送缓冲& 缓冲, bool 一);
 
 // "refine" or "reset" with 超级归元露 in the slot ("reset" also makes the pet of kind 2);
 // any other item does nothing.
