@@ -15,8 +15,10 @@
 namespace dream_test {
 
 using quest_test::dropped;
+using quest_test::held_at;
 using quest_test::line_of;
 using quest_test::QuestTest;
+using quest_test::task_lines;
 using quest_test::tip;
 using test_support::ProtocolClient;
 
@@ -24,16 +26,6 @@ constexpr const char* kIntro = "在八仙的梦境之中，你将紧随八仙的
 constexpr const char* kReward = "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I";
 constexpr 坐标记录 kStart{30, 30, 0, 1000};
 constexpr 坐标记录 kExit{50, 59, 7, 17000};
-
-std::string held(const std::string& name, int step) {
-  return R"({")" + name + R"(":{"名字":")" + name + R"(","进度":)" + std::to_string(step) + "}}";
-}
-
-std::vector<std::string> lines(const std::vector<std::string>& got) {
-  std::vector<std::string> out;
-  std::ranges::copy_if(got, std::back_inserter(out), [](const std::string& p) { return p.starts_with("F0 71"); });
-  return out;
-}
 
 class DreamStages : public QuestTest {
  protected:
@@ -66,7 +58,7 @@ class DreamStages : public QuestTest {
 TEST_F(DreamStages, TheFirstStageWalksToTheExit) {
   const 坐标记录 after[] = {kStart,         {24, 46, 3, 15002}, {24, 46, 3, 15002}, {24, 46, 3, 15002},
                             {24, 46, 3, 15002}, {47, 25, 3, 16003}, {19, 42, 3, 15002}};
-  ProtocolClient& client = dreamer(0, held("八仙梦境", 1));
+  ProtocolClient& client = dreamer(0, held_at("八仙梦境", 1));
   for (int v = 1; v <= 7; ++v) {
     SCOPED_TRACE(v);
     step("吕洞宾");
@@ -75,7 +67,7 @@ TEST_F(DreamStages, TheFirstStageWalksToTheExit) {
     EXPECT_EQ(record.text("名字"), "八仙梦境");
     EXPECT_EQ(record.text("介绍"), kIntro);
     EXPECT_EQ(record.text("奖励"), kReward);
-    EXPECT_EQ(lines(received(client)), std::vector<std::string>{line_of(record)});
+    EXPECT_EQ(task_lines(received(client)), std::vector<std::string>{line_of(record)});
     EXPECT_EQ(position(0), after[v - 1]);
   }
   EXPECT_EQ(stored_tasks(id(0)).integer("//八仙梦境.对话"), 15006);
@@ -84,7 +76,7 @@ TEST_F(DreamStages, TheFirstStageWalksToTheExit) {
   step("吕洞宾");
   EXPECT_EQ(stored_tasks(id(0)).size(), 0u);
   const std::vector<std::string> got = received(client);
-  EXPECT_EQ(lines(got), std::vector<std::string>{dropped("八仙梦境")});
+  EXPECT_EQ(task_lines(got), std::vector<std::string>{dropped("八仙梦境")});
   EXPECT_EQ(std::ranges::count(got, tip("#Y恭喜你，完成了一轮八仙梦境。")), 1);
   EXPECT_EQ(position(0), kExit);
   EXPECT_EQ(value("map"), 17000);
@@ -118,7 +110,7 @@ TEST_F(DreamStages, TheLastStepCountsTheStageAndPaysWhileTheWeekAllows) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.stage + std::to_string(c.week_before));
     const std::string week = std::to_string(c.week_before);
-    ProtocolClient& client = dreamer(n, held(c.record, c.last), R"(,"【周】八仙梦境":)" + week + R"(,"八仙关卡":)" + week);
+    ProtocolClient& client = dreamer(n, held_at(c.record, c.last), R"(,"【周】八仙梦境":)" + week + R"(,"八仙关卡":)" + week);
     step(c.stage, n);
     EXPECT_EQ(stored_tasks(id(n)).size(), 0u);
     EXPECT_EQ(std::ranges::count(received(client), tip(c.tip)), 1);
@@ -135,9 +127,9 @@ TEST_F(DreamStages, CallsWithNothingToStepChangeNothing) {
     const char* stage;
     std::string tasks;
   } cases[] = {
-      {"张果老", held("八仙梦境-韩湘子", 1)},  // another stage's record
-      {"韩湘子", held("八仙梦境-韩湘子", 4)},  // past its last step
-      {"韩湘子", held("八仙梦境-韩湘子", 0)},
+      {"张果老", held_at("八仙梦境-韩湘子", 1)},  // another stage's record
+      {"韩湘子", held_at("八仙梦境-韩湘子", 4)},  // past its last step
+      {"韩湘子", held_at("八仙梦境-韩湘子", 0)},
   };
   ProtocolClient& client = dreamer(0, "{}");
   for (const auto& c : cases) {
@@ -156,7 +148,7 @@ TEST_F(DreamStages, CallsWithNothingToStepChangeNothing) {
 TEST_F(DreamStages, MovesLeaveTheMapThePlayerStoodOn) {
   for (int v : {2, 8}) {
     SCOPED_TRACE(v);
-    dreamer(0, held("八仙梦境", v));
+    dreamer(0, held_at("八仙梦境", v));
     ProtocolClient& watcher = dreamer(1, "{}");
     received(watcher);
     step("吕洞宾");

@@ -17,24 +17,16 @@
 namespace dungeon_test {
 
 using quest_test::dropped;
+using quest_test::held_at;
 using quest_test::line_of;
 using quest_test::QuestTest;
+using quest_test::task_lines;
 using quest_test::tip;
 using test_support::ProtocolClient;
 
 constexpr 坐标记录 kStart{30, 30, 0, 1000};
 constexpr 坐标记录 kTown{138, 13, 7, 5000};
 constexpr int kPaid = 50 * 50;  // per multiplier
-
-std::string held(const std::string& name, int step) {
-  return R"({")" + name + R"(":{"名字":")" + name + R"(","进度":)" + std::to_string(step) + "}}";
-}
-
-std::vector<std::string> lines(const std::vector<std::string>& got) {
-  std::vector<std::string> out;
-  std::ranges::copy_if(got, std::back_inserter(out), [](const std::string& p) { return p.starts_with("F0 71"); });
-  return out;
-}
 
 class DungeonSteps : public QuestTest {
  protected:
@@ -81,9 +73,9 @@ class DungeonSteps : public QuestTest {
 // 黑风洞 for a team of three, the third away: four lines to the two present, two floors,
 // then town for the caller and the end of the run for both present.
 TEST_F(DungeonSteps, BlackWindCaveFromTheEntryToTheEnd) {
-  ProtocolClient& caller = member(0, held("黑风洞", 1));
-  ProtocolClient& present = member(1, held("黑风洞", 1));
-  ProtocolClient& away = member(2, held("黑风洞", 1));
+  ProtocolClient& caller = member(0, held_at("黑风洞", 1));
+  ProtocolClient& present = member(1, held_at("黑风洞", 1));
+  ProtocolClient& away = member(2, held_at("黑风洞", 1));
   team(0, 3, {2});
   const 坐标记录 after[] = {kStart, {24, 46, 3, 31200}, {24, 46, 3, 31200}, {24, 46, 3, 31300}};
   for (int v = 1; v <= 4; ++v) {
@@ -94,9 +86,9 @@ TEST_F(DungeonSteps, BlackWindCaveFromTheEntryToTheEnd) {
     EXPECT_EQ(own.text("介绍"), v % 2 == 1 ? "在黑风洞之中，你将紧步步为营，黑风洞。" : "在黑风洞之中，你将紧步步为营，黑风洞。。");
     EXPECT_EQ(own.text("奖励"), "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I");
     const std::vector<std::string> line{line_of(own)};
-    EXPECT_EQ(lines(received(caller)), line);
-    EXPECT_EQ(lines(received(present)), line);
-    EXPECT_TRUE(lines(received(away)).empty());
+    EXPECT_EQ(task_lines(received(caller)), line);
+    EXPECT_EQ(task_lines(received(present)), line);
+    EXPECT_TRUE(task_lines(received(away)).empty());
     // Each member's own record moves only on its own calls.
     EXPECT_EQ(record("黑风洞", 1).integer("进度"), 1);
     EXPECT_EQ(position(0), after[v - 1]);
@@ -107,10 +99,10 @@ TEST_F(DungeonSteps, BlackWindCaveFromTheEntryToTheEnd) {
 
   step("黑风洞");
   std::vector<std::string> got = received(caller);
-  EXPECT_EQ(lines(got), std::vector<std::string>{dropped("黑风洞")});
+  EXPECT_EQ(task_lines(got), std::vector<std::string>{dropped("黑风洞")});
   EXPECT_EQ(std::ranges::count(got, tip("#Y恭喜你，今日完成副本任务。")), 1);
   EXPECT_EQ(position(0), kTown);
-  EXPECT_EQ(lines(received(present)), std::vector<std::string>{dropped("黑风洞")});
+  EXPECT_EQ(task_lines(received(present)), std::vector<std::string>{dropped("黑风洞")});
   EXPECT_TRUE(received(away).empty());
   for (int n : {0, 1}) {
     SCOPED_TRACE(n);
@@ -138,7 +130,7 @@ TEST_F(DungeonSteps, TheRewardFollowsTheDungeon) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dungeon);
-    ProtocolClient& client = member(n, held(c.dungeon, c.last));
+    ProtocolClient& client = member(n, held_at(c.dungeon, c.last));
     team(n, 1);
     step(c.dungeon, n);
     EXPECT_EQ(std::ranges::count(received(client), tip("#Y恭喜你，完成了今日副本。")), 1);
@@ -151,8 +143,8 @@ TEST_F(DungeonSteps, TheRewardFollowsTheDungeon) {
 
 // A member who already finished a dungeon today is marked again but not paid twice.
 TEST_F(DungeonSteps, AMemberPaidTodayIsNotPaidAgain) {
-  member(0, held("飘渺仙府", 4));
-  member(1, held("飘渺仙府", 3), R"(,"副本活跃度":1)");
+  member(0, held_at("飘渺仙府", 4));
+  member(1, held_at("飘渺仙府", 3), R"(,"副本活跃度":1)");
   team(0, 2);
   step("飘渺仙府");
   EXPECT_EQ(value("潜能", 0), kPaid * 4);
@@ -162,15 +154,15 @@ TEST_F(DungeonSteps, AMemberPaidTodayIsNotPaidAgain) {
 }
 
 TEST_F(DungeonSteps, ACallerInNoTeamGoesOnAlone) {
-  ProtocolClient& client = member(0, held("黑风洞", 1));
+  ProtocolClient& client = member(0, held_at("黑风洞", 1));
   step("黑风洞");
   EXPECT_EQ(record("黑风洞").integer("进度"), 2);
   EXPECT_TRUE(received(client).empty());
 
-  tasks(id(0), held("黑风洞", 5));
+  tasks(id(0), held_at("黑风洞", 5));
   step("黑风洞");
   const std::vector<std::string> got = received(client);
-  EXPECT_EQ(lines(got), std::vector<std::string>{dropped("黑风洞")});
+  EXPECT_EQ(task_lines(got), std::vector<std::string>{dropped("黑风洞")});
   EXPECT_EQ(std::ranges::count(got, tip("#Y恭喜你，今日完成副本任务。")), 1);
   EXPECT_EQ(stored_tasks(id(0)).size(), 0u);
   EXPECT_EQ(position(0), kTown);
@@ -190,7 +182,7 @@ TEST_F(DungeonSteps, FloorMovesLeaveTheCallersMapInTheirOrder) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dungeon);
-    ProtocolClient& client = member(n, held(c.dungeon, c.step));
+    ProtocolClient& client = member(n, held_at(c.dungeon, c.step));
     ProtocolClient& watcher = member(n + 1, "{}");
     team(n, 1);
     received(watcher);
@@ -212,9 +204,9 @@ TEST_F(DungeonSteps, CallsWithNothingToStepChangeNothing) {
     const char* dungeon;
     std::string tasks;
   } cases[] = {
-      {"兰若寺", held("黑风洞", 1)},  // another dungeon's record
-      {"兰若寺", held("兰若寺", 5)},  // past its last step
-      {"兰若寺", held("兰若寺", 0)},
+      {"兰若寺", held_at("黑风洞", 1)},  // another dungeon's record
+      {"兰若寺", held_at("兰若寺", 5)},  // past its last step
+      {"兰若寺", held_at("兰若寺", 0)},
   };
   ProtocolClient& client = member(0, "{}");
   team(0, 1);
