@@ -26,6 +26,7 @@
 #include "pets/panels/bonus.h"
 #include "pets/panels/panel.h"
 #include "pets/panels/skill_lists.h"
+#include "quests/ascension.h"
 #include "social/teams/team_lists.h"
 
 namespace {
@@ -98,7 +99,9 @@ std::string 数字(std::int64_t n) { return std::to_string(n); }
 
 void 发放飞升任务(经验调用& 调用) {
   if (调用.文档.integer("飞升任务") != 0) return;
-  // TODO(quests): 飞升任务 (任务类 opened for 调用.角色ID, 调用.缓冲): hands out "飞升—引路人"
+  任务类 任务;
+  任务.打开(调用.角色ID);
+  飞升任务(任务, 调用.缓冲);
   调用.文档.set_int("飞升任务", 1);
 }
 

@@ -54,6 +54,11 @@ constexpr std::string_view k装备特效 = "4D 5A 00 00 00 00 00 00 00 04 A0 05 
 constexpr std::string_view k血池特效 = "4D 5A 00 00 00 00 00 00 00 04 A0 05 00 14";
 constexpr std::string_view k灵池特效 = "4D 5A 00 00 00 00 00 00 00 04 A0 05 00 15";
 
+// B0B8 that opens the client's window "ChoseAtkDlg", where the player picks 力 or 法.
+constexpr std::string_view k选择力法窗口 =
+    "4D 5A 00 00 00 00 00 00 00 1E B0 B8 00 0B 43 68 6F 73 65 41 74 6B 44 6C 67 00 00 00 00 00 00 00 00 00 00 00 02 "
+    "7B 7D 00";
+
 constexpr std::string_view k新手宠物奖励 = "#I宠物|松鼠(宝宝)$1#I";
 
 // The template of a step; only the two chains' files are ever read, so no text of a
@@ -242,4 +247,13 @@ void 任务_完成指引(net::ConnectionId 连接, 封包读取类& 读取) {
   } else if (文本.find("神兽") != std::string::npos) {
     开启神兽宝箱(连接, 文本);
   }
+}
+
+void 任务_学习力法(net::ConnectionId 连接) {
+  TRACE_ROUTINE("任务_学习力法");
+  // The client's own window answers with 5100 under this key; it has no countdown.
+  确定记录 确定{0, 0, static_cast<std::int32_t>(连接), "学习力法"};
+  客户表().置确定(连接, 确定, 0);
+  服务_Send(连接, 十六进制到字节集(k选择力法窗口));
+  更新_主线任务(连接, k拜入师门, 1);
 }

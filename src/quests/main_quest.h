@@ -36,5 +36,10 @@ void 领取宠物界面(发送缓冲& 缓冲);
 // The sect's own texts of three steps (门派 1 to 5; any other sect changes nothing).
 void 处理特殊任务(std::int32_t 门派, std::int32_t 步, std::string_view 名字, 配置表& 记录);
 
+// The story's "学习力法": the client's window for the attack type (力 or 法), whose
+// answer comes back as the confirmation "学习力法"; then step 1 of "主线—拜入师门" is
+// reported done.
+void 任务_学习力法(net::ConnectionId 连接);
+
 // F908 20004 and 20005: text8, what the guide hands out.
 void 任务_完成指引(net::ConnectionId 连接, 封包读取类& 读取);

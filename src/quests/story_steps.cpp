@@ -9,6 +9,9 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/send.h"
+#include "quests/ascension.h"
+#include "quests/dream_stages.h"
+#include "quests/dungeon_steps.h"
 #include "quests/helping_quest.h"
 #include "quests/main_quest.h"
 #include "quests/sect_quest.h"
@@ -26,27 +29,6 @@ bool 取标记后(std::string_view 功能, std::string_view 标记, std::string_
   return true;
 }
 
-void 执行八仙([[maybe_unused]] net::ConnectionId 连接, std::string_view 仙人) {
-  static constexpr std::string_view k仙人[] = {"吕洞宾", "韩湘子", "张果老", "何仙姑", "曹国舅",
-                                               "汉钟离", "蓝采和", "铁拐李", "八仙过海"};
-  for (std::string_view 名 : k仙人) {
-    if (名 == 仙人) {
-      // TODO(quests): 八仙_更新<仙人> (连接): the stepper of that immortal.
-      return;
-    }
-  }
-}
-
-void 执行副本([[maybe_unused]] net::ConnectionId 连接, std::string_view 副本) {
-  static constexpr std::string_view k副本[] = {"黑风洞", "兰若寺", "烈火涧", "飘渺仙府"};
-  for (std::string_view 名 : k副本) {
-    if (名 == 副本) {
-      // TODO(quests): 副本_更新<副本> (连接): the stepper of that dungeon.
-      return;
-    }
-  }
-}
-
 // The action of one line, by its "功能"; its 任务, 进度 and 战斗 are the line's own.
 void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   const std::string 功能 = 行.text("功能");
@@ -54,15 +36,15 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   const std::int32_t 进度 = 行.integer("进度");
   std::string_view 后;
   if (功能 == "更新飞升任务") {
-    // TODO(quests): 更新飞升任务 (连接, 进度)
+    更新飞升任务(连接, 进度);
   } else if (功能 == "星神试炼更新任务") {
-    // TODO(quests): 星神试炼任务更新 (连接, 任务, 进度)
+    星神试炼任务更新(连接, 任务, 进度);
   } else if (功能 == "更新任务") {
     更新_主线任务(连接, 任务, 进度);
   } else if (功能 == "进入战斗") {
     进入战斗PVE(连接, 行.text("战斗"), 0);
   } else if (功能 == "学习力法") {
-    // TODO(quests): 任务_学习力法 (连接)
+    任务_学习力法(连接);
   } else if (功能 == "师门任务") {
     const std::int32_t 角色ID = 客户表().取ID(连接);
     任务类 任务表;
@@ -75,9 +57,9 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   } else if (功能 == "助人为乐") {
     更新_助人为乐(连接, 进度);
   } else if (取标记后(功能, "【八仙】", 后)) {
-    执行八仙(连接, 后);
+    八仙_更新(连接, 后);
   } else if (取标记后(功能, "【副本】", 后)) {
-    执行副本(连接, 后);
+    副本_更新(连接, 后);
   } else if (功能.find("【法宝任务】") != std::string::npos) {
     // TODO(quests): 法宝_更新领取任务 (连接, 进度)
   } else if (功能 == "七杀星君") {

@@ -150,6 +150,27 @@ TEST_F(MainQuest, AReportThatDoesNotMatchChangesNothing) {
   }
 }
 
+// The attack-type window: the client's own dialog opens, the sect chain moves on, and the
+// player's answer (5100) comes back to the window's key.
+TEST_F(MainQuest, ChoosingTheAttackTypeOpensTheWindowAndReportsTheSectStep) {
+  ProtocolClient& client = holding("主线—拜入师门", 1, R"j("等级":30,"门派":2,"潜能":0)j");
+  const net::ConnectionId c = connection(0);
+  确定记录 pending;
+  logic([&] {
+    任务_学习力法(c);
+    pending = 客户表().看确定(c);
+  });
+  EXPECT_EQ(pending, (确定记录{0, 0, static_cast<std::int32_t>(c), "学习力法"}));
+  const std::vector<std::string> got = received(client);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "B0 B8 00 0B 43 68 6F 73 65 41 74 6B 44 6C 67 00 00 00 00 00 00 00 00 00 00 00 02 7B 7D 00");
+  EXPECT_EQ(stored_tasks(id(0)).integer("//主线—拜入师门.进度"), 3);
+  EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 200);
+
+  ASSERT_TRUE(client.send_packet_hex("51 00 01 31"));
+  EXPECT_EQ(received(client), (std::vector<std::string>{"A0 05 00 26", "A0 05 00 1E"}));
+}
+
 TEST_F(MainQuest, PlacesLeaveAndJoinTheWalkTargets) {
   holding("主线—浮生若梦", 2);
   report("主线—浮生若梦", 2);

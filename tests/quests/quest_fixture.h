@@ -35,6 +35,18 @@ inline std::string line_of(const 配置表& record) {
   return hex(buffer.取内容().subspan(10));
 }
 inline std::string tip(const std::string& text) { return "1F E5 " + text16(text) + " 00 00"; }
+// A task list holding one record of that name at that step.
+inline std::string held_at(const std::string& name, int step) {
+  return R"({")" + name + R"(":{"名字":")" + name + R"(","进度":)" + std::to_string(step) + "}}";
+}
+// The task lines (F0 71) among the payloads, in order.
+inline std::vector<std::string> task_lines(const std::vector<std::string>& got) {
+  std::vector<std::string> out;
+  for (const std::string& p : got) {
+    if (p.starts_with("F0 71")) out.push_back(p);
+  }
+  return out;
+}
 
 class QuestTest : public world_test::MovementTest {
  protected:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,57 @@ TEST_F(StorySteps, CloseEndsTheDialogAndOtherModesDoNothing) {
   b001(client, 1);
   EXPECT_TRUE(received(client).empty());
   EXPECT_EQ(progress(), 1);
+}
+
+// The sample's scripts that end in a quest step: a skip over the real socket runs it.
+struct ScriptCase {
+  int npc;
+  const char* key;
+  const char* tasks;
+  const char* members;
+  std::function<void(const 配置表& tasks, const 配置表& character, const std::vector<std::string>& got)> check;
+};
+
+TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
+  const ScriptCase cases[] = {
+      {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
+       [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.text("//飞升—引路人.寻路"), "昆仑云海(33,12)"); }},
+      {16024, "【主线】选择力法", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
+       [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
+         EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("B0 B8 00 0B"); }), 1);
+         EXPECT_EQ(t.integer("//主线—拜入师门.进度"), 3);
+       }},
+      {888888, "提交1", R"({"【星神】星神试炼":{"名字":"【星神】星神试炼","进度":3}})", R"("等级":60,"星神战斗":3)",
+       [](const 配置表& t, const 配置表&, const auto&) {
+         EXPECT_EQ(t.text("//【星神】星神试炼.按钮"), "【星神】挑战下一位星神(#B天毒星神#n)");
+       }},
+      {888888, "【星神】我已挑战完成", R"({"【星神】星神试炼":{"名字":"【星神】星神试炼","进度":3}})",
+       R"("等级":60,"星神战斗":13)",
+       [](const 配置表& t, const 配置表& d, const auto&) {
+         EXPECT_EQ(t.size(), 0u);
+         EXPECT_EQ(d.integer("星神战斗"), 0);
+         EXPECT_EQ(d.integer("星神所属"), 10);
+       }},
+      {16364, "【八仙】八仙过海", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
+       [](const 配置表& t, const 配置表& d, const auto&) {
+         EXPECT_EQ(t.size(), 0u);
+         EXPECT_EQ(d.integer("八仙关卡"), 1);
+       }},
+      {19005, "【副本】黑风洞", R"({"黑风洞":{"名字":"黑风洞","进度":1}})", R"("等级":60)",
+       [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.integer("//黑风洞.进度"), 2); }},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    tasks(id(0), c.tasks);
+    ProtocolClient& client = player(0, {100, 24, 0, k揽仙镇}, c.members);
+    const net::ConnectionId connection_id = connection(0);
+    logic([&] { 打开剧情对话(connection_id, c.npc, c.key); });
+    ASSERT_FALSE(received(client).empty());
+    b001(client, 1);
+    const std::vector<std::string> got = received(client);
+    c.check(stored_tasks(id(0)), cached(id(0), "角色"), got);
+    logic([] { test_support::fresh_client_table(); });
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/ascension.h"
 #include "world/story_dialogs.h"
 
 namespace {
@@ -83,7 +84,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_挑战掌门: break;  // TODO(battle): 战斗结算_挑战掌门 (连接, 值, 行.数, 类型)
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
     case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
-    case 更新飞升任务: break;       // TODO(quests): 更新飞升任务 (连接, 行.数)
+    case 更新飞升任务: ::更新飞升任务(连接, 行.数); break;
     case BOSS_结算: ::BOSS_结算(连接, 类型, 值, 胜方ID); break;
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;

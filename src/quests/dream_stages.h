@@ -1,0 +1,24 @@
+// The Eight Immortals dream: nine solo stages a week, one per immortal and a last one,
+// 八仙过海. The dream's entry gives the stage's record at step 1 and places the player;
+// from then on every call of the stage's stepper (from the dream NPCs' stories and the
+// won 【八仙】 fights) performs one step of the record: the next task line, sometimes a
+// move to another part of the dream. The last step takes the player out of the dream to
+// 17000 (50,59), counts the stage in "【周】八仙梦境" and "八仙关卡" and pays the "八仙"
+// reward while the week has seen fewer than nine stages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "net/connection_id.h"
+
+// The stages in the order of "八仙关卡" (0 to 8); a fight's kind names its stage by the
+// first of these it contains.
+inline constexpr std::array<std::string_view, 9> k八仙关卡{"吕洞宾", "韩湘子", "张果老", "何仙姑", "曹国舅",
+                                                       "汉钟离", "蓝采和", "铁拐李", "八仙过海"};
+
+// One step of the stage named 仙人 (one of k八仙关卡) for the connection's character. A
+// character without the stage's record, or whose record is past the stage's steps, is
+// left alone. False for a name that is no stage.
+bool 八仙_更新(net::ConnectionId 连接, std::string_view 仙人);
