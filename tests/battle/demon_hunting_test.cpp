@@ -184,6 +184,7 @@ TEST_F(DemonHunting, ReportsThatSettleNothing) {
 TEST_F(DemonHunting, TheAutomaticRoundWalksNoOne) {
   auto clients = team(2, kTown, {R"("等级":10,"自道":1)", R"("等级":10)"});
   cache(id(0), "任务", leader_task("二阶飞仙", 5));
+  cache(id(1), "任务", "{}");
   set_monsters(0, 3);
   for (auto* c : clients) received(*c);
   logic([&] { 刷道任务_更新刷道1(connection(0), "二阶飞仙", 0, ids(2)); });
