@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/panel_update.h"
-#include "team_settlements.h"
+#include "daily_pay.h"
 
 namespace {
 
@@ -25,18 +25,8 @@ std::string double_points_field(std::int32_t character, std::int32_t points) {
   return payloads(b).at(0);
 }
 
-class DailyRounds : public battle_test::TeamSettlements {
+class DailyRounds : public battle_test::DailyPay {
  protected:
-  void SetUp() override {
-    TeamSettlements::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::load_sample_table("日常怪物奖励"));
-  }
-  void TearDown() override {
-    test_support::unload_table("日常怪物奖励");
-    TeamSettlements::TearDown();
-  }
-  static std::int32_t field(int character, const char* name) { return cached(character, "角色").integer(name); }
   static bool holds(int character, const char* task) { return cached(character, "任务").has(task); }
 };
 

@@ -8,7 +8,7 @@
 
 #include "core/random.h"
 #include "core/time_helpers.h"
-#include "team_settlements.h"
+#include "daily_pay.h"
 #include "world/dialog_packets.h"
 
 namespace {
@@ -32,18 +32,8 @@ std::string leader_task(const std::string& kind, int round) {
          R"(,"max":10,"对话":16990,"按钮":"【刷道】降服","任务时间":1}})";
 }
 
-class DemonHunting : public battle_test::TeamSettlements {
+class DemonHunting : public battle_test::DailyPay {
  protected:
-  void SetUp() override {
-    TeamSettlements::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::load_sample_table("日常怪物奖励"));
-  }
-  void TearDown() override {
-    test_support::unload_table("日常怪物奖励");
-    TeamSettlements::TearDown();
-  }
-  static std::int32_t field(int character, const char* name) { return cached(character, "角色").integer(name); }
   void set_monsters(int n, std::int32_t count) {
     logic([&] { 客户表().置怪物数量(connection(n), count); });
   }

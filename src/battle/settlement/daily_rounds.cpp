@@ -119,9 +119,7 @@ void 战斗结算_为民除暴(net::ConnectionId 连接, std::span<const std::in
 
 void 更新_悬赏任务(net::ConnectionId 连接) {
   TRACE_ROUTINE("更新_悬赏任务");
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
+  const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   任务类 任务;
   任务.打开(角色ID);
