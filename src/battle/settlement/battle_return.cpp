@@ -18,6 +18,7 @@
 #include "battle/settlement/heaven_tower.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/patrol_settlement.h"
+#include "battle/settlement/quest_handoffs.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/settlement/world_boss_settlement.h"
 #include "battle/start_packets.h"
@@ -64,23 +65,23 @@ std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::in
 
 // Runs the row for the connection. 胜方ID are the players a team settlement pays.
 void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果,
-          [[maybe_unused]] const std::vector<std::int32_t>& 胜方ID) {
+          const std::vector<std::int32_t>& 胜方ID) {
   using enum 结算例程;
-  [[maybe_unused]] const std::string& 类型 = 结果.类型;
-  [[maybe_unused]] const std::int32_t 值 = 结果.战斗值;
+  const std::string& 类型 = 结果.类型;
+  const std::int32_t 值 = 结果.战斗值;
   switch (行.例程) {
     case 无: break;
     case 提示: 文本提示(连接, 行.文本); break;
     case 竞技场_战斗结算: ::竞技场_战斗结算(连接, 行.数); break;
     case 打开剧情对话: ::打开剧情对话(连接, 行.数, 行.文本); break;
-    case 队伍结算_十二星神: break;  // TODO(battle): 队伍结算_十二星神 (连接, 胜方ID)
+    case 队伍结算_十二星神: ::队伍结算_十二星神(连接, 胜方ID); break;
     case 增加_十绝阵任务: break;    // TODO(quests): 增加_十绝阵任务 (连接, 0, 1)
-    case 剧情战斗处理: break;       // TODO(battle): 剧情战斗处理XXXX (连接, 类型)
-    case 日常战斗处理: break;       // TODO(battle): 日常战斗处理XXXX (连接, 类型, 值)
-    case 八仙战斗处理: break;       // TODO(battle): 八仙战斗处理XXXX (连接, 类型)
-    case 副本战斗处理: break;       // TODO(battle): 副本战斗处理XXXX (连接, 类型)
+    case 剧情战斗处理: 剧情战斗处理XXXX(连接, 类型); break;
+    case 日常战斗处理: 日常战斗处理XXXX(连接, 类型, 值, 胜方ID); break;
+    case 八仙战斗处理: 八仙战斗处理XXXX(连接, 类型); break;
+    case 副本战斗处理: 副本战斗处理XXXX(连接, 类型); break;
     case 地劫结算: ::地劫结算(连接, 行.数); break;
-    case 法宝战斗处理: break;       // TODO(battle): 法宝战斗处理XXXX (连接, 类型)
+    case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: break;  // TODO(battle): 战斗结算_挑战掌门 (连接, 值, 行.数, 类型)
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
     case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
@@ -172,7 +173,7 @@ void 战斗_战斗逃跑(net::ConnectionId 连接, 封包读取类&) {
   出手(连接, 数据);
 }
 
-void 竞技场_战斗结算(net::ConnectionId, std::int32_t) {
+void 竞技场_战斗结算(net::ConnectionId 连接, std::int32_t) {
   TRACE_ROUTINE("竞技场_战斗结算");
-  // TODO(battle): 获得声望 (连接, 5, ""): the arena winner's prestige.
+  获得声望(连接, 5, "");
 }
