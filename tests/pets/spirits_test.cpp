@@ -160,7 +160,8 @@ class Taming : public Spirits {
     int slot = 41;
     for (const char* name : {"拘首环", "驱力刺", "控心玉", "困灵砂", "定鞍石"}) {
       if (name == skip) continue;
-      bag += (slot == 41 ? "\"" : ",\"") + std::to_string(slot++) + "\":" + bag_item(name, 1);
+      bag += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + bag_item(name, 1);
+      ++slot;
     }
     // One more 拘首环 after the set: only one of each is taken.
     return bag + ",\"50\":" + bag_item("拘首环", 2) + "}";
