@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "net/packet_reader.h"
 #include "pet_fixture.h"
 #include "workshop_fixture.h"
 
@@ -41,16 +40,10 @@ class Exchanges : public pets_test::WorkshopTest {
     return send("D0 04 " + be16(kind).substr(3) + " " + text16(name));
   }
   // The channel and text of each chat packet among the replies.
-  static Packets shouts(const std::vector<字节集>& got) {
+  Packets shouts(const std::vector<字节集>& got) const {
     Packets out;
-    for (const auto& p : got) {
-      if (!payload(p).starts_with("3F FF")) continue;
-      封包读取类 r(p);
-      r.跳过(12);
-      const std::int32_t channel = r.读短整数();
-      r.读整数();
-      r.读文本();
-      out.push_back(std::to_string(channel) + " " + r.读文本_短长度());
+    for (const std::string& p : pet_packets(got)) {
+      if (p.starts_with("3FFF ")) out.push_back(p.substr(5));
     }
     return out;
   }

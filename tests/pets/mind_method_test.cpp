@@ -55,30 +55,13 @@ class MindMethod : public pets_test::WorkshopTest {
     option();
     return answer("1");
   }
-  // The packets in a few words, a chat packet as its channel and text.
-  Packets seen(const std::vector<字节集>& got) const {
-    Packets out;
-    for (const auto& p : got) {
-      if (payload(p).starts_with("3F FF")) {
-        封包读取类 r(p);
-        r.跳过(12);
-        const std::int32_t channel = r.读短整数();
-        r.读整数();
-        r.读文本();
-        out.push_back("3FFF " + std::to_string(channel) + " " + r.读文本_短长度());
-      } else {
-        out.push_back(pet_packet(p));
-      }
-    }
-    return out;
-  }
 };
 
 TEST_F(MindMethod, TheOptionAsksWithTheCostAndTheGains) {
   character(id(0), R"("参战":7,"积分":5000)");
   fighter(0);
   const auto got = option();
-  ASSERT_EQ(seen(got), (Packets{"103B", "103B", "B0B8"}));
+  ASSERT_EQ(pet_packets(got), (Packets{"103B", "103B", "B0B8"}));
   封包写入类 box;
   box.写短整数(0xB0B8, true);
   box.写文本_短长度(
@@ -103,7 +86,7 @@ TEST_F(MindMethod, TheOptionAsksWithTheCostAndTheGains) {
   r.跳过(12);
   EXPECT_TRUE(r.读文本_短长度().starts_with("\r\n当前宠物#Y灵鹤#n进阶将消耗：#Y1500#n积分#Y#n和#Y3#n本"));
   character(id(0), R"("积分":5000)");
-  EXPECT_EQ(seen(option()), (Packets{"103B", "103B", "5001 请将宠物参战在来进阶"}));
+  EXPECT_EQ(pet_packets(option()), (Packets{"103B", "103B", "5001 请将宠物参战在来进阶"}));
 }
 
 TEST_F(MindMethod, AYesStepsThePetOnce) {
@@ -113,7 +96,7 @@ TEST_F(MindMethod, AYesStepsThePetOnce) {
   const auto got = step();
   const std::string self = "检" + std::to_string(id(0));
   const std::string shout = "【宠物心法】恭喜玩家#Y" + self + "#n将宠物#Y灵鹤#n心法提升到了#R0#n层";
-  EXPECT_EQ(seen(got), (Packets{"FFF5", "FFE3 7 mount", "FFE3 7 panel", "FFE7 7", "9017", "FFE3 7 mount",
+  EXPECT_EQ(pet_packets(got), (Packets{"FFF5", "FFE3 7 mount", "FFE3 7 panel", "FFE7 7", "9017", "FFE3 7 mount",
                                 "FFE3 7 panel", "5001 恭喜#Y灵鹤#n心法提升到了#R0#n层", "3FFF 7 " + shout,
                                 "3FFF 30 " + shout, "3FFF 19 " + shout}));
   const 配置表 now = pet_now(7);
@@ -144,13 +127,13 @@ TEST_F(MindMethod, TheNameIsRebuiltAndTheLastStepIsThirty) {
 
   fighter(30);
   const auto got = step();
-  EXPECT_EQ(seen(got).at(7), "5001 恭喜#Y灵鹤#n心法提升到了#R30#n层");
+  EXPECT_EQ(pet_packets(got).at(7), "5001 恭喜#Y灵鹤#n心法提升到了#R30#n层");
   EXPECT_EQ(pet_now(7).integer("心法层数"), 31);
   EXPECT_EQ(pet_now(7).text("名字"), "灵鹤★进阶30★");
   EXPECT_EQ(cached(id(0), "角色").integer("积分"), 9500);
   EXPECT_EQ(units(), 2);
 
-  EXPECT_EQ(seen(step()), (Packets{"5001 #Y您的宠物已经进阶满值，无法继续进阶！"}));
+  EXPECT_EQ(pet_packets(step()), (Packets{"5001 #Y您的宠物已经进阶满值，无法继续进阶！"}));
   EXPECT_EQ(units(), 2);
 }
 
@@ -179,7 +162,7 @@ TEST_F(MindMethod, EachRefusalInItsOrderTakesNothing) {
     books(c.books);
     const std::string pet_before = cached(id(0), "宠物").dump();
     const std::string bag_before = cached(id(0), "背包").dump();
-    EXPECT_EQ(seen(step()), (Packets{std::string("5001 ") + c.tip}));
+    EXPECT_EQ(pet_packets(step()), (Packets{std::string("5001 ") + c.tip}));
     EXPECT_EQ(cached(id(0), "宠物").dump(), pet_before);
     EXPECT_EQ(cached(id(0), "背包").dump(), bag_before);
     EXPECT_EQ(cached(id(0), "角色").integer("积分"), c.points);
@@ -202,7 +185,7 @@ TEST_F(MindMethod, OnlyAYesSteps) {
   pets(pet(7, 1, "灵鹤", std::string(kReady)) + "," + pet(8, 2, "白鹤", R"("等级":10)"));
   option();
   character(id(0), R"("参战":8,"积分":5000)");
-  EXPECT_EQ(seen(answer("1")), (Packets{"5001 请将宠物点化后在来进阶心法！"}));
+  EXPECT_EQ(pet_packets(answer("1")), (Packets{"5001 请将宠物点化后在来进阶心法！"}));
   EXPECT_EQ(pet_now(7).integer("心法层数"), 0);
 }
 

@@ -10,7 +10,6 @@
 
 #include "core/random.h"
 #include "core/time_helpers.h"
-#include "net/packet_reader.h"
 #include "pet_fixture.h"
 #include "workshop_fixture.h"
 
@@ -25,15 +24,6 @@ constexpr const char* kNoPlace = "1FE5 #n宠物携带上限";
 
 class Spirits : public pets_test::WorkshopTest {
  protected:
-  // The channel and text of a chat packet 3F FF.
-  static std::string shout(const 字节集& packet) {
-    封包读取类 r(packet);
-    r.跳过(12);
-    const std::int32_t channel = r.读短整数();
-    r.读整数();
-    r.读文本();
-    return std::to_string(channel) + " " + r.读文本_短长度();
-  }
   // The pets of the character whose 原名 is that name, by ID.
   std::vector<int> pets_named(const std::string& name) {
     std::vector<int> out;
@@ -101,8 +91,8 @@ TEST_F(Spirits, ASummonTakesMoneyAndBaitForASpiritOfItsList) {
                              "FFF5", "A055"}));
     EXPECT_EQ(payload(got.back()), "A0 55 06 " + be32(made[0]));
     std::vector<std::string> shouts;
-    for (const auto& p : got) {
-      if (payload(p).starts_with("3F FF")) shouts.push_back(shout(p));
+    for (const std::string& p : pet_packets(got)) {
+      if (p.starts_with("3FFF ")) shouts.push_back(p.substr(5));
     }
     if (c.announced) {
       EXPECT_EQ(shouts, (std::vector<std::string>{
