@@ -13,6 +13,7 @@
 #include "net/index_tables.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "pets/advancement/mind_method.h"
 #include "quests/sect_quest.h"
 #include "social/teams/team_leaving.h"
 #include "social/teams/team_table.h"
@@ -87,9 +88,8 @@ void 确认清理背包(net::ConnectionId 连接, std::int32_t 答案, const 确
   if (答案 == k是) 清理背包(连接, 1);
 }
 
-void 修炼心法([[maybe_unused]] net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {
-  if (答案 != k是) return;
-  // TODO(pets): 宠物进阶 (连接): the pet's mind-method training.
+void 确认修炼心法(net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {
+  if (答案 == k是) 宠物进阶(连接);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ std::array<确定路由, 10>& 确定路由表() {
       {"师门所需物品", 师门所需物品},
       {"召唤归队", 召唤归队},
       {"清理背包", 确认清理背包},
-      {"修炼心法", 修炼心法},
+      {"修炼心法", 确认修炼心法},
   }};
   return 表;
 }

@@ -3,6 +3,7 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "pets/advancement/ascension.h"
+#include "pets/advancement/exchanges.h"
 #include "pets/advancement/ghost_refinement.h"
 #include "pets/advancement/ghost_training.h"
 #include "pets/advancement/item_pets.h"
@@ -19,6 +20,7 @@
 #include "pets/guardians/recruitment.h"
 #include "pets/mounts/intimacy_feeding.h"
 #include "pets/mounts/mounts.h"
+#include "pets/mounts/spirits.h"
 
 namespace pets {
 
@@ -56,6 +58,10 @@ void register_commands() {
   表.注册(0xB1A2, 宠物_取出彩凤);
   表.注册(0x5024, 宠物_转化灵魂);
 
+  // Spirits: summoned for money and bait, tamed into mounts.
+  表.注册(0xA054, 宠物_召唤精怪);
+  表.注册(0xA050, 宠物_驯化精怪);
+
   // Intimacy and experience pills, releasing a pet.
   表.注册(0xD2DE, 宠物_一键亲密);
   表.注册(0xD1CA, 宠物_喂养亲密);
@@ -68,6 +74,11 @@ void register_commands() {
 
   // Ascension: the items handed in through the window the NPC option opens.
   表.注册(0xB0FB, 宠物_提交飞升);
+
+  // Exchanges: summoning tokens for a pet, the twelve zodiac pets for a divine beast.
+  表.注册(0xD004, 商店_兑换宠物);
+  表.注册(0x50AC, 宠物_生肖兑换神兽包);
+  表.注册(0x50AE, 宠物_生肖兑换神兽);
 
   // Ghost pets summoned for 灵海残卷.
   表.注册(0xB2D3, 鬼宠召唤);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "character/document.h"
 #include "character/formula.h"
 #include "core/trace.h"
 
@@ -41,6 +42,13 @@ std::int32_t 成长和(const 宠物记录& 宠物, const 成长键组& 键) {
   if (角色ID == 0 || !是携带位置(位置) || !仓库.打开宠物(角色ID)) return {};
   宠物记录 宠物 = 仓库.位置取宠物(位置);
   return 宠物.has("ID") ? 宠物 : 宠物记录{};
+}
+
+宠物记录 出战宠物(宠物仓库类& 仓库, std::int32_t 角色ID) {
+  if (角色ID == 0 || !仓库.打开宠物(角色ID)) return {};
+  const std::int32_t 宠物ID = 取角色(角色ID).integer("参战");
+  if (宠物ID == 0) return {};
+  return 仓库.取宠物(宠物ID);
 }
 
 }  // namespace pets

@@ -65,6 +65,9 @@ std::int32_t 成长和(const 宠物记录& 宠物, const 成长键组& 键);
 // Opens the character's pets into 仓库 and gives the pet carried at that position; an
 // empty record when the character has no pets cached or carries none there.
 宠物记录 携带宠物(宠物仓库类& 仓库, std::int32_t 角色ID, std::int32_t 位置);
+// Opens the character's pets into 仓库 and gives the fighting pet (角色文档 "参战"); an
+// empty record when there is none or it is not among the pets.
+宠物记录 出战宠物(宠物仓库类& 仓库, std::int32_t 角色ID);
 
 // Intimacy, 灵气 and the stone bonuses have no cap of their own: they stop where 32 bits
 // end.

@@ -23,6 +23,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/advancement/ascension.h"
+#include "pets/advancement/mind_method.h"
 #include "quests/confirm_box.h"
 #include "quests/escort.h"
 #include "quests/hunter_activity.h"
@@ -356,8 +357,11 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 宠物_宠物飞升:
       ::宠物_宠物飞升(连接);
       break;
-    case 宠物兑换:       // TODO(pets): 宠物兑换(连接)
-    case 修炼心法:       // TODO(pets): 修炼心法(连接)
+    case 宠物兑换:
+      ::宠物兑换(连接);
+      break;
+    case 修炼心法:
+      ::修炼心法(连接);
       break;
     case 帮派_捐献资金:
       ::帮派_捐献资金(连接, 动作.数);

@@ -1,7 +1,8 @@
 // Characters in the game for the pet tests: the online fixture of the character tests
 // with the pet tables of sample/ loaded, and the pet packets a client received written in
 // a few words that carry what tells them apart (the group of an FF E3, the pet and state
-// of a 10 43, the owner and count of a 7F EB, the entries of a 90 19).
+// of a 10 43, the owner and count of a 7F EB, the entries of a 90 19, the channel and
+// text of a 3F FF).
 #pragma once
 
 #include <chrono>
@@ -86,6 +87,12 @@ class PetTest : public character_test::RequestTest {
         return "2FED " + std::to_string(r.读整数());
       case 0xFFE7:
         return "FFE7 " + std::to_string(r.读整数());
+      case 0x3FFF: {
+        const std::int32_t channel = r.读短整数();
+        r.读整数();
+        r.读文本();
+        return "3FFF " + std::to_string(channel) + " " + r.读文本_短长度();
+      }
       case 0x2EF7: {
         r.读整数();
         return "2EF7 " + std::to_string(r.读整数());

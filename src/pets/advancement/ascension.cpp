@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "character/bag_store.h"
-#include "character/document.h"
 #include "character/formula.h"
 #include "character/pet_store.h"
 #include "core/config.h"
@@ -67,15 +66,6 @@ void 写成长字段(封包写入类& 写入, const std::array<std::int32_t, 5>&
   }
 }
 
-// The character's fighting pet (角色文档 "参战") out of its opened pets; an empty record
-// when there is none.
-宠物记录 出战宠物(std::int32_t 角色ID, 宠物仓库类& 仓库) {
-  if (角色ID == 0 || !仓库.打开宠物(角色ID)) return {};
-  const std::int32_t 宠物ID = 取角色(角色ID).integer("参战");
-  if (宠物ID == 0) return {};
-  return 仓库.取宠物(宠物ID);
-}
-
 // The listed slots: at least three, each a bag slot listed once and holding a 2阶骑宠灵魄.
 // Empty when any is not.
 std::vector<std::int32_t> 取灵魄格(const 背包类& 背包, std::string_view 文本) {
@@ -121,7 +111,7 @@ void 宠物_宠物飞升(net::ConnectionId 连接) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   宠物仓库类 仓库;
-  const 宠物记录 宠物 = 出战宠物(角色ID, 仓库);
+  const 宠物记录 宠物 = pets::出战宠物(仓库, 角色ID);
   if (宠物.integer("等级") < k飞升等级) {
     文本提示(连接, k等级不足);
     return;
@@ -140,7 +130,7 @@ void 宠物_提交飞升(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0 || core::split(文本, ',').size() < k最少灵魄) return;
   宠物仓库类 仓库;
-  宠物记录 宠物 = 出战宠物(角色ID, 仓库);
+  宠物记录 宠物 = pets::出战宠物(仓库, 角色ID);
   if (宠物.text("原名").empty() || 宠物.integer("飞升") != 0) return;
   if (宠物.integer("等级") < k飞升等级) {
     文本提示(连接, k等级不足);
