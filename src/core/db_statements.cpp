@@ -79,6 +79,8 @@ constexpr StatementText kGame[] = {
     {"update_gang_applications", "UPDATE `帮派` SET `帮派申请列表` = ? WHERE `id` = ?"},
     {"update_gang_icon_paid",
      "UPDATE `帮派` SET `建设度` = `建设度` - ?, `帮派图标` = ? WHERE `id` = ? AND `建设度` >= ?"},
+    {"update_gang_add_construction_funds",
+     "UPDATE `帮派` SET `建设度` = LEAST(`建设度` + ?, ?), `帮派资金` = LEAST(`帮派资金` + ?, ?) WHERE `id` = ?"},
     {"update_character_document_unchanged",
      "UPDATE `角色` SET `角色` = ? WHERE `id` = ? AND `角色` COLLATE gbk_bin = ?"},
     {"update_character_name_gang_leader",

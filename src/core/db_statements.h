@@ -124,6 +124,9 @@ enum class GameSql {
   // (cost, icon, gang id, cost) The icon bought with 建设度: changes nothing when the gang
   // has less than the cost.
   update_gang_icon_paid,
+  // (construction, cap, funds, cap, gang id) Both added in one statement, each held at the
+  // cap, so increments of members who meet all count.
+  update_gang_add_construction_funds,
   // (new document, character id, document read before) A stored document changed by a gang
   // only while the row still holds the text it was read from, so no newer save is lost.
   update_character_document_unchanged,

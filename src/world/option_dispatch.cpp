@@ -26,6 +26,7 @@
 #include "pets/advancement/mind_method.h"
 #include "quests/confirm_box.h"
 #include "quests/escort.h"
+#include "quests/gang_daily.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
 #include "quests/sect_quest.h"
@@ -236,8 +237,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 置队伍抓鬼任务:   // TODO(quests): 置队伍抓鬼任务(连接)
-    case 帮派日常挑战:     // TODO(quests): 帮派日常挑战(连接, 动作.数)
-    case 帮派日常结算:     // TODO(quests): 帮派日常结算(连接, 动作.数, 动作.数2)
     case 文曲星_问题信息:  // TODO(quests): 文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC)
     case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
     case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
@@ -255,6 +254,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗进入_刷道:    // TODO(quests): 战斗进入_刷道(连接, 动作.NPC)
     case 置妖塔任务:       // TODO(quests): 置妖塔任务(连接, 动作.数)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+    case 帮派日常跑腿:
+      ::帮派日常跑腿(连接, 动作.NPC);
       break;
     case 送达镖银:
       ::送达镖银(连接);

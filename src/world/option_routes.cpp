@@ -142,10 +142,7 @@ void 第一链(std::int32_t NPC, std::string_view 文本, std::vector<路由动�
   if (文本 == "领取累计礼包") return 只(累计充值邮件);
   if (文本 == "领取充值奖励") return 只(领取充值奖励);
   if (文本 == "#B【日常挑战】帮派日常") return 加(动(进入战斗PVE, NPC, "帮派挑战"));
-  if (文本 == "#B【日常跑腿】帮派日常") {
-    加(动(帮派日常挑战, 0, {}, 2));
-    return 加(动(帮派日常结算, 0, {}, 2, 1));
-  }
+  if (文本 == "#B【日常跑腿】帮派日常") return 加(动(帮派日常跑腿, NPC));
   if (含(文本, "斩杀")) {
     // Both sub-tests run; neither has to hold.
     if (含(文本, "海盗")) 加(动(进入战斗PVE, NPC, "海盗"));

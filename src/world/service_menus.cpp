@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/gang_daily.h"
 #include "quests/helping_quest.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
@@ -218,9 +219,13 @@ void 帮派使者按钮(net::ConnectionId 连接, std::string_view 文本, std::
 }
 
 void 帮派总管按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  // TODO(quests): 帮派日常挑战(连接, 2) for "帮派日常任务", (连接, 1) for "帮派日常挑战", and for
-  // "#B【日常跑腿】帮派日常" 帮派日常挑战(连接, 2) then 帮派日常结算(连接, 2, 1).
-  if (文本 == "#B【日常挑战】帮派日常") {
+  if (文本 == "帮派日常任务") {
+    帮派日常挑战(连接, 2);
+  } else if (文本 == "帮派日常挑战") {
+    帮派日常挑战(连接, 1);
+  } else if (文本 == "#B【日常跑腿】帮派日常") {
+    帮派日常跑腿(连接, NPC);
+  } else if (文本 == "#B【日常挑战】帮派日常") {
     进入战斗PVE(连接, "帮派挑战", NPC);
   }
 }

@@ -229,5 +229,22 @@ TEST_F(BattleReturn, AFlightRequestIsAnActionOfKindSeven) {
   }
 }
 
+// A won "帮派挑战" pays the round of the challenge held, then gives the next challenge.
+TEST_F(BattleReturn, AWonGangChallengePaysItsRoundAndGivesTheNext) {
+  auto& a = join(0, R"("等级":50,"帮派挑战":2)");
+  cache(id(0), "任务", R"({"【日常挑战】":{"名字":"【日常挑战】","min":3,"对话":20946}})");
+  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({battle_test::monster(1)}), "帮派挑战");
+  edit(index, [](战斗记录& r) {
+    for (阵容成员记录& m : r.阵营2) m.存活 = 0;
+  });
+  received(a);
+  report(a);
+  received(a);
+  const 配置表 character = cached(id(0), "角色");
+  EXPECT_EQ(character.integer("帮派挑战"), 3);
+  EXPECT_EQ(character.integer("帮贡"), 20);
+  EXPECT_EQ(character.integer("帮派任务活跃度"), 1);
+  EXPECT_EQ(cached(id(0), "任务").integer("//【日常挑战】.min"), 4);
+}
 
 }  // namespace battle_return_test

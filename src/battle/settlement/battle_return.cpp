@@ -28,6 +28,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/ascension.h"
+#include "quests/gang_daily.h"
 #include "world/story_dialogs.h"
 
 namespace {
@@ -97,7 +98,11 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
       ::战斗_海盗结算(连接, 值, 胜方ID);
       break;
     case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
-    case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
+    case 帮派日常结算:
+      // The round is paid first; the next challenge (or, at the day's count, the end) follows.
+      ::帮派日常结算(连接, 1, 1);
+      帮派日常挑战(连接, 1);
+      break;
     case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
     case 妖塔奖励: ::妖塔奖励(连接, 类型); break;
     case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)

@@ -4,6 +4,7 @@
 
 #include "core/db_statements.h"
 #include "core/json_table.h"
+#include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
@@ -142,6 +143,13 @@ std::string 新帮派技能() {
 bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值) {
   TRACE_ROUTINE("ID更新帮派sql");
   const core::DbResult 结果 = 游戏库连接池().run(更新语句(列), {值, SQLID});
+  return 结果.ok;
+}
+
+bool ID增加帮派建设资金(std::int32_t SQLID, std::int32_t 建设度, std::int32_t 帮派资金) {
+  TRACE_ROUTINE("ID增加帮派建设资金");
+  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::update_gang_add_construction_funds,
+                                              {建设度, k余额上限, 帮派资金, k余额上限, SQLID});
   return 结果.ok;
 }
 

@@ -99,6 +99,10 @@ enum class 添加帮派结果 { 成功, 名字已用, 已满, 失败 };
 // One column of a gang, the value bound: 帮派阶数, 建设度 and 帮派资金 take numbers, the others
 // texts. False when the statement failed.
 bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值);
+// Adds to the gang's 建设度 and 帮派资金 in one statement, each held at k余额上限, so that
+// increments made at the same time all count. False when the statement failed; a missing
+// row changes nothing.
+bool ID增加帮派建设资金(std::int32_t SQLID, std::int32_t 建设度, std::int32_t 帮派资金);
 
 // The gang fields of the character panel (FF F7, four fields): 0021 the gang's name, 03AB
 // the wire id as 8 hex digits ("00000000" for 0), 0061 the post, 0022 the fixed 489.
