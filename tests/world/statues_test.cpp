@@ -306,4 +306,20 @@ TEST_F(Statues, HallChallengeFightsTheColumnOfTheSchool) {
   EXPECT_EQ(cached(p.id, "角色").integer("证道殿"), 1);
 }
 
+// Level 60 is enough for one's own master: the battle starts against the seeded master,
+// who has no pet, and the day's attempt is spent.
+TEST_F(Statues, AMasterAtSixtyFightsHisMaster) {
+  Player p = stand(kTown, R"("等级":60,"门派":1)");
+  click(p, kMaster);
+  EXPECT_EQ(world_test::enemy_lineup(ask(p, kMaster, "挑战掌门")),
+            (std::vector<world_test::Shown>{{kMaster, 3, "青岚真人", 6001}}));
+  const std::int32_t index = battle_of(p);
+  ASSERT_GT(index, 0);
+  战斗记录 record;
+  logic([&] { 战斗表().取成员(index, record); });
+  EXPECT_EQ(record.类型, "挑战掌门");
+  EXPECT_EQ(record.战斗值, kMaster);
+  EXPECT_EQ(cached(p.id, "角色").integer("挑战掌门"), 1);
+}
+
 }  // namespace statues_tests
