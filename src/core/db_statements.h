@@ -61,7 +61,7 @@ enum class GameSql {
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,
   // () Every statue, by map and id: id, 地图, 坐标, 称谓, the character columns 角色, 金,
-  // 木, 水, 火, 土, and the dialog text 对话.
+  // 木, 水, 火, 土, the pet 宠物 and the dialog text 对话.
   select_statues,
   // () Every guardian god, by map and id: id, 地图, 坐标, 称谓, 角色, 对话.
   select_guardian_gods,
@@ -71,6 +71,18 @@ enum class GameSql {
   select_guardian_seat,
   // (角色, 宠物, id) A guardian god taken by the winner of its challenge.
   update_guardian_holder,
+  // (id) The statue a challenge's winner takes: 称谓, 地图, 坐标 and the characters held in
+  // 角色, 金, 木, 水, 火, 土.
+  select_statue_seat,
+  // (character, pet, id) A statue taken by the winner of its challenge: the character goes
+  // into 角色 (hero hall, school masters) or the column of the winner's element (element
+  // halls); the pet column is the row's one.
+  update_statue_holder,
+  update_statue_metal_holder,
+  update_statue_wood_holder,
+  update_statue_water_holder,
+  update_statue_fire_holder,
+  update_statue_earth_holder,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
   // (first id, last id) The same of every mercenary in the range, in id order.

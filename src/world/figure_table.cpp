@@ -46,6 +46,7 @@ bool 读表(core::GameSql 语句, bool 有五行, std::map<std::int32_t, std::ve
     行.角色 = 结果.text(i, "角色");
     if (有五行) {
       for (std::size_t j = 0; j < k五行列.size(); ++j) 行.五行[j] = 结果.text(i, k五行列[j]);
+      行.宠物 = 结果.text(i, "宠物");
     }
     表[行.地图].push_back(std::move(行));
   }
@@ -67,11 +68,20 @@ const std::vector<人物行>& 人物快照::地图雕像(std::int32_t 地图) co
 const std::vector<人物行>& 人物快照::地图守护神(std::int32_t 地图) const { return 地图行(守护神, 地图); }
 const 人物行* 人物快照::找雕像(std::int32_t 地图, std::int32_t id) const { return 找行(雕像, 地图, id); }
 const 人物行* 人物快照::找守护神(std::int32_t 地图, std::int32_t id) const { return 找行(守护神, 地图, id); }
+const 人物行* 人物快照::找雕像(std::int32_t id) const {
+  for (const auto& [地图, 行表] : 雕像) {
+    for (const 人物行& 行 : 行表) {
+      if (行.id == id) return &行;
+    }
+  }
+  return nullptr;
+}
 
 人物表类::人物表类() : 快照_(std::make_shared<const 人物快照>()) {}
 
 bool 人物表类::刷新() {
   TRACE_ROUTINE("人物表刷新");
+  std::lock_guard 刷新中(刷新锁_);
   auto 新 = std::make_shared<人物快照>();
   if (!读表(core::GameSql::select_statues, true, 新->雕像)) return false;
   if (!读表(core::GameSql::select_guardian_gods, false, 新->守护神)) return false;

@@ -27,6 +27,8 @@ struct 人物行 {
   // name gives the empty text.
   std::string 角色;
   std::array<std::string, 5> 五行;
+  // Statues: the fighting pet of the character last stored (shared by the element columns).
+  std::string 宠物;
   const std::string& 列(std::string_view 名) const;
 };
 
@@ -40,13 +42,17 @@ struct 人物快照 {
   // The row with that id standing on that map, nullptr otherwise.
   const 人物行* 找雕像(std::int32_t 地图, std::int32_t id) const;
   const 人物行* 找守护神(std::int32_t 地图, std::int32_t id) const;
+  // The statue with that id on whichever map it stands; nullptr when none has it.
+  const 人物行* 找雕像(std::int32_t id) const;
 };
 
 class 人物表类 {
  public:
   人物表类();
   // Reads both tables and puts them in use. On the worker pool (or at start-up): it waits
-  // on the database. False, with the snapshot in use kept, when a read fails.
+  // on the database. False, with the snapshot in use kept, when a read fails. Refreshes
+  // run one at a time, so one that read the rows before a write never replaces one that
+  // read them after it.
   bool 刷新();
   // Asks for a refresh on the worker pool (a feature that wrote a row calls this).
   void 请求刷新();
@@ -57,6 +63,7 @@ class 人物表类 {
 
  private:
   mutable std::mutex 锁_;
+  std::mutex 刷新锁_;
   std::shared_ptr<const 人物快照> 快照_;
 };
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "battle/challenges/boss_gates.h"
+#include "battle/challenges/statue_challenges.h"
+#include "battle/challenges/statue_info.h"
 #include "battle/pve_entry.h"
 #include "battle/settlement/demon_tower.h"
 #include "battle/settlement/diy_bosses.h"
@@ -275,10 +277,17 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
 
     // Fights and challenges.
-    case 读官府信息:          // TODO(battle): 读官府信息(连接, 动作.NPC)
-    case 读证道信息:          // TODO(battle): 读证道信息(连接, 动作.NPC)
-    case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
-    case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
+    case 读官府信息:
+      ::读官府信息(连接, 动作.NPC);
+      break;
+    case 读证道信息:
+      ::读证道信息(连接, 动作.NPC);
+      break;
+    case 读掌门信息:
+      ::读掌门信息(连接, 动作.NPC);
+      break;
+    case 挑战进入战斗:
+      ::挑战进入战斗(连接, 动作.NPC, 动作.文本);
       break;
     case 进入战斗PVE:
       ::进入战斗PVE(连接, 动作.文本, 动作.NPC);

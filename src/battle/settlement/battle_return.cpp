@@ -20,6 +20,7 @@
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/quest_handoffs.h"
 #include "battle/settlement/settlement_rows.h"
+#include "battle/settlement/statue_settlement.h"
 #include "battle/settlement/world_boss_settlement.h"
 #include "battle/start_packets.h"
 #include "character/appearance.h"
@@ -83,7 +84,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 副本战斗处理: 副本战斗处理XXXX(连接, 类型); break;
     case 地劫结算: ::地劫结算(连接, 行.数); break;
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
-    case 战斗结算_挑战掌门: break;  // TODO(battle): 战斗结算_挑战掌门 (连接, 值, 行.数, 类型)
+    case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
     case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
     case 更新飞升任务: ::更新飞升任务(连接, 行.数); break;

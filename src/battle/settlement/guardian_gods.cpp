@@ -1,7 +1,6 @@
 #include "battle/settlement/guardian_gods.h"
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "battle/lineups/lineup_helpers.h"
 #include "battle/pve_entry.h"
+#include "battle/settlement/settlement_queue.h"
 #include "character/document.h"
 #include "character/title_packet.h"
 #include "character/titles.h"
@@ -25,6 +25,7 @@
 #include "social/chat/chat_packet.h"
 #include "social/teams/team_table.h"
 #include "world/appearance_packets.h"
+#include "world/figure_table.h"
 
 namespace {
 
@@ -78,24 +79,10 @@ struct 写回 {
   std::string 宠物;
 };
 
-// Settlements wait here while an earlier one is between its read and its write, so the
-// rows they share change hands in the order the battles ended. Logic executor only.
-std::deque<std::function<void()>>& 待结算() {
-  static std::deque<std::function<void()>> 队列;
+// Guardian settlements share their rows; they run in the order the battles ended.
+结算队列& 守护神结算队列() {
+  static 结算队列 队列;
   return 队列;
-}
-bool& 结算中() {
-  static bool 正在 = false;
-  return 正在;
-}
-
-void 下一结算() {
-  结算中() = false;
-  if (待结算().empty()) return;
-  std::function<void()> 下一 = std::move(待结算().front());
-  待结算().pop_front();
-  结算中() = true;
-  下一();
 }
 
 // The winner takes the statue: its title, his look to his map, the shout, then the
@@ -139,7 +126,7 @@ void 下一结算() {
   return 行;
 }
 
-void 结算守护神(std::vector<席位> 席位表) {
+void 结算守护神(std::vector<席位> 席位表, 结算队列::完成函数 完成) {
   auto 表 = std::make_shared<std::vector<席位>>(std::move(席位表));
   core::post_worker_then_logic(
       [表] {
@@ -152,7 +139,7 @@ void 结算守护神(std::vector<席位> 席位表) {
           位.原角色 = 行.text(0, "角色");
         }
       },
-      [表] {
+      [表, 完成] {
         auto 写 = std::make_shared<std::vector<写回>>();
         for (const 席位& 位 : *表) {
           if (位.有行) 写->push_back(入席(位));
@@ -162,8 +149,10 @@ void 结算守护神(std::vector<席位> 席位表) {
               for (const 写回& 行 : *写) {
                 游戏库连接池().run(core::GameSql::update_guardian_holder, {行.角色, 行.宠物, 行.编号});
               }
+              // The statues' dialogs and the map entries show the new holders from now on.
+              if (!写->empty()) 人物表().刷新();
             },
-            下一结算);
+            完成);
       });
 }
 
@@ -210,6 +199,7 @@ void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t, std::i
     席位表.push_back(std::move(位));
   }
   if (席位表.empty()) return;
-  待结算().push_back([席位表 = std::move(席位表)]() mutable { 结算守护神(std::move(席位表)); });
-  if (!结算中()) 下一结算();
+  守护神结算队列().加入([席位表 = std::move(席位表)](结算队列::完成函数 完成) mutable {
+    结算守护神(std::move(席位表), std::move(完成));
+  });
 }
