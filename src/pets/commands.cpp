@@ -13,6 +13,7 @@
 #include "pets/care/small_handlers.h"
 #include "pets/care/strengthening.h"
 #include "pets/care/workshop.h"
+#include "pets/ghosts/soul_track.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/guardians/recruitment.h"
 #include "pets/mounts/intimacy_feeding.h"
@@ -69,6 +70,11 @@ void register_commands() {
 
   // Ghost pets summoned for 灵海残卷.
   表.注册(0xB2D3, 鬼宠召唤);
+
+  // The soul-leading track of map 60003: the die, the square, the mini-game's result.
+  表.注册(0x8266, [](net::ConnectionId 连接, 封包读取类&) { 鬼魂移动(连接); });
+  表.注册(0x826A, [](net::ConnectionId 连接, 封包读取类&) { 鬼魂触发事件(连接); });
+  表.注册(0x826E, 鬼魂小游戏请求);
 }
 
 }  // namespace pets
