@@ -18,8 +18,8 @@ using battle_test::kUnderworld;
 using battle_test::Packets;
 using battle_test::tip;
 
-constexpr const char* kFirst = "地府—探寻地府";
-constexpr const char* kSecond = "地府—深入地府";
+constexpr const char* kStageOne = "地府—探寻地府";
+constexpr const char* kStageTwo = "地府—深入地府";
 
 // The gain notice 82 83 of count units of the item.
 std::string gain(const std::string& item, int count) {
@@ -40,9 +40,9 @@ TEST_F(Underworld, TheFirstStageGivesTheSecond) {
     std::string tasks;
     bool given;
   } cases[] = {
-      {"second stage not held", std::string(R"({")") + kFirst + R"(":{"名字":")" + kFirst + R"("}})", true},
-      {"second stage held", std::string(R"({")") + kFirst + R"(":{"名字":")" + kFirst + R"("},")" + kSecond +
-                                R"(":{"名字":")" + kSecond + R"(","对话":1}})",
+      {"second stage not held", std::string(R"({")") + kStageOne + R"(":{"名字":")" + kStageOne + R"("}})", true},
+      {"second stage held", std::string(R"({")") + kStageOne + R"(":{"名字":")" + kStageOne + R"("},")" + kStageTwo +
+                                R"(":{"名字":")" + kStageTwo + R"(","对话":1}})",
        false},
   };
   auto& client = *team(1, kUnderworld, {R"("等级":60,"地府历练积分":80)"})[0];
@@ -55,12 +55,14 @@ TEST_F(Underworld, TheFirstStageGivesTheSecond) {
     EXPECT_EQ(me.integer("探寻地府"), 1);
     EXPECT_EQ(me.integer("地府历练积分"), 50);
     const 配置表 tasks = cached(id(0), "任务");
-    EXPECT_FALSE(tasks.has(kFirst));
-    EXPECT_EQ(tasks.integer(std::string("//") + kSecond + ".对话"), c.given ? 18011 : 1);
-    if (c.given) EXPECT_EQ(tasks.text(std::string("//") + kSecond + ".按钮"), "【地府】深入考验");
+    EXPECT_FALSE(tasks.has(kStageOne));
+    EXPECT_EQ(tasks.integer(std::string("//") + kStageTwo + ".对话"), c.given ? 18011 : 1);
+    if (c.given) {
+      EXPECT_EQ(tasks.text(std::string("//") + kStageTwo + ".按钮"), "【地府】深入考验");
+    }
     const Packets seen = received(client);
-    EXPECT_TRUE(has(seen, dropped(kFirst)));
-    EXPECT_EQ(index_of(seen, "F0 71 00 01 " + gbk_text(kSecond)) < seen.size(), c.given);
+    EXPECT_TRUE(has(seen, dropped(kStageOne)));
+    EXPECT_EQ(index_of(seen, "F0 71 00 01 " + gbk_text(kStageTwo)) < seen.size(), c.given);
   }
 }
 
@@ -68,14 +70,14 @@ TEST_F(Underworld, TheFirstStageGivesTheSecond) {
 // state and the tip.
 TEST_F(Underworld, TheSecondStageClosesTheTrial) {
   auto& client = *team(1, kUnderworld, {R"("等级":60,"探寻地府":1,"地府历练积分":150)"})[0];
-  cache(id(0), "任务", std::string(R"({")") + kSecond + R"(":{"名字":")" + kSecond + R"("}})");
+  cache(id(0), "任务", std::string(R"({")") + kStageTwo + R"(":{"名字":")" + kStageTwo + R"("}})");
   logic([&] { 战斗结算_深入地府(connection(0)); });
   const 配置表 me = cached(id(0), "角色");
   EXPECT_EQ(me.integer("地府历练完成"), 1);
   EXPECT_EQ(me.integer("地府历练积分"), 100);
-  EXPECT_FALSE(cached(id(0), "任务").has(kSecond));
+  EXPECT_FALSE(cached(id(0), "任务").has(kStageTwo));
   const Packets seen = received(client);
-  EXPECT_TRUE(has(seen, dropped(kSecond)));
+  EXPECT_TRUE(has(seen, dropped(kStageTwo)));
   EXPECT_TRUE(has(seen, "B2 E5 01 01 01"));
   EXPECT_TRUE(has(seen, tip("恭喜你已经完成地府探寻深入任务")));
 }

@@ -75,7 +75,7 @@ class SoulTrack : public battle_test::TeamSettlements {
     core::random::script(std::move(draws));
     return send("82 6A");
   }
-  static 配置表 track() { return cached(id(0), "角色"); }
+  配置表 track() const { return cached(id(0), "角色"); }
   std::int32_t opened_game() {
     std::int32_t game = 0;
     logic([&] { game = 客户表().取引魂事件ID(connection(0)); });
@@ -211,7 +211,9 @@ TEST_F(SoulTrack, TheGainsOfKindsOneToThree) {
     }
     EXPECT_EQ(own, expected);
     EXPECT_EQ(track().integer("鬼气"), c.energy);
-    if (c.item) EXPECT_EQ(bag_units(id(0), c.item), c.count);
+    if (c.item) {
+      EXPECT_EQ(bag_units(id(0), c.item), c.count);
+    }
   }
 
   // The other branch of kind 1: 18000 days of 道行.
@@ -293,7 +295,7 @@ TEST_F(SoulTrack, FailureCodesAndOtherTextsPayNothing) {
     const Packets shown = track_packets(send(result(c.text)));
     core::random::reset();
     const std::string echo = "82 6F 00 0D " + gbk_text(c.text);
-    EXPECT_EQ(shown, c.failure ? Packets{echo, failed, "82 65"} : Packets{echo, "82 65"});
+    EXPECT_EQ(shown, (c.failure ? Packets{echo, failed, "82 65"} : Packets{echo, "82 65"}));
     EXPECT_EQ(opened_game(), 0);
     EXPECT_EQ(bag_units(id(0), "凝神草"), 0);
     EXPECT_EQ(track().integer("鬼气"), 0);

@@ -64,48 +64,40 @@ void 抓鬼结算一人(const 队员记录& 员, std::int32_t 鬼气) {
   }
 }
 
+// A stage of the trial won: its flag set, the trial points set to the stage's (not
+// added), and the stage's task dropped from the list, which stays open in 任务.
+bool 地府过关(net::ConnectionId 连接, std::string_view 标志, std::int32_t 积分, std::string_view 任务名, 任务类& 任务) {
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  角色文档 角色 = 取角色(角色ID);
+  if (角色.integer("ID") == 0) return false;
+  角色.set_int(标志, 1);
+  角色.set_int("地府历练积分", 积分);
+  置角色(角色);
+  任务.打开(角色ID);
+  删除任务(连接, 任务, 任务名);
+  return true;
+}
+
 }  // namespace
 
 void 战斗结算_探寻地府(net::ConnectionId 连接) {
   TRACE_ROUTINE("战斗结算_探寻地府");
-  const std::int32_t 角色ID = 客户表().取ID(连接);
-  角色文档 角色 = 取角色(角色ID);
-  if (角色.integer("ID") == 0) return;
-  角色.set_int("探寻地府", 1);
-  角色.set_int("地府历练积分", 50);
-  置角色(角色);
   任务类 任务;
-  任务.打开(角色ID);
-  删除任务(连接, 任务, k探寻任务);
+  if (!地府过关(连接, "探寻地府", 50, k探寻任务, 任务)) return;
   if (!任务.是否存在(k深入任务)) 给任务(连接, 任务, 深入地府任务());
 }
 
 void 战斗结算_深入地府(net::ConnectionId 连接) {
   TRACE_ROUTINE("战斗结算_深入地府");
-  const std::int32_t 角色ID = 客户表().取ID(连接);
-  角色文档 角色 = 取角色(角色ID);
-  if (角色.integer("ID") == 0) return;
-  角色.set_int("地府历练完成", 1);
-  角色.set_int("地府历练积分", 100);
-  置角色(角色);
   任务类 任务;
-  任务.打开(角色ID);
-  删除任务(连接, 任务, k深入任务);
+  if (!地府过关(连接, "地府历练完成", 100, k深入任务, 任务)) return;
   服务_Send(连接, 十六进制到字节集(进入游戏包::地府历练完成));
   文本提示(连接, "恭喜你已经完成地府探寻深入任务");
 }
 
 void 战斗结算_引魂恶鬼(net::ConnectionId 连接) {
   TRACE_ROUTINE("战斗结算_引魂恶鬼");
-  if (取几率(10.0F)) {
-    获得鬼宠道具(连接, "凝神草", 外部_取随机数(1, 2));
-  } else if (取几率(20.0F)) {
-    获得鬼宠道具(连接, "灵海残卷", 外部_取随机数(3, 5));
-  } else {
-    角色文档 角色 = 取角色(客户表().取ID(连接));
-    if (角色.integer("ID") == 0) return;
-    增加鬼气(连接, 角色, 外部_取随机数(100, 200));
-  }
+  引魂奖励(连接);
 }
 
 void 战斗结算_地府抓鬼(net::ConnectionId 连接) {

@@ -49,5 +49,8 @@ void 鬼魂获得提示(net::ConnectionId 连接, std::string_view 名字, std::
 // Raises the document's "鬼气" by the amount, stores the document and tells the player
 // "你获得#R<amount>#n点鬼气". The track and the underworld battles pay it so.
 void 增加鬼气(net::ConnectionId 连接, 角色文档& 文档, std::int32_t 数额);
+// The reward of a won mini-game and of the beaten evil ghost: 10 % one or two 凝神草,
+// else 20 % three to five 灵海残卷, else 100 to 200 鬼气.
+void 引魂奖励(net::ConnectionId 连接);
 // 获得道具 and, only for units the bag took, the gain notice 82 83 with kind 2.
 bool 获得鬼宠道具(net::ConnectionId 连接, std::string_view 名字, std::int32_t 数量);
