@@ -236,6 +236,8 @@ std::int32_t 客户类::取答题进度(net::ConnectionId 连接) const { return
 
 void 客户类::置引魂事件ID(net::ConnectionId 连接, std::int32_t 值) { 置字段(连接, &客户槽记录::引魂事件ID, 值); }
 std::int32_t 客户类::取引魂事件ID(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::引魂事件ID); }
+void 客户类::置引魂待结(net::ConnectionId 连接, std::int32_t 值) { 置字段(连接, &客户槽记录::引魂待结, 值); }
+std::int32_t 客户类::取引魂待结(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::引魂待结); }
 
 // ---- treasure digging
 

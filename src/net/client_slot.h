@@ -85,7 +85,8 @@ struct 客户槽记录 {
   core::clock::time_point 入图时间{};  // of the last map entry
   std::int32_t 心跳次数 = 0;  // early heartbeats in a row
   std::string 答题;
-  std::int32_t 引魂事件ID = 0;
+  std::int32_t 引魂事件ID = 0;  // the soul-leading mini-game opened and not yet reported
+  std::int32_t 引魂待结 = 0;    // 1 while the square of the last throw waits to be resolved
   std::int32_t 答对数 = 0;
   std::int32_t 答题奖励 = 0;
   std::int32_t 答题进度 = 0;

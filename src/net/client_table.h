@@ -146,6 +146,8 @@ class 客户类 {
 
   void 置引魂事件ID(net::ConnectionId 连接, std::int32_t 值);
   std::int32_t 取引魂事件ID(net::ConnectionId 连接) const;
+  void 置引魂待结(net::ConnectionId 连接, std::int32_t 值);
+  std::int32_t 取引魂待结(net::ConnectionId 连接) const;
 
   // Treasure chest: the flag is always stored, the value only when it is not 0.
   void 置开关宝箱(net::ConnectionId 连接, std::int32_t 标志, std::int32_t 值);

@@ -16,6 +16,7 @@
 #include "pets/care/small_handlers.h"
 #include "pets/care/strengthening.h"
 #include "pets/care/workshop.h"
+#include "pets/ghosts/soul_track.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/guardians/recruitment.h"
 #include "pets/mounts/intimacy_feeding.h"
@@ -92,6 +93,11 @@ void register_commands() {
   表.注册(0xB2E4, 取消共生);
   表.注册(0xB2DD, 鬼宠洗练);
   表.注册(0xB323, 鬼宠转化);
+
+  // The soul-leading track of map 60003: the die, the square, the mini-game's result.
+  表.注册(0x8266, [](net::ConnectionId 连接, 封包读取类&) { 鬼魂移动(连接); });
+  表.注册(0x826A, [](net::ConnectionId 连接, 封包读取类&) { 鬼魂触发事件(连接); });
+  表.注册(0x826E, 鬼魂小游戏请求);
 }
 
 }  // namespace pets

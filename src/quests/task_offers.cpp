@@ -30,6 +30,15 @@ constexpr std::string_view k转生之路 = "转生之路";
   return 记录;
 }
 
+}  // namespace
+
+任务记录 深入地府任务() {
+  return 地府任务(k深入地府, "地府—深入地府,通过地府守卫的考验，深入地府内部，寻找线索",
+                  "通过#P地府守卫|地府主城(87,65)|M=【地府】深入考验#P的考验", 18011, "【地府】深入考验");
+}
+
+namespace {
+
 // Each offer answers whether it touched the task list (a failed save included).
 bool 提供地府(net::ConnectionId 连接, const 配置表& 角色, 任务类& 任务) {
   const std::int32_t 探寻 = 角色.integer("探寻地府");
@@ -42,9 +51,7 @@ bool 提供地府(net::ConnectionId 连接, const 配置表& 角色, 任务类& 
   }
   if (角色.integer("地府历练完成") == 0 && 探寻 == 1 && !任务.是否存在(k深入地府)) {
     有变 = true;
-    给任务(连接, 任务,
-           地府任务(k深入地府, "地府—深入地府,通过地府守卫的考验，深入地府内部，寻找线索",
-                    "通过#P地府守卫|地府主城(87,65)|M=【地府】深入考验#P的考验", 18011, "【地府】深入考验"));
+    给任务(连接, 任务, 深入地府任务());
   }
   return 有变;
 }

@@ -26,6 +26,10 @@ bool 需要背包(const 配置表& 角色);
 // Once before a batch of 提供周期任务: a reloaded table makes every player's next run count.
 void 核对周期任务配置();
 
+// The trial's second stage "地府—深入地府", bound to the guard 18011 and his option
+// "【地府】深入考验": offered here, and given on the spot when the first stage is won.
+任务记录 深入地府任务();
+
 // Each offer on its own, reading the character and its tasks itself.
 void 任务_提供探寻地府(net::ConnectionId 连接);
 void 任务_提供转生(net::ConnectionId 连接);

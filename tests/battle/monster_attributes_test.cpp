@@ -33,7 +33,7 @@ TEST_F(MonsterAttributes, OrdinaryAndConfiguredSets) {
   const Case cases[] = {
       {"ordinary at 1 (L = 6)", 1, "", 966, 498, 160, 18, 624, 624},
       {"ordinary at 100", 100, "", 86506, 37190, 1234, 5512, 9404, 9404},
-      {"unlisted kind is ordinary", 100, "抓鬼", 86506, 37190, 1234, 5512, 9404, 9404},
+      {"unlisted kind is ordinary", 100, "无名小妖", 86506, 37190, 1234, 5512, 9404, 9404},
       {"listed without extras at 139 (L = 208)", 139, "天地星", 136152, 68262, 1175, 24337, 9270, 9270},
       {"特殊 without an object (L = 1)", 1, "特殊", 111, 87, 53, 30, 90, 90},
       {"only 附加法攻 500", 1, "灵狐法师", 111, 87, 53, 30, 90, 590},

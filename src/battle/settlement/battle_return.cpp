@@ -21,6 +21,7 @@
 #include "battle/settlement/quest_handoffs.h"
 #include "battle/settlement/settlement_rows.h"
 #include "battle/settlement/statue_settlement.h"
+#include "battle/settlement/underworld.h"
 #include "battle/settlement/world_boss_settlement.h"
 #include "battle/start_packets.h"
 #include "character/appearance.h"
@@ -106,10 +107,10 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
       break;
     case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
     case 妖塔奖励: ::妖塔奖励(连接, 类型); break;
-    case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)
-    case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
-    case 战斗结算_引魂恶鬼: break;  // TODO(battle): 战斗结算_引魂恶鬼 (连接)
-    case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
+    case 战斗结算_探寻地府: ::战斗结算_探寻地府(连接); break;
+    case 战斗结算_深入地府: ::战斗结算_深入地府(连接); break;
+    case 战斗结算_引魂恶鬼: ::战斗结算_引魂恶鬼(连接); break;
+    case 战斗结算_地府抓鬼: ::战斗结算_地府抓鬼(连接); break;
     case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
     case 更新_通天塔: ::更新_通天塔(连接, 0); break;
     case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
