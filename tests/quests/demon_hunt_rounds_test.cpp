@@ -14,7 +14,7 @@
 #include "net/packet_writer.h"
 #include "world/dialog_packets.h"
 
-namespace {
+namespace demon_hunt_rounds_test {
 
 using battle_test::kCity;
 using battle_test::kTown;
@@ -342,4 +342,4 @@ TEST_F(DemonHuntRounds, OverTheSocketTheGiverAndTheTarget) {
   EXPECT_EQ(battle_kind(0), "【刷道】降妖");
 }
 
-}  // namespace
+}  // namespace demon_hunt_rounds_test
