@@ -139,8 +139,8 @@ TEST_F(DemonHuntRounds, TheRoundFollowsTheLeader) {
   }
 }
 
-// Each refusal gives no one anything; its tip goes to the members listed, or to the
-// requester alone.
+// Each refusal gives no one anything, though the listed members' other kinds are already
+// dropped; its tip goes to the members listed, or to the requester alone.
 TEST_F(DemonHuntRounds, RefusalsTellTheTeamOrTheRequester) {
   const struct {
     const char* name;
@@ -171,6 +171,7 @@ TEST_F(DemonHuntRounds, RefusalsTellTheTeamOrTheRequester) {
       members.push_back(id(static_cast<int>(n)));
       character(id(static_cast<int>(n)), R"("等级":)" + std::to_string(r.levels[n]));
     }
+    for (int n = 0; n < 3; ++n) cache(id(n), "任务", R"({"伏魔":{"名字":"伏魔","min":2}})");
     logic([&] {
       battle_test::make_team(members, r.away >= 0 ? std::vector<std::int32_t>{id(r.away)} : std::vector<std::int32_t>{});
     });
@@ -182,6 +183,8 @@ TEST_F(DemonHuntRounds, RefusalsTellTheTeamOrTheRequester) {
       EXPECT_FALSE(cached(id(who), "任务").has(r.kind));
       const Packets seen = received(*clients[n]);
       const bool listed = n < r.levels.size() && who != r.away;
+      // The clean-up comes before every check: the listed members' other kind is gone.
+      EXPECT_EQ(cached(id(who), "任务").has("伏魔"), !listed);
       const bool told = !r.text.empty() && (r.to_team ? listed : who == r.requester);
       EXPECT_EQ(has(seen, tip(r.text)), told);
       if (r.text.empty()) {
