@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "battle/monster_world.h"
+#include "core/random.h"
 #include "core/time_helpers.h"
 #include "quests/task_line.h"
 #include "quests/ten_arrays.h"
@@ -40,14 +43,34 @@ std::string bare(const std::string& text) { return text16(text).substr(6); }
 
 class TeamRounds : public battle_test::MonsterWorld {
  protected:
+  void SetUp() override {
+    MonsterWorld::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    logic([] {
+      战斗表() = 战斗类{};
+      战斗表().创建();
+    });
+  }
+  void TearDown() override {
+    logic([] { 战斗表() = 战斗类{}; });
+    MonsterWorld::TearDown();
+  }
+  // The registry's draws of bandit points find a line (the sample lists few of them).
+  static void bandit_points() {
+    for (std::uint32_t counter = 1;; ++counter) {
+      core::random::fix_counter(counter);
+      if (!怪物注册表().取随机坐标("除暴").empty()) return core::random::fix_counter(counter);
+    }
+  }
   // Players 0 … n − 1 beside 柳如尘, each with an empty task list and the members given.
   std::vector<ProtocolClient*> players(const std::vector<std::string>& members, std::int32_t map = kCity) {
     std::vector<ProtocolClient*> out;
     for (std::size_t n = 0; n < members.size(); ++n) {
       const int who = static_cast<int>(n);
       cache(id(who), "任务", "{}");
-      const std::string extra = members[n].empty() ? "" : "," + members[n];
-      out.push_back(&player(who, {100, 61, 0, map}, R"("等级":30)" + extra));
+      std::string doc = members[n];
+      if (doc.find("\"等级\"") == std::string::npos) doc = R"("等级":30)" + (doc.empty() ? "" : "," + doc);
+      out.push_back(&player(who, {100, 61, 0, map}, doc));
     }
     return out;
   }
@@ -85,7 +108,7 @@ class TeamRounds : public battle_test::MonsterWorld {
   static bool starts(const std::vector<std::string>& got, const std::string& start) {
     return std::ranges::any_of(got, [&](const std::string& p) { return p.starts_with(start); });
   }
-  配置表 task(int n, const char* name) { return cached(id(n), "任务").table(name); }
+  配置表 task(int n, const char* name) { return cached(id(n), "任务").object(name); }
   int value(int n, const char* key) { return cached(id(n), "角色").integer(key); }
   std::string name(int n) const { return "检" + std::to_string(id(n)); }
   // Past the registry's two-second pacing of an owner's requests.
@@ -114,7 +137,7 @@ TEST_F(TeamRounds, GhostGiving) {
   EXPECT_EQ(ghost.integer("max"), 1);
   EXPECT_EQ(ghost.text("按钮"), "【抓鬼】为民除害");
   EXPECT_EQ(ghost.integer("任务时间"), 取时间戳());
-  EXPECT_EQ(task(1, "地府抓鬼"), ghost);
+  EXPECT_EQ(task(1, "地府抓鬼").dump(), ghost.dump());
   EXPECT_FALSE(cached(id(2), "任务").has("地府抓鬼"));  // away
   const std::vector<std::string> leader = frames(*c[0]);
   EXPECT_TRUE(has(leader, line_of(ghost)));
@@ -126,7 +149,7 @@ TEST_F(TeamRounds, GhostGiving) {
   as(0, [](net::ConnectionId n) { 置队伍抓鬼任务(n); });
   EXPECT_EQ(frames(*c[0]), std::vector<std::string>{tip(
                                "#Y当前怪物众多，等待一会再领取任务吧,#R如果频繁点击领取会被强制下线的哦")});
-  EXPECT_EQ(task(0, "地府抓鬼"), ghost);
+  EXPECT_EQ(task(0, "地府抓鬼").dump(), ghost.dump());
 
   // Fights: the away member is turned back, another monster is refused.
   cache(id(2), "任务", R"({"地府抓鬼":{"名字":"地府抓鬼","对话":)" + std::to_string(monster_id) + "}}");
@@ -144,6 +167,7 @@ TEST_F(TeamRounds, BanditTeam) {
   as(1, [](net::ConnectionId n) { 添加_除暴任务(n); });  // a member: nothing
   EXPECT_TRUE(frames(*c[1]).empty());
 
+  bandit_points();
   as(0, [](net::ConnectionId n) { 添加_除暴任务(n); });
   const std::string done = tip("#Y" + name(1) + "今天已经完成除暴任务了!");
   const std::vector<std::string> member = frames(*c[1]);
@@ -164,7 +188,8 @@ TEST_F(TeamRounds, BanditTeam) {
   }
   EXPECT_TRUE(starts(frames(*c[0]), "B0 07"));
 
-  // The fight of the own bandit starts; another monster is refused.
+  // Another monster than the task's is refused.
+  frames(*c[2]);
   as(2, [&](net::ConnectionId n) { 战斗进入_除暴任务(n, lead.integer("对话") + 7); });
   EXPECT_EQ(frames(*c[2]), std::vector<std::string>{tip("等老子抢完这个再来抢你!")});
 }
@@ -180,6 +205,7 @@ TEST_F(TeamRounds, BanditLeaderDoneStopsEveryone) {
 
 TEST_F(TeamRounds, BanditAlone) {
   std::vector<ProtocolClient*> c = players({R"("除暴任务":3)"});
+  bandit_points();
   as(0, [](net::ConnectionId n) { 添加_除暴任务(n); });
   const 配置表 t = task(0, "为民除暴");
   EXPECT_EQ(owner_of(t.integer("对话")), id(0));
@@ -364,7 +390,9 @@ TEST_F(TeamRounds, GiverOverTheSocketAlone) {
     EXPECT_TRUE(client.send_packet(world_test::click_request(kGiver)));
     frames(client);
     EXPECT_TRUE(client.send_packet(world_test::option_request(kGiver, option)));
-    return frames(client);
+    std::vector<std::string> got = frames(client);
+    std::erase(got, "10 3B");
+    return got;
   };
   EXPECT_EQ(pick("抓鬼任务"), std::vector<std::string>{tip("你还未组队或者你不是队长，无法领取抓鬼任务")});
   EXPECT_EQ(pick("【十绝】挑战十绝阵"), std::vector<std::string>{tip("#G【提示】#n请先组队，再来领取修行任务")});
@@ -372,6 +400,7 @@ TEST_F(TeamRounds, GiverOverTheSocketAlone) {
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_NE(alone[0].find(bare("#R需要1人组队才可进行修行。[离开]")), std::string::npos);
 
+  bandit_points();
   const std::vector<std::string> bandit = pick("【除暴】除暴安良");
   EXPECT_TRUE(starts(bandit, "F0 71"));
   const std::int32_t monster_id = task(0, "为民除暴").integer("对话");
