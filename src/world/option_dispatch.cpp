@@ -33,6 +33,8 @@
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
 #include "quests/sect_quest.h"
+#include "quests/team_rounds.h"
+#include "quests/ten_arrays.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
@@ -229,26 +231,41 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       // TODO(economy): 删套装礼包(连接, "<动作.数>级套装礼包"), the removal above. Until both land the row
       // takes and gives nothing.
       break;
-    case 增加_十绝阵任务:  // TODO(quests): 增加_十绝阵任务(连接, 动作.数, 动作.数2)
-    case 任务进入战斗:     // TODO(quests): 任务进入战斗(连接, 动作.NPC, 动作.文本)
+    case 增加_十绝阵任务:
+      ::增加_十绝阵任务(连接, 动作.数, 动作.数2);
+      break;
+    case 任务进入战斗:
+      ::任务进入战斗(连接, 动作.NPC, 动作.文本);
       break;
     case 地图_NPC传送:
       ::地图_NPC传送(连接, 动作.文本);
       break;
 
     // Quests and activities.
+    case 置队伍抓鬼任务:
+      ::置队伍抓鬼任务(连接);
+      break;
+    case 战斗进入_抓鬼任务:
+      ::战斗进入_抓鬼任务(连接, 动作.NPC);
+      break;
+    case 添加_除暴任务:
+      ::添加_除暴任务(连接);
+      break;
+    case 战斗进入_除暴任务:
+      ::战斗进入_除暴任务(连接, 动作.NPC);
+      break;
+    case 添加_修行任务:
+      ::添加_修行任务(连接);
+      break;
+    case 战斗进入_修行历练:
+      ::战斗进入_修行历练(连接, 动作.NPC);
+      break;
     case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
-    case 置队伍抓鬼任务:   // TODO(quests): 置队伍抓鬼任务(连接)
     case 文曲星_问题信息:  // TODO(quests): 文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC)
     case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
     case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
     case 法宝注灵封包:     // TODO(quests): 法宝注灵封包(连接)
-    case 战斗进入_抓鬼任务:  // TODO(quests): 战斗进入_抓鬼任务(连接, 动作.NPC)
-    case 添加_除暴任务:    // TODO(quests): 添加_除暴任务(连接)
-    case 战斗进入_除暴任务:  // TODO(quests): 战斗进入_除暴任务(连接, 动作.NPC)
-    case 添加_修行任务:    // TODO(quests): 添加_修行任务(连接)
-    case 战斗进入_修行历练:  // TODO(quests): 战斗进入_修行历练(连接, 动作.NPC)
     case 添加_悬赏任务:    // TODO(quests): 添加_悬赏任务(连接)
     case 战斗结算_悬赏:    // TODO(quests): 战斗结算_悬赏(连接)
     case 战斗进入_悬赏:    // TODO(quests): 战斗进入_悬赏(连接, 动作.NPC)

@@ -50,9 +50,10 @@ TEST_F(DailyRounds, CultivationCountsThePaidMembersUpToThirty) {
   EXPECT_FALSE(holds(id(1), "修行"));
   EXPECT_TRUE(has(received(*clients[1]), tip("#Y你今日已经完成修行任务")));
 
-  EXPECT_EQ(field(id(2), "修行任务"), 1);
-  EXPECT_EQ(field(id(2), "修行活跃度"), 1);
-  EXPECT_EQ(field(id(2), "游戏币"), 0);
+  // The next round, handed out first, wrote the day's first count (1): the win is the second.
+  EXPECT_EQ(field(id(2), "修行任务"), 2);
+  EXPECT_EQ(field(id(2), "修行活跃度"), 2);
+  EXPECT_EQ(field(id(2), "游戏币"), 100 * 3 * 1);
 
   EXPECT_EQ(field(id(3), "修行任务"), 5);
   EXPECT_EQ(field(id(3), "修行活跃度"), 0);

@@ -31,6 +31,7 @@
 #include "net/tips.h"
 #include "quests/ascension.h"
 #include "quests/gang_daily.h"
+#include "quests/ten_arrays.h"
 #include "world/story_dialogs.h"
 
 namespace {
@@ -78,7 +79,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 竞技场_战斗结算: ::竞技场_战斗结算(连接, 行.数); break;
     case 打开剧情对话: ::打开剧情对话(连接, 行.数, 行.文本); break;
     case 队伍结算_十二星神: ::队伍结算_十二星神(连接, 胜方ID); break;
-    case 增加_十绝阵任务: break;    // TODO(quests): 增加_十绝阵任务 (连接, 0, 1)
+    case 增加_十绝阵任务: ::增加_十绝阵任务(连接, 0, 1); break;
     case 剧情战斗处理: 剧情战斗处理XXXX(连接, 类型); break;
     case 日常战斗处理: 日常战斗处理XXXX(连接, 类型, 值, 胜方ID); break;
     case 八仙战斗处理: 八仙战斗处理XXXX(连接, 类型); break;

@@ -16,6 +16,8 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
+#include "quests/team_rounds.h"
+#include "quests/ten_arrays.h"
 #include "social/teams/team_table.h"
 
 namespace {
@@ -57,7 +59,7 @@ void 计轮付酬(net::ConnectionId 连接, 角色文档& 文档, std::string_vi
     服务_Send_快速(连接, 缓冲);
   }
   读给日常奖励(连接, *core::取数据表("日常怪物奖励"), 来源, 封顶相加(0, static_cast<double>(n) * k));
-  // TODO(quests): 获得精气点 (连接, 10)
+  获得精气点(连接, 10);
 }
 
 // One member's bandit round: its bandit leaves the world, then the round counts unless
@@ -80,7 +82,7 @@ bool 除暴一人(net::ConnectionId 连接, std::int32_t 角色ID) {
 
 void 战斗结算_修行任务(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗结算_修行任务");
-  // TODO(quests): 添加_修行任务 (连接): the team's next round, handed out before the pay.
+  添加_修行任务(连接);  // the team's next round, handed out before the pay
   std::int32_t 队伍索引 = 0;
   for (const 队员记录& 员 : 领奖队员(连接, 胜方ID, 队伍索引)) {
     角色文档 文档 = 取角色(员.角色ID);
@@ -103,18 +105,16 @@ void 战斗结算_为民除暴(net::ConnectionId 连接, std::span<const std::in
   const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
   if (角色ID == 0) return;
   if (状态.在队伍 == 0) {
-    if (除暴一人(连接, 角色ID)) {
-      // TODO(quests): 添加_除暴任务 (连接): the lone winner's next round.
-    }
+    if (除暴一人(连接, 角色ID)) 添加_除暴任务(连接);  // the lone winner's next round
     return;
   }
   std::int32_t 队伍索引 = 0;
-  [[maybe_unused]] net::ConnectionId 队长 = 0;
+  net::ConnectionId 队长 = 0;
   for (const 队员记录& 员 : 领奖队员(连接, 胜方ID, 队伍索引)) {
     if (客户表().取状态(员.连接).是队长 != 0) 队长 = 员.连接;
     除暴一人(员.连接, 员.角色ID);
   }
-  // TODO(quests): 添加_除暴任务 (队长) when 队长 is not 0: the team's next round.
+  if (队长 != 0) 添加_除暴任务(队长);  // the team's next round
 }
 
 void 更新_悬赏任务(net::ConnectionId 连接) {

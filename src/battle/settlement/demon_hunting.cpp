@@ -19,6 +19,7 @@
 #include "net/tips.h"
 #include "quests/demon_hunt_rounds.h"
 #include "quests/task_line.h"
+#include "quests/ten_arrays.h"
 #include "social/teams/team_table.h"
 #include "world/dialog_packets.h"
 
@@ -60,7 +61,7 @@ constexpr std::int32_t k计时轮 = 10;
   return 记录;
 }
 
-void 刷道付酬(const 队员记录& 员, std::string_view 类型, std::int32_t 轮, std::int32_t 倍数) {
+void 刷道付酬(const 队员记录& 员, std::string_view 类型, std::int32_t 轮, std::int32_t 怪物数, std::int32_t 倍数) {
   获得道法(员.连接, 封顶相加(0, 看角色(员.角色ID)->integer("等级") * 3.0));
   // The grant may have spent a 紫气鸿蒙 point: the rest works on the document it left.
   角色文档 文档 = 取角色(员.角色ID);
@@ -74,7 +75,7 @@ void 刷道付酬(const 队员记录& 员, std::string_view 类型, std::int32_t
   文档.set_int("刷道积分", 封顶相加(文档.integer("刷道积分"), 2));
   置角色(文档);
   读给日常奖励(员.连接, *core::取数据表("日常怪物奖励"), k刷道来源, 倍数, true);
-  // TODO(quests): 获得精气点 (员.连接, 怪物数), the monsters of the round
+  获得精气点(员.连接, 怪物数);
 }
 
 void 刷道结算(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID, bool 自动) {
@@ -110,7 +111,7 @@ void 刷道结算(net::ConnectionId 连接, std::string_view 类型, std::span<c
     // The next fight starts at once, before the others' tasks and the pay.
     if (员.队长 != 0 && 自动) 战斗进入_刷道1(连接, 给者->NPC);
   }
-  for (const 队员记录& 员 : 队员) 刷道付酬(员, 类型, 轮, 怪物数 * 给者->系数);
+  for (const 队员记录& 员 : 队员) 刷道付酬(员, 类型, 轮, 怪物数, 怪物数 * 给者->系数);
 }
 
 }  // namespace
