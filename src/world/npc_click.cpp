@@ -20,6 +20,7 @@
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "quests/star_lords.h"
 #include "world/dialog_packets.h"
 #include "world/figure_table.h"
 #include "world/figures.h"
@@ -38,7 +39,6 @@ constexpr 区间 k妖塔守卫{800086, 800130};
 constexpr 区间 k守护神{800000, 801100};
 constexpr 区间 k怪物{99999, 129999};
 constexpr 区间 k假人{1000000, 2000000};
-constexpr std::array<std::int32_t, 7> k星君{18798, 18797, 18796, 18832, 18833, 18834, 18799};
 
 constexpr std::int32_t k通天塔 = 37000;
 constexpr std::int32_t k白帮忙 = 16286;
@@ -176,7 +176,7 @@ void 打开宝箱封包(net::ConnectionId 连接) {
   服务_Send(连接, 写入.取封包());
 }
 
-bool 是否星君ID(std::int32_t NPC) { return std::find(k星君.begin(), k星君.end(), NPC) != k星君.end(); }
+bool 是否星君ID(std::int32_t NPC) { return 是星君NPC(NPC); }
 
 void 触发星君对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发星君对话");

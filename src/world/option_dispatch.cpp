@@ -8,8 +8,10 @@
 
 #include "battle/challenges/boss_gates.h"
 #include "battle/pve_entry.h"
+#include "battle/settlement/demon_tower.h"
 #include "battle/settlement/diy_bosses.h"
 #include "battle/settlement/guardian_gods.h"
+#include "battle/settlement/heaven_tower.h"
 #include "battle/settlement/new_year_beast.h"
 #include "character/bag_store.h"
 #include "character/document.h"
@@ -273,12 +275,16 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 读官府信息:          // TODO(battle): 读官府信息(连接, 动作.NPC)
     case 读证道信息:          // TODO(battle): 读证道信息(连接, 动作.NPC)
     case 读掌门信息:          // TODO(battle): 读掌门信息(连接, 动作.NPC)
-    case 挑战妖塔:            // TODO(battle): 挑战妖塔(连接, 动作.文本, 动作.NPC)
-    case 检测_通天塔战斗:     // TODO(battle): 检测_通天塔战斗(连接)
     case 挑战进入战斗:        // TODO(battle): 挑战进入战斗(连接, 动作.NPC, 动作.文本)
       break;
     case 进入战斗PVE:
       ::进入战斗PVE(连接, 动作.文本, 动作.NPC);
+      break;
+    case 挑战妖塔:
+      ::挑战妖塔(连接, 动作.文本, 动作.NPC);
+      break;
+    case 检测_通天塔战斗:
+      ::检测_通天塔战斗(连接);
       break;
     case 战斗_diyboss:
       ::战斗_diyboss(连接, 动作.NPC, 动作.数);

@@ -218,16 +218,16 @@ TEST_F(NpcClick, StarLordsSpeakByTheTowerState) {
     const char* content;
   };
   const Case cases[] = {
-      {R"("通天塔状态类型":2)", R"({"通天塔":{"名字":"通天塔","对话":18832,"星君":"天枢星君"}})",
+      {R"("通天塔状态类型":2)", R"({"通天塔":{"名字":"通天塔","对话":18832,"星君":"天玑星君"}})",
        "本层星君你#R已经挑战#n，请前往#R下一层#n挑战吧！[离开]"},
-      {R"("通天塔状态类型":1)", R"({"通天塔":{"名字":"通天塔","对话":18832,"星君":"天枢星君"}})",
+      {R"("通天塔状态类型":1)", R"({"通天塔":{"名字":"通天塔","对话":18832,"星君":"天玑星君"}})",
        "吾奉天命，在此传教天道之根本，汝须用心参悟才是。[烦请星君多多指教/挑战星君][离开]"},
-      {"", R"({"通天塔":{"名字":"通天塔","对话":18798,"星君":"天璇星君"}})",
-       "本层由#R天璇星君#n负责把守,快快前往挑战吧![离开]"},
+      {"", R"({"通天塔":{"名字":"通天塔","对话":18798,"星君":"天枢星君"}})",
+       "本层由#R天枢星君#n负责把守,快快前往挑战吧![离开]"},
   };
   for (const Case& c : cases) {
     ProtocolClient& client = player(kTower, c.members, c.tasks);
-    EXPECT_EQ(click(client, 18832), (std::vector<std::string>{click_dialog(18832, 6081, c.content, "天枢星君")}))
+    EXPECT_EQ(click(client, 18832), (std::vector<std::string>{click_dialog(18832, 6081, c.content, "天玑星君")}))
         << c.content;
     logic([] { test_support::fresh_client_table(); });
   }

@@ -11,9 +11,11 @@
 #include "battle/settlement/after_battle.h"
 #include "battle/settlement/boss_settlement.h"
 #include "battle/settlement/death_penalty.h"
+#include "battle/settlement/demon_tower.h"
 #include "battle/settlement/diy_bosses.h"
 #include "battle/settlement/earth_calamity.h"
 #include "battle/settlement/guardian_gods.h"
+#include "battle/settlement/heaven_tower.h"
 #include "battle/settlement/monster_release.h"
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/quest_handoffs.h"
@@ -96,13 +98,13 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
     case 帮派日常结算: break;       // TODO(quests): 帮派日常结算 (连接, 1, 1) and 帮派日常挑战 (连接, 1)
     case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
-    case 妖塔奖励: break;           // TODO(battle): 妖塔奖励 (连接, 类型)
+    case 妖塔奖励: ::妖塔奖励(连接, 类型); break;
     case 战斗结算_探寻地府: break;  // TODO(battle): 战斗结算_探寻地府 (连接)
     case 战斗结算_深入地府: break;  // TODO(battle): 战斗结算_深入地府 (连接)
     case 战斗结算_引魂恶鬼: break;  // TODO(battle): 战斗结算_引魂恶鬼 (连接)
     case 战斗结算_地府抓鬼: break;  // TODO(battle): 战斗结算_地府抓鬼 (连接)
     case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
-    case 更新_通天塔: break;        // TODO(battle): 更新_通天塔 (连接, 0)
+    case 更新_通天塔: ::更新_通天塔(连接, 0); break;
     case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
   }
 }

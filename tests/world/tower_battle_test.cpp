@@ -1,0 +1,121 @@
+// The star lord's battle of a tower-of-heaven floor over the real socket: the option
+// "挑战星君" starts it against the lord of the climber's task and one beast, and a flight
+// from it is settled as the climb's defeat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "battle/battle_manager.h"
+#include "battle/packets.h"
+#include "battle/portrait.h"
+#include "battle_frames.h"
+#include "core/random.h"
+#include "option_requests.h"
+
+namespace tower_battle_tests {
+
+using namespace std::chrono_literals;
+using world_test::Shown;
+
+std::string climb(int min, int max, int sun = 0) {
+  return R"({"通天塔":{"名字":"通天塔","min":)" + std::to_string(min) + R"(,"max":)" + std::to_string(max) +
+         R"(,"sun":)" + std::to_string(sun) + R"(,"类型":"tao","星君":"开阳星君","对话":18796}})";
+}
+
+class TowerBattle : public world_test::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table));
+    logic(world_test::fresh_battles);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      logic([] { 战斗表() = 战斗类{}; });
+      for (const char* table : kTables) test_support::unload_table(table);
+    }
+    core::random::reset();
+    DialogTest::TearDown();
+  }
+
+  std::int32_t battle(const Player& p) {
+    std::int32_t index = 0;
+    logic([&] { index = 战斗表().取索引(p.connection); });
+    return index;
+  }
+  // The player flees the battle it fights alone and reports the round played: its side
+  // is down, and the battle is settled for it as the loser.
+  std::vector<std::string> flee_and_report(const Player& p) {
+    const std::int32_t index = battle(p);
+    logic([&] {
+      战斗记录 record;
+      战斗表().取出成员组(index, record);
+      for (阵容成员记录& m : record.阵营1) m.存活 = 0, m.离场 = 1;
+      战斗表().取出成员组(index, record);
+    });
+    received(p);
+    EXPECT_TRUE(p.client->send_packet_hex("22 04"));
+    std::vector<std::string> seen;
+    for (const 字节集& f : received(p, 400ms)) {
+      for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
+    }
+    return seen;
+  }
+  static bool has(const std::vector<std::string>& seen, const std::string& payload) {
+    return std::ranges::find(seen, payload) != seen.end();
+  }
+
+  static constexpr const char* kTables[] = {"宠物配置", "装备配置", "日常怪物奖励"};
+  bool started_ = false;
+};
+
+TEST_F(TowerBattle, ABeatenFloorIsNotFoughtAgain) {
+  Player p = player(0);
+  character(p.id, R"("等级":40,"通天塔状态类型":2)");
+  cache(p.id, "任务", climb(30, 40));
+  std::vector<std::string> seen;
+  for (const 字节集& f : ask(p, 0, "挑战星君")) {
+    for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
+  }
+  EXPECT_TRUE(has(seen, battle_test::tip("本层天君你#R已经挑战#n，无法再次挑战，请#R前往下一层")));
+  EXPECT_FALSE(std::ranges::any_of(seen, [](const std::string& s) { return s.starts_with("FD F9"); }));
+  EXPECT_EQ(battle(p), 0);
+}
+
+// Alone below the target: the lord of the task (sex 1, school 2 drawn) and the drawn
+// beast 东山神灵; fleeing is a plain defeat that changes nothing.
+TEST_F(TowerBattle, AloneTheClimberFightsTheLordOfTheFloor) {
+  Player p = player(0);
+  character(p.id, R"("等级":40,"通天塔状态类型":1)");
+  cache(p.id, "任务", climb(30, 40));
+  core::random::script({1, 2, 3});
+  const std::vector<Shown> lineup = world_test::enemy_lineup(ask(p, 0, "挑战星君"));
+  EXPECT_EQ(lineup, (std::vector<Shown>{{10001, 3, "开阳星君", 取头像(2, 1)}, {10011, 8, "东山神灵", 6122}}));
+  ASSERT_NE(battle(p), 0);
+  战斗记录 record;
+  logic([&] { 战斗表().取成员(battle(p), record); });
+  EXPECT_EQ(record.类型, "通天塔");
+
+  const std::vector<std::string> seen = flee_and_report(p);
+  EXPECT_TRUE(has(seen, battle_test::tip("挑战失败")));
+  EXPECT_EQ(battle(p), 0);
+  EXPECT_EQ(cached(p.id, "任务").dump(), 配置表::from_text(climb(30, 40)).dump());
+}
+
+// Above the target the flight spends one of the chances, and the task keeps the count.
+TEST_F(TowerBattle, AFlightAboveTheTargetSpendsAChance) {
+  Player p = player(0);
+  character(p.id, R"("等级":40,"通天塔状态类型":1)");
+  cache(p.id, "任务", climb(45, 40, 1));
+  ASSERT_EQ(world_test::enemy_lineup(ask(p, 0, "挑战星君")).size(), 2u);
+  const std::vector<std::string> seen = flee_and_report(p);
+  EXPECT_TRUE(has(seen, battle_test::tip("你的挑战失败了!将无法继续挑战下层!本层还剩#R1#n次挑战机会!")));
+  EXPECT_EQ(cached(p.id, "任务").integer("//通天塔.sun"), 2);
+}
+
+}  // namespace tower_battle_tests
