@@ -23,11 +23,13 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/advancement/ascension.h"
+#include "quests/bounty_quest.h"
 #include "quests/confirm_box.h"
 #include "quests/escort.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
 #include "quests/sect_quest.h"
+#include "quests/tower_tasks.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
@@ -246,17 +248,25 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗进入_除暴任务:  // TODO(quests): 战斗进入_除暴任务(连接, 动作.NPC)
     case 添加_修行任务:    // TODO(quests): 添加_修行任务(连接)
     case 战斗进入_修行历练:  // TODO(quests): 战斗进入_修行历练(连接, 动作.NPC)
-    case 添加_悬赏任务:    // TODO(quests): 添加_悬赏任务(连接)
-    case 战斗结算_悬赏:    // TODO(quests): 战斗结算_悬赏(连接)
-    case 战斗进入_悬赏:    // TODO(quests): 战斗进入_悬赏(连接, 动作.NPC)
     case 刷道任务_领取任务:  // TODO(quests): 刷道任务_领取任务(连接, 动作.文本)
     case 刷道任务_二阶任务:  // TODO(quests): 刷道任务_二阶任务(连接, 动作.文本)
     case 战斗进入_刷道:    // TODO(quests): 战斗进入_刷道(连接, 动作.NPC)
-    case 置妖塔任务:       // TODO(quests): 置妖塔任务(连接, 动作.数)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
       break;
     case 送达镖银:
       ::送达镖银(连接);
+      break;
+    case 添加_悬赏任务:
+      ::添加_悬赏任务(连接);
+      break;
+    case 战斗结算_悬赏:
+      ::战斗结算_悬赏(连接);
+      break;
+    case 战斗进入_悬赏:
+      ::战斗进入_悬赏(连接, 动作.NPC);
+      break;
+    case 置妖塔任务:
+      ::置妖塔任务(连接, 动作.数);
       break;
     case 领取押镖任务:
       ::领取押镖任务(连接);
