@@ -16,6 +16,7 @@
 #include "battle/lineups/enemy_family.h"
 #include "battle/lineups/monster_attributes.h"
 #include "battle/pve_entry.h"
+#include "character/document.h"
 #include "core/random.h"
 #include "support/monster_registry.h"
 #include "support/sample_data.h"

@@ -20,7 +20,7 @@ using battle_test::tip;
 
 const 坐标记录 kInside{31, 27, 7, 40000};
 
-class DemonTower : public battle_test::DailyPay {
+class DemonTowerFloors : public battle_test::DailyPay {
  protected:
   void enter(int n, int floor) {
     logic([&] { 置妖塔任务(connection(n), floor); });
@@ -30,7 +30,7 @@ class DemonTower : public battle_test::DailyPay {
   }
 };
 
-TEST_F(DemonTower, AloneTheFloorsNeedsAreExact) {
+TEST_F(DemonTowerFloors, AloneTheFloorsNeedsAreExact) {
   struct Case {
     const char* members;
     int floor;
@@ -71,7 +71,7 @@ TEST_F(DemonTower, AloneTheFloorsNeedsAreExact) {
 // Member 1 fails the kills, member 2 the 道行: the whole team hears member 1's name and
 // nobody changes. Once both qualify, every member (the away one too) is admitted, a held
 // line is left as it stands and unsent, and only the leader walks in.
-TEST_F(DemonTower, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
+TEST_F(DemonTowerFloors, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
   const std::string ready = R"("等级":10,"道行":600000,"一层妖塔":100)";
   auto clients = team(3, kTown, {ready, R"("等级":10,"道行":600000,"一层妖塔":99)", R"("等级":10,"道行":1)"});
   for (int n = 0; n < 3; ++n) cache(id(n), "任务", "{}");
