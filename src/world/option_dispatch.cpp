@@ -25,6 +25,7 @@
 #include "pets/advancement/ascension.h"
 #include "quests/bounty_quest.h"
 #include "quests/confirm_box.h"
+#include "quests/demon_hunt_rounds.h"
 #include "quests/escort.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
@@ -248,10 +249,16 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗进入_除暴任务:  // TODO(quests): 战斗进入_除暴任务(连接, 动作.NPC)
     case 添加_修行任务:    // TODO(quests): 添加_修行任务(连接)
     case 战斗进入_修行历练:  // TODO(quests): 战斗进入_修行历练(连接, 动作.NPC)
-    case 刷道任务_领取任务:  // TODO(quests): 刷道任务_领取任务(连接, 动作.文本)
-    case 刷道任务_二阶任务:  // TODO(quests): 刷道任务_二阶任务(连接, 动作.文本)
-    case 战斗进入_刷道:    // TODO(quests): 战斗进入_刷道(连接, 动作.NPC)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+    case 刷道任务_领取任务:
+      ::刷道任务_领取任务(连接, 动作.文本);
+      break;
+    case 刷道任务_二阶任务:
+      ::刷道任务_二阶任务(连接, 动作.文本);
+      break;
+    case 战斗进入_刷道:
+      ::战斗进入_刷道(连接, 动作.NPC);
       break;
     case 送达镖银:
       ::送达镖银(连接);

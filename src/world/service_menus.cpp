@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/demon_hunt_rounds.h"
 #include "quests/helping_quest.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
@@ -37,9 +38,7 @@ bool 含(std::string_view 文本, std::string_view 片段) { return 文本.find(
 // when the character's grinding task names it.
 void 刷道(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   if (!含(文本, k刷道)) return;
-  // TODO(quests): 战斗进入_刷道(连接, NPC)
-  (void)连接;
-  (void)NPC;
+  战斗进入_刷道(连接, NPC);
 }
 
 constexpr std::int32_t k白帮忙 = 16286;

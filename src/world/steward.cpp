@@ -10,6 +10,7 @@
 #include "net/client_table.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"
+#include "quests/demon_hunt_rounds.h"
 #include "world/dialog_packets.h"
 #include "world/valuables.h"
 
@@ -96,9 +97,11 @@ void 站街刷道(net::ConnectionId 连接, 角色文档& 角色) {
     组合提示(连接, "您的未达到#YVIP" + 数(要求) + "级#n开启失败");
     return;
   }
+  // Stored before the giving: the round's first giving writes 初始效率 into the document,
+  // which this copy would otherwise put back.
   角色.set_int("自道", 1);
   置角色(角色);
-  // TODO(quests): 刷道任务_二阶任务1(连接, "二阶飞仙") starts the team's stall-grinding task.
+  刷道任务_二阶任务1(连接, "二阶飞仙");
   组合提示(连接, "#Y开启站街刷道成功，如需关闭请打开社区，关闭自动刷道");
 }
 

@@ -68,13 +68,20 @@ class Steward : public world_test::DialogTest {
     EXPECT_EQ(world_test::commands(packets[0]), "103B");
     EXPECT_EQ(hex(packets[1]), page(title, content)) << button;
   }
-  // The request closes the dialog, then answers with the combined tip (5001) alone.
-  void expect_tip(const Player& p, std::string_view button, std::string_view text) {
+  // The request closes the dialog, then answers with the combined tip (5001) alone; a
+  // switch turned on first hands the player to the grinding giver, who refuses a player in
+  // no team with a text tip (1FE5).
+  void expect_tip(const Player& p, std::string_view button, std::string_view text, bool giver = false) {
     auto packets = ask(p, button);
-    ASSERT_EQ(commands_of(packets), "103B 5001") << button << " " << text;
+    ASSERT_EQ(commands_of(packets), giver ? "103B 1FE5 5001" : "103B 5001") << button << " " << text;
     发送缓冲 tip;
-    logic([&] { 取组合提示(tip, text); });
-    EXPECT_EQ(hex(packets[1]), hex(tip.取内容())) << button << " " << text;
+    logic([&] {
+      if (giver) 取文本提示(tip, "还是先去组队再来接任务把");
+      取组合提示(tip, text);
+    });
+    std::string seen;
+    for (std::size_t i = 1; i < packets.size(); ++i) seen += hex(packets[i]) + (i + 1 < packets.size() ? " " : "");
+    EXPECT_EQ(seen, hex(tip.取内容())) << button << " " << text;
   }
   配置表 doc(const Player& p) { return cached(p.id, "角色"); }
 
@@ -284,7 +291,7 @@ TEST_F(Steward, StallGrindingSwitchAndPointsQuery) {
   at(2026, 5, 1, 12, 0, 0);
   for (const auto& c : cases) {
     Player p = with(c.members);
-    expect_tip(p, c.button, c.tip);
+    expect_tip(p, c.button, c.tip, c.switched == 1 && std::string_view(c.button) == "开启站街刷道");
     EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.members;
   }
 }
@@ -304,7 +311,7 @@ TEST_F(Steward, WithoutTheSwitchTableOnlyTheTopVipLevelGrinds) {
   at(2026, 5, 1, 12, 0, 0);
   for (const auto& c : cases) {
     Player p = with(R"("等级":120,"自道":0,"VIP等级":)" + std::to_string(c.vip));
-    expect_tip(p, "开启站街刷道", c.tip);
+    expect_tip(p, "开启站街刷道", c.tip, c.switched == 1);
     EXPECT_EQ(doc(p).integer("自道"), c.switched) << c.vip;
   }
 }

@@ -17,6 +17,7 @@
 #include "net/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/demon_hunt_rounds.h"
 #include "quests/task_line.h"
 #include "social/teams/team_table.h"
 #include "world/dialog_packets.h"
@@ -38,8 +39,6 @@ constexpr std::array<刷道行, 6> k刷道给者{{
 }};
 
 constexpr std::string_view k刷道来源 = "刷道";
-constexpr std::string_view k刷道奖励文本 =
-    "#I道行|道行#I#I潜能|潜能#I#I武学|武学#I#I金钱|金钱#I#C90级以下玩家获得#C#I刷道积分|刷道积分#I";
 // The round whose win may set the run's best time.
 constexpr std::int32_t k计时轮 = 10;
 
@@ -108,9 +107,8 @@ void 刷道结算(net::ConnectionId 连接, std::string_view 类型, std::span<c
     存入任务(任务, 记录, 缓冲);
     if (员.队长 != 0 && !自动) 取自动寻路(缓冲, 记录.text("窗口"), 类型);
     服务_Send_快速(员.连接, 缓冲);
-    if (员.队长 != 0 && 自动) {
-      // TODO(quests): 战斗进入_刷道1 (连接, 给者->NPC): the next fight, before the others' tasks and the pay.
-    }
+    // The next fight starts at once, before the others' tasks and the pay.
+    if (员.队长 != 0 && 自动) 战斗进入_刷道1(连接, 给者->NPC);
   }
   for (const 队员记录& 员 : 队员) 刷道付酬(员, 类型, 轮, 怪物数 * 给者->系数);
 }

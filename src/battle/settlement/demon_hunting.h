@@ -15,6 +15,10 @@
 
 #include "net/connection_id.h"
 
+// The reward line of every hunting task, given or sent back.
+inline constexpr std::string_view k刷道奖励文本 =
+    "#I道行|道行#I#I潜能|潜能#I#I武学|武学#I#I金钱|金钱#I#C90级以下玩家获得#C#I刷道积分|刷道积分#I";
+
 // Where a kind's giver stands and what his dialog offers.
 struct 刷道信息 {
   std::string_view 地点;   // "天墉城(22,136)"
