@@ -63,7 +63,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     std::int32_t destination;
   } cases[] = {
       {1000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "天墉城", 5000},
-      {5000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "揽仙镇", 1000},
+      {5000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "揽仙镇", 1000},
       {50003, "FFF9 F0E7", "", 0},
   };
   for (const auto& c : cases) {
