@@ -3,6 +3,7 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
+#include "quests/bounty_quest.h"
 #include "quests/main_quest.h"
 #include "quests/npc_walk.h"
 #include "quests/sect_quest.h"
@@ -17,6 +18,8 @@ void register_commands() {
 
   // The walk to the bounty target; the request carries nothing the server reads.
   表.注册(0xD2A0, [](net::ConnectionId 连接, 封包读取类&) { 任务类寻路(连接, "悬赏任务"); });
+  // The answer of a reward-choice panel (bounty, sky tower).
+  表.注册(0xB173, 奖励选择类型);
   // Dropping a task from the panel.
   二级.注册(2, 任务_放弃任务);
 

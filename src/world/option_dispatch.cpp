@@ -26,6 +26,7 @@
 #include "net/tips.h"
 #include "pets/advancement/ascension.h"
 #include "pets/advancement/mind_method.h"
+#include "quests/bounty_quest.h"
 #include "quests/confirm_box.h"
 #include "quests/demon_hunt_rounds.h"
 #include "quests/escort.h"
@@ -35,6 +36,7 @@
 #include "quests/sect_quest.h"
 #include "quests/team_rounds.h"
 #include "quests/ten_arrays.h"
+#include "quests/tower_tasks.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
@@ -266,10 +268,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
     case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
     case 法宝注灵封包:     // TODO(quests): 法宝注灵封包(连接)
-    case 添加_悬赏任务:    // TODO(quests): 添加_悬赏任务(连接)
-    case 战斗结算_悬赏:    // TODO(quests): 战斗结算_悬赏(连接)
-    case 战斗进入_悬赏:    // TODO(quests): 战斗进入_悬赏(连接, 动作.NPC)
-    case 置妖塔任务:       // TODO(quests): 置妖塔任务(连接, 动作.数)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
       break;
     case 帮派日常跑腿:
@@ -286,6 +284,18 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 送达镖银:
       ::送达镖银(连接);
+      break;
+    case 添加_悬赏任务:
+      ::添加_悬赏任务(连接);
+      break;
+    case 战斗结算_悬赏:
+      ::战斗结算_悬赏(连接);
+      break;
+    case 战斗进入_悬赏:
+      ::战斗进入_悬赏(连接, 动作.NPC);
+      break;
+    case 置妖塔任务:
+      ::置妖塔任务(连接, 动作.数);
       break;
     case 领取押镖任务:
       ::领取押镖任务(连接);

@@ -20,6 +20,7 @@
 #include "net/tips.h"
 #include "quests/star_lords.h"
 #include "quests/task_line.h"
+#include "quests/tower_tasks.h"
 #include "social/chat/chat_packet.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
@@ -80,7 +81,7 @@ void 登顶通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
 }
 
 // Below the target the climber goes straight on to the next floor and its drawn lord.
-void 进入下一层([[maybe_unused]] net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务, 任务记录 记录, std::int32_t 层,
+void 进入下一层(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务, 任务记录 记录, std::int32_t 层,
            const std::string& 星君, std::int32_t 星君NPC, 发送缓冲& 批) {
   const std::string 目标 = std::to_string(记录.integer("max"));
   记录.set_text("介绍", "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。"
@@ -93,8 +94,7 @@ void 进入下一层([[maybe_unused]] net::ConnectionId 连接, std::int32_t 角
   记录.set_text("星君", 星君);
   存入任务(任务, 记录, 批);
   置角色整数(角色ID, {{"通天塔状态类型", k未挑战}});
-  // TODO(quests): 通天塔_进塔 (连接, 记录, 1, move): the climber is placed at the floor's start
-  // and sent the tower state.
+  通天塔_进塔(连接, 记录, k未挑战, false);
   取自动寻路(批, 窗口, k通天塔任务);
 }
 
@@ -125,8 +125,8 @@ void 通天塔胜利(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
     进入下一层(连接, 角色ID, 任务, 记录, 下层, 星君, 星君NPC, 批);
   } else {
     // Above the target the climber asks for the next floor himself.
-    // TODO(quests): 通天塔_进塔 (连接, 记录, 通天塔状态类型, stay) when that state is not 0:
-    // the tower state is sent again.
+    // The tower state is sent again.
+    if (const std::int32_t 状态 = 取角色(角色ID).integer("通天塔状态类型"); 状态 != 0) 通天塔_进塔(连接, 记录, 状态, true);
   }
 }
 

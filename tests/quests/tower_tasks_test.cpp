@@ -1,0 +1,114 @@
+// The demon tower's floors for a player alone and for a whole team: the 道行 and the kills
+// on the floor below, the team checked whole before anyone changes, each admitted member's
+// floor line, and only the leader walked into the tower.
+#include "quests/tower_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/daily_pay.h"
+#include "social/teams/team_table.h"
+
+namespace {
+
+using battle_test::kTown;
+using battle_test::Packets;
+using battle_test::gbk_text;
+using battle_test::tip;
+
+const 坐标记录 kInside{31, 27, 7, 40000};
+
+class DemonTowerFloors : public battle_test::DailyPay {
+ protected:
+  void enter(int n, int floor) {
+    logic([&] { 置妖塔任务(connection(n), floor); });
+  }
+  static std::string line(const std::string& floor, int kills) {
+    return "当前角色攻略塔层：#R" + floor + "#n层\r\n当前层数击杀怪物：#R" + std::to_string(kills);
+  }
+};
+
+TEST_F(DemonTowerFloors, AloneTheFloorsNeedsAreExact) {
+  struct Case {
+    const char* members;
+    int floor;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {R"("道行":300000)", 1, true},
+      {R"("道行":299999)", 1, false},
+      {R"("道行":600000,"一层妖塔":100,"二层妖塔":7)", 2, true},
+      {R"("道行":600000,"一层妖塔":99)", 2, false},
+      {R"("道行":599999,"一层妖塔":100)", 2, false},
+  };
+  auto& client = *team(1, kTown, {"\"等级\":10"})[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.members) + " floor " + std::to_string(c.floor));
+    character(id(0), std::string(R"("等级":10,)") + c.members);
+    cache(id(0), "任务", "{}");
+    move(0, kTown);
+    enter(0, c.floor);
+    const Packets got = received(client);
+    const std::string floor = c.floor == 1 ? "一" : "二";
+    if (!c.admitted) {
+      EXPECT_EQ(got, Packets{tip("您的条件未满足进入条件")});
+      EXPECT_EQ(position(0).地图, kTown);
+      EXPECT_FALSE(cached(id(0), "角色").has("当前妖塔"));
+      continue;
+    }
+    EXPECT_EQ(cached(id(0), "角色").text("当前妖塔"), floor);
+    const 配置表 task = cached(id(0), "任务").object(floor + "层妖塔");
+    EXPECT_EQ(task.member_names(), (std::vector<std::string>{"名字", "介绍", "窗口"}));
+    EXPECT_EQ(task.text("介绍"), line(floor, c.floor == 1 ? 0 : 7));
+    EXPECT_EQ(task.text("窗口"), task.text("介绍"));
+    EXPECT_EQ(position(0), kInside);
+    EXPECT_LT(index_of(got, "F0 71 00 01 " + gbk_text(floor + "层妖塔")), got.size());
+  }
+}
+
+// Member 1 fails the kills, member 2 the 道行: the whole team hears member 1's name and
+// nobody changes. Once both qualify, every member (the away one too) is admitted, a held
+// line is left as it stands and unsent, and only the leader walks in.
+TEST_F(DemonTowerFloors, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
+  const std::string ready = R"("等级":10,"道行":600000,"一层妖塔":100)";
+  auto clients = team(3, kTown, {ready, R"("等级":10,"道行":600000,"一层妖塔":99)", R"("等级":10,"道行":1)"});
+  for (int n = 0; n < 3; ++n) cache(id(n), "任务", "{}");
+  cache(id(0), "任务", R"({"二层妖塔":{"名字":"二层妖塔","介绍":"旧"}})");
+  logic([&] {
+    std::int32_t index = 0;
+    队伍记录 members;
+    队伍表().取队伍(connection(0), index, members, true);
+    members.队员[2].暂离 = 1;
+    队伍表().置队伍(index, members);
+  });
+
+  enter(0, 2);
+  for (auto* c : clients) {
+    EXPECT_EQ(received(*c), Packets{tip("#R检" + std::to_string(id(1)) + "#n未满足进入#R二层#n的条件")});
+  }
+  for (int n = 0; n < 3; ++n) EXPECT_FALSE(cached(id(n), "角色").has("当前妖塔"));
+
+  character(id(1), ready);
+  character(id(2), ready);
+  enter(0, 2);
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(cached(id(n), "角色").text("当前妖塔"), "二");
+    const Packets got = received(*clients[static_cast<std::size_t>(n)]);
+    const bool sent = index_of(got, "F0 71 00 01 " + gbk_text("二层妖塔")) < got.size();
+    EXPECT_EQ(sent, n != 0);
+  }
+  EXPECT_EQ(cached(id(0), "任务").text("//二层妖塔.介绍"), "旧");
+  EXPECT_EQ(cached(id(2), "任务").text("//二层妖塔.介绍"), line("二", 0));
+  EXPECT_EQ(position(0), kInside);
+  EXPECT_EQ(position(1).地图, kTown);
+  EXPECT_EQ(position(2).地图, kTown);
+
+  // A member cannot take the team in.
+  enter(1, 1);
+  EXPECT_EQ(received(*clients[1]), Packets{tip("你已经暂离，无法进入妖塔哦")});
+}
+
+}  // namespace
