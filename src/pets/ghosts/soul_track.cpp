@@ -24,7 +24,7 @@ constexpr std::int32_t k终点 = 80;
 constexpr std::int32_t k后退格数 = 3;
 constexpr std::int32_t k道行天数 = 18000;
 constexpr std::int32_t k提示类型 = 2;
-constexpr std::string_view k凝神草 = "凝神草";
+constexpr std::string_view k引魂凝神草 = "凝神草";
 constexpr std::string_view k灵海残卷 = "灵海残卷";
 constexpr std::string_view k失败提示 = "小游戏通关#R失败#n，无法获得奖励";
 
@@ -77,7 +77,7 @@ void 引魂收获(net::ConnectionId 连接, 角色文档& 文档, std::int32_t �
       break;
     case 3:
       if (取几率(20.0F)) {
-        获得鬼宠道具(连接, k凝神草, 外部_取随机数(1, 2));
+        获得鬼宠道具(连接, k引魂凝神草, 外部_取随机数(1, 2));
       } else if (取几率(30.0F)) {
         获得鬼宠道具(连接, k灵海残卷, 外部_取随机数(3, 5));
       } else {
@@ -105,7 +105,7 @@ void 增加鬼气(net::ConnectionId 连接, 角色文档& 文档, std::int32_t �
 
 void 引魂奖励(net::ConnectionId 连接) {
   if (取几率(10.0F)) {
-    获得鬼宠道具(连接, k凝神草, 外部_取随机数(1, 2));
+    获得鬼宠道具(连接, k引魂凝神草, 外部_取随机数(1, 2));
   } else if (取几率(20.0F)) {
     获得鬼宠道具(连接, k灵海残卷, 外部_取随机数(3, 5));
   } else {
