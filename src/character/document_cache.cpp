@@ -421,16 +421,38 @@ bool DocumentCache::hold(std::int32_t character_id, std::span<const LoadedDocume
       put(key, slot, std::move(value));
       continue;
     }
-    const std::size_t size = memory_of(*value);
-    slot.document = value->document;
-    slot.text = value->text;
-    slot.version = ++next_version_;
-    slot.bytes = size;
-    slot.present = true;
-    held.bytes += size;
-    bytes_ += size;
+    keep(held, slot, *value);
   }
   return all;
+}
+
+bool DocumentCache::hold_snapshots(std::int32_t character_id,
+                                   std::span<const std::shared_ptr<const core::JsonTable>, 8> documents) {
+  if (!holding()) return false;
+  std::lock_guard lock(mutex_);
+  Held& held = held_[character_id];
+  bool all = true;
+  for (std::size_t kind = 0; kind < 8; ++kind) {
+    Slot& slot = held.slots[kind];
+    if (slot.present) continue;
+    if (!documents[kind]) {
+      all = false;
+      continue;
+    }
+    keep(held, slot, Value{nullptr, documents[kind]});
+  }
+  return all;
+}
+
+void DocumentCache::keep(Held& held, Slot& slot, const Value& value) {
+  const std::size_t size = memory_of(value);
+  slot.document = value.document;
+  slot.text = value.text;
+  slot.version = ++next_version_;
+  slot.bytes = size;
+  slot.present = true;
+  held.bytes += size;
+  bytes_ += size;
 }
 
 void DocumentCache::release(std::int32_t character_id) {

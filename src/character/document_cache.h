@@ -123,6 +123,12 @@ class DocumentCache {
   // loaded for it (a write made during the load wins), and what did not come from
   // Memcached is written there. True when all eight are held afterwards.
   bool hold(std::int32_t character_id, std::span<const LoadedDocument, 8> documents);
+  // Holds the character (with holding on) from documents this layer served before (the
+  // immutable snapshots read_document gives): each document not held yet takes its
+  // snapshot as it is, shared, neither parsed nor copied, and nothing is written to
+  // Memcached. For a caller that puts a character back as it was read. True when all
+  // eight are held afterwards.
+  bool hold_snapshots(std::int32_t character_id, std::span<const std::shared_ptr<const core::JsonTable>, 8> documents);
   // Lets the character go: its keys are served by Memcached again (behind its queued writes).
   void release(std::int32_t character_id);
 
@@ -182,6 +188,8 @@ class DocumentCache {
   const Slot* held_slot(const std::optional<Key>& key) const;
   // Replaces a held slot's content and queues the write (a removal without value).
   void put(const Key& key, Slot& slot, std::optional<core::CacheWriter::Value> value);
+  // Fills an empty held slot with what Memcached holds already: nothing is queued.
+  void keep(Held& held, Slot& slot, const core::CacheWriter::Value& value);
   // A write of a key that is not held: queued behind the key's writes that wait, else sent.
   core::CacheWrite write_through(std::string_view key, const std::optional<Key>& parsed,
                                  std::optional<core::CacheWriter::Value> value);

@@ -139,7 +139,8 @@ class FrozenArena final : public boost::json::memory_resource {
     void* p = at_;
     if (at_ == nullptr || !std::align(align, n, p, left_)) {
       const std::size_t size = std::max(next_, n + align);
-      blocks_.push_back({std::make_unique<std::byte[]>(size), size});
+      // Left unfilled: every value built here writes what it takes.
+      blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
       reserved_ += size;
       next_ = kLaterBlock;
       p = blocks_.back().data.get();

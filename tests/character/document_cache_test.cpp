@@ -115,6 +115,36 @@ TEST_F(DocumentCacheTest, HeldDocumentsAreServedFromMemoryAndWrittenBehind) {
   EXPECT_FALSE(cache_.held(kId));
 }
 
+// A character put back from the snapshots read earlier gets them as they were, shared and
+// not copied, even after a write replaced one of them; putting back writes nothing.
+TEST_F(DocumentCacheTest, HoldSnapshotsPutsBackWhatWasRead) {
+  ASSERT_TRUE(hold(R"({"ID":1,"等级":3})", true));
+  std::array<std::shared_ptr<const core::JsonTable>, 8> snapshots;
+  for (std::size_t kind = 0; kind < 8; ++kind) {
+    snapshots[kind] = cache_.read_document(key(character::kDocumentSuffixes[kind])).document;
+  }
+  core::JsonTable changed = *snapshots[0];
+  changed.set_int("等级", 4);
+  ASSERT_TRUE(cache_.replace_document(key("角色"), changed).stored());
+  ASSERT_TRUE(cache_.wait_written(5s));
+  const std::uint64_t written = cache_.stats().writer.writes;
+
+  cache_.release(kId);
+  ASSERT_TRUE(cache_.hold_snapshots(kId, snapshots));
+  const character::DocumentRead role = cache_.read_document(key("角色"));
+  EXPECT_EQ(role.document.get(), snapshots[0].get());
+  EXPECT_EQ(role.document->integer("等级"), 3);
+  ASSERT_TRUE(cache_.wait_written(5s));
+  EXPECT_EQ(cache_.stats().writer.writes, written);
+
+  // A document without a snapshot is absent, as after a load that found none.
+  cache_.release(kId);
+  snapshots[2] = nullptr;
+  EXPECT_FALSE(cache_.hold_snapshots(kId, snapshots));
+  EXPECT_TRUE(cache_.read_document(key("背包")).absent());
+  EXPECT_EQ(cache_.read_document(key("角色")).document.get(), snapshots[0].get());
+}
+
 // What a load read from the database is written to Memcached; what it found there is not
 // written again. A write made to the character's keys during its load (which went to
 // Memcached) wins over the older text the load read; a removal gives way to the

@@ -4,7 +4,9 @@
 // The fixture: two characters in the game on connections 1 and 2, side by side on the
 // first map and in one team, their documents held in memory with a pet and one or more of
 // every item of the sample tables in the bag. Each input starts from the same fixture,
-// the same clock and the same random draws. There is no cache or database behind it:
+// the same clock and the same random draws: the documents are put back as the snapshots
+// they were after the fixture was built (immutable, so what an input wrote never
+// reaches them), not parsed again. There is no cache or database behind it:
 // reads of anything else find nothing and writes are dropped, as during an outage. The
 // logic executor does not run: handlers run here, and what they post for later is
 // dropped.
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -86,11 +89,13 @@ struct Entry {
   std::optional<std::uint16_t> sub;
 };
 
+using Documents = std::array<std::shared_ptr<const core::JsonTable>, 8>;
+
 struct Fixture {
   std::vector<Entry> entries;
-  // The documents each character starts every input with, as text, in the cache's order.
-  std::array<std::array<std::string, 8>, 2> documents;
-  std::array<std::array<std::string, 8>, 2> poor_documents;
+  // The documents each character starts every input with, in the cache's order.
+  std::array<Documents, 2> documents;
+  std::array<Documents, 2> poor_documents;
   // Which entries reached their handler (through the session gate).
   std::vector<bool> reached;
   std::size_t reached_count = 0;
@@ -126,6 +131,11 @@ void hold(std::size_t who, const std::array<std::string, 8>& texts) {
   文档缓存().hold(kCharacters[who], loaded);
 }
 
+void hold(std::size_t who, const Documents& documents) {
+  文档缓存().release(kCharacters[who]);
+  文档缓存().hold_snapshots(kCharacters[who], documents);
+}
+
 // Fresh sessions and teams, and the fixed clock and random draws.
 void reset_world() {
   test_support::fresh_client_table(kCapacity);
@@ -148,10 +158,10 @@ void make_team() {
   }
 }
 
-std::array<std::string, 8> held_texts(std::int32_t character) {
-  std::array<std::string, 8> texts;
-  for (std::size_t kind = 0; kind < 8; ++kind) texts[kind] = 文档缓存().read_document(key(character, kind)).utf8();
-  return texts;
+Documents held_documents(std::int32_t character) {
+  Documents documents;
+  for (std::size_t kind = 0; kind < 8; ++kind) documents[kind] = 文档缓存().read_document(key(character, kind)).document;
+  return documents;
 }
 
 // The two characters as they enter every input: rich, each with a pet and the sample's
@@ -185,11 +195,11 @@ void build_characters(Fixture& f) {
     }
   }
   for (std::size_t who = 0; who < 2; ++who) {
-    f.documents[who] = held_texts(kCharacters[who]);
-    角色文档 poor = 角色文档::from_text(f.documents[who][0]);
+    f.documents[who] = held_documents(kCharacters[who]);
+    角色文档 poor = *f.documents[who][0];
     for (const char* balance : kBalances) poor.set_int(balance, 0);
     f.poor_documents[who] = f.documents[who];
-    f.poor_documents[who][0] = poor.dump();
+    f.poor_documents[who][0] = core::JsonTable::frozen(poor);
   }
 }
 
