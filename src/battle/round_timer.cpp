@@ -54,10 +54,12 @@ void 加入全体计时(std::int32_t 索引) {
 
 void 删除全体计时(std::int32_t 索引) { 删除计时(回合计时键(索引)); }
 
-void 加入战斗计时(std::int32_t 间隔毫秒, core::计时键 键, core::计时回调 回调, std::int32_t 参数) {
-  if (键.编号 < 1) return;
-  计时池().加入计时(间隔毫秒, 键, std::move(回调), 参数, core::执行处::逻辑执行器);
+bool 加入战斗计时(std::int32_t 间隔毫秒, core::计时键 键, core::计时回调 回调, std::int32_t 参数) {
+  if (键.编号 < 1) return false;
+  return 计时池().加入计时(间隔毫秒, 键, std::move(回调), 参数, core::执行处::逻辑执行器);
 }
+
+bool 有战斗计时(core::计时键 键) { return 计时池().有计时(键); }
 
 void 删除计时(core::计时键 键) {
   if (键.编号 < 1) return;

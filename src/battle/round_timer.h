@@ -18,11 +18,15 @@ inline constexpr std::int32_t k回合时限毫秒 = 24000;
 void 加入全体计时(std::int32_t 索引);
 // Removes it; nothing when it is not armed.
 void 删除全体计时(std::int32_t 索引);
-// Arms (or restarts) another battle timer on the same pool, on the logic executor: a
-// player's personal auto-battle timer ({自动战斗, character id}).
-void 加入战斗计时(std::int32_t 间隔毫秒, core::计时键 键, core::计时回调 回调, std::int32_t 参数);
-// Removes a battle timer: a round timer ({战斗回合, battle index}) or a player's personal
-// auto-battle timer ({自动战斗, character id}). Ids of 0 and below, and keys that are not
+// Arms (or restarts) another timer of a player's fights on the same pool, on the logic
+// executor: a player's personal auto-battle timer ({自动战斗, character id}), the wait
+// before the magic-treasure task's last fight ({法宝注灵, character id}). False when the
+// pool's timer thread does not run (nothing is armed then).
+bool 加入战斗计时(std::int32_t 间隔毫秒, core::计时键 键, core::计时回调 回调, std::int32_t 参数);
+// Whether such a timer is armed.
+bool 有战斗计时(core::计时键 键);
+// Removes a battle timer: a round timer ({战斗回合, battle index}) or one of the timers
+// of 加入战斗计时. Ids of 0 and below, and keys that are not
 // armed, are ignored.
 void 删除计时(core::计时键 键);
 // The expiry: forces the missing actions and resolves the round.

@@ -628,6 +628,12 @@ bool 线程池类::移除计时(计时键 键) {
   return true;
 }
 
+bool 线程池类::有计时(计时键 键) const {
+  内部& d = *d_;
+  std::lock_guard lock(d.timer_mutex);
+  return d.timers.contains(键);
+}
+
 bool 线程池类::清空计时() {
   内部& d = *d_;
   std::lock_guard lock(d.timer_mutex);

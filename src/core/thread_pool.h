@@ -30,6 +30,7 @@ enum class 计时类别 : std::int32_t {
   自动战斗,      // a player's automatic-battle timer: the character id
   活动,          // timers of the events and activities: 20003 and up
   窗口,          // the operator windows' timers (console/windows.h)
+  法宝注灵,      // the magic-treasure infusion before its last fight: the character id
 };
 
 struct 计时键 {
@@ -111,6 +112,8 @@ class 线程池类 {
   // False for ids of 0 and below and when the timer thread is not running; a key that is
   // not armed is ignored.
   bool 移除计时(计时键 键);
+  // Whether the key is armed (from 加入计时 until it is removed).
+  bool 有计时(计时键 键) const;
   bool 清空计时();
   // Restarts an armed timer's countdown with a new interval (above 0).
   bool 置计时间隔(计时键 键, std::int32_t 间隔毫秒 = 1000);

@@ -144,6 +144,8 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
     战斗_战斗逃跑(连接, 空读取);
   }
   删除计时({core::计时类别::自动战斗, 角色ID});
+  // The infusion's wait ends with the session: its fight would start for nobody.
+  删除计时({core::计时类别::法宝注灵, 角色ID});
   // A leader hands the lead to the first member present (a player, not a figure of the
   // server's own) before it goes; with nobody present its team ends.
   if (状态.是队长 != 0) 队伍_交出队长(连接);

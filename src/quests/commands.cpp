@@ -4,11 +4,13 @@
 #include "net/f908.h"
 #include "net/send.h"
 #include "quests/bounty_quest.h"
+#include "quests/magic_treasure.h"
 #include "quests/main_quest.h"
 #include "quests/npc_walk.h"
 #include "quests/sect_quest.h"
 #include "quests/story_steps.h"
 #include "quests/task_tracking.h"
+#include "quests/treasure_digging.h"
 
 namespace quests {
 
@@ -28,6 +30,10 @@ void register_commands() {
   // The newbie guide: starter gear, the starter pet, divine-beast chests.
   二级.注册(20004, 任务_完成指引);
   二级.注册(20005, 任务_完成指引);
+  // The end of a dig's or a chest's bar, and a piece of jewellery handed in for the
+  // magic-treasure task.
+  二级.注册(20023, 任务_完成挖宝);
+  二级.注册(20024, 读删首饰);
 
   // The amount offered in the sect quest's donation window.
   表.注册(0x8022, 读捐助金额);

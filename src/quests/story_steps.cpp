@@ -13,6 +13,7 @@
 #include "quests/dream_stages.h"
 #include "quests/dungeon_steps.h"
 #include "quests/helping_quest.h"
+#include "quests/magic_treasure.h"
 #include "quests/main_quest.h"
 #include "quests/sect_quest.h"
 #include "world/dialog_packets.h"
@@ -61,7 +62,7 @@ void 执行功能(net::ConnectionId 连接, const 配置表& 行) {
   } else if (取标记后(功能, "【副本】", 后)) {
     副本_更新(连接, 后);
   } else if (功能.find("【法宝任务】") != std::string::npos) {
-    // TODO(quests): 法宝_更新领取任务 (连接, 进度)
+    法宝_更新领取任务(连接, 进度);
   } else if (功能 == "七杀星君") {
     进入战斗PVE(连接, "七杀星君", 0);
   }

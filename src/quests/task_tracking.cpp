@@ -21,6 +21,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
+#include "quests/treasure_digging.h"
 #include "world/dialog_packets.h"
 #include "world/story_dialogs.h"
 
@@ -172,9 +173,7 @@ std::int32_t 任务_检测寻路(net::ConnectionId 连接, std::int32_t 角色ID
     }
   }
   if (!找到) return 0;
-  if (const std::string 名字 = 找到->text("名字"); 名字 == "超级宝藏" || 名字 == "特级宝藏") {
-    // TODO(quests): 任务_处理挖宝 (连接): the dig starts where the treasure task led.
-  }
+  if (const std::string 名字 = 找到->text("名字"); 名字 == k超级宝藏 || 名字 == k特级宝藏) 任务_处理挖宝(连接, 名字);
   const auto 事件 = std::find_if(k地点事件.begin(), k地点事件.end(), [&](const 地点事件& e) { return e.地点 == 地点; });
   if (事件 == k地点事件.end()) return 1;
   if (事件->对话.empty()) {

@@ -1,5 +1,6 @@
 #include "world/dialog_packets.h"
 
+#include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/packet_writer.h"
@@ -104,5 +105,18 @@ void 取确定提示(发送缓冲& 缓冲, std::string_view 问题, std::string_
     写入.写十六进制("00 00 00 00 14");
   }
   写入.写文本(键);
+  return 写入.取封包();
+}
+
+字节集 组进度条包(std::int32_t 秒, std::uint8_t 种类, std::string_view 文字) {
+  const std::int32_t 现在 = 取时间戳();
+  封包写入类 写入;
+  写入.写短整数(0xA015, true);
+  写入.写整数(现在, true);
+  写入.写整数(现在 + 秒, true);
+  写入.写字节(1);
+  写入.写字节(种类);
+  写入.写文本(文字);
+  写入.写文本("default…");
   return 写入.取封包();
 }

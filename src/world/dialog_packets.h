@@ -58,3 +58,7 @@ void 取确定提示(发送缓冲& 缓冲, std::string_view 问题, std::string_
 // and portrait, the line (an empty line has a form of its own), and the script's key,
 // which the client sends back to go on.
 字节集 组对话包(std::int32_t 步, std::string_view 名称, std::int32_t 头像, std::string_view 台词, std::string_view 键);
+// One finished A015 frame, the client's progress bar: the start stamp (取时间戳), the end
+// stamp 秒 later, the byte 01, the bar's kind (02 digging and chests, 01 the infusion),
+// the caption and "default…". The client reports the bar's end itself.
+字节集 组进度条包(std::int32_t 秒, std::uint8_t 种类, std::string_view 文字);

@@ -164,16 +164,7 @@ void 触发怪物对话(net::ConnectionId 连接, std::int32_t 怪物) {
 
 void 打开宝箱封包(net::ConnectionId 连接) {
   TRACE_ROUTINE("打开宝箱封包");
-  const std::int32_t 现在 = 取时间戳();
-  封包写入类 写入;
-  写入.写短整数(0xA015, true);
-  写入.写整数(现在, true);
-  写入.写整数(现在 + 2, true);
-  写入.写字节(1);
-  写入.写字节(2);
-  写入.写文本("开宝箱中…");
-  写入.写文本("default…");
-  服务_Send(连接, 写入.取封包());
+  服务_Send(连接, 组进度条包(2, 2, "开宝箱中…"));
 }
 
 bool 是否星君ID(std::int32_t NPC) { return 是星君NPC(NPC); }

@@ -33,6 +33,7 @@
 #include "quests/gang_daily.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
+#include "quests/magic_treasure.h"
 #include "quests/sect_quest.h"
 #include "quests/team_rounds.h"
 #include "quests/ten_arrays.h"
@@ -265,10 +266,16 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 文曲星_问题信息:  // TODO(quests): 文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC)
-    case 法宝_更新领取任务:  // TODO(quests): 法宝_更新领取任务(连接, 动作.数)
-    case 提交首饰封包:     // TODO(quests): 提交首饰封包(连接)
-    case 法宝注灵封包:     // TODO(quests): 法宝注灵封包(连接)
     case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+    case 法宝_更新领取任务:
+      ::法宝_更新领取任务(连接, 动作.数);
+      break;
+    case 提交首饰封包:
+      ::提交首饰封包(连接);
+      break;
+    case 法宝注灵封包:
+      ::法宝注灵封包(连接);
       break;
     case 帮派日常跑腿:
       ::帮派日常跑腿(连接, 动作.NPC);

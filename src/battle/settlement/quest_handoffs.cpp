@@ -21,6 +21,7 @@
 #include "quests/dream_stages.h"
 #include "quests/dungeon_steps.h"
 #include "quests/helping_quest.h"
+#include "quests/magic_treasure.h"
 #include "quests/task_line.h"
 #include "social/teams/team_table.h"
 #include "world/story_dialogs.h"
@@ -67,7 +68,7 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
     case 刷道任务_更新刷道1: ::刷道任务_更新刷道1(连接, 选.文本, 值, 胜方ID); break;
     case 八仙: 八仙_更新(连接, 选.文本); break;
     case 副本: 副本_更新(连接, 选.文本); break;
-    case 法宝_更新领取任务: break;  // TODO(quests): 法宝_更新领取任务 (连接, 选.数)
+    case 法宝_更新领取任务: ::法宝_更新领取任务(连接, 选.数); break;
     case 结算法宝任务: ::结算法宝任务(连接); break;
   }
 }
