@@ -91,18 +91,6 @@ class MagicTreasure : public QuestTest {
     return step;
   }
   配置表 record(int n) { return stored_tasks(id(n)).object(kTask); }
-  // The player picks the option the NPC just offered.
-  std::vector<std::string> choose(ProtocolClient& client, int n, int npc, const std::string& option) {
-    const net::ConnectionId c = connection(n);
-    logic([&] { 组合npc对话框(c, npc, "", 6000, "[" + option + "][离开]"); });
-    received(client);
-    封包写入类 w;
-    w.写短整数(0x3038, true);
-    w.写整数(npc, true);
-    w.写文本(option);
-    EXPECT_TRUE(client.send_packet(w.取字节集()));
-    return received(client);
-  }
   // Skips the story shown to its end, which runs its last line's action.
   static std::vector<std::string> skip_story(ProtocolClient& client) {
     EXPECT_TRUE(client.send_packet_hex("B0 01 00 00 00 07 00 01"));
@@ -273,17 +261,17 @@ TEST_F(MagicTreasure, TheWholeChainReachesTheLastFight) {
   logic(world_test::fresh_battles);
   const std::string bag = "{" + slot(41, item("玄冰项链", 4, 70, 111)) + "," + slot(42, item("烈焰手镯", 6, 70, 112)) + "}";
   ProtocolClient& client = walker(0, 0, bag);
-  choose(client, 0, 16415, "【法宝任务】领取任务");
+  choose_option(client, 0, 16415, "【法宝任务】领取任务");
   EXPECT_EQ(step_of(0), 1);
-  choose(client, 0, 16415, kSteps[0].option);
+  choose_option(client, 0, 16415, kSteps[0].option);
   skip_story(client);
   EXPECT_EQ(step_of(0), 2);
-  const std::vector<std::string> list = choose(client, 0, 15977, kSteps[1].option);
+  const std::vector<std::string> list = choose_option(client, 0, 15977, kSteps[1].option);
   EXPECT_EQ(std::ranges::count(list, "A0 25 " + text8("首饰提交") + " 00 02 00 00 00 6F 00 00 00 70"), 1);
   hand_in(client, 111);
   hand_in(client, 112);
   EXPECT_EQ(step_of(0), 3);
-  choose(client, 0, 15975, kSteps[2].option);
+  choose_option(client, 0, 15975, kSteps[2].option);
   skip_story(client);
   EXPECT_EQ(step_of(0), 4);
   const net::ConnectionId c = connection(0);
@@ -293,7 +281,7 @@ TEST_F(MagicTreasure, TheWholeChainReachesTheLastFight) {
   EXPECT_EQ(step_of(0), 8);
   received(client);
 
-  const std::vector<std::string> bar = choose(client, 0, 16415, kSteps[7].option);
+  const std::vector<std::string> bar = choose_option(client, 0, 16415, kSteps[7].option);
   const 字节集 expected = 组进度条包(3, 1, "注灵中…");
   EXPECT_EQ(std::ranges::count(bar, quest_test::hex(std::span(expected).subspan(10))), 1);
   EXPECT_EQ(quest_test::hex(std::span(expected).subspan(10, 2)), "A0 15");

@@ -17,6 +17,7 @@
 #include "net/packet_writer.h"
 #include "quests/task_line.h"
 #include "world/frames.h"
+#include "world/dialog_packets.h"
 #include "world/movement_fixture.h"
 
 namespace quest_test {
@@ -71,6 +72,19 @@ class QuestTest : public world_test::MovementTest {
   void in_logic(const std::function<void(net::ConnectionId)>& f) {
     const net::ConnectionId c = connection(0);
     logic([&] { f(c); });
+  }
+
+  // Player n picks the option at the NPC, which offered it first (3038); what follows.
+  std::vector<std::string> choose_option(ProtocolClient& client, int n, int npc, const std::string& option) {
+    const net::ConnectionId c = connection(n);
+    logic([&] { 组合npc对话框(c, npc, "", 6000, "[" + option + "][离开]"); });
+    received(client);
+    封包写入类 w;
+    w.写短整数(0x3038, true);
+    w.写整数(npc, true);
+    w.写文本(option);
+    EXPECT_TRUE(client.send_packet(w.取字节集()));
+    return received(client);
   }
 
   // Whether a walk target of the session lies at the place (the first one on its map

@@ -96,15 +96,7 @@ class SectQuest : public QuestTest {
   // The player picks the option at the NPC, which offered it first; what follows the
   // dialog's close.
   std::vector<std::string> choose(ProtocolClient& client, int npc, const std::string& option) {
-    const net::ConnectionId c = connection(0);
-    logic([&] { 组合npc对话框(c, npc, "", 6000, "[" + option + "][离开]"); });
-    received(client);
-    封包写入类 w;
-    w.写短整数(0x3038, true);
-    w.写整数(npc, true);
-    w.写文本(option);
-    EXPECT_TRUE(client.send_packet(w.取字节集()));
-    std::vector<std::string> got = received(client);
+    std::vector<std::string> got = choose_option(client, 0, npc, option);
     if (got.empty() || got.front() != "10 3B") {
       ADD_FAILURE() << "no close before the answer";
       return got;

@@ -6,20 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "battle/monster_world.h"
+#include "battle/monsters/registry.h"
 #include "character/grants.h"
+#include "core/random.h"
 #include "net/panel_update.h"
+#include "quest_fixture.h"
 #include "quests/task_tracking.h"
-#include "world/dialog_packets.h"
-#include "world/frames.h"
+#include "support/monster_registry.h"
 
 namespace treasure_test {
 
-using battle_test::kCity;
-using battle_test::kTown;
+using quest_test::dropped;
+using quest_test::tip;
 using test_support::ProtocolClient;
 using world_test::text16;
 using world_test::text8;
@@ -27,10 +29,7 @@ using world_test::text8;
 constexpr const char* kPlace = "揽仙镇(40,52)";
 constexpr const char* kOtherPlace = "揽仙镇(60,20)";
 
-std::string tip(const std::string& text) { return "1F E5 " + text16(text) + " 00 00"; }
-std::string dropped(const std::string& name) { return "F0 71 00 01 " + text8(name); }
 std::string bare(const std::string& text) { return text16(text).substr(6); }
-std::string payload(const 字节集& frame) { return net_test::hex(std::span(frame).subspan(10)); }
 std::string money_panel(int character, int total) {
   发送缓冲 buffer;
   更新角色面板包_整数型(buffer, character, "001B03", total);
@@ -46,37 +45,37 @@ std::string chest(int id, int map) {
          R"(,"x":50,"y":50,"z":2,"头像":6105,"名字":"宝箱","怪物类型":"宝箱","对话":"[离开]"})";
 }
 
-class TreasureDigging : public battle_test::MonsterWorld {
+class TreasureDigging : public quest_test::QuestTest {
  protected:
   void SetUp() override {
-    MonsterWorld::SetUp();
+    QuestTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+    monsters_.emplace();
+    test_support::lay_monsters(std::nullopt);
     ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+    at(2024, 5, 10, 12, 0, 0);
   }
   void TearDown() override {
     test_support::unload_table("道具配置");
+    core::random::reset();
+    monsters_.reset();
     for (int n = 0; n < kCount; ++n) 文档缓存().remove(key(id(n), "背包"));
-    MonsterWorld::TearDown();
+    QuestTest::TearDown();
   }
 
-  // Player n at the place on 揽仙镇 holding the tasks (members of the task list), an empty bag.
-  ProtocolClient& digger(const std::string& tasks, const std::string& members = R"("等级":60,"游戏币":1000)",
-                         int n = 0, 坐标记录 at = {40, 52, 0, kTown}) {
-    cache(id(n), "任务", "{" + tasks + "}");
+  // Player n at the place on 揽仙镇 holding the tasks (members of the task list), an empty
+  // bag, both places its walk targets.
+  ProtocolClient& digger(const std::string& held, const std::string& members = R"("等级":60,"游戏币":1000)",
+                         int n = 0, 坐标记录 at = {40, 52, 0, k揽仙镇}) {
+    tasks(id(n), "{" + held + "}");
     cache(id(n), "背包", "{}");
     ProtocolClient& client = player(n, at, members);
     logic([&] {
-      for (const std::string& place : {std::string(kPlace), std::string(kOtherPlace)}) {
-        客户表().置寻路(connection(n), 文本到坐标(place));
-      }
+      for (const char* place : {kPlace, kOtherPlace}) 客户表().置寻路(connection(n), 文本到坐标(place));
     });
     received(client);
     return client;
-  }
-  static std::vector<std::string> received(ProtocolClient& client) {
-    std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(net_test::hex(std::span(*p).subspan(10)));
-    return out;
   }
   static void finish(ProtocolClient& client, const std::string& text = "1") {
     ASSERT_TRUE(client.send_packet_hex("F9 08 4E 37 " + text8(text)));
@@ -86,7 +85,7 @@ class TreasureDigging : public battle_test::MonsterWorld {
     const int character = id(n);
     logic([&] { 任务_检测寻路(c, character, place); });
   }
-  配置表 tasks(int n) { return cached(id(n), "任务"); }
+  配置表 held_tasks(int n) { return stored_tasks(id(n)); }
   int value(const char* key, int n) { return cached(id(n), "角色").integer(key); }
   int in_bag(const std::string& name, int n) {
     int units = 0;
@@ -99,20 +98,11 @@ class TreasureDigging : public battle_test::MonsterWorld {
   }
   static int monsters_named(const std::string& name) {
     int found = 0;
-    logic([&] { registry().遍历([&](const 配置表& m) { found += m.text("名字") == name; }); });
+    logic([&] { 怪物注册表().遍历([&](const 配置表& m) { found += m.text("名字") == name; }); });
     return found;
   }
-  bool has_target(const std::string& place, int n) {
-    bool found = false;
-    const net::ConnectionId c = connection(n);
-    logic([&] {
-      const 坐标记录 before = 客户表().取坐标(c);
-      坐标记录 target;
-      found = 客户表().置坐标(c, 文本到坐标(place), target, true) && 坐标到文本(target) == place;
-      客户表().置坐标(c, before, target, false);
-    });
-    return found;
-  }
+
+  std::optional<test_support::MonsterRegistryScope> monsters_;
 };
 
 // Reaching a dig task's place starts that task's dig once; the bar says so.
@@ -138,8 +128,8 @@ TEST_F(TreasureDigging, ReachingThePlaceStartsItsDigOnce) {
     const std::int32_t now = 取时间戳();
     EXPECT_EQ(received(client), std::vector<std::string>{"A0 15 " + net_test::be32(now) + " " + net_test::be32(now + 2) +
                                                           " 01 02 " + text8("挖宝中…") + " " + text8("default…")});
-    EXPECT_EQ(tasks(n).integer("//超级宝藏.sun"), std::max(c.super_sun, 0));
-    EXPECT_EQ(tasks(n).integer("//特级宝藏.sun"), std::max(c.special_sun, 0));
+    EXPECT_EQ(held_tasks(n).integer("//超级宝藏.sun"), std::max(c.super_sun, 0));
+    EXPECT_EQ(held_tasks(n).integer("//特级宝藏.sun"), std::max(c.special_sun, 0));
     // Already digging: no second bar.
     arrive(c.place, n);
     EXPECT_TRUE(received(client).empty());
@@ -184,10 +174,10 @@ TEST_F(TreasureDigging, TheDigEndPaysMoneyAndDropsTheTask) {
                                              tip("你获得了" + 外部_金币到文本(c.amount) + "文钱"),
                                              money_panel(id(n), c.total)}));
     EXPECT_EQ(value("游戏币", n), c.total);
-    EXPECT_FALSE(tasks(n).is_object(c.paid_task));
-    EXPECT_FALSE(has_target(kPlace, n));
-    EXPECT_TRUE(has_target(kOtherPlace, n));
-    EXPECT_EQ(tasks(n).size(), c.name == std::string("started one of two") ? 1u : 0u);
+    EXPECT_FALSE(held_tasks(n).is_object(c.paid_task));
+    EXPECT_FALSE(has_target(n, kPlace));
+    EXPECT_TRUE(has_target(n, kOtherPlace));
+    EXPECT_EQ(held_tasks(n).size(), c.name == std::string("started one of two") ? 1u : 0u);
   }
 }
 
@@ -226,7 +216,7 @@ TEST_F(TreasureDigging, ANamelessCharacterLosesTheTaskUnpaid) {
   EXPECT_EQ(received(client), std::vector<std::string>{dropped("特级宝藏")});
   EXPECT_EQ(core::random::script_left(), 3u);
   EXPECT_EQ(value("游戏币", 0), 1000);
-  EXPECT_EQ(tasks(0).size(), 0u);
+  EXPECT_EQ(held_tasks(0).size(), 0u);
 }
 
 // The extras by scripted draws: each drawn on its own, and never both demons.
@@ -302,9 +292,9 @@ TEST_F(TreasureDigging, AChestPaysOneOutcomeOnce) {
   for (int n = 0; n < std::ssize(cases); ++n) {
     const Case& c = cases[n];
     SCOPED_TRACE(c.name);
-    test_support::lay_monsters("{" + chest(100003, kCity) + "}");
+    test_support::lay_monsters("{" + chest(100003, k天墉城) + "}");
     // A started dig waits: the chest comes first.
-    ProtocolClient& client = digger(dig("超级宝藏", kPlace, 1), R"("等级":60,"游戏币":1000)", n, {50, 50, 0, kCity});
+    ProtocolClient& client = digger(dig("超级宝藏", kPlace, 1), R"("等级":60,"游戏币":1000)", n, {50, 50, 0, k天墉城});
     const net::ConnectionId conn = connection(n);
     logic([&] { 客户表().置开关宝箱(conn, 1, 100003); });
     core::random::script(c.draws);
@@ -320,7 +310,7 @@ TEST_F(TreasureDigging, AChestPaysOneOutcomeOnce) {
       EXPECT_EQ(value(c.key, n), c.expected);
     }
     EXPECT_EQ(monsters_named("宝箱"), 0);
-    EXPECT_EQ(tasks(n).integer("//超级宝藏.sun"), 1);
+    EXPECT_EQ(held_tasks(n).integer("//超级宝藏.sun"), 1);
     EXPECT_EQ(value("游戏币", n), 1000);
     std::int32_t chest_id = 0;
     std::int32_t flag = 1;
@@ -332,9 +322,9 @@ TEST_F(TreasureDigging, AChestPaysOneOutcomeOnce) {
 // Two players at one chest: the second finds it gone and gets nothing; a chest elsewhere
 // pays nobody on 天墉城.
 TEST_F(TreasureDigging, AChestGoneOrElsewherePaysNothing) {
-  test_support::lay_monsters("{" + chest(100003, kCity) + "," + chest(100004, kTown) + "}");
-  ProtocolClient& first = digger("", R"("等级":60)", 0, {50, 50, 0, kCity});
-  ProtocolClient& second = digger("", R"("等级":60)", 1, {51, 50, 0, kCity});
+  test_support::lay_monsters("{" + chest(100003, k天墉城) + "," + chest(100004, k揽仙镇) + "}");
+  ProtocolClient& first = digger("", R"("等级":60)", 0, {50, 50, 0, k天墉城});
+  ProtocolClient& second = digger("", R"("等级":60)", 1, {51, 50, 0, k天墉城});
   logic([&] {
     客户表().置开关宝箱(connection(0), 1, 100003);
     客户表().置开关宝箱(connection(1), 1, 100003);
