@@ -239,6 +239,12 @@ TEST_F(Ascension, CloseClaimedBeforeTheTwelfthWinCutsTheConnection) {
       list = 文档缓存().get(key(id(n), "任务")).value_or("");
     });
     EXPECT_TRUE(client.closed_within());
+    // The server lets go of the cut session before the next player connects: a session
+    // still listed then would be counted among those the next connection waits beside.
+    EXPECT_TRUE(test_support::eventually([&] {
+      const auto ids = net::tcp_server().connection_ids();
+      return std::ranges::find(ids, c) == ids.end();
+    }));
     EXPECT_EQ(after, before);
     EXPECT_EQ(list, held);
   }
