@@ -205,10 +205,9 @@ bool post_worker(std::function<void()> task) { return 线程池().投递任务(s
 
 namespace {
 
-// The database work of logic tasks runs in posting order, a few at once: a burst of
-// entries must take a few pooled connections, not a worker thread and a fresh database
+// The database work of logic tasks runs in posting order, kWorkerLanes at once: a burst
+// of entries must take a few pooled connections, not a worker thread and a fresh database
 // connection each.
-constexpr int kWorkerLanes = 16;
 
 struct WorkerLanes {
   std::mutex mutex;
