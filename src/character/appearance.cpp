@@ -282,24 +282,29 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
 }
 
 void 取加载状态(发送缓冲& 缓冲, std::int32_t 角色ID, const 状态记录& 状态) {
-  std::vector<std::uint8_t> 代码;
+  // Written in place: an arrival writes one for every character on the map.
+  constexpr std::size_t k帧头 = 10;
+  std::array<std::uint8_t, k帧头 + 16> 包{0x4D, 0x5A};
+  std::size_t 长 = k帧头;
+  包[长++] = 0xF0;
+  包[长++] = 0xE7;
+  const auto ID = static_cast<std::uint32_t>(角色ID);
+  for (int 移 = 24; 移 >= 0; 移 -= 8) 包[长++] = static_cast<std::uint8_t>(ID >> 移);
+  const std::size_t 个数位置 = 长++;
   if (状态.是队长 != 0) {
-    代码.push_back(2);
-    代码.push_back(状态.队伍满 != 0 ? 4 : 3);
+    包[长++] = 2;
+    包[长++] = 状态.队伍满 != 0 ? 4 : 3;
   }
-  if (状态.在战斗 != 0) 代码.push_back(1);
+  if (状态.在战斗 != 0) 包[长++] = 1;
   if (状态.是队员 != 0) {
-    代码.push_back(2);
-    代码.push_back(5);
+    包[长++] = 2;
+    包[长++] = 5;
   }
-  if (状态.观战中 != 0) 代码.push_back(6);
-
-  封包写入类 写入;
-  写入.写十六进制("F0 E7");
-  写i32(写入, 角色ID);
-  写入.写字节(static_cast<std::int32_t>(代码.size()));
-  写入.写字节集(代码);
-  写入.追加封包到(缓冲);
+  if (状态.观战中 != 0) 包[长++] = 6;
+  包[个数位置] = static_cast<std::uint8_t>(长 - 个数位置 - 1);
+  const auto 负载 = static_cast<std::uint32_t>(长 - k帧头);
+  for (int i = 0; i < 4; ++i) 包[6 + i] = static_cast<std::uint8_t>(负载 >> (24 - 8 * i));
+  缓冲.追加({包.data(), 长});
 }
 
 void 取跟宠外观(发送缓冲& 缓冲, const 角色文档& 文档) {

@@ -3,7 +3,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,12 +31,19 @@ namespace {
 namespace asio = boost::asio;
 
 struct ExecutorState {
+  // The network's sockets and timers, run by `threads`.
   asio::io_context io;
-  asio::strand<asio::io_context::executor_type> strand{io.get_executor()};
   asio::executor_work_guard<asio::io_context::executor_type> keep_running{io.get_executor()};
+  // The logic executor: its own queue and its own thread, so that a burst of network
+  // completions (thousands of writes at a broadcast) never stands between two logic
+  // tasks. Declared after `io`: destroyed first, so the tasks it drops unrun release
+  // what they hold of the network while the network is still there.
+  asio::io_context logic{1};
+  asio::executor_work_guard<asio::io_context::executor_type> keep_logic{logic.get_executor()};
   std::vector<std::thread> threads;
-  // Set when the stop begins. The strand runs its queued tasks in batches without
-  // looking at the io_context, so each task looks here before it starts.
+  std::thread logic_thread;
+  // Set when the stop begins. The logic queue may hold tasks behind the one running,
+  // so each task looks here before it starts.
   std::atomic<bool> stopping{false};
   // Logic tasks posted and not started yet.
   std::atomic<std::size_t> waiting{0};
@@ -81,6 +89,7 @@ bool start_executor(int threads) {
   for (int i = 0; i < std::max(1, threads); ++i) {
     try {
       state->threads.emplace_back([io = &state->io] {
+        pthread_setname_np(pthread_self(), "network");
         t_executor_thread = true;
         io->run();
       });
@@ -89,6 +98,17 @@ bool start_executor(int threads) {
     }
   }
   if (state->threads.empty()) return false;
+  try {
+    state->logic_thread = std::thread([io = &state->logic] {
+      pthread_setname_np(pthread_self(), "logic");
+      t_executor_thread = true;
+      io->run();
+    });
+  } catch (const std::system_error&) {
+    state->io.stop();
+    for (std::thread& t : state->threads) t.join();
+    return false;
+  }
   std::unique_lock lock(g_state_mutex);
   g_state = std::move(state);
   return true;
@@ -106,7 +126,9 @@ void stop_executor() {
   if (!state) return;
   // stop() ends the idle waits at once; a handler that is running returns first.
   state->io.stop();
+  state->logic.stop();
   for (std::thread& t : state->threads) t.join();
+  state->logic_thread.join();
   // Destroying the io_context releases the tasks that never ran.
   state.reset();
 }
@@ -118,7 +140,7 @@ bool executor_running() {
 
 int executor_thread_count() {
   std::shared_lock lock(g_state_mutex);
-  return g_state ? static_cast<int>(g_state->threads.size()) : 0;
+  return g_state ? static_cast<int>(g_state->threads.size()) + 1 : 0;
 }
 
 namespace {
@@ -142,7 +164,7 @@ bool post_logic(std::function<void()> task) {
   std::shared_lock lock(g_state_mutex);
   if (!g_state) return false;
   g_state->waiting.fetch_add(1);
-  asio::post(g_state->strand, [state = g_state.get(), task = std::move(task)]() mutable {
+  asio::post(g_state->logic, [state = g_state.get(), task = std::move(task)]() mutable {
     state->waiting.fetch_sub(1);
     if (state->stopping) return;
     if (!state->batch_start) state->batch_start = std::chrono::steady_clock::now();
@@ -183,10 +205,9 @@ bool post_worker(std::function<void()> task) { return 线程池().投递任务(s
 
 namespace {
 
-// The database work of logic tasks runs in posting order, a few at once: a burst of
-// entries must take a few pooled connections, not a worker thread and a fresh database
+// The database work of logic tasks runs in posting order, kWorkerLanes at once: a burst
+// of entries must take a few pooled connections, not a worker thread and a fresh database
 // connection each.
-constexpr int kWorkerLanes = 4;
 
 struct WorkerLanes {
   std::mutex mutex;

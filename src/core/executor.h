@@ -15,8 +15,9 @@
 
 namespace core {
 
-// Starts the threads that run the network and the logic executor. False when already
-// running or no thread could be started.
+// Starts `threads` threads for the network and one more, the logic executor's own: a
+// burst of network work never stands between two logic tasks. False when already running
+// or no thread could be started.
 bool start_executor(int threads = 4);
 
 // Ends at once every wait of the executor's threads, lets the logic task that is running
@@ -26,7 +27,8 @@ void stop_executor();
 
 bool executor_running();
 
-// How many threads run the network and the logic executor; 0 when it is not running.
+// How many threads run the network and the logic executor (the network's and its one);
+// 0 when it is not running.
 int executor_thread_count();
 
 // Queues a task on the logic executor; tasks run in posting order, one at a time. False
@@ -43,9 +45,14 @@ bool run_on_logic(std::function<void()> task);
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);
 
+// How many works of post_worker_then_logic run at once, at most: enough that a burst of
+// logins and entries (each a few cache and database round trips) keeps up with its
+// players, few enough that they take a few pooled database connections.
+inline constexpr int kWorkerLanes = 16;
+
 // Runs work on the worker pool, then posts `then` to the logic executor: database reads
-// for a logic task that goes on with their result. At most four such works run at once,
-// in posting order. Without a running pool the work runs here (start-up, tests); `then`
+// for a logic task that goes on with their result. At most kWorkerLanes such works run at
+// once, started in posting order. Without a running pool the work runs here (start-up, tests); `then`
 // is still posted. It is dropped unrun when the logic executor has stopped.
 void post_worker_then_logic(std::function<void()> work, std::function<void()> then);
 

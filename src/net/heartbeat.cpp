@@ -84,6 +84,8 @@ void 检测加速(net::ConnectionId 连接) {
   索引表().取客户索引(连接, 记录.槽号);
   if (角色ID != 0) 记录.名字 = 取角色(角色ID).text("名字");
   记录.时间 = core::取日期时间文本(core::clock::now(), "yyyy-MM-dd ", "HH:mm:ss", true);
+  // No executor, no timer to end the check (a handler driven by hand): the notice alone.
+  if (!core::executor_running()) return;
   检测中().insert(连接);
 
   // The wait runs on a timer, never on the logic executor: the rest of the server goes

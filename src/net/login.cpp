@@ -1,6 +1,7 @@
 #include "net/login.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/field_code.h"
+#include "net/held_work.h"
 #include "net/index_tables.h"
 #include "net/login_guard.h"
 #include "net/packet_reader.h"
@@ -97,45 +99,34 @@ void 顶号提示(net::ConnectionId 连接) {
   服务_Send(连接, 写入.取封包());
 }
 
-void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
-  TRACE_ROUTINE("角色_二次验证");
-  if (维护开关.load()) {
-    登陆提示(连接, "服务器维护中!");
-    return;
-  }
-  // A connection plays one session. A second token on it would be used up for nothing
-  // (the slot is taken) and, for the same account, would throw its own session out.
-  if (已登录(连接)) return;
+namespace {
 
-  const std::string 地址 = net::source_address(连接);
-  const std::string sid = 令牌取SID(读取.读文本());
-  const std::string 键 = sid + "账号";
-  std::optional<std::string> 值 = 文档缓存().get(键);
-  const 配置表 令牌 = 值 ? 配置表::from_text(*值) : 配置表{};
-  if (net::login_held_back(地址, 令牌)) {
-    拒绝登录(连接, "连接失败,原因:1001");
-    return;
-  }
-  if (!值) {
-    拒绝登录(连接, "连接失败,原因:1001", 地址);
-    return;
-  }
-  // An entry bound to another address stays for its owner: presenting it from elsewhere
-  // must not use it up.
-  if (!net::entry_allows_address(令牌, 地址)) {
-    拒绝登录(连接, "连接失败,原因:1001", 地址);
-    return;
-  }
+// A login between its steps: the entry read from the cache, then spent, with the role
+// list read beside it.
+struct 登录请求 {
+  std::string sid;
+  std::string 地址;
+  std::optional<std::string> 值;
+  bool 已删 = false;
+  core::DbResult 角色源;
+};
+using 登录请求指针 = std::shared_ptr<登录请求>;
+
+std::string 令牌键(const 登录请求& 登录) { return 登录.sid + "账号"; }
+
+void 登录_已删令牌(net::ConnectionId 连接, const 登录请求& 登录) {
+  if (已登录(连接)) return;
+  const 配置表 令牌 = 配置表::from_text(*登录.值);
   // The entry is good for one login: only the request whose delete succeeds goes on,
   // so two connections presenting one token (here or on another server sharing the
   // cache) cannot both get in.
-  if (!文档缓存().remove(键) || net::entry_expired(令牌)) {
-    拒绝登录(连接, "连接失败,原因:1001", 地址);
+  if (!登录.已删 || net::entry_expired(令牌)) {
+    拒绝登录(连接, "连接失败,原因:1001", 登录.地址);
     return;
   }
-  账号记录 账号{.sid = sid, .账号 = 令牌.text("account"), .权限 = 令牌.integer("quanxian"), .代理 = 令牌.text("yaoqingma")};
+  账号记录 账号{.sid = 登录.sid, .账号 = 令牌.text("account"), .权限 = 令牌.integer("quanxian"), .代理 = 令牌.text("yaoqingma")};
   if (账号.账号.empty()) {
-    拒绝登录(连接, "连接失败,原因:1002", 地址);
+    拒绝登录(连接, "连接失败,原因:1002", 登录.地址);
     return;
   }
 
@@ -152,14 +143,62 @@ void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
     登陆提示(连接, "服务器爆满,请稍后再试!");
     return;
   }
-  加载角色源(连接, sid);
+  发送角色源(连接, 登录.角色源);
 }
 
-void 加载角色源(net::ConnectionId 连接, const std::string& sid) {
-  TRACE_ROUTINE("加载角色源");
+void 登录_已读令牌(net::ConnectionId 连接, const 登录请求指针& 登录) {
+  if (已登录(连接)) return;
+  const 配置表 令牌 = 登录->值 ? 配置表::from_text(*登录->值) : 配置表{};
+  if (net::login_held_back(登录->地址, 令牌)) {
+    拒绝登录(连接, "连接失败,原因:1001");
+    return;
+  }
+  if (!登录->值) {
+    拒绝登录(连接, "连接失败,原因:1001", 登录->地址);
+    return;
+  }
+  // An entry bound to another address stays for its owner: presenting it from elsewhere
+  // must not use it up.
+  if (!net::entry_allows_address(令牌, 登录->地址)) {
+    拒绝登录(连接, "连接失败,原因:1001", 登录->地址);
+    return;
+  }
+  net::读库后回复(
+      连接,
+      [登录] {
+        登录->已删 = 文档缓存().remove(令牌键(*登录));
+        if (登录->已删) 登录->角色源 = 读角色源(登录->sid);
+      },
+      [连接, 登录] { 登录_已删令牌(连接, *登录); });
+}
+
+}  // namespace
+
+void 角色_二次验证(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("角色_二次验证");
+  if (维护开关.load()) {
+    登陆提示(连接, "服务器维护中!");
+    return;
+  }
+  // A connection plays one session. A second token on it would be used up for nothing
+  // (the slot is taken) and, for the same account, would throw its own session out.
+  if (已登录(连接)) return;
+
+  auto 登录 = std::make_shared<登录请求>();
+  登录->地址 = net::source_address(连接);
+  登录->sid = 令牌取SID(读取.读文本());
+  net::读库后回复(
+      连接, [登录] { 登录->值 = 文档缓存().get(令牌键(*登录)); }, [连接, 登录] { 登录_已读令牌(连接, 登录); });
+}
+
+core::DbResult 读角色源(const std::string& sid) {
+  return 游戏库连接池().run(core::GameSql::select_role_list, {sid});
+}
+
+void 发送角色源(net::ConnectionId 连接, const core::DbResult& 结果) {
+  TRACE_ROUTINE("发送角色源");
   // A failed query lists no characters: the count never claims entries that are not
   // there.
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_role_list, {sid});
   const std::size_t 行数 = 结果.ok ? 结果.rows.size() : 0;
   封包写入类 写入;
   写入.写短整数(0xF061, true);

@@ -1,6 +1,8 @@
 #include "net/role_creation.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "battle/portrait.h"
 #include "core/config.h"
@@ -10,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/client_table.h"
+#include "net/held_work.h"
 #include "net/login.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
@@ -117,31 +120,57 @@ void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取) {
   std::string sid;
   客户表().取SID(连接, sid);
 
-  // A failed count counts as fewer: the creation goes on.
-  const core::DbResult 数量 = 游戏库连接池().run(core::GameSql::count_roles_of_sid, {sid});
-  if (数量.has_row() && core::text_to_int32(数量.text(0, std::size_t{0})) >= kMostRoles) {
-    文本提示(连接, "#R角色数量上限");
-    return;
-  }
-  if (游戏库连接池().run(core::GameSql::select_character_id_by_name, {名字}).row_count() != 0) {
-    文本提示(连接, "角色名已被使用");
-    return;
-  }
-
-  core::JsonTable 新手;
-  新手.set_int("门派", 门派);
-  新手.set_int("性别", 性别);
-  switch (插入角色(sid, 名字, 新角色文档(名字, 门派, 性别), 新手)) {
-    case 建角结果::成功:
-      加载角色源(连接, sid);
-      return;
-    case 建角结果::名字已用:
-      文本提示(连接, "角色名已被使用");
-      return;
-    case 建角结果::失败:
-      文本提示(连接, "数据库繁忙");
-      return;
-  }
+  // The checks against the table and the insert run on a worker; the session's later
+  // packets wait for the answer.
+  struct 建角请求 {
+    std::string sid;
+    std::string 名字;
+    core::JsonTable 文档;
+    core::JsonTable 新手;
+    std::optional<建角结果> 结果;  // empty: refused for the count of roles
+    core::DbResult 角色源;
+  };
+  auto 请求 = std::make_shared<建角请求>();
+  请求->sid = sid;
+  请求->名字 = 名字;
+  请求->文档 = 新角色文档(名字, 门派, 性别);
+  请求->新手.set_int("门派", 门派);
+  请求->新手.set_int("性别", 性别);
+  net::读库后回复(
+      连接,
+      [请求] {
+        // A failed count counts as fewer: the creation goes on.
+        const core::DbResult 数量 = 游戏库连接池().run(core::GameSql::count_roles_of_sid, {请求->sid});
+        if (数量.has_row() && core::text_to_int32(数量.text(0, std::size_t{0})) >= kMostRoles) return;
+        if (游戏库连接池().run(core::GameSql::select_character_id_by_name, {请求->名字}).row_count() != 0) {
+          请求->结果 = 建角结果::名字已用;
+          return;
+        }
+        请求->结果 = 插入角色(请求->sid, 请求->名字, 请求->文档, 请求->新手);
+        if (请求->结果 == 建角结果::成功) 请求->角色源 = 读角色源(请求->sid);
+      },
+      [连接, 请求] {
+        // The account may have been taken over by a login elsewhere meanwhile: the
+        // character is made, the list goes to nobody.
+        std::string 现在sid;
+        if (已登录(连接)) 客户表().取SID(连接, 现在sid);
+        if (现在sid != 请求->sid) return;
+        if (!请求->结果) {
+          文本提示(连接, "#R角色数量上限");
+          return;
+        }
+        switch (*请求->结果) {
+          case 建角结果::成功:
+            发送角色源(连接, 请求->角色源);
+            return;
+          case 建角结果::名字已用:
+            文本提示(连接, "角色名已被使用");
+            return;
+          case 建角结果::失败:
+            文本提示(连接, "数据库繁忙");
+            return;
+        }
+      });
 }
 
 std::string 文本_取随机汉字串(std::int32_t 数量, bool 同字) {

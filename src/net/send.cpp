@@ -1,5 +1,8 @@
 #include "net/send.h"
 
+#include <memory>
+#include <vector>
+
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/tcp_server.h"
@@ -7,6 +10,11 @@
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲) {
   if (连接 == 0 || 缓冲.取地址() == nullptr || 缓冲.取长度() == 0) return;
   net::tcp_server().send(连接, 缓冲.取内容());
+}
+
+void 服务_Send_快速(net::ConnectionId 连接, 发送缓冲&& 缓冲) {
+  if (连接 == 0 || 缓冲.取长度() == 0) return;
+  net::tcp_server().send(连接, std::make_shared<const std::vector<std::uint8_t>>(缓冲.取出()));
 }
 
 void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节) {

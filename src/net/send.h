@@ -14,6 +14,8 @@
 // The buffer's whole content to one connection. The buffer is left as it is, so the
 // caller may send it again elsewhere or append more.
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲);
+// The same, handing the buffer's bytes over instead of copying them (it is left empty).
+void 服务_Send_快速(net::ConnectionId 连接, 发送缓冲&& 缓冲);
 // Finished bytes (one or more framed packets) to one connection.
 void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节);
 // The buffer to each of the connections; they share one copy of the bytes.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class 发送缓冲 {
@@ -16,6 +17,8 @@ class 发送缓冲 {
   std::int32_t 取长度() const { return static_cast<std::int32_t>(内容_.size()); }
   std::span<const std::uint8_t> 取内容() const { return 内容_; }
   void 清空() { 内容_.clear(); }
+  // Takes the bytes out, leaving the buffer empty: a large buffer is sent without a copy.
+  std::vector<std::uint8_t> 取出() { return std::exchange(内容_, {}); }
   void 预留(std::size_t 字节数) { 内容_.reserve(字节数); }
   // Overwrites a big-endian 16-bit number at a place already written (a field of a
   // ready-made packet that differs for this send, such as a position).

@@ -45,6 +45,10 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 constexpr std::size_t kCopyLimit = 256;
 // The first size of such a buffer.
 constexpr std::size_t kTailReserve = 2048;
+// An emptied own buffer up to this size is kept for the connection's next small sends.
+constexpr std::size_t kSpareLimit = 64 * 1024;
+
+using OwnBytes = std::shared_ptr<std::vector<std::uint8_t>>;
 
 struct Connection {
   Connection(tcp::socket s, ConnectionId connection, std::shared_ptr<TcpServer::Impl> owner)
@@ -71,12 +75,18 @@ struct Connection {
   // The last of `queued` while small sends may still be appended to it: a buffer of this
   // connection alone that no write has taken yet.
   std::vector<std::uint8_t>* tail = nullptr;
+  // This connection's own buffers among `queued`, and an emptied one to take next:
+  // a map's broadcasts start a buffer on every connection of the map at each tick, and
+  // one kept from the write before costs no allocation (nor a free on another thread).
+  std::vector<OwnBytes> own_queued;
+  OwnBytes spare;
   std::size_t unsent = 0;  // bytes queued or being written
   bool writing = false;    // a write is in flight or posted
   bool closing = false;    // no more packets taken, no more bytes accepted
   bool flush_due = false;  // on the logic executor's list of connections to write
   bool tick_due = false;   // on the broadcast tick's list
   std::vector<SharedBytes> sending;  // strand only: the batch in flight
+  std::vector<OwnBytes> own_sending;  // strand only: the own buffers of that batch
 
   // Packets handed on and not handled yet; at the input limit the connection is not
   // read. The game may count a packet back before the receive event has counted it in,
@@ -182,6 +192,8 @@ void close_now(const ConnectionPtr& c) {
     c->closing = true;
     c->queued.clear();
     c->tail = nullptr;
+    c->own_queued.clear();
+    c->spare.reset();
   }
   boost::system::error_code ignored;
   c->socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -197,6 +209,15 @@ void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
   std::size_t written = 0;
   for (const SharedBytes& bytes : c->sending) written += bytes->size();
   c->sending.clear();
+  // An own buffer that nothing holds any more is emptied for the next small sends.
+  OwnBytes reuse;
+  for (OwnBytes& own : c->own_sending) {
+    if (!reuse && own.use_count() == 1 && own->capacity() <= kSpareLimit) {
+      own->clear();
+      reuse = std::move(own);
+    }
+  }
+  c->own_sending.clear();
   if (ec) {
     close_now(c);
     return;
@@ -207,6 +228,7 @@ void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
   {
     std::lock_guard lock(c->out_mutex);
     c->unsent -= std::min(written, c->unsent);
+    if (reuse && !c->spare && !c->closing) c->spare = std::move(reuse);
     more = !c->queued.empty();
     if (!more) c->writing = false;
     closing = c->closing;
@@ -223,6 +245,7 @@ void write_next(const ConnectionPtr& c) {
   {
     std::lock_guard lock(c->out_mutex);
     c->sending.swap(c->queued);
+    c->own_sending.swap(c->own_queued);
     c->tail = nullptr;
   }
   std::vector<asio::const_buffer> buffers;
@@ -605,9 +628,13 @@ bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t
     c->unsent += bytes.size();
     if (copy) {
       if (c->tail == nullptr) {
-        auto tail = std::make_shared<std::vector<std::uint8_t>>();
-        tail->reserve(std::max(kTailReserve, bytes.size()));
+        OwnBytes tail = std::move(c->spare);
+        if (!tail) {
+          tail = std::make_shared<std::vector<std::uint8_t>>();
+          tail->reserve(std::max(kTailReserve, bytes.size()));
+        }
         c->tail = tail.get();
+        c->own_queued.push_back(tail);
         c->queued.push_back(std::move(tail));
       }
       c->tail->insert(c->tail->end(), bytes.begin(), bytes.end());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "character/appearance.h"
@@ -226,7 +227,7 @@ void 进入地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标
   取守护神(人物, 地图, 连接);
   if (core::主配置()->text("//xs.切图撒花瓣") == "真") 取撒花瓣(人物);
   服务_Send_快速(连接, 人物);
-  服务_Send_快速(连接, 他人);
+  服务_Send_快速(连接, std::move(他人));
 
   if (方式 == 进入方式::飞行) {
     // The panel shows the document as it stands after the whole entry.

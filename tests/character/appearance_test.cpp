@@ -217,6 +217,11 @@ TEST(StatePacket, CodesFollowTheStateFields) {
     取加载状态(buffer, 7, c.state);
     EXPECT_EQ(hex(buffer.取内容()), c.packet) << c.label;
   }
+  // Every byte of the id, most significant first, behind what the buffer held.
+  发送缓冲 buffer;
+  buffer.追加(std::vector<std::uint8_t>{0xAA});
+  取加载状态(buffer, 0x12345678, 状态记录{});
+  EXPECT_EQ(hex(buffer.取内容()), "AA 4D 5A 00 00 00 00 00 00 00 07 F0 E7 12 34 56 78 00");
 }
 
 TEST(FollowPetPacket, BothKindsDrawnAtTheOwner) {

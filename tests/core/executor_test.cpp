@@ -68,9 +68,10 @@ TEST_F(Executor, ATaskThatThrowsDoesNotStopTheExecutor) {
 }
 
 // Database work of logic tasks: a few at once on the pool, each followed by its logic step.
-TEST_F(Executor, WorkRunsFourAtATimeOnThePoolAndEachThenStepOnTheLogicExecutor) {
-  ASSERT_TRUE(core::线程池().创建(8, 8));
-  constexpr int kWorks = 24;
+TEST_F(Executor, WorkRunsAFewAtATimeOnThePoolAndEachThenStepOnTheLogicExecutor) {
+  // More workers than lanes: the lanes, not the pool, bound the works at once.
+  ASSERT_TRUE(core::线程池().创建(core::kWorkerLanes + 4, core::kWorkerLanes + 4));
+  constexpr int kWorks = 3 * core::kWorkerLanes;
   std::atomic<int> inside{0}, most{0};
   std::vector<int> steps;  // logic executor only
   std::atomic<int> off_logic{0};
@@ -94,7 +95,7 @@ TEST_F(Executor, WorkRunsFourAtATimeOnThePoolAndEachThenStepOnTheLogicExecutor) 
     return done == kWorks;
   }));
   core::线程池().停止();
-  EXPECT_LE(most, 4);
+  EXPECT_LE(most, core::kWorkerLanes);
   EXPECT_GT(most, 1);
   EXPECT_EQ(off_logic, 0);
 }

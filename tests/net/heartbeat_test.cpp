@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "client_fixture.h"
 #include "net/heartbeat.h"
+#include "net/packet_reader.h"
 #include "session_fixture.h"
 #include "support/local_time.h"
 
@@ -156,3 +158,21 @@ TEST_F(Heartbeat, DetectionWritesOneOwnerOnlyLineAndTheNextReplacesIt) {
 }
 
 }  // namespace
+
+// The handler driven by hand with no executor running, as the command fuzz target drives
+// it: a caught client gets the notice, and no timer is armed (none could run).
+class HeartbeatByHand : public net_test::ClientTableTest {};
+
+TEST_F(HeartbeatByHand, CaughtWithoutAnExecutorArmsNoTimer) {
+  ASSERT_FALSE(core::executor_running());
+  login(1, "pace");
+  for (int i = 0; i < 8; ++i) {
+    const auto t = static_cast<std::uint32_t>(取时间戳() - 8);
+    const 字节集 body{0, 0, 0, 7, static_cast<std::uint8_t>(t >> 24), static_cast<std::uint8_t>(t >> 16),
+                      static_cast<std::uint8_t>(t >> 8), static_cast<std::uint8_t>(t)};
+    封包读取类 r(body);
+    角色_心跳处理(1, r);
+  }
+  // Nothing closed the session.
+  EXPECT_NE(slot_of(1), 0);
+}

@@ -49,7 +49,8 @@ const char* usage =
     "  --run-dir PATH        the server's run directory, for the maps' NPCs (sample)\n"
     "  --walk S              with --play, seconds between a player's walks, 1 to 600 (5)\n"
     "  --click S             with --play, seconds between its NPC clicks, 1 to 3600 (30)\n"
-    "  --item S              with --play, seconds between its item uses, 1 to 3600 (30)\n";
+    "  --item S              with --play, seconds between its item uses, 1 to 3600 (30)\n"
+    "  --threads N           threads receiving for the players, 1 to 32 (4)\n";
 
 bool parse_int(std::string_view text, long low, long high, long& out) {
   long value = 0;
@@ -88,6 +89,7 @@ constexpr NumberOption number_options[] = {
     {"--walk", 1, 600, [](loadbot::Options& o, long n) { o.walk_period = seconds(n); }},
     {"--click", 1, 3600, [](loadbot::Options& o, long n) { o.click_period = seconds(n); }},
     {"--item", 1, 3600, [](loadbot::Options& o, long n) { o.item_period = seconds(n); }},
+    {"--threads", 1, 32, [](loadbot::Options& o, long n) { o.threads = static_cast<int>(n); }},
     {"--server-pid", 1, 1L << 22, [](loadbot::Options& o, long n) { o.server_pid = static_cast<int>(n); }},
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <fstream>
@@ -14,10 +15,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -100,12 +104,51 @@ std::vector<MapNpc> read_map_npcs(const std::string& run_dir, std::int32_t map) 
 }
 
 class Runner;
+class Bot;
+
+// The traffic counters of a lane, read by the main thread while the lane runs.
+struct LaneTraffic {
+  std::atomic<std::uint64_t> bytes_out{0};
+  std::atomic<std::uint64_t> packets_out{0};
+  std::atomic<std::uint64_t> bytes_in{0};
+  std::atomic<std::uint64_t> packets_in{0};
+
+  void add_to(Traffic& t) const {
+    t.bytes_out += bytes_out.load(std::memory_order_relaxed);
+    t.packets_out += packets_out.load(std::memory_order_relaxed);
+    t.bytes_in += bytes_in.load(std::memory_order_relaxed);
+    t.packets_in += packets_in.load(std::memory_order_relaxed);
+  }
+};
+
+// A thread of the tool and the players it runs: their sockets, timers and counts are its
+// own, so the lanes receive side by side and a burst of broadcasts on one lane does not
+// delay the replies another lane reads. Everything here is touched by the lane's thread
+// alone, except what the main thread posts to it and `traffic`.
+struct Lane {
+  asio::io_context io{1};
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
+  std::thread thread;
+  asio::steady_timer tick{io};
+  Stats stats;
+  LaneTraffic traffic;
+  std::mt19937 random{std::random_device{}()};
+  std::vector<std::shared_ptr<Bot>> bots;
+  std::map<std::int32_t, std::vector<MapNpc>> npcs;
+  std::string run_dir;
+
+  const std::vector<MapNpc>& npcs_of(std::int32_t map) {
+    auto found = npcs.find(map);
+    if (found == npcs.end()) found = npcs.emplace(map, read_map_npcs(run_dir, map)).first;
+    return found->second;
+  }
+};
 
 // One player's connection. Its requests wait for their replies in order of sending;
 // a reply is matched to the oldest request of the kind it answers.
 class Bot : public std::enable_shared_from_this<Bot> {
  public:
-  Bot(Runner& runner, std::uint32_t sid);
+  Bot(Runner& runner, Lane& lane, std::uint32_t sid);
   void start();
   void close();
   Stage stage() const { return stage_; }
@@ -140,8 +183,13 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void use_item();
   void seen(std::uint16_t command, std::span<const std::uint8_t> frame);
 
+  // The players that reached the game or closed: counted once each.
+  void settle();
+
   Runner& runner_;
+  Lane& lane_;
   std::uint32_t sid_;
+  bool settled_ = false;
   tcp::socket socket_;
   asio::steady_timer heartbeat_timer_;
   asio::steady_timer time_timer_;
@@ -189,36 +237,59 @@ class Runner {
         end();
       }
     });
+    for (int i = 0; i < std::max(1, options_.threads); ++i) {
+      lanes_.push_back(std::make_unique<Lane>());
+      lanes_.back()->run_dir = options_.run_dir;
+    }
+    for (int i = 0; i < options_.players; ++i) {
+      Lane& lane = *lanes_[static_cast<std::size_t>(i) % lanes_.size()];
+      bots_.push_back(std::make_shared<Bot>(*this, lane, options_.sid_base + static_cast<std::uint32_t>(i)));
+      lane.bots.push_back(bots_.back());
+    }
     started_ = clock::now();
     stats_.first_connect = started_;
     if (options_.server_pid > 0) stats_.server_at_first_connect = sample_process(options_.server_pid);
-    for (int i = 0; i < options_.players; ++i)
-      bots_.push_back(std::make_shared<Bot>(*this, options_.sid_base + static_cast<std::uint32_t>(i)));
+    for (auto& lane : lanes_) {
+      Lane* l = lane.get();
+      lane_tick(*l);
+      l->thread = std::thread([l] { l->io.run(); });
+    }
     on_tick();
     io_.run();
+    for (auto& lane : lanes_) lane->thread.join();
+    for (auto& lane : lanes_) merge(*lane);
     return std::move(stats_);
   }
 
-  asio::io_context& io() { return io_; }
-  Stats& stats() { return stats_; }
   const Options& options() const { return options_; }
-  Phase phase() const { return phase_; }
+  Phase phase() const { return phase_.load(std::memory_order_relaxed); }
   tcp::endpoint endpoint() const { return {options_.host, options_.port}; }
-  std::mt19937& random() { return random_; }
-  const std::vector<MapNpc>& npcs_of(std::int32_t map) {
-    auto found = npcs_.find(map);
-    if (found == npcs_.end()) found = npcs_.emplace(map, read_map_npcs(options_.run_dir, map)).first;
-    return found->second;
+  void settled(bool entered) {
+    if (entered) entered_.fetch_add(1, std::memory_order_relaxed);
+    settled_.fetch_add(1, std::memory_order_relaxed);
   }
 
-  void entered() { check_all_entered(); }
-  void bot_closed() { check_all_entered(); }
-
  private:
-  // Every 10 ms: start the players due by the ramp, and give up on requests without a
-  // reply for longer than the limit.
+  // Every 10 ms on a lane: give up on its requests without a reply for longer than the
+  // limit.
+  void lane_tick(Lane& lane) {
+    if (phase() == Phase::done) return;
+    const auto now = clock::now();
+    for (auto& bot : lane.bots) {
+      if (auto kind = bot->overdue(now, options_.reply_timeout)) {
+        bot->fail("no reply within " + std::to_string(options_.reply_timeout.count()) + " s: " + kind_name(*kind));
+      }
+    }
+    lane.tick.expires_after(milliseconds(10));
+    lane.tick.async_wait([this, &lane](const boost::system::error_code& ec) {
+      if (!ec) lane_tick(lane);
+    });
+  }
+
+  // Every 10 ms: start the players due by the ramp, and end the entry once everyone is
+  // in the game or gone.
   void on_tick() {
-    if (phase_ == Phase::done) return;
+    if (phase() == Phase::done) return;
     const auto now = clock::now();
     const auto n = static_cast<std::size_t>(options_.players);
     std::size_t due = n;
@@ -226,42 +297,47 @@ class Runner {
       const double share = std::chrono::duration<double>(now - started_) / options_.ramp;
       due = std::min(n, static_cast<std::size_t>(share * static_cast<double>(n)) + 1);
     }
-    while (launched_ < due) bots_[launched_++]->start();
-
-    for (auto& bot : bots_) {
-      if (auto kind = bot->overdue(now, options_.reply_timeout)) {
-        bot->fail("no reply within " + std::to_string(options_.reply_timeout.count()) + " s: " + kind_name(*kind));
-      }
+    while (launched_ < due) {
+      std::shared_ptr<Bot> bot = bots_[launched_++];
+      asio::post(lane_of(launched_ - 1).io, [bot] { bot->start(); });
     }
-    if (phase_ == Phase::entering && now - started_ > options_.ramp + options_.enter_limit) {
+    if (phase() == Phase::entering && launched_ == n && settled_.load(std::memory_order_relaxed) == static_cast<int>(n))
+      begin_rest();
+    if (phase() == Phase::entering && now - started_ > options_.ramp + options_.enter_limit) {
       stats_.error("entry limit passed before every player was in the game");
       begin_rest();
     }
-    if (phase_ == Phase::stopping) check_server_gone();
+    if (phase() == Phase::stopping) check_server_gone();
     tick_.expires_after(milliseconds(10));
     tick_.async_wait([this](const boost::system::error_code& ec) {
       if (!ec) on_tick();
     });
   }
 
-  void check_all_entered() {
-    if (phase_ != Phase::entering || launched_ < bots_.size()) return;
-    for (const auto& bot : bots_) {
-      if (bot->stage() != Stage::in_game && bot->stage() != Stage::closed) return;
-    }
-    begin_rest();
+  Lane& lane_of(std::size_t player) { return *lanes_[player % lanes_.size()]; }
+
+  Traffic traffic_now() const {
+    Traffic t;
+    for (const auto& lane : lanes_) lane->traffic.add_to(t);
+    return t;
   }
 
   void begin_rest() {
     phase_ = Phase::resting;
     stats_.rested = true;
     stats_.rest_start = clock::now();
-    stats_.traffic_at_rest_start = stats_.traffic;
+    stats_.traffic_at_rest_start = traffic_now();
     if (options_.server_pid > 0) stats_.server_at_rest_start = sample_process(options_.server_pid);
-    std::cerr << "loadbot: " << stats_.entered << " in the game; " << (options_.play ? "playing" : "resting")
+    std::cerr << "loadbot: " << entered_.load() << " in the game; " << (options_.play ? "playing" : "resting")
               << " for " << options_.duration.count() << " s\n";
-    if (options_.play) {
-      for (auto& bot : bots_) bot->begin_play();
+    for (auto& lane : lanes_) {
+      asio::post(lane->io, [l = lane.get(), start = stats_.rest_start, play = options_.play] {
+        l->stats.rested = true;
+        l->stats.rest_start = start;
+        if (play) {
+          for (auto& bot : l->bots) bot->begin_play();
+        }
+      });
     }
     rest_timer_.expires_after(options_.duration);
     rest_timer_.async_wait([this](const boost::system::error_code& ec) {
@@ -272,11 +348,11 @@ class Runner {
   // The end of the rest: figures are taken, then either the server is stopped under
   // load (its stop must save everyone) or the players leave.
   void finish() {
-    if (phase_ == Phase::stopping || phase_ == Phase::done) return;
-    if (phase_ == Phase::entering) begin_rest();
+    if (phase() == Phase::stopping || phase() == Phase::done) return;
+    if (phase() == Phase::entering) begin_rest();
     rest_timer_.cancel();
     stats_.rest_end = clock::now();
-    stats_.traffic_at_rest_end = stats_.traffic;
+    stats_.traffic_at_rest_end = traffic_now();
     if (options_.server_pid > 0) stats_.server_at_rest_end = sample_process(options_.server_pid);
     if (options_.stop_server && options_.server_pid > 0) {
       phase_ = Phase::stopping;
@@ -302,15 +378,40 @@ class Runner {
     }
   }
 
+  // Each lane closes its players and runs out of work; run() then joins the lanes.
   void end() {
-    if (phase_ == Phase::done) return;
+    if (phase() == Phase::done) return;
     phase_ = Phase::done;
-    for (auto& bot : bots_) bot->close();
+    for (auto& lane : lanes_) {
+      asio::post(lane->io, [l = lane.get()] {
+        for (auto& bot : l->bots) bot->close();
+        l->tick.cancel();
+        l->work.reset();
+      });
+    }
     signals_.cancel();
     tick_.cancel();
     rest_timer_.cancel();
     hard_stop_.cancel();
     io_.stop();
+  }
+
+  // A lane's counts into the run's, once its thread has ended.
+  void merge(const Lane& lane) {
+    const Stats& l = lane.stats;
+    stats_.connected += l.connected;
+    stats_.logged_in += l.logged_in;
+    stats_.created += l.created;
+    stats_.entered += l.entered;
+    for (std::size_t k = 0; k < kind_count; ++k)
+      stats_.latency_us[k].insert(stats_.latency_us[k].end(), l.latency_us[k].begin(), l.latency_us[k].end());
+    lane.traffic.add_to(stats_.traffic);
+    for (const auto& [text, n] : l.errors) stats_.errors[text] += n;
+    for (const auto& [stage, n] : l.disconnects) stats_.disconnects[stage] += n;
+    stats_.closed_by_server_stop += l.closed_by_server_stop;
+    stats_.last_login = std::max(stats_.last_login, l.last_login);
+    stats_.last_enter = std::max(stats_.last_enter, l.last_enter);
+    stats_.at_rest.insert(stats_.at_rest.end(), l.at_rest.begin(), l.at_rest.end());
   }
 
   Options options_;
@@ -320,25 +421,34 @@ class Runner {
   asio::steady_timer rest_timer_;
   asio::steady_timer hard_stop_;
   Stats stats_;
+  // Each lane lets go of its players before its io_context, whose sockets they hold.
+  std::vector<std::unique_ptr<Lane>> lanes_;
   std::vector<std::shared_ptr<Bot>> bots_;
   std::size_t launched_ = 0;
-  Phase phase_ = Phase::entering;
+  std::atomic<Phase> phase_{Phase::entering};
+  std::atomic<int> entered_{0};
+  std::atomic<int> settled_{0};
   clock::time_point started_{};
   clock::time_point stop_sent_{};
-  std::mt19937 random_{std::random_device{}()};
-  std::map<std::int32_t, std::vector<MapNpc>> npcs_;
 };
 
-Bot::Bot(Runner& runner, std::uint32_t sid)
+Bot::Bot(Runner& runner, Lane& lane, std::uint32_t sid)
     : runner_(runner),
+      lane_(lane),
       sid_(sid),
-      socket_(runner.io()),
-      heartbeat_timer_(runner.io()),
-      time_timer_(runner.io()),
-      walk_timer_(runner.io()),
-      click_timer_(runner.io()),
-      option_timer_(runner.io()),
-      item_timer_(runner.io()) {}
+      socket_(lane.io),
+      heartbeat_timer_(lane.io),
+      time_timer_(lane.io),
+      walk_timer_(lane.io),
+      click_timer_(lane.io),
+      option_timer_(lane.io),
+      item_timer_(lane.io) {}
+
+void Bot::settle() {
+  if (settled_) return;
+  settled_ = true;
+  runner_.settled(stage_ == Stage::in_game);
+}
 
 void Bot::start() {
   socket_.async_connect(runner_.endpoint(), [self = shared_from_this()](const boost::system::error_code& ec) {
@@ -347,7 +457,7 @@ void Bot::start() {
       self->fail("connect: " + ec.message());
       return;
     }
-    ++self->runner_.stats().connected;
+    ++self->lane_.stats.connected;
     self->socket_.set_option(tcp::no_delay(true));
     self->stage_ = Stage::logging_in;
     self->read();
@@ -368,11 +478,11 @@ void Bot::close() {
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
   waiting_.clear();
-  runner_.bot_closed();
+  settle();
 }
 
 void Bot::fail(const std::string& text) {
-  runner_.stats().error(text);
+  lane_.stats.error(text);
   close();
 }
 
@@ -385,7 +495,7 @@ std::optional<Kind> Bot::overdue(clock::time_point now, clock::duration limit) c
 void Bot::read() {
   socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
     if (self->stage_ == Stage::closed) return;
-    auto& stats = self->runner_.stats();
+    auto& stats = self->lane_.stats;
     if (ec) {
       if (self->runner_.phase() == Phase::stopping) {
         ++stats.closed_by_server_stop;
@@ -396,10 +506,10 @@ void Bot::read() {
       return;
     }
     const auto at = clock::now();
-    stats.traffic.bytes_in += n;
+    self->lane_.traffic.bytes_in += n;
     const bool good = self->cutter_.feed(std::span<const std::uint8_t>(self->chunk_.data(), n), at,
                                          [&](std::span<const std::uint8_t> frame, clock::time_point first_byte) {
-                                           ++stats.traffic.packets_in;
+                                           ++self->lane_.traffic.packets_in;
                                            if (self->stage_ != Stage::closed) self->on_packet(frame, first_byte);
                                          });
     if (!good) {
@@ -412,9 +522,8 @@ void Bot::read() {
 
 void Bot::send(Kind kind, std::uint16_t reply, 字节集 bytes) {
   waiting_.push_back({kind, reply, clock::now()});
-  auto& traffic = runner_.stats().traffic;
-  traffic.bytes_out += bytes.size();
-  ++traffic.packets_out;
+  lane_.traffic.bytes_out += bytes.size();
+  ++lane_.traffic.packets_out;
   outgoing_.push_back(std::move(bytes));
   if (outgoing_.size() == 1) write_next();
 }
@@ -436,14 +545,14 @@ void Bot::write_next() {
 bool Bot::answered(std::uint16_t reply, clock::time_point first_byte) {
   auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.reply == reply; });
   if (it == waiting_.end()) return false;
-  runner_.stats().record(it->kind, it->sent, first_byte);
+  lane_.stats.record(it->kind, it->sent, first_byte);
   waiting_.erase(it);
   return true;
 }
 
 void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte) {
   const auto command = packets::command_of(frame);
-  auto& stats = runner_.stats();
+  auto& stats = lane_.stats;
   seen(command, frame);
   if (command == packets::notice) {
     // Refusals of the login and the entry, the speed-up verdict, a second login.
@@ -488,7 +597,7 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
       } else if (command == packets::npc_dialog && answered(command, first_byte)) {
         // The player reads the dialog for a moment, then picks an option.
         dialog_npc_ = packets::int32_at(frame, 0);
-        option_timer_.expires_after(milliseconds(std::uniform_int_distribution<int>(500, 2000)(runner_.random())));
+        option_timer_.expires_after(milliseconds(std::uniform_int_distribution<int>(500, 2000)(lane_.random)));
         option_timer_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
           if (!ec) self->pick_option();
         });
@@ -530,7 +639,7 @@ void Bot::begin_rest(std::span<const std::uint8_t> a031) {
   const auto now = clock::now();
   auto phase_in = [&](std::chrono::seconds period) {
     std::uniform_int_distribution<long> spread(0, std::chrono::duration_cast<milliseconds>(period).count() - 1);
-    return milliseconds(spread(runner_.random()));
+    return milliseconds(spread(lane_.random));
   };
   const auto heartbeat = runner_.options().heartbeat_period;
   repeat(heartbeat_timer_, now + heartbeat + phase_in(heartbeat), heartbeat, Kind::heartbeat, packets::heartbeat_reply,
@@ -540,7 +649,7 @@ void Bot::begin_rest(std::span<const std::uint8_t> a031) {
     repeat(time_timer_, now + phase_in(time), time, Kind::time, packets::time_reply,
            [](const Bot&) { return packets::time_request(); });
   }
-  runner_.entered();
+  settle();
 }
 
 // Sends the request at `at` and then every period, while the player is in the game and
@@ -574,7 +683,7 @@ void Bot::begin_play() {
   const auto now = clock::now();
   auto phase_in = [&](std::chrono::seconds period) {
     std::uniform_int_distribution<long> spread(0, std::chrono::duration_cast<milliseconds>(period).count() - 1);
-    return milliseconds(spread(runner_.random()));
+    return milliseconds(spread(lane_.random));
   };
   const Options& o = runner_.options();
   every(walk_timer_, now + phase_in(o.walk_period), o.walk_period, [](Bot& bot) { bot.walk(); });
@@ -589,7 +698,7 @@ void Bot::every(asio::steady_timer& timer, clock::time_point at, std::chrono::se
     step(*self);
     const auto whole = std::chrono::duration_cast<milliseconds>(period).count();
     std::uniform_int_distribution<long> spread(whole * 4 / 5, whole * 6 / 5);
-    self->every(timer, clock::now() + milliseconds(spread(self->runner_.random())), period, step);
+    self->every(timer, clock::now() + milliseconds(spread(self->lane_.random)), period, step);
   });
 }
 
@@ -597,25 +706,25 @@ void Bot::every(asio::steady_timer& timer, clock::time_point at, std::chrono::se
 void Bot::walk() {
   if (character_id_ == 0 || map_ == 0) return;
   std::uniform_int_distribution<int> step(-3, 3);
-  x_ = std::clamp(x_ + step(runner_.random()), 10, 100);
-  y_ = std::clamp(y_ + step(runner_.random()), 10, 100);
-  const int facing = std::uniform_int_distribution<int>(1, 8)(runner_.random());
+  x_ = std::clamp(x_ + step(lane_.random), 10, 100);
+  y_ = std::clamp(y_ + step(lane_.random), 10, 100);
+  const int facing = std::uniform_int_distribution<int>(1, 8)(lane_.random);
   send(Kind::walk, packets::walk_broadcast, packets::walk(character_id_, map_, x_, y_, facing));
 }
 
 void Bot::click() {
-  const std::vector<MapNpc>& npcs = runner_.npcs_of(map_);
+  const std::vector<MapNpc>& npcs = lane_.npcs_of(map_);
   if (npcs.empty()) return;
-  const MapNpc& npc = npcs[std::uniform_int_distribution<std::size_t>(0, npcs.size() - 1)(runner_.random())];
+  const MapNpc& npc = npcs[std::uniform_int_distribution<std::size_t>(0, npcs.size() - 1)(lane_.random)];
   send(Kind::npc_click, packets::npc_dialog, packets::npc_click(npc.id));
 }
 
 void Bot::pick_option() {
   if (stage_ != Stage::in_game || runner_.phase() != Phase::resting) return;
-  for (const MapNpc& npc : runner_.npcs_of(map_)) {
+  for (const MapNpc& npc : lane_.npcs_of(map_)) {
     if (npc.id != dialog_npc_ || npc.options.empty()) continue;
     const std::string& option =
-        npc.options[std::uniform_int_distribution<std::size_t>(0, npc.options.size() - 1)(runner_.random())];
+        npc.options[std::uniform_int_distribution<std::size_t>(0, npc.options.size() - 1)(lane_.random)];
     send(Kind::option, packets::dialog_closed, packets::pick_option(npc.id, option));
     return;
   }
@@ -625,10 +734,9 @@ void Bot::pick_option() {
 // behind it tells when the server has handled it (one session's packets run in order).
 void Bot::use_item() {
   constexpr std::int32_t first_bag_slot = 41;
-  auto& traffic = runner_.stats().traffic;
   字节集 use = packets::use_item(first_bag_slot, 1);
-  traffic.bytes_out += use.size();
-  ++traffic.packets_out;
+  lane_.traffic.bytes_out += use.size();
+  ++lane_.traffic.packets_out;
   outgoing_.push_back(std::move(use));
   if (outgoing_.size() == 1) write_next();
   send(Kind::item_use, packets::time_reply, packets::time_request());

@@ -1,7 +1,7 @@
 // One load run: N players connect over the ramp, log in, create a character when their
-// account has none, enter the game, rest for the given time, and leave. Everything runs
-// on one thread; the run ends by itself at the latest at ramp + entry limit + duration
-// (+ the stop wait when it stops the server).
+// account has none, enter the game, rest for the given time, and leave. The players are
+// dealt to a few threads (lanes), each receiving for its own; the run ends by itself at
+// the latest at ramp + entry limit + duration (+ the stop wait when it stops the server).
 #pragma once
 
 #include <chrono>
@@ -36,6 +36,9 @@ struct Options {
   std::chrono::seconds walk_period{5};
   std::chrono::seconds click_period{30};
   std::chrono::seconds item_period{30};
+  // Threads receiving for the players: one alone falls behind the broadcasts of a full
+  // map, and its own delay would show as the server's.
+  int threads = 4;
 };
 
 // The account name of the tool's player with this sid.
