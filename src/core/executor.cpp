@@ -37,8 +37,10 @@ struct ExecutorState {
   // The logic executor: its own queue and its own thread, so that a burst of network
   // completions (thousands of writes at a broadcast) never stands between two logic
   // tasks. Declared after `io`: destroyed first, so the tasks it drops unrun release
-  // what they hold of the network while the network is still there.
-  asio::io_context logic{1};
+  // what they hold of the network while the network is still there. Not told that one
+  // thread runs it: that hint keeps what a task posts in a queue of the thread's own
+  // until the task has returned, behind tasks other threads post meanwhile.
+  asio::io_context logic;
   asio::executor_work_guard<asio::io_context::executor_type> keep_logic{logic.get_executor()};
   std::vector<std::thread> threads;
   std::thread logic_thread;
@@ -140,7 +142,7 @@ bool executor_running() {
 
 int executor_thread_count() {
   std::shared_lock lock(g_state_mutex);
-  return g_state ? static_cast<int>(g_state->threads.size()) + 1 : 0;
+  return g_state ? static_cast<int>(g_state->threads.size()) : 0;
 }
 
 namespace {

@@ -27,8 +27,8 @@ void stop_executor();
 
 bool executor_running();
 
-// How many threads run the network and the logic executor (the network's and its one);
-// 0 when it is not running.
+// How many threads run the network (the logic executor has one more of its own); 0 when
+// it is not running.
 int executor_thread_count();
 
 // Queues a task on the logic executor; tasks run in posting order, one at a time. False

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -45,6 +47,23 @@ TEST_F(Executor, TasksFromManyThreadsRunOneAtATimeInEachPostersOrder) {
     ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kTasks));
     for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[p][i], i);
   }
+}
+
+// A task that a logic task posts is queued at once: a task another thread posts while
+// the first is still running comes after it.
+TEST_F(Executor, ATaskPostedByALogicTaskRunsBeforeTasksPostedLater) {
+  std::vector<char> order;  // logic executor only
+  std::promise<void> posted;
+  ASSERT_TRUE(core::post_logic([&] {
+    core::post_logic([&] { order.push_back('X'); });
+    posted.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }));
+  posted.get_future().wait();
+  ASSERT_TRUE(core::post_logic([&] { order.push_back('Y'); }));
+  std::vector<char> seen;
+  ASSERT_TRUE(core::run_on_logic([&] { seen = order; }));
+  EXPECT_EQ(seen, (std::vector<char>{'X', 'Y'}));
 }
 
 TEST_F(Executor, RunOnLogicWaitsAndRunsInlineWhenAlreadyThere) {
