@@ -45,6 +45,8 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 constexpr std::size_t kCopyLimit = 256;
 // The first size of such a buffer.
 constexpr std::size_t kTailReserve = 2048;
+// The tick starts this many connections' writes, then queues the start of the next ones.
+constexpr std::size_t kTickWritesAtOnce = 16;
 // An emptied own buffer up to this size is kept for the connection's next small sends.
 constexpr std::size_t kSpareLimit = 64 * 1024;
 
@@ -146,6 +148,8 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   // Lists the connections for the next tick, setting its timer when none is set.
   void wait_for_tick(std::vector<ConnectionPtr>& due);
   void run_tick();
+  // Starts the writes of the tick's connections from `from` on, a few at a time.
+  void write_due(std::shared_ptr<std::vector<ConnectionPtr>> due, std::size_t from);
 
   ConnectionPtr find(ConnectionId id) const {
     std::lock_guard lock(mutex);
@@ -592,19 +596,30 @@ void TcpServer::Impl::wait_for_tick(std::vector<ConnectionPtr>& due) {
 }
 
 void TcpServer::Impl::run_tick() {
-  std::vector<ConnectionPtr> due;
+  auto due = std::make_shared<std::vector<ConnectionPtr>>();
   {
     std::lock_guard lock(tick_mutex);
-    due.swap(tick_list);
+    due->swap(tick_list);
     tick_armed = false;
   }
-  for (const ConnectionPtr& c : due) {
+  if (!due->empty()) write_due(std::move(due), 0);
+}
+
+void TcpServer::Impl::write_due(std::shared_ptr<std::vector<ConnectionPtr>> due, std::size_t from) {
+  // The rest goes behind what was queued meanwhile: a reply waits for a few of the
+  // tick's writes, not for those of every connection of a full map.
+  const std::size_t end = std::min(due->size(), from + kTickWritesAtOnce);
+  for (std::size_t i = from; i < end; ++i) {
+    const ConnectionPtr& c = (*due)[i];
     {
       std::lock_guard lock(c->out_mutex);
       c->tick_due = false;
     }
     start_writing(c);
   }
+  if (end == due->size()) return;
+  auto& io = static_cast<asio::io_context&>((*due)[end]->socket.get_executor().context());
+  asio::post(io, [self = shared_from_this(), due = std::move(due), end]() mutable { self->write_due(std::move(due), end); });
 }
 
 bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared,

@@ -442,6 +442,46 @@ TEST_F(TcpServerTest, MapTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongInO
   EXPECT_TRUE(leaver.closed_within(3s));
 }
 
+// A tick of a crowded map starts its connections' writes a few at a time; each of them
+// still gets every packet of the tick once, whole and in order, and one that is written
+// sooner for a direct send gets its share of the tick with it.
+TEST_F(TcpServerTest, ATickOfManyConnectionsReachesEachInOrderWithWhatIsSentMeanwhile) {
+  server_->set_broadcast_tick(20ms);
+  constexpr int kClients = 70;
+  std::vector<std::unique_ptr<ProtocolClient>> clients;
+  std::vector<net::ConnectionId> ids;
+  for (int n = 1; n <= kClients; ++n) {
+    clients.push_back(std::make_unique<ProtocolClient>(port_));
+    ids.push_back(newest(static_cast<std::size_t>(n)));
+  }
+  auto size_of = [](int i) -> std::size_t { return i % 3 == 0 ? 300 : 21; };
+  constexpr int kSteps = 30;
+  for (int i = 0; i < kSteps; i += 3) {
+    ASSERT_TRUE(core::run_on_logic([&, i] {
+      for (int k = i; k < i + 3; ++k) server_->send_to_each_at_tick(ids, net::share_bytes(numbered(0, k, size_of(k))));
+      // Every seventh connection is answered directly now and then, between ticks.
+      for (std::size_t c = 0; c < ids.size(); c += 7) server_->send(ids[c], numbered(1, i / 3, size_of(i / 3)));
+    }));
+    std::this_thread::sleep_for(7ms);
+  }
+  for (std::size_t c = 0; c < clients.size(); ++c) {
+    SCOPED_TRACE(c);
+    const int answers = c % 7 == 0 ? kSteps / 3 : 0;
+    std::vector<int> next(2, 0);
+    for (int n = 0; n < kSteps + answers; ++n) {
+      auto p = clients[c]->read_packet();
+      ASSERT_TRUE(p.has_value()) << "after " << n << " packets";
+      const int sender = (*p)[10];
+      ASSERT_LT(sender, 2);
+      const int i = next[static_cast<std::size_t>(sender)]++;
+      ASSERT_EQ(p->size(), 10 + size_of(i)) << "sender " << sender << " packet " << i;
+      EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << sender;
+    }
+    EXPECT_EQ(next, (std::vector<int>{kSteps, answers}));
+    EXPECT_TRUE(clients[c]->no_reply_within(50ms));
+  }
+}
+
 // Small sends are copied behind each other into one buffer of the connection, larger ones
 // queued as they are; map traffic, direct sends from logic tasks and sends from other
 // threads meet in one queue. Every packet arrives whole and in its sender's order, the map
