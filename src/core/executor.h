@@ -52,8 +52,8 @@ inline constexpr int kWorkerLanes = 16;
 
 // Runs work on the worker pool, then posts `then` to the logic executor: database reads
 // for a logic task that goes on with their result. At most kWorkerLanes such works run at
-// once, started in posting order. Without a running pool the work runs here (start-up, tests); `then`
-// is still posted. It is dropped unrun when the logic executor has stopped.
+// once, started in posting order. Without a running pool the work runs here (start-up,
+// tests); `then` is still posted. It is dropped unrun when the logic executor has stopped.
 void post_worker_then_logic(std::function<void()> work, std::function<void()> then);
 
 // Runs a task on the calling thread. An exception that it lets out is a fault of that

@@ -619,7 +619,9 @@ void TcpServer::Impl::write_due(std::shared_ptr<std::vector<ConnectionPtr>> due,
   }
   if (end == due->size()) return;
   auto& io = static_cast<asio::io_context&>((*due)[end]->socket.get_executor().context());
-  asio::post(io, [self = shared_from_this(), due = std::move(due), end]() mutable { self->write_due(std::move(due), end); });
+  asio::post(io, [self = shared_from_this(), due = std::move(due), end]() mutable {
+    self->write_due(std::move(due), end);
+  });
 }
 
 bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared,
