@@ -2,7 +2,7 @@
 // in the game, alone or in teams of the test's making. Rewards come from the sample's
 // 日常怪物奖励: "通天塔道行" pays 潜能 level² and "妖塔3" 2 × level² besides its other
 // parts, so the 潜能 a character holds counts the rewards paid.
-#include "team_settlements.h"
+#include "daily_pay.h"
 
 #include <algorithm>
 #include <span>
@@ -34,17 +34,8 @@ std::string climb(int min, int max, const std::string& more = "") {
          R"(,"类型":"tao","星君":"天枢星君","对话":18798)" + more + "}}";
 }
 
-class HeavenTower : public battle_test::TeamSettlements {
+class HeavenTower : public battle_test::DailyPay {
  protected:
-  void SetUp() override {
-    TeamSettlements::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::load_sample_table("日常怪物奖励"));
-  }
-  void TearDown() override {
-    test_support::unload_table("日常怪物奖励");
-    TeamSettlements::TearDown();
-  }
   // Player 0 alone, level 60, with the document members and the climb given; a later
   // call starts the same player afresh.
   test_support::ProtocolClient& climber(const std::string& members, const std::string& tasks) {
@@ -192,17 +183,12 @@ TEST_F(HeavenTower, ATeamIsOnlyTold) {
   EXPECT_EQ(doc().integer("潜能"), 0);
 }
 
-class DemonTower : public battle_test::TeamSettlements {
+class DemonTower : public battle_test::DailyPay {
  protected:
   void SetUp() override {
-    TeamSettlements::SetUp();
+    DailyPay::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::load_sample_table("日常怪物奖励"));
     set_daily_challenges(R"({"妖塔":{"次数":3}})");
-  }
-  void TearDown() override {
-    test_support::unload_table("日常怪物奖励");
-    TeamSettlements::TearDown();
   }
   static constexpr const char* kFloorTask = R"({"三层妖塔":{"名字":"三层妖塔","介绍":"旧","窗口":"旧","对话":800090}})";
   static constexpr std::int32_t kGuard = 800090;

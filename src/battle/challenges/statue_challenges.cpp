@@ -110,13 +110,7 @@ void 挑战人物成员(阵容成员记录& 成员, const 配置表& 文档) {
 // A pet of either side: its own current 气血 and 法力, its rates by its intimacy.
 void 挑战宠物成员(阵容成员记录& 成员, const 配置表& 宠物) {
   成员.站位 = 8;
-  成员.名字 = 宠物.text("名字");
-  const std::int32_t 变色 = 宠物.integer("变色");
-  成员.头像 = 变色 != 0 ? 变色 : 宠物.integer("头像");
-  成员.时装 = 宠物.integer("时装");
-  成员.门派 = 宠物.integer("门派");
-  成员.等级 = 宠物.integer("等级");
-  成员.道行 = 宠物.integer("武学");
+  宠物成员外观(成员, 宠物);
   成员.存活 = 1;
   成员.离场 = 0;
   成员.倒地消失 = 1;
