@@ -23,6 +23,13 @@ double 取进程内存(std::int32_t 进程ID, std::int32_t 单位) {
   return static_cast<double>(resident) * static_cast<double>(page) / std::pow(1024.0, 单位);
 }
 
+void keep_large_blocks_in_heap() {
+  // Fixed values also stop the allocator's own adjustment of both, which a block growing
+  // from one arrival to the next outruns every time.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
 bool 清空工作集(std::int32_t 进程ID) {
   if (进程ID != 0 && 进程ID != 取自身进程ID()) return false;
   malloc_trim(0);

@@ -16,6 +16,12 @@ double 取进程内存(std::int32_t 进程ID, std::int32_t 单位 = 1);
 // trimmed: false for another process (0 names the server itself).
 bool 清空工作集(std::int32_t 进程ID);
 
+// Large blocks (what an arrival on a crowded map is shown: some hundreds of KB, a little
+// more for each arrival) are taken from the heap and given back to it, not mapped afresh
+// each time, whose every page then faults in on its first write. Freed pages stay in
+// the heap until a trim below gives them back. Once, at start-up.
+void keep_large_blocks_in_heap();
+
 // The two trims of the memory timers and of the clock job's threshold. On this system
 // both come to the same heap trim.
 void 内存_整理();

@@ -55,6 +55,8 @@ std::string 客户类::取代理(net::ConnectionId 连接) const {
 bool 客户类::置坐标(net::ConnectionId 连接, const 坐标记录& 坐标, 坐标记录& 目标, bool 检查) {
   客户槽记录* 槽 = 取槽(连接);
   if (槽 == nullptr) return false;
+  // The map's traffic follows the session to its new map.
+  if (坐标.地图 != 槽->坐标.地图) net::tcp_server().set_group(连接, 坐标.地图);
   槽->坐标 = 坐标;
   if (!检查) return false;
   // Only the first target on this map counts, even when a later one is nearer: quests

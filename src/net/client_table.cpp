@@ -50,6 +50,8 @@ void 客户类::创建() {
   ID表_.clear();
   GM表_.clear();
   空闲槽队列_.clear();
+  // No session stands on any map now.
+  net::tcp_server().leave_all_groups();
   for (std::int32_t 槽号 = 1; 槽号 <= 容量; ++槽号) 空闲槽队列_.push_back(槽号);
   // From now on the dispatch asks this table what each connection may send.
   net::set_session_provider(
@@ -103,8 +105,10 @@ bool 客户类::客户上线(net::ConnectionId 连接, 账号记录& 账号) {
   // Recorded only now that the slot is taken: a refused login must not take the account
   // over from the session that holds it.
   索引表().置账号在线(槽.账号.账号, 连接);
-  // A session now: no longer one of its address's connections waiting to log in.
+  // A session now: no longer one of its address's connections waiting to log in. It stands
+  // on map 0 until it enters the game.
   net::tcp_server().admit(连接);
+  net::tcp_server().set_group(连接, 槽.坐标.地图);
   文档缓存().increment(kOnlineCounter);
   return true;
 }
@@ -167,6 +171,7 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   // The character may meanwhile play on a newer session; its entry stays then.
   if (auto 项 = ID表_.find(角色ID); 项 != ID表_.end() && 项->second == 连接) ID表_.erase(项);
   GM表_.erase(连接);
+  net::tcp_server().leave_group(连接);
   *槽 = 客户槽记录{};
   文档缓存().decrement(kOnlineCounter);
   空闲槽队列_.push_back(槽号);

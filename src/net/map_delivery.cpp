@@ -97,6 +97,12 @@ void 客户类::地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, con
 void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近) {
   TRACE_ROUTINE("客户类.地图_send2");
   if (字节.empty()) return;
+  // The whole map is the map's group in the server (客户上线, 置坐标, 下线 keep it): one
+  // copy of the bytes, whatever the crowd.
+  if (!附近) {
+    net::tcp_server().send_to_group_at_tick(地图, 字节);
+    return;
+  }
   std::vector<net::ConnectionId> 连接表;
   遍历地图(地图, 坐标, 附近, [&](const 客户槽记录& 槽) { 连接表.push_back(槽.连接); });
   发往地图连接(连接表, 字节);

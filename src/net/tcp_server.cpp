@@ -8,6 +8,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <condition_variable>
 #include <future>
 #include <limits>
@@ -45,12 +47,55 @@ constexpr std::chrono::milliseconds kAcceptRetry{100};
 constexpr std::size_t kCopyLimit = 256;
 // The first size of such a buffer.
 constexpr std::size_t kTailReserve = 2048;
-// The tick starts this many connections' writes, then queues the start of the next ones.
-constexpr std::size_t kTickWritesAtOnce = 16;
+// A logic batch that wrote to at most this many connections (a handler's replies) writes
+// them itself, sparing a network thread's wake-up on the way of every reply; a larger
+// batch (a broadcast) leaves its writes to the network threads.
+constexpr std::size_t kDirectWrites = 4;
+// The most buffers one direct write takes.
+constexpr std::size_t kDirectBuffers = 16;
+// A tick, or the end of a logic batch, starts this many connections' writes, then queues the start
+// of the next ones.
+constexpr std::size_t kWritesAtOnce = 16;
 // An emptied own buffer up to this size is kept for the connection's next small sends.
 constexpr std::size_t kSpareLimit = 64 * 1024;
+// The size of a group's buffers (a larger send gets one of its own size).
+constexpr std::size_t kGroupChunk = 32 * 1024;
 
 using OwnBytes = std::shared_ptr<std::vector<std::uint8_t>>;
+
+// One of the buffers a group's traffic is appended to. Bytes below `used` are never
+// written again, so members' writes read them while later bytes are appended.
+struct GroupChunk {
+  explicit GroupChunk(std::size_t size)
+      : bytes(std::make_unique_for_overwrite<std::uint8_t[]>(size)), capacity(size) {}
+  std::unique_ptr<std::uint8_t[]> bytes;
+  const std::size_t capacity;
+  // Under the group's mutex: the bytes appended so far, and the buffer after this one.
+  std::size_t used = 0;
+  std::shared_ptr<GroupChunk> next;
+};
+using ChunkPtr = std::shared_ptr<GroupChunk>;
+
+// What a connection has queued: bytes of its own or shared, or a stretch of a group's
+// buffer.
+struct Piece {
+  SharedBytes bytes;  // from `offset` on
+  ChunkPtr chunk;     // `size` bytes from `offset` on
+  std::size_t offset = 0;
+  std::size_t size = 0;
+
+  std::size_t length() const { return chunk ? size : bytes->size() - offset; }
+  asio::const_buffer buffer() const {
+    return chunk ? asio::const_buffer(chunk->bytes.get() + offset, size) : asio::buffer(*bytes) + offset;
+  }
+  // The first `count` bytes have left.
+  void drop(std::size_t count) {
+    offset += count;
+    if (chunk) size -= count;
+  }
+};
+
+struct Group;
 
 struct Connection {
   Connection(tcp::socket s, ConnectionId connection, std::shared_ptr<TcpServer::Impl> owner)
@@ -73,7 +118,7 @@ struct Connection {
 
   // Shared with the senders on other threads.
   std::mutex out_mutex;
-  std::vector<SharedBytes> queued;
+  std::vector<Piece> queued;
   // The last of `queued` while small sends may still be appended to it: a buffer of this
   // connection alone that no write has taken yet.
   std::vector<std::uint8_t>* tail = nullptr;
@@ -87,7 +132,12 @@ struct Connection {
   bool closing = false;    // no more packets taken, no more bytes accepted
   bool flush_due = false;  // on the logic executor's list of connections to write
   bool tick_due = false;   // on the broadcast tick's list
-  std::vector<SharedBytes> sending;  // strand only: the batch in flight
+  // The group the connection is a member of, and how far it has taken the group's bytes.
+  std::shared_ptr<Group> group;
+  ChunkPtr group_chunk;
+  std::size_t group_taken = 0;
+  std::size_t group_slot = 0;  // its place among the members, under the group's mutex
+  std::vector<Piece> sending;  // strand only: the batch in flight
   std::vector<OwnBytes> own_sending;  // strand only: the own buffers of that batch
 
   // Packets handed on and not handled yet; at the input limit the connection is not
@@ -99,6 +149,17 @@ struct Connection {
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+struct Group {
+  std::mutex mutex;
+  // Where sends are appended; each member holds the buffer it has taken up to.
+  ChunkPtr last = std::make_shared<GroupChunk>(kGroupChunk);
+  std::vector<ConnectionPtr> members;
+  bool tick_due = false;  // on the broadcast tick's list
+};
+using GroupPtr = std::shared_ptr<Group>;
+
+using Overflows = std::vector<std::pair<ConnectionPtr, std::size_t>>;
 
 }  // namespace
 
@@ -121,6 +182,7 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
     bool told = false;  // address_full was called since the count was last 0
   };
   std::unordered_map<std::string, Unadmitted> unadmitted;
+  std::unordered_map<std::int32_t, GroupPtr> groups;
   ConnectionId next_id = 1;
   std::shared_ptr<tcp::acceptor> acceptor;
   std::uint16_t port = 0;
@@ -128,28 +190,36 @@ struct TcpServer::Impl : std::enable_shared_from_this<TcpServer::Impl> {
   // The connections waiting for the broadcast tick, and whether its timer is set.
   std::mutex tick_mutex;
   std::vector<ConnectionPtr> tick_list;
+  std::vector<GroupPtr> tick_groups;
   bool tick_armed = false;
 
-  // What queueing on connections leaves to do once the server's lock is released.
+  // What queueing on connections leaves to do once the connections' locks are released.
   struct Fanout {
     bool on_logic = core::on_logic_executor();
     bool at_tick = false;  // send_to_each_at_tick
     std::vector<ConnectionPtr> for_tick;
-    std::vector<std::pair<ConnectionPtr, std::size_t>> overflowed;
+    std::vector<ConnectionPtr> for_flush;
+    std::vector<ConnectionPtr> to_start;
+    Overflows overflowed;
   };
   // Queues the bytes on the connection (see TcpServer::send): `shared` when the caller
   // has them shared already, else they are copied. On the logic executor the write
   // waits for the end of the batch, or for the tick with `at_tick`. False when the
   // connection takes no more bytes.
   bool queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared, Fanout& fanout);
-  // Tells of the overflows and lists the connections for the tick.
+  // Under the connection's lock, with something queued: when its write is to start.
+  void plan_write(const ConnectionPtr& c, Fanout& fanout);
+  // Tells of the overflows, and starts or lists the writes.
   void finish(Fanout& fanout);
   void send_to_each(std::span<const ConnectionId> ids, const SharedBytes& bytes, bool at_tick);
+  // The connection's group becomes `group` (none when null), on the logic executor's
+  // terms: what the old group sent it leaves at the tick.
+  void move_to_group(const ConnectionPtr& c, const GroupPtr& group);
   // Lists the connections for the next tick, setting its timer when none is set.
   void wait_for_tick(std::vector<ConnectionPtr>& due);
+  // Under tick_mutex.
+  void arm_tick();
   void run_tick();
-  // Starts the writes of the tick's connections from `from` on, a few at a time.
-  void write_due(std::shared_ptr<std::vector<ConnectionPtr>> due, std::size_t from);
 
   ConnectionPtr find(ConnectionId id) const {
     std::lock_guard lock(mutex);
@@ -188,6 +258,68 @@ namespace {
 // The connection whose packet the logic task on this thread answers (ReplyScope).
 thread_local ConnectionId t_replying_to = 0;
 
+// Under the connection's lock: queues what the connection's group has sent since it last
+// took. False when that would pass the send limit: the connection is then closing, and
+// listed in `overflowed`.
+bool take_from_group(const ConnectionPtr& c, Overflows& overflowed) {
+  if (!c->group || c->closing) return true;
+  const std::size_t before = c->queued.size();
+  std::size_t added = 0;
+  {
+    std::lock_guard lock(c->group->mutex);
+    for (;;) {
+      GroupChunk& chunk = *c->group_chunk;
+      if (chunk.used > c->group_taken) {
+        const std::size_t size = chunk.used - c->group_taken;
+        c->queued.push_back(Piece{nullptr, c->group_chunk, c->group_taken, size});
+        added += size;
+        c->group_taken = chunk.used;
+      }
+      if (!chunk.next) break;
+      c->group_chunk = chunk.next;
+      c->group_taken = 0;
+    }
+  }
+  if (added == 0) return true;
+  // Small sends after these go behind them, not into an own buffer before them.
+  c->tail = nullptr;
+  const std::size_t limit = c->server->send_limit.load();
+  if (limit != 0 && c->unsent + added > limit) {
+    c->queued.resize(before);
+    c->closing = true;
+    overflowed.emplace_back(c, c->unsent + added);
+    return false;
+  }
+  c->unsent += added;
+  return true;
+}
+
+// Under the connection's lock: it is no longer a member of its group.
+void drop_group(Connection& c) {
+  if (!c.group) return;
+  {
+    std::lock_guard lock(c.group->mutex);
+    auto& members = c.group->members;
+    if (c.group_slot + 1 != members.size()) {
+      members[c.group_slot] = std::move(members.back());
+      members[c.group_slot]->group_slot = c.group_slot;
+    }
+    members.pop_back();
+  }
+  c.group.reset();
+  c.group_chunk.reset();
+  c.group_taken = 0;
+}
+
+void close_now(const ConnectionPtr& c);
+
+void report_overflows(Overflows& overflowed) {
+  for (auto& [c, unsent] : overflowed) {
+    if (c->server->events.overflowed) c->server->events.overflowed(c->id, unsent);
+    asio::post(c->socket.get_executor(), [c = c] { close_now(c); });
+  }
+}
+
 void close_now(const ConnectionPtr& c) {
   if (c->closed) return;
   c->closed = true;
@@ -198,6 +330,7 @@ void close_now(const ConnectionPtr& c) {
     c->tail = nullptr;
     c->own_queued.clear();
     c->spare.reset();
+    drop_group(*c);
   }
   boost::system::error_code ignored;
   c->socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -211,7 +344,7 @@ void write_next(const ConnectionPtr& c);
 
 void on_written(const ConnectionPtr& c, const boost::system::error_code& ec) {
   std::size_t written = 0;
-  for (const SharedBytes& bytes : c->sending) written += bytes->size();
+  for (const Piece& piece : c->sending) written += piece.length();
   c->sending.clear();
   // An own buffer that nothing holds any more is emptied for the next small sends.
   OwnBytes reuse;
@@ -254,7 +387,7 @@ void write_next(const ConnectionPtr& c) {
   }
   std::vector<asio::const_buffer> buffers;
   buffers.reserve(c->sending.size());
-  for (const SharedBytes& bytes : c->sending) buffers.emplace_back(asio::buffer(*bytes));
+  for (const Piece& piece : c->sending) buffers.push_back(piece.buffer());
   asio::async_write(c->socket, buffers,
                     [c](const boost::system::error_code& ec, std::size_t) { on_written(c, ec); });
 }
@@ -318,14 +451,18 @@ void take_packets(const ConnectionPtr& c) {
   read_next(c);
 }
 
-// The connection's queue goes out when it is not being written already.
+// The connection's queue, with what its group has sent it, goes out when it is not being
+// written already (a write in flight takes it along when it ends).
 void start_writing(const ConnectionPtr& c) {
+  Overflows overflowed;
+  bool start = false;
   {
     std::lock_guard lock(c->out_mutex);
-    if (c->writing || c->queued.empty()) return;
-    c->writing = true;
+    take_from_group(c, overflowed);
+    if (!c->writing && !c->queued.empty()) c->writing = start = true;
   }
-  asio::post(c->socket.get_executor(), [c] { write_next(c); });
+  report_overflows(overflowed);
+  if (start) asio::post(c->socket.get_executor(), [c] { write_next(c); });
 }
 
 // Connections that logic tasks sent to while they were idle, to be written when the
@@ -337,21 +474,89 @@ std::vector<ConnectionPtr>& flush_list() {
 
 // The batch's writes are started from a network thread: waking the connections' strands
 // costs a system call each, which the logic executor should not pay.
+// Starts the writes of the listed connections from `from` on, a few at a time, clearing
+// the flag that listed them; the rest goes behind what was queued meanwhile: a reply
+// waits for a few of a broadcast's writes, not for those of every connection online.
+void write_due(std::shared_ptr<std::vector<ConnectionPtr>> due, std::size_t from, bool Connection::*listed) {
+  const std::size_t end = std::min(due->size(), from + kWritesAtOnce);
+  for (std::size_t i = from; i < end; ++i) {
+    const ConnectionPtr& c = (*due)[i];
+    {
+      std::lock_guard lock(c->out_mutex);
+      (*c).*listed = false;
+    }
+    start_writing(c);
+  }
+  if (end == due->size()) return;
+  auto& io = static_cast<asio::io_context&>((*due)[end]->socket.get_executor().context());
+  asio::post(io, [due = std::move(due), end, listed]() mutable { write_due(std::move(due), end, listed); });
+}
+
+// On the logic executor at a batch end: what the connection has queued goes straight to
+// its socket when no write is in flight, as much as the socket takes at once (it never
+// waits); the rest is left to a network thread's write. The connection's lock is held
+// across the system call, so the socket cannot be closed meanwhile (close_now marks the
+// connection closing under that lock before it closes).
+void write_directly(const ConnectionPtr& c) {
+  Overflows overflowed;
+  bool post = false;
+  {
+    std::lock_guard lock(c->out_mutex);
+    c->flush_due = false;
+    take_from_group(c, overflowed);
+    if (!c->writing && !c->queued.empty()) {
+      std::size_t sent = 0;
+      if (!c->closing) {
+        std::array<iovec, kDirectBuffers> parts{};
+        const std::size_t count = std::min(c->queued.size(), parts.size());
+        for (std::size_t i = 0; i < count; ++i) {
+          const asio::const_buffer b = c->queued[i].buffer();
+          parts[i] = iovec{const_cast<void*>(b.data()), b.size()};
+        }
+        msghdr message{};
+        message.msg_iov = parts.data();
+        message.msg_iovlen = count;
+        const ssize_t n = ::sendmsg(c->socket.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        // A full socket or an error is the network thread's to meet: its write waits, or
+        // fails and closes.
+        if (n > 0) sent = static_cast<std::size_t>(n);
+      }
+      c->unsent -= std::min(sent, c->unsent);
+      std::size_t whole = 0;
+      while (whole < c->queued.size() && sent >= c->queued[whole].length()) sent -= c->queued[whole++].length();
+      c->queued.erase(c->queued.begin(), c->queued.begin() + static_cast<std::ptrdiff_t>(whole));
+      if (c->queued.empty()) {
+        c->tail = nullptr;
+        for (OwnBytes& own : c->own_queued) {
+          if (!c->spare && own.use_count() == 1 && own->capacity() <= kSpareLimit) {
+            own->clear();
+            c->spare = std::move(own);
+          }
+        }
+        c->own_queued.clear();
+      } else {
+        c->queued.front().drop(sent);
+        c->tail = nullptr;
+        c->writing = post = true;
+      }
+    }
+  }
+  report_overflows(overflowed);
+  if (post) asio::post(c->socket.get_executor(), [c] { write_next(c); });
+}
+
 void flush_logic_sends() {
   if (flush_list().empty()) return;
+  if (flush_list().size() <= kDirectWrites) {
+    for (const ConnectionPtr& c : flush_list()) write_directly(c);
+    flush_list().clear();
+    return;
+  }
   auto due = std::make_shared<std::vector<ConnectionPtr>>();
   due->swap(flush_list());
   flush_list().reserve(due->size());
   auto& io = static_cast<asio::io_context&>(due->front()->socket.get_executor().context());
-  asio::post(io, [due] {
-    for (const ConnectionPtr& c : *due) {
-      {
-        std::lock_guard lock(c->out_mutex);
-        c->flush_due = false;
-      }
-      start_writing(c);
-    }
-  });
+  asio::post(io, [due = std::move(due)]() mutable { write_due(std::move(due), 0, &Connection::flush_due); });
 }
 
 // Runs on the strand after disconnect() has marked the connection closing: closes at once
@@ -509,6 +714,7 @@ void TcpServer::stop() {
     // stops, and must not keep a later start from setting its own.
     std::lock_guard tick_lock(impl_->tick_mutex);
     impl_->tick_list.clear();
+    impl_->tick_groups.clear();
     impl_->tick_armed = false;
   }
   std::unique_lock lock(impl_->mutex);
@@ -577,51 +783,150 @@ void TcpServer::Impl::send_to_each(std::span<const ConnectionId> ids, const Shar
   finish(fanout);
 }
 
-void TcpServer::Impl::finish(Fanout& fanout) {
-  for (auto& [c, unsent] : fanout.overflowed) {
-    if (events.overflowed) events.overflowed(c->id, unsent);
-    asio::post(c->socket.get_executor(), [c = c] { close_now(c); });
+void TcpServer::set_group(ConnectionId id, std::int32_t group) {
+  ConnectionPtr c = impl_->find(id);
+  if (!c) return;
+  GroupPtr joined;
+  {
+    std::lock_guard lock(impl_->mutex);
+    GroupPtr& g = impl_->groups[group];
+    if (!g) g = std::make_shared<Group>();
+    joined = g;
   }
+  impl_->move_to_group(c, joined);
+}
+
+void TcpServer::leave_group(ConnectionId id) {
+  if (ConnectionPtr c = impl_->find(id)) impl_->move_to_group(c, nullptr);
+}
+
+void TcpServer::leave_all_groups() {
+  std::vector<GroupPtr> groups;
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& [key, g] : impl_->groups) groups.push_back(g);
+  }
+  for (const GroupPtr& g : groups) {
+    std::vector<ConnectionPtr> members;
+    {
+      std::lock_guard lock(g->mutex);
+      members = g->members;
+    }
+    for (const ConnectionPtr& c : members) impl_->move_to_group(c, nullptr);
+  }
+}
+
+void TcpServer::Impl::move_to_group(const ConnectionPtr& c, const GroupPtr& group) {
+  Fanout fanout;
+  fanout.at_tick = true;
+  {
+    std::lock_guard lock(c->out_mutex);
+    if (c->group == group || (group && c->closing)) return;
+    // What the old group sent while the connection was in it is its own.
+    take_from_group(c, fanout.overflowed);
+    drop_group(*c);
+    if (group) {
+      std::lock_guard group_lock(group->mutex);
+      c->group_slot = group->members.size();
+      group->members.push_back(c);
+      c->group_chunk = group->last;
+      c->group_taken = group->last->used;
+    }
+    c->group = group;
+    plan_write(c, fanout);
+  }
+  finish(fanout);
+}
+
+void TcpServer::send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  GroupPtr g;
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->groups.find(group);
+    if (it == impl_->groups.end()) return;
+    g = it->second;
+  }
+  const bool on_logic = core::on_logic_executor();
+  bool newly_due = false;
+  std::vector<ConnectionPtr> now;
+  {
+    std::lock_guard lock(g->mutex);
+    if (g->members.empty()) return;
+    if (g->last->capacity - g->last->used < bytes.size()) {
+      auto chunk = std::make_shared<GroupChunk>(std::max(kGroupChunk, bytes.size()));
+      g->last->next = chunk;
+      g->last = std::move(chunk);
+    }
+    std::copy(bytes.begin(), bytes.end(), g->last->bytes.get() + g->last->used);
+    g->last->used += bytes.size();
+    if (!on_logic) {
+      now = g->members;
+    } else if (!g->tick_due) {
+      g->tick_due = newly_due = true;
+    }
+  }
+  // Off the logic executor the members are written at once.
+  for (const ConnectionPtr& c : now) start_writing(c);
+  if (newly_due) {
+    std::lock_guard lock(impl_->tick_mutex);
+    impl_->tick_groups.push_back(g);
+    impl_->arm_tick();
+  }
+  // The connection being answered gets it with the reply.
+  if (!on_logic || t_replying_to == 0) return;
+  ConnectionPtr c = impl_->find(t_replying_to);
+  if (!c) return;
+  Impl::Fanout fanout;
+  {
+    std::lock_guard lock(c->out_mutex);
+    if (c->group != g) return;
+    take_from_group(c, fanout.overflowed);
+    impl_->plan_write(c, fanout);
+  }
+  impl_->finish(fanout);
+}
+
+void TcpServer::Impl::finish(Fanout& fanout) {
+  report_overflows(fanout.overflowed);
+  if (!fanout.for_flush.empty()) {
+    auto& list = flush_list();
+    list.insert(list.end(), std::make_move_iterator(fanout.for_flush.begin()),
+                std::make_move_iterator(fanout.for_flush.end()));
+  }
+  for (const ConnectionPtr& c : fanout.to_start) asio::post(c->socket.get_executor(), [c] { write_next(c); });
   if (!fanout.for_tick.empty()) wait_for_tick(fanout.for_tick);
 }
 
 void TcpServer::Impl::wait_for_tick(std::vector<ConnectionPtr>& due) {
-  auto& io = static_cast<asio::io_context&>(due.front()->socket.get_executor().context());
   std::lock_guard lock(tick_mutex);
   tick_list.insert(tick_list.end(), std::make_move_iterator(due.begin()), std::make_move_iterator(due.end()));
+  arm_tick();
+}
+
+void TcpServer::Impl::arm_tick() {
   if (tick_armed) return;
   tick_armed = true;
-  auto timer = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(tick_period_ms.load()));
+  auto timer = std::make_shared<asio::steady_timer>(core::io_context(), std::chrono::milliseconds(tick_period_ms.load()));
   timer->async_wait([self = shared_from_this(), timer](const boost::system::error_code&) { self->run_tick(); });
 }
 
 void TcpServer::Impl::run_tick() {
   auto due = std::make_shared<std::vector<ConnectionPtr>>();
+  std::vector<GroupPtr> groups;
   {
     std::lock_guard lock(tick_mutex);
     due->swap(tick_list);
+    groups.swap(tick_groups);
     tick_armed = false;
   }
-  if (!due->empty()) write_due(std::move(due), 0);
-}
-
-void TcpServer::Impl::write_due(std::shared_ptr<std::vector<ConnectionPtr>> due, std::size_t from) {
-  // The rest goes behind what was queued meanwhile: a reply waits for a few of the
-  // tick's writes, not for those of every connection of a full map.
-  const std::size_t end = std::min(due->size(), from + kTickWritesAtOnce);
-  for (std::size_t i = from; i < end; ++i) {
-    const ConnectionPtr& c = (*due)[i];
-    {
-      std::lock_guard lock(c->out_mutex);
-      c->tick_due = false;
-    }
-    start_writing(c);
+  // Every member takes what its group sent since the last tick as its write starts.
+  for (const GroupPtr& g : groups) {
+    std::lock_guard lock(g->mutex);
+    g->tick_due = false;
+    due->insert(due->end(), g->members.begin(), g->members.end());
   }
-  if (end == due->size()) return;
-  auto& io = static_cast<asio::io_context&>((*due)[end]->socket.get_executor().context());
-  asio::post(io, [self = shared_from_this(), due = std::move(due), end]() mutable {
-    self->write_due(std::move(due), end);
-  });
+  if (!due->empty()) write_due(std::move(due), 0, &Connection::tick_due);
 }
 
 bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t> bytes, const SharedBytes& shared,
@@ -629,12 +934,11 @@ bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t
   const bool copy = bytes.size() <= kCopyLimit;
   // A large send the caller has not shared is copied before the lock is taken.
   SharedBytes own = !copy && !shared ? share_bytes(bytes) : nullptr;
-  bool start = false;
-  bool defer = false;
-  bool tick = false;
   {
     std::lock_guard lock(c->out_mutex);
     if (c->closing) return false;
+    // What the group sent before goes first.
+    if (!take_from_group(c, fanout.overflowed)) return false;
     const std::size_t limit = send_limit.load();
     if (limit != 0 && c->unsent + bytes.size() > limit) {
       // The peer does not read: what is queued would never leave anyway.
@@ -652,39 +956,48 @@ bool TcpServer::Impl::queue(const ConnectionPtr& c, std::span<const std::uint8_t
         }
         c->tail = tail.get();
         c->own_queued.push_back(tail);
-        c->queued.push_back(std::move(tail));
+        c->queued.push_back(Piece{std::move(tail), nullptr});
       }
       c->tail->insert(c->tail->end(), bytes.begin(), bytes.end());
     } else {
-      c->queued.push_back(own ? std::move(own) : shared);
+      c->queued.push_back(Piece{own ? std::move(own) : shared, nullptr});
       c->tail = nullptr;
     }
-    if (!c->writing) {
-      if (!fanout.on_logic) {
-        c->writing = start = true;
-      } else if (fanout.at_tick && c->id != t_replying_to) {
-        // Already due at the batch end or at the tick: it leaves with that write.
-        if (!c->flush_due && !c->tick_due) c->tick_due = tick = true;
-      } else if (!c->flush_due) {
-        c->flush_due = defer = true;
-      }
-    }
+    plan_write(c, fanout);
   }
-  if (defer) flush_list().push_back(c);
-  if (tick) fanout.for_tick.push_back(c);
-  if (start) asio::post(c->socket.get_executor(), [c] { write_next(c); });
   return true;
+}
+
+void TcpServer::Impl::plan_write(const ConnectionPtr& c, Fanout& fanout) {
+  if (c->writing || c->queued.empty()) return;
+  if (!fanout.on_logic) {
+    c->writing = true;
+    fanout.to_start.push_back(c);
+  } else if (fanout.at_tick && c->id != t_replying_to) {
+    // Already due at the batch end or at the tick: it leaves with that write.
+    if (!c->flush_due && !c->tick_due) {
+      c->tick_due = true;
+      fanout.for_tick.push_back(c);
+    }
+  } else if (!c->flush_due) {
+    c->flush_due = true;
+    fanout.for_flush.push_back(c);
+  }
 }
 
 bool TcpServer::disconnect(ConnectionId id) {
   ConnectionPtr c = impl_->find(id);
   if (!c) return false;
+  Overflows overflowed;
   {
-    // From here on sends are refused and no packet is taken.
+    // From here on sends are refused and no packet is taken; what the connection's group
+    // sent it before leaves first.
     std::lock_guard lock(c->out_mutex);
     if (c->closing) return true;
+    take_from_group(c, overflowed);
     c->closing = true;
   }
+  report_overflows(overflowed);
   asio::post(c->socket.get_executor(), [c] { finish_close(c); });
   return true;
 }

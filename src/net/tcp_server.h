@@ -27,6 +27,13 @@
 // the same order; 2000 walkers on one map cost each connection a write per tick instead
 // of one per step.
 //
+// Map traffic to every connection of a map goes through the map's group (set_group): the
+// bytes are appended once to the group's own buffer, and each member takes a reference to
+// what it has not taken yet whenever it is written (at the tick, with a reply, before a
+// direct send is queued behind it, when it leaves the group). A step on a map of 2000
+// costs one copy of its bytes, not 2000 queue entries; each member still gets every byte
+// sent to the group while it was in it, in order with everything else it is sent.
+//
 // disconnect() stops taking packets at once, lets what is already queued leave (for a
 // few seconds at most), then closes.
 //
@@ -131,6 +138,15 @@ class TcpServer {
   // send_to_each for a map's traffic: from the logic executor the bytes leave at the
   // broadcast tick at the latest (see above); from any other thread at once.
   void send_to_each_at_tick(std::span<const ConnectionId> ids, const SharedBytes& bytes);
+  // The connection is now a member of the group (one group at a time), or of none: it
+  // gets what is sent to the group from now on. What was sent to its group before stays
+  // its own, in order. Unknown or closing connections are left alone.
+  void set_group(ConnectionId id, std::int32_t group);
+  void leave_group(ConnectionId id);
+  // Every connection leaves its group, taking along what the group sent it.
+  void leave_all_groups();
+  // send_to_each_at_tick to every member of the group (nothing when it has none).
+  void send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes);
   bool disconnect(ConnectionId id);
   // The connection no longer counts against its address's limit (its client logged in).
   void admit(ConnectionId id);

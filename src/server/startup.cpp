@@ -313,6 +313,7 @@ void 请求停止() { kill(getpid(), SIGTERM); }
 int server_main(int argc, char** argv) {
   set_run_directory(argc > 1 ? std::string(argv[1]) : executable_folder());
   install_crash_handler();
+  keep_large_blocks_in_heap();
 
   // Stop signals are taken by this thread alone; every thread started later inherits
   // the mask. A hangup (the operator's session dropped) stops the server the same

@@ -145,6 +145,36 @@ TEST_F(MapDelivery, MapSendReachesOnlyTheSessionsOnThatMap) {
   for (std::size_t n : {a, b, other, stranger}) EXPECT_TRUE(nothing_for(n)) << n;
 }
 
+// The map's traffic follows a session to the map it moves to; what was sent while it
+// stood on the old map still reaches it, before the new map's. A fresh table leaves no
+// session on any map.
+TEST_F(MapDelivery, MapTrafficFollowsTheSessionToItsNewMap) {
+  const std::size_t stays = in_game({10, 10, 0, 5000});
+  const std::size_t moves = in_game({20, 10, 0, 5000});
+  const std::size_t there = in_game({10, 10, 0, 5001});
+  auto packet = [](std::uint8_t n) { return 字节集{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 3, 0xA2, 0x15, n}; };
+  auto shown = [&](std::uint8_t n) { return hex(packet(n)); };
+  on_logic([&] {
+    客户表().地图_send2(5000, packet(1), 坐标记录{}, false);
+    坐标记录 ignored;
+    客户表().置坐标(ids_[moves], {40, 40, 0, 5001}, ignored, false);
+    // A step on the same map moves nobody between maps.
+    客户表().置坐标(ids_[stays], {11, 10, 0, 5000}, ignored, false);
+    客户表().地图_send2(5000, packet(2), 坐标记录{}, false);
+    客户表().地图_send2(5001, packet(3), 坐标记录{}, false);
+  });
+  EXPECT_EQ(received(stays), (std::vector<std::string>{shown(1), shown(2)}));
+  EXPECT_EQ(received(moves), (std::vector<std::string>{shown(1), shown(3)}));
+  EXPECT_EQ(received(there), (std::vector<std::string>{shown(3)}));
+
+  on_logic([&] {
+    test_support::fresh_client_table();
+    客户表().地图_send2(5000, packet(4), 坐标记录{}, false);
+    客户表().地图_send2(5001, packet(4), 坐标记录{}, false);
+  });
+  for (std::size_t n : {stays, moves, there}) EXPECT_TRUE(nothing_for(n)) << n;
+}
+
 TEST_F(MapDelivery, NearbyMeansCloserThan80) {
   const std::size_t here = in_game({100, 100, 0, 5000});
   const std::size_t at79 = in_game({179, 100, 0, 5000});

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -442,6 +443,151 @@ TEST_F(TcpServerTest, MapTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongInO
   EXPECT_TRUE(leaver.closed_within(3s));
 }
 
+// The same through a group: the member being answered gets the group's traffic with its
+// reply; the others at the tick, or sooner with a direct send or a disconnect; a member
+// that moves on takes what was sent while it was in, and nothing sent after.
+TEST_F(TcpServerTest, GroupTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongInOrder) {
+  server_->set_broadcast_tick(1h);
+  std::vector<std::unique_ptr<ProtocolClient>> clients;
+  std::vector<net::ConnectionId> ids;
+  for (std::size_t n = 1; n <= 4; ++n) {
+    clients.push_back(std::make_unique<ProtocolClient>(port_));
+    ids.push_back(newest(n));
+  }
+  ProtocolClient& walker = *clients[0];
+  ProtocolClient& watcher = *clients[1];
+  ProtocolClient& leaver = *clients[2];
+  ProtocolClient& mover = *clients[3];
+  const 字节集 step = ProtocolClient::frame(字节集{0x40, 0x2F, 1, 2});
+  const 字节集 arrival = ProtocolClient::frame(字节集(600, 0xF9));
+  const 字节集 later = ProtocolClient::frame(字节集{0x40, 0x2F, 3, 4});
+  const 字节集 reply = ProtocolClient::frame(字节集{0x10, 0xB3});
+  ASSERT_TRUE(core::run_on_logic([&] {
+    for (net::ConnectionId id : ids) server_->set_group(id, 7);
+    const net::ReplyScope answering(ids[0]);
+    server_->send_to_group_at_tick(7, step);
+    server_->send_to_group_at_tick(7, arrival);
+    server_->set_group(ids[3], 8);
+    server_->send_to_group_at_tick(7, later);
+  }));
+  for (const 字节集& expected : {step, arrival, later}) {
+    auto p = walker.read_packet();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(*p, expected);
+  }
+  for (ProtocolClient* client : {&watcher, &leaver, &mover}) EXPECT_TRUE(client->no_reply_within(200ms));
+
+  ASSERT_TRUE(core::run_on_logic([&] {
+    server_->send(ids[1], reply);
+    server_->disconnect(ids[2]);
+    server_->send(ids[3], reply);
+  }));
+  const std::vector<字节集> all = {step, arrival, later, reply};
+  const std::vector<std::pair<ProtocolClient*, std::vector<字节集>>> expected = {
+      {&watcher, all}, {&leaver, {step, arrival, later}}, {&mover, {step, arrival, reply}}};
+  for (const auto& [client, packets] : expected) {
+    for (const 字节集& packet : packets) {
+      auto p = client->read_packet();
+      ASSERT_TRUE(p.has_value());
+      EXPECT_EQ(*p, packet);
+    }
+  }
+  EXPECT_TRUE(leaver.closed_within(3s));
+  EXPECT_TRUE(mover.no_reply_within(100ms));
+}
+
+// Group traffic, direct sends and moves between groups in a random order, over many
+// batches with ticks between them, across the size of the groups' buffers: each
+// connection gets exactly the group traffic sent while it was a member and its own
+// sends, once and in the order they were made.
+TEST_F(TcpServerTest, GroupTrafficReachesTheMembersOfItsMomentInOrderWithTheirOwnSends) {
+  server_->set_broadcast_tick(3ms);
+  constexpr std::size_t kClients = 6;
+  std::vector<std::unique_ptr<ProtocolClient>> clients;
+  std::vector<net::ConnectionId> ids;
+  for (std::size_t n = 1; n <= kClients; ++n) {
+    clients.push_back(std::make_unique<ProtocolClient>(port_));
+    ids.push_back(newest(n));
+  }
+  // A packet of the given size carrying its serial number.
+  auto tagged = [](std::uint32_t serial, std::size_t size) {
+    字节集 payload(size, static_cast<std::uint8_t>(serial));
+    for (int b = 0; b < 4; ++b) payload[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(serial >> (8 * b));
+    return ProtocolClient::frame(payload);
+  };
+  std::mt19937 random(20261215);
+  std::vector<std::vector<字节集>> expected(kClients);
+  std::vector<int> group_of(kClients, -1);  // -1: none
+  std::uint32_t serial = 0;
+  for (int batch = 0; batch < 60; ++batch) {
+    ASSERT_TRUE(core::run_on_logic([&] {
+      for (int op = 0; op < 12; ++op) {
+        const unsigned kind = random() % 10;
+        const std::size_t c = random() % kClients;
+        if (kind < 5) {
+          const int group = static_cast<int>(random() % 2);
+          const unsigned roll = random() % 40;
+          const std::size_t size = roll == 0 ? 40000 : roll < 8 ? 300 : 21;
+          const 字节集 packet = tagged(++serial, size);
+          server_->send_to_group_at_tick(group, packet);
+          for (std::size_t k = 0; k < kClients; ++k) {
+            if (group_of[k] == group) expected[k].push_back(packet);
+          }
+        } else if (kind < 8) {
+          const 字节集 packet = tagged(++serial, kind == 7 ? 600 : 17);
+          server_->send(ids[c], packet);
+          expected[c].push_back(packet);
+        } else {
+          const int group = static_cast<int>(random() % 3) - 1;
+          if (group < 0) {
+            server_->leave_group(ids[c]);
+          } else {
+            server_->set_group(ids[c], group);
+          }
+          group_of[c] = group;
+        }
+      }
+    }));
+    if (batch % 4 == 0) std::this_thread::sleep_for(4ms);
+  }
+  for (std::size_t c = 0; c < kClients; ++c) {
+    SCOPED_TRACE(c);
+    for (std::size_t n = 0; n < expected[c].size(); ++n) {
+      auto p = clients[c]->read_packet();
+      ASSERT_TRUE(p.has_value()) << "after " << n << " of " << expected[c].size() << " packets";
+      ASSERT_EQ(*p, expected[c][n]) << "packet " << n;
+    }
+    EXPECT_TRUE(clients[c]->no_reply_within(50ms));
+  }
+}
+
+// A member that does not read passes the send limit when it takes the group's traffic:
+// it alone is closed, once; the other member gets every packet.
+TEST_F(TcpServerTest, AGroupMemberPassingTheSendLimitIsClosedOnceAndTheOthersGoOn) {
+  server_->set_broadcast_tick(5ms);
+  ProtocolClient slow(port_);
+  const net::ConnectionId slow_id = newest(1);
+  ProtocolClient other(port_);
+  const net::ConnectionId other_id = newest(2);
+  const 字节集 packet = ProtocolClient::frame(字节集(990, 0x5A));
+  server_->set_send_limit(4 * packet.size() + 10);
+  ASSERT_TRUE(core::run_on_logic([&] {
+    server_->set_group(slow_id, 3);
+    server_->set_group(other_id, 3);
+    server_->send(slow_id, packet);
+    for (int i = 0; i < 4; ++i) server_->send_to_group_at_tick(3, packet);
+  }));
+  EXPECT_TRUE(slow.closed_within(3s));
+  EXPECT_TRUE(eventually([&] { return closes(slow_id) == 1; }));
+  EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{slow_id, 5 * packet.size()}}));
+  for (int i = 0; i < 4; ++i) {
+    auto p = other.read_packet();
+    ASSERT_TRUE(p.has_value()) << i;
+    EXPECT_EQ(*p, packet);
+  }
+  EXPECT_EQ(closes(other_id), 0);
+}
+
 // A tick of a crowded map starts its connections' writes a few at a time; each of them
 // still gets every packet of the tick once, whole and in order, and one that is written
 // sooner for a direct send gets its share of the tick with it.
@@ -527,6 +673,39 @@ TEST_F(TcpServerTest, SmallAndLargeSendsOfEveryKindArriveWholeAndInEachSendersOr
   for (auto& s : senders) s.join();
   expect_in_senders_order(a, 3, kPackets, size_of);
   expect_in_senders_order(b, 3, kPackets, size_of);
+}
+
+// A logic task's replies to one connection are written at the batch end without a
+// network thread; what the socket does not take at once (here far more than its buffer)
+// leaves later, and whatever comes after it still arrives behind it, in order.
+TEST_F(TcpServerTest, RepliesLargerThanTheSocketTakesArriveWholeAndInOrder) {
+  ProtocolClient client(port_);
+  const net::ConnectionId id = newest(1);
+  std::vector<字节集> sent;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(core::run_on_logic([&] {
+      const net::ReplyScope answering(id);
+      // Some 600 KB in all, in packets of a size the client takes, between small ones.
+      std::vector<std::size_t> sizes(10, 60000);
+      sizes.insert(sizes.begin(), 21);
+      sizes.insert(sizes.begin() + 5, 300);
+      sizes.push_back(5);
+      for (std::size_t size : sizes) {
+        sent.push_back(numbered(round, static_cast<int>(sent.size()), size));
+        if (size > 1000) {
+          server_->send(id, net::share_bytes(sent.back()));
+        } else {
+          server_->send(id, sent.back());
+        }
+      }
+    }));
+  }
+  for (std::size_t n = 0; n < sent.size(); ++n) {
+    auto p = client.read_packet();
+    ASSERT_TRUE(p.has_value()) << n;
+    ASSERT_EQ(*p, sent[n]) << n;
+  }
+  EXPECT_TRUE(client.no_reply_within(100ms));
 }
 
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
