@@ -48,6 +48,7 @@
 #include "core/db_pool.h"
 #include "core/db_statements.h"
 #include "core/executor.h"
+#include "core/memory.h"
 #include "core/thread_pool.h"
 #include "loopback.h"
 #include "service_bench.h"
@@ -101,6 +102,8 @@ class World {
       return "cache";
     }
     core::set_run_directory(test_support::source_dir() + "/sample");
+    // The server's allocator settings: the entrant's large buffers stay in the heap.
+    keep_large_blocks_in_heap();
     core::初始化配置();
     core::初始化存取();
     地图缓存().创建();
@@ -135,6 +138,16 @@ class World {
   }
 
   net::ConnectionId entrant() const { return entrant_; }
+  // Until the clients have read what was sent (nothing new for 2 ms): one reader thread
+  // reads the whole crowd, slower than arrivals come, and the entrant would be cut off at
+  // the send limit.
+  void drain() const {
+    std::int64_t last = -1;
+    while (server_.received() != last) {
+      last = server_.received();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
 
   // Runs the task on the logic executor and adds how long it took there, in ms: wall
   // time, and the executor thread's own processor time (what the machine's other load
@@ -191,11 +204,14 @@ void BM_到达拥挤地图(benchmark::State& state) {
   for (auto _ : state) {
     core::run_on_logic([&] { 加载地图玩家源(g_world->entrant(), kElsewhere, 坐标记录{30, 30, 2, kMapB}); });
     t.run([&] { 加载地图玩家源(g_world->entrant(), kMapB, 坐标记录{30, 30, 2, kElsewhere}); });
+    state.PauseTiming();
+    g_world->drain();
+    state.ResumeTiming();
   }
   t.report(state);
   state.counters["others"] = kPlayers - 2 * kOnMap;
 }
-BENCHMARK(BM_到达拥挤地图)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_到达拥挤地图)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
 
 // The 199 others of a crowded map.
 std::vector<std::string> other_keys() {

@@ -79,7 +79,7 @@ void 系统设置(net::ConnectionId 连接, std::string_view 名字) {
   TRACE_ROUTINE("系统设置");
   const 设置项* 项 = 找设置(名字);
   if (项 == nullptr) return;
-  发送设置(连接, 名字, 取角色(客户表().取ID(连接)).integer(项->键));
+  发送设置(连接, 名字, 看角色(客户表().取ID(连接))->integer(项->键));
 }
 
 void 设置_金币切换(net::ConnectionId 连接, 封包读取类& 读取) {

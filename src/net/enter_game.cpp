@@ -297,9 +297,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   角色_启动时间(连接);
 
   // Gang members get the panel once more, from the document as saved by now.
-  if (const 角色文档 已存 = 取角色(角色ID); 已存.integer("帮派ID") != 0) {
+  if (const auto 已存 = 看角色(角色ID); 已存->integer("帮派ID") != 0) {
     发送缓冲 面板缓冲;
-    快速_角色面板(面板缓冲, 已存, 连接);
+    快速_角色面板(面板缓冲, *已存, 连接);
   }
 
   // The first-recharge gift of a new character: 30 recharge units at the ratios (balance

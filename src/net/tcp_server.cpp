@@ -472,8 +472,6 @@ std::vector<ConnectionPtr>& flush_list() {
   return *list;
 }
 
-// The batch's writes are started from a network thread: waking the connections' strands
-// costs a system call each, which the logic executor should not pay.
 // Starts the writes of the listed connections from `from` on, a few at a time, clearing
 // the flag that listed them; the rest goes behind what was queued meanwhile: a reply
 // waits for a few of a broadcast's writes, not for those of every connection online.
@@ -545,6 +543,9 @@ void write_directly(const ConnectionPtr& c) {
   if (post) asio::post(c->socket.get_executor(), [c] { write_next(c); });
 }
 
+// The batch end: a few connections are written here, more (a broadcast) from a network
+// thread, whose wake-ups of the connections' strands cost a system call each, which the
+// logic executor should not pay for a whole map.
 void flush_logic_sends() {
   if (flush_list().empty()) return;
   if (flush_list().size() <= kDirectWrites) {

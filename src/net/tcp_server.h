@@ -15,7 +15,10 @@
 // sends copied behind each other into one buffer of the connection. On the logic
 // executor a send only queues: everything a batch of logic tasks sent to a connection
 // leaves together when the batch ends (core::set_logic_batch_end), so a handler's dozen
-// packets, or a burst of broadcasts, cost one system call, not one each.
+// packets, or a burst of broadcasts, cost one system call, not one each. A batch that
+// wrote to a few connections only (a handler's replies) writes them itself, as much as
+// their sockets take at once, without waiting; a larger one, and whatever a socket did
+// not take, is written by the network threads.
 //
 // A map's traffic (its players' steps, arrivals and changes of looks, sent by
 // send_to_each_at_tick) is what most connections get most often and what nobody waits
