@@ -44,6 +44,9 @@ struct ExecutorState {
   asio::executor_work_guard<asio::io_context::executor_type> keep_logic{logic.get_executor()};
   std::vector<std::thread> threads;
   std::thread logic_thread;
+  // Held by whichever thread runs a logic task: the logic thread, or a network thread that
+  // found the logic executor idle (run_or_post_logic).
+  std::mutex running;
   // Set when the stop begins. The logic queue may hold tasks behind the one running,
   // so each task looks here before it starts.
   std::atomic<bool> stopping{false};
@@ -68,6 +71,7 @@ std::mutex g_start_stop_mutex;
 
 thread_local bool t_on_logic = false;
 thread_local bool t_executor_thread = false;
+thread_local bool t_network_thread = false;
 
 }  // namespace
 
@@ -93,6 +97,7 @@ bool start_executor(int threads) {
       state->threads.emplace_back([io = &state->io] {
         pthread_setname_np(pthread_self(), "network");
         t_executor_thread = true;
+        t_network_thread = true;
         io->run();
       });
     } catch (const std::system_error&) {
@@ -157,6 +162,15 @@ void end_of_task(ExecutorState& state) {
   if (auto hook = g_batch_end.load()) run_task(hook);
 }
 
+// Runs one logic task as part of the batch, under the `running` lock.
+void run_logic_task(ExecutorState& state, const std::function<void()>& task) {
+  if (!state.batch_start) state.batch_start = std::chrono::steady_clock::now();
+  t_on_logic = true;
+  run_task(task);
+  end_of_task(state);
+  t_on_logic = false;
+}
+
 }  // namespace
 
 void set_logic_batch_end(void (*hook)()) { g_batch_end = hook; }
@@ -167,15 +181,36 @@ bool post_logic(std::function<void()> task) {
   if (!g_state) return false;
   g_state->waiting.fetch_add(1);
   asio::post(g_state->logic, [state = g_state.get(), task = std::move(task)]() mutable {
+    // Taken before the task stops counting as waiting: a network thread that sees none
+    // waiting and the lock free runs its task inline only after this one.
+    std::lock_guard running(state->running);
     state->waiting.fetch_sub(1);
     if (state->stopping) return;
-    if (!state->batch_start) state->batch_start = std::chrono::steady_clock::now();
-    t_on_logic = true;
-    run_task(task);
-    end_of_task(*state);
-    t_on_logic = false;
+    run_logic_task(*state, task);
   });
   return true;
+}
+
+bool run_or_post_logic(std::function<void()> task) {
+  if (!task) return false;
+  if (t_network_thread && !t_on_logic) {
+    ExecutorState* state = nullptr;
+    {
+      std::shared_lock lock(g_state_mutex);
+      state = g_state.get();
+    }
+    // A network thread is joined before the state it runs on is destroyed.
+    if (state && state->waiting.load() == 0 && state->running.try_lock()) {
+      std::lock_guard running(state->running, std::adopt_lock);
+      // Nothing was posted before it (a task posted meanwhile came from another thread,
+      // in no order with this one), so it runs now, as the logic thread would run it.
+      if (state->waiting.load() == 0 && !state->stopping) {
+        run_logic_task(*state, task);
+        return true;
+      }
+    }
+  }
+  return post_logic(std::move(task));
 }
 
 bool on_logic_executor() { return t_on_logic; }

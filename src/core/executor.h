@@ -16,7 +16,7 @@
 namespace core {
 
 // Starts `threads` threads for the network and one more, the logic executor's own: a
-// burst of network work never stands between two logic tasks. False when already running
+// burst of network work never stands between two queued logic tasks. False when already running
 // or no thread could be started.
 bool start_executor(int threads = 4);
 
@@ -34,6 +34,13 @@ int executor_thread_count();
 // Queues a task on the logic executor; tasks run in posting order, one at a time. False
 // (and the task is released unrun) when the executor is not running.
 bool post_logic(std::function<void()> task);
+
+// On a network thread: runs the task at once on this thread when the logic executor is
+// idle (no task running, none waiting), as a batch of its own, so that a request met at
+// rest is answered without waking the logic thread; otherwise, and on any other thread,
+// queues it as post_logic does. Either way it runs one at a time with every logic task,
+// in posting order with what this thread posted before.
+bool run_or_post_logic(std::function<void()> task);
 
 // True on the thread that is running a logic task right now.
 bool on_logic_executor();

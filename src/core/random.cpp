@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "core/executor.h"
 #include "core/time_helpers.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,6 +17,10 @@ namespace core::random {
 namespace {
 
 thread_local std::uint32_t t_state = 1;
+// The logic executor's generator, whichever thread runs its task.
+std::uint32_t g_logic_state = 1;
+
+std::uint32_t& state() { return core::on_logic_executor() ? g_logic_state : t_state; }
 
 std::atomic<std::uint32_t> g_seeding_counter{0};
 
@@ -55,8 +60,9 @@ bool next_scripted(std::int32_t& out) {
 }
 
 std::uint32_t next_output() {
-  t_state = t_state * 214'013u + 2'531'011u;
-  return (t_state >> 16) & 0x7FFF;
+  std::uint32_t& s = state();
+  s = s * 214'013u + 2'531'011u;
+  return (s >> 16) & 0x7FFF;
 }
 
 // a + r mod (b - a + 1) in unsigned 32-bit arithmetic. When b - a + 1 wraps to 0 (b is
@@ -104,7 +110,7 @@ std::uint32_t seeding_counter() { return g_seeding_counter.load(); }
 
 using namespace core::random;
 
-void 置基本随机种子(std::uint32_t 种子) { t_state = 种子; }
+void 置基本随机种子(std::uint32_t 种子) { state() = 种子; }
 
 void 置基本随机种子() {
   std::uint32_t t = ticks();
@@ -113,7 +119,7 @@ void 置基本随机种子() {
   std::uint32_t c = g_seeding_counter.load(std::memory_order_relaxed);
   while (!g_seeding_counter.compare_exchange_weak(c, c + ((t + c) & 0xFFu) + 100u, std::memory_order_relaxed)) {
   }
-  t_state = t + c;
+  state() = t + c;
 }
 
 std::int32_t 取基本随机数(std::int32_t 最小, std::int32_t 最大) {

@@ -1,8 +1,9 @@
 // The game's random numbers. Every random outcome of the game goes through these
 // helpers, so a test can seed or script them without touching game code.
 //
-// The basic generator keeps one 32-bit state per thread (a thread that draws before
-// any seeding starts from state 1). 外部_取随机数 reseeds the calling thread's generator
+// The basic generator keeps one 32-bit state per thread, and one for the logic
+// executor's tasks on whichever thread they run (a generator that draws before any
+// seeding starts from state 1). 外部_取随机数 reseeds the calling thread's generator
 // from the clock on every call; 取快速随机数 and 取简易随机数 keep no state and read a fast
 // hardware counter, so two calls in quick succession give related results.
 #pragma once

@@ -136,7 +136,8 @@ std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::Re
       }
       net::tcp_server().handled(连接);
     };
-    if (core::post_logic([连接, 处理 = std::move(处理)]() mutable { net::run_in_order(连接, std::move(处理), false); })) {
+    // At rest the network thread that read the packet answers it itself.
+    if (core::run_or_post_logic([连接, 处理 = std::move(处理)]() mutable { net::run_in_order(连接, std::move(处理), false); })) {
       ++个数;
     }
   }, 空位);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/post.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -10,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/asio_context.h"
+#include "core/random.h"
 #include "core/thread_pool.h"
 #include "support/concurrency.h"
 
@@ -77,6 +81,126 @@ TEST_F(Executor, RunOnLogicWaitsAndRunsInlineWhenAlreadyThere) {
   }));
   EXPECT_TRUE(outer);
   EXPECT_TRUE(inner);
+}
+
+// Runs `body` on one of the executor's network threads and waits for it.
+void on_network_thread(const std::function<void()>& body) {
+  std::promise<void> done;
+  boost::asio::post(core::io_context(), [&] {
+    body();
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+int g_batch_ends = 0;  // logic executor only
+void count_batch_end() { ++g_batch_ends; }
+
+// A request met at rest is answered by the network thread that read it, as a batch of
+// its own (its sends leave at the batch end, before the thread goes on). The logic thread
+// may still be leaving its last task when the request comes: then it is queued, so the
+// test asks a few times.
+TEST_F(Executor, ANetworkThreadRunsATaskItselfWhenTheLogicExecutorIsIdle) {
+  core::set_logic_batch_end(count_batch_end);
+  bool inline_seen = false;
+  for (int attempt = 0; attempt < 50 && !inline_seen; ++attempt) {
+    on_network_thread([&] {
+      const auto caller = std::this_thread::get_id();
+      bool ran_here = false;
+      int ends_before = -1;
+      ASSERT_TRUE(core::run_or_post_logic([&] {
+        ran_here = core::on_logic_executor() && std::this_thread::get_id() == caller;
+        ends_before = g_batch_ends;
+      }));
+      if (ran_here) {
+        EXPECT_FALSE(core::on_logic_executor());
+        EXPECT_EQ(g_batch_ends, ends_before + 1);
+        inline_seen = true;
+      }
+    });
+    if (!inline_seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  core::set_logic_batch_end(nullptr);
+  EXPECT_TRUE(inline_seen);
+  // Off the network threads the task is always queued.
+  std::promise<std::thread::id> ran_on;
+  ASSERT_TRUE(core::run_or_post_logic([&] { ran_on.set_value(std::this_thread::get_id()); }));
+  EXPECT_NE(ran_on.get_future().get(), std::this_thread::get_id());
+}
+
+// Network threads answering inline while other threads queue tasks and the logic thread
+// runs them: still one task at a time, and each poster's tasks in its order.
+TEST_F(Executor, TasksRunInlineOrQueuedStayOneAtATimeInEachPostersOrder) {
+  constexpr int kNetworkPosters = 4;
+  constexpr int kThreadPosters = 2;
+  constexpr int kTasks = 3000;
+  constexpr int kPosters = kNetworkPosters + kThreadPosters;
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<int> ran_inline{0};
+  std::vector<std::vector<int>> seen(kPosters);  // logic executor only
+  auto task = [&](int p, int i) {
+    return [&, p, i] {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      seen[p].push_back(i);
+      inside.fetch_sub(1);
+    };
+  };
+  std::vector<std::promise<void>> done(kNetworkPosters);
+  for (int p = 0; p < kNetworkPosters; ++p) {
+    boost::asio::post(core::io_context(), [&, p] {
+      const auto here = std::this_thread::get_id();
+      for (int i = 0; i < kTasks; ++i) {
+        core::run_or_post_logic([&, p, i, here, run = task(p, i)] {
+          if (std::this_thread::get_id() == here) ++ran_inline;
+          run();
+        });
+        // Leaves the executor idle now and then, as requests at rest do.
+        if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      done[p].set_value();
+    });
+  }
+  std::vector<std::thread> posters;
+  for (int p = kNetworkPosters; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int i = 0; i < kTasks; ++i) core::post_logic(task(p, i));
+    });
+  }
+  for (auto& t : posters) t.join();
+  for (auto& d : done) d.get_future().wait();
+  ASSERT_TRUE(core::run_on_logic([] {}));
+  EXPECT_FALSE(overlapped);
+  EXPECT_GT(ran_inline, 0);
+  for (int p = 0; p < kPosters; ++p) {
+    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kTasks)) << p;
+    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[p][i], i) << p;
+  }
+}
+
+// The logic executor draws from one generator, whichever thread runs its task.
+TEST_F(Executor, LogicTasksShareOneGeneratorOnEveryThread) {
+  std::vector<std::int32_t> expected;
+  置基本随机种子(77);
+  for (int i = 0; i < 3; ++i) expected.push_back(取基本随机数(0, 1000));
+  置基本随机种子(5);
+  const std::int32_t own_first = 取基本随机数(0, 1000);
+  置基本随机种子(5);
+
+  ASSERT_TRUE(core::run_on_logic([] { 置基本随机种子(77); }));
+  std::vector<std::int32_t> drawn;  // logic executor only
+  for (int i = 0; i < 3; ++i) {
+    // Some on the logic thread, some on a network thread.
+    if (i == 1) {
+      on_network_thread([&] { core::run_or_post_logic([&] { drawn.push_back(取基本随机数(0, 1000)); }); });
+    } else {
+      ASSERT_TRUE(core::run_on_logic([&] { drawn.push_back(取基本随机数(0, 1000)); }));
+    }
+  }
+  ASSERT_TRUE(core::run_on_logic([] {}));
+  EXPECT_EQ(drawn, expected);
+  // Other threads keep their own.
+  EXPECT_EQ(取基本随机数(0, 1000), own_first);
 }
 
 TEST_F(Executor, ATaskThatThrowsDoesNotStopTheExecutor) {
