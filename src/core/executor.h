@@ -1,8 +1,10 @@
 // The process's execution model. All game state (client table, indexes, documents,
 // teams, battles, tables in use, console settings) belongs to ONE logic executor: packet
 // handlers, timer expiries, scheduled jobs, periodic-thread callbacks and operator
-// actions are posted to it and run one at a time, each to its end. Network threads only
-// frame and move bytes. The worker pool (线程池类, core/thread_pool.h) runs only work that
+// actions are posted to it and run one at a time, each to its end. Network threads frame
+// and move bytes; a packet that finds the logic executor idle is run as its task by the
+// network thread that read it (run_or_post_logic), under the same one-at-a-time rule, so
+// that a request at rest does not wait for the logic thread to wake. The worker pool (线程池类, core/thread_pool.h) runs only work that
 // touches no game state (database-only work, file writes) and posts results back here.
 //
 // Start and stop, in this order:
