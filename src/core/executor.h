@@ -4,8 +4,9 @@
 // actions are posted to it and run one at a time, each to its end. Network threads frame
 // and move bytes; a packet that finds the logic executor idle is run as its task by the
 // network thread that read it (run_or_post_logic), under the same one-at-a-time rule, so
-// that a request at rest does not wait for the logic thread to wake. The worker pool (线程池类, core/thread_pool.h) runs only work that
-// touches no game state (database-only work, file writes) and posts results back here.
+// that a request at rest does not wait for the logic thread to wake. The worker pool
+// (线程池类, core/thread_pool.h) runs only work that touches no game state (database-only
+// work, file writes) and posts results back here.
 //
 // Start and stop, in this order:
 //   start_executor();  线程池().启动计时线程();  线程池().创建(...);  ...
@@ -18,8 +19,8 @@
 namespace core {
 
 // Starts `threads` threads for the network and one more, the logic executor's own: a
-// burst of network work never stands between two queued logic tasks. False when already running
-// or no thread could be started.
+// burst of network work never stands between two queued logic tasks. False when already
+// running or no thread could be started.
 bool start_executor(int threads = 4);
 
 // Ends at once every wait of the executor's threads, lets the logic task that is running
