@@ -15,6 +15,7 @@
 #include "character/formula.h"
 #include "core/config.h"
 #include "core/number_helpers.h"
+#include "core/random.h"
 #include "core/trace.h"
 #include "items/suit.h"
 
