@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ using battle_test::gbk_text;
 using battle_test::kTown;
 using battle_test::payloads;
 using Packets = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 constexpr std::int32_t kEnemyOrder[] = {3, 2, 4, 1, 5, 8, 7, 9, 6, 10};
 const std::vector<std::string> kWeapons{"混元金斗", "番天印", "定海珠", "阴阳镜"};

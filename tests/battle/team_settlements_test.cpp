@@ -3,6 +3,7 @@
 #include "team_settlements.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ using battle_test::tip;
 
 
 using EarthCalamity = battle_test::TeamSettlements;
+using namespace std::chrono_literals;
 
 constexpr const char* kTask = R"({"飞升--地劫任务":{"名字":"飞升--地劫任务","窗口":"去挑战吧","对话":1,"按钮":"开始"}})";
 

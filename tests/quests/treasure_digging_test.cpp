@@ -13,6 +13,7 @@
 #include "battle/monsters/registry.h"
 #include "character/grants.h"
 #include "core/random.h"
+#include "core/time_helpers.h"
 #include "net/panel_update.h"
 #include "quest_fixture.h"
 #include "quests/task_tracking.h"
