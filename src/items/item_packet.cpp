@@ -71,6 +71,14 @@ std::optional<std::int32_t> 十进制键(std::string_view 键) {
   return 值;
 }
 
+// An attribute key as the client reads it: its leading decimal digits ("13)" is 13); a
+// key without them is 0.
+std::int32_t 前导数字(std::string_view 键) {
+  std::uint32_t 值 = 0;
+  std::from_chars(键.data(), 键.data() + 键.size(), 值);
+  return static_cast<std::int32_t>(值);
+}
+
 const 物品字段码* 查字段码(字段码表 表, std::string_view 键) {
   std::optional<std::int32_t> 字段 = 十进制键(键);
   if (!字段) return nullptr;
@@ -150,7 +158,7 @@ void 写属性组(封包写入类& 写入, std::uint8_t 组号, const json::obje
   写入.写字节(0x02);
   写入.写短整数(static_cast<std::int32_t>(属性.size()), true);
   for (const auto& 成员 : 属性) {
-    写入.写短整数(十进制键(成员.key()).value_or(0), true);
+    写入.写短整数(前导数字(成员.key()), true);
     写入.写字节(0x03);
     写入.写整数(配置表::value_integer(成员.value()), true);
   }
