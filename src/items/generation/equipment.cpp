@@ -4,13 +4,12 @@
 #include "core/number_helpers.h"
 #include "core/trace.h"
 #include "items/bag_slots.h"
+#include "items/generation/bag_grant.h"
 #include "items/generation/equipment_attributes.h"
 #include "items/generation/equipment_templates.h"
 #include "items/generation/item_ids.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
-#include "net/send.h"
 #include "net/tips.h"
 
 namespace {
@@ -79,19 +78,8 @@ bool 放置装备(背包类& 背包, 发送缓冲& 批, std::string& 名字, std
 bool 获得装备(net::ConnectionId 连接, std::string_view 名字, std::int32_t 等级, const 装备选项& 选项,
           std::string* 所得名字) {
   TRACE_ROUTINE("获得装备");
-  const std::int32_t 角色ID = 客户表().取ID(连接);
-  背包类 背包;
-  if (角色ID == 0 || !背包.打开背包(角色ID)) return false;
-  if (!空位可用(背包.取背包空位())) {
-    文本提示(连接, "背包不足!");
-    return false;
-  }
   std::string 名(名字);
-  发送缓冲 批;
-  if (!放置装备(背包, 批, 名, 等级, 选项)) return false;
-  // A bag the cache refused keeps the old piece list: the client hears nothing of it.
-  if (!背包.保存()) return false;
-  服务_Send_快速(连接, 批);
+  if (!整件发放(连接, [&](背包类& 背包, 发送缓冲& 批) { return 放置装备(背包, 批, 名, 等级, 选项); })) return false;
   if (所得名字 != nullptr) *所得名字 = std::move(名);
   return true;
 }

@@ -65,17 +65,26 @@ TEST_F(EquipmentBoxes, TheBoxGoesWithItsPieceInOneBatch) {
 TEST_F(EquipmentBoxes, ThePerfectBoxFollowsTheCharactersLevel) {
   const struct {
     int level;
-    bool gives;
-    int piece_level;
-  } cases[] = {{85, true, 80}, {69, true, 70}, {100, false, 0}, {150, true, 130}};
+    std::vector<std::int32_t> draws;  // the name among the level's pieces, the id, the blue
+    const char* piece;                // empty: nothing given
+    const char* blue;
+  } cases[] = {
+      {85, {1, 3, 1}, "赤霄剑", R"({"221":4})"},
+      {69, {5, 3, 18}, "锐金枪", R"({"808":360})"},
+      {150, {1, 3, 1}, "青冥杖", R"({"221":5})"},
+      {100, {}, "", ""},  // no equipment of level 100
+  };
   const Player p = player(0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     character(p.id, R"("等级":)" + std::to_string(c.level));
     cache(p.id, "背包", bag_of(slot(41, stack_json("完美装备盒子", 1))));
     const std::string before = bag_text(p);
+    core::random::script(c.draws);
     const auto packets = use(p, 41, 1);
-    if (!c.gives) {
+    EXPECT_EQ(core::random::script_left(), 0u);
+    core::random::reset();
+    if (!*c.piece) {
       EXPECT_EQ(commands_of(packets), "");
       EXPECT_EQ(bag_text(p), before);
       continue;
@@ -83,8 +92,8 @@ TEST_F(EquipmentBoxes, ThePerfectBoxFollowsTheCharactersLevel) {
     ASSERT_EQ(packets.size(), 4u) << commands_of(packets);
     const 配置表 after = bag(p);
     EXPECT_FALSE(after.has("41"));
-    EXPECT_EQ(after.integer("//42.0.205"), c.piece_level);
-    EXPECT_EQ(after.size("//42.2"), 1u);
+    EXPECT_EQ(after.text("//42.0.1"), c.piece);
+    EXPECT_EQ(after.object("//42.2").dump(), c.blue);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,20 +50,29 @@ class GenerationTest : public ItemTest {
     配置表 bag;          // the view afterwards, not saved
     std::vector<字节集> packets;  // what went into the batch
   };
-  // Opens character 0's bag (as given), places one piece on the view and keeps it unsaved.
-  Placed place(const std::string& bag_json, const std::string& name, int level, 装备选项 options = {}) {
+  // Opens character 0's bag (as given) and lets the routine place on the view and a batch;
+  // the view stays unsaved.
+  Placed on_view(const std::string& bag_json, const std::function<bool(背包类&, 发送缓冲&)>& routine) {
     character(id(0));
     cache(id(0), "背包", bag_json);
     Placed out;
-    out.name = name;
     logic([&] {
       背包类 bag;
       ASSERT_TRUE(bag.打开背包(id(0)));
       发送缓冲 batch;
-      out.ok = 放置装备(bag, batch, out.name, level, options);
+      out.ok = routine(bag, batch);
       out.bag = bag.取背包();
       out.packets = split(batch);
     });
+    return out;
+  }
+  // One piece of equipment placed on the view.
+  Placed place(const std::string& bag_json, const std::string& name, int level, 装备选项 options = {}) {
+    std::string placed_name = name;
+    Placed out = on_view(bag_json, [&](背包类& bag, 发送缓冲& batch) {
+      return 放置装备(bag, batch, placed_name, level, options);
+    });
+    out.name = placed_name;
     return out;
   }
 
