@@ -18,6 +18,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/generation/equipment.h"
+#include "items/generation/soul_weapons.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "net/packet_reader.h"
@@ -43,9 +44,6 @@ constexpr std::array<std::int32_t, 27> k超级金钱{500000, 200000, 600000, 200
                                                700000, 700000, 800000, 800000, 900000, 1000000};
 constexpr std::array<std::string_view, 4> k宝石{"召唤令·十二生肖", "超级女娲石", "天星石", "天倾石"};
 constexpr std::array<std::string_view, 4> k宝物{"混元金斗", "番天印", "定海珠", "阴阳镜"};
-// The soul weapons one 特级宝藏 in a hundred gives, once soul weapons can be made.
-[[maybe_unused]] constexpr std::array<std::string_view, 9> k魂器{
-    "魂器·锋芒", "魂器·魂灯", "魂器·鬼步", "魂器·润泽", "魂器·薄暮", "魂器·轮回", "魂器·伏虎", "魂器·双极", "魂器·灵咒"};
 
 constexpr std::string_view k上古妖王 = "上古妖王";
 constexpr std::string_view k万年老妖 = "万年老妖";
@@ -99,7 +97,8 @@ void 特级宝藏额外(net::ConnectionId 连接, const 角色文档& 角色) {
     喜报(名字, k特级宝藏, "#R" + std::to_string(阴德) + "#n点阴德");
   }
   if (取几率(1)) {
-    // TODO(items): 获得魂器 (连接, one of k魂器 drawn), then 喜报(名字, k特级宝藏, "#R" + soul weapon + "#n").
+    const std::string_view 魂器 = 抽取魂器名();
+    if (获得魂器(连接, 魂器)) 喜报(名字, k特级宝藏, "#R" + std::string(魂器) + "#n");
   }
 }
 

@@ -54,7 +54,8 @@ class RewardEngine : public character_test::GrantTest {
   配置表 stored(const std::string& suffix = "角色") { return cached(id(0), suffix); }
 
   static constexpr const char* kTables[] = {"道具配置", "叠加配置", "宠物配置", "宠物类型", "黑熊奖励配置",
-                                            "装备配置", "武器",     "帽子",     "衣服",     "鞋子"};
+                                            "装备配置", "武器",     "帽子",     "衣服",     "鞋子",
+                                            "魂器配置", "手镯",     "项链"};
   test_support::ProtocolClient* client_ = nullptr;
   net::ConnectionId c_ = 0;
 };
@@ -155,6 +156,22 @@ TEST_F(RewardEngine, EquipmentEntriesGiveTheirKindsAtTheCharactersLevel) {
         core::取数据表(tables[piece.integer("//0.202")])->text("//70." + id);
     EXPECT_EQ(std::to_string(blues.integer(id)), range.substr(range.find(',') + 1)) << slot << " " << id;
   }
+}
+
+TEST_F(RewardEngine, JewelleryAndSoulWeaponEntries) {
+  fresh();
+  // Jewellery: the chance, then per piece its name (the first of level 70, then the third)
+  // and its id; soul weapons: the chance, the second of the nine (魂器·魂灯) and its id, then
+  // the named one's id. A count of 3 still gives one random soul weapon.
+  core::random::script({10000, 1, 5, 3, 6, 10000, 2, 7, 8});
+  pay(R"({"首饰类":{"一":{"几率掉落":100,"70级":2,"80级":4}},)"
+      R"("魂器类":{"魂":{"几率掉落":100,"随机魂器":3,"指定魂器":"魂器·锋芒"}}})");
+  EXPECT_EQ(core::random::script_left(), 0u);
+  const 配置表 bag = stored("背包");
+  std::vector<std::string> names;
+  for (const std::string& slot : bag.member_names()) names.push_back(bag.text("//" + slot + ".0.1"));
+  EXPECT_EQ(names, (std::vector<std::string>{"翠玉项链", "银丝镯", "魂器·魂灯", "魂器·锋芒"}));
+  EXPECT_EQ(bag.integer("//41.0.270"), 0);
 }
 
 TEST_F(RewardEngine, MagicWeaponsOneAtATime) {

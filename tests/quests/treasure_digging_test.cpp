@@ -55,10 +55,12 @@ class TreasureDigging : public quest_test::QuestTest {
     monsters_.emplace();
     test_support::lay_monsters(std::nullopt);
     ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+    ASSERT_TRUE(test_support::load_sample_table("魂器配置"));
     at(2024, 5, 10, 12, 0, 0);
   }
   void TearDown() override {
     test_support::unload_table("道具配置");
+    test_support::unload_table("魂器配置");
     core::random::reset();
     monsters_.reset();
     for (int n = 0; n < kCount; ++n) 文档缓存().remove(key(id(n), "背包"));
@@ -241,15 +243,19 @@ TEST_F(TreasureDigging, ExtrasFollowTheirDraws) {
       {"super, all hit", dig("超级宝藏", kPlace, 1), {1, 1, 7, 1, 1}, {{"藏宝箱", 1}}, 1, 0, {}, 0},
       {"super, the elder", dig("超级宝藏", kPlace, 1), {1, 10000, 10000, 10000, 1}, {}, 0, 1, {}, 0},
       // 上古妖王; 召唤令·上古神兽; the stone 3 (天星石); the treasure 2 (番天印); 阴德 42; the soul
-      // weapon's chance.
+      // weapon 2 (魂器·魂灯) and its id.
       {"special, all hit",
        dig("特级宝藏", kPlace, 1),
-       {1, 1, 1, 7, 1, 3, 7, 1, 2, 7, 1, 42, 1},
-       {{"召唤令·上古神兽", 1}, {"天星石", 1}, {"番天印", 1}},
+       {1, 1, 1, 7, 1, 3, 7, 1, 2, 7, 1, 42, 1, 2, 7},
+       {{"召唤令·上古神兽", 1}, {"天星石", 1}, {"番天印", 1}, {"魂器·魂灯", 1}},
        1,
        0,
-       {notice("一枚#R召唤令·上古神兽#n"), notice("#R1#n块#Y天星石#n"), notice("#R番天印#n"), notice("#R42#n点阴德")},
+       {notice("一枚#R召唤令·上古神兽#n"), notice("#R1#n块#Y天星石#n"), notice("#R番天印#n"), notice("#R42#n点阴德"),
+        notice("#R魂器·魂灯#n")},
        42},
+      // A soul weapon 魂器配置 lacks (魂器·伏虎) is no news.
+      {"special, a soul weapon without a template", dig("特级宝藏", kPlace, 1),
+       {1, 10000, 10000, 10000, 10000, 10000, 10000, 1, 7}, {}, 0, 0, {}, 0},
       {"special, the elder", dig("特级宝藏", kPlace, 1), {1, 10000, 1, 10000, 10000, 10000, 10000, 10000}, {}, 0, 1, {}, 0},
   };
   for (int n = 0; n < std::ssize(cases); ++n) {
@@ -267,6 +273,9 @@ TEST_F(TreasureDigging, ExtrasFollowTheirDraws) {
     EXPECT_EQ(monsters_named("万年老妖"), c.elders);
     EXPECT_EQ(std::ranges::count(got, tip("你放出了#Y上古妖王#n快去剿灭吧")), c.demons);
     EXPECT_EQ(std::ranges::count(got, tip("你放出了#Y万年老妖#n快去剿灭吧")), c.elders);
+    const std::string any_notice = bare(",运气真的是太好了!!#23");
+    EXPECT_EQ(std::ranges::count_if(got, [&](const std::string& p) { return p.find(any_notice) != std::string::npos; }),
+              std::ssize(c.notices));
     for (const std::string& n : c.notices) {
       EXPECT_EQ(std::ranges::count_if(got, [&](const std::string& p) { return p.find(n) != std::string::npos; }), 1)
           << n;

@@ -314,7 +314,7 @@ TEST_F(ChatInput, TheTestCommandsAreAGmsWhileTheSwitchIsOn) {
   EXPECT_NE(audit[0].find("获得宠物青蛙获得经验100"), std::string::npos) << audit[0];
 }
 
-TEST_F(ChatInput, TheEquipmentCommandGivesAPieceOfTheLevel) {
+TEST_F(ChatInput, TheEquipmentAndXFiveCommandsGiveTheirPieces) {
   const Switch commands(口令开关, 1);
   ASSERT_TRUE(test_support::load_sample_table("装备配置"));
   speaker(0);
@@ -322,11 +322,19 @@ TEST_F(ChatInput, TheEquipmentCommandGivesAPieceOfTheLevel) {
   test_support::ProtocolClient& gm = gm_online(id(0));
   say(gm, line(2, "获得装备80"));
   EXPECT_EQ(heard_by_sender(gm), std::vector<std::string>{});
+  // "获得X5" in either case: a level-80 piece of jewellery with 所有相性 5.
+  say(gm, line(2, "获得x5"));
+  EXPECT_EQ(heard_by_sender(gm), std::vector<std::string>{});
   const 配置表 bag = cached(id(0), "背包");
   test_support::unload_table("装备配置");
   文档缓存().remove(key(id(0), "背包"));
-  EXPECT_EQ(bag.member_names(), std::vector<std::string>{"41"});
+  EXPECT_EQ(bag.member_names(), (std::vector<std::string>{"41", "42"}));
   EXPECT_EQ(bag.integer("//41.0.205"), 80);
+  const int worn_at = bag.integer("//41.0.202");  // equipment, never jewellery
+  EXPECT_TRUE(worn_at == 1 || worn_at == 2 || worn_at == 3 || worn_at == 10) << worn_at;
+  EXPECT_GE(bag.integer("//42.0.202"), 4);
+  EXPECT_LE(bag.integer("//42.0.202"), 6);
+  EXPECT_EQ(bag.object("//42.2").dump(), R"({"221":5})");
 }
 
 TEST_F(ChatInput, WithTheSwitchOffAGmsCommandWordIsChat) {

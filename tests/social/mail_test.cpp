@@ -28,6 +28,7 @@ class Mail : public character_test::RequestTest {
     ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
     ASSERT_TRUE(test_support::load_sample_table("宠物配置"));
     ASSERT_TRUE(test_support::load_sample_table("宠物类型"));
+    for (const char* table : kJewelleryTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
     at(2026, 5, 4, 12, 0, 0);
     now_ = 取时间戳();
     character(id(0), R"("等级":50)");
@@ -37,6 +38,7 @@ class Mail : public character_test::RequestTest {
   }
   void TearDown() override {
     for (const char* table : {"道具配置", "叠加配置", "宠物配置", "宠物类型"}) test_support::unload_table(table);
+    for (const char* table : kJewelleryTables) test_support::unload_table(table);
     for (const char* box : {"编辑框22", "编辑框30", "编辑框31"}) core::ConsoleModel::instance().set_edit(box, "");
     RequestTest::TearDown();
   }
@@ -114,6 +116,16 @@ class Mail : public character_test::RequestTest {
     cache(id(0), "背包", "{" + slots + "}");
   }
 
+  // Slots 41 to 165 taken but for the last few.
+  void bag_with_free_slots(int free) {
+    std::string slots;
+    for (int n = 41; n <= 165 - free; ++n) {
+      slots += std::string(n > 41 ? "," : "") + "\"" + std::to_string(n) + "\":" + character_test::item_stack("布衣", 1);
+    }
+    cache(id(0), "背包", "{" + slots + "}");
+  }
+
+  static constexpr const char* kJewelleryTables[] = {"装备配置", "手镯", "项链"};
   test_support::ProtocolClient* client_ = nullptr;
   std::int32_t now_ = 0;
 };
@@ -267,7 +279,7 @@ TEST_F(Mail, TheAmountKindsReachTheirBalances) {
 TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
   struct Case {
     const char* what;
-    enum { nothing, pets_full, one_pet_place, bag_full } full;
+    enum { nothing, pets_full, one_pet_place, bag_full, one_slot, three_slots } full;
     std::string attachment;
     int expires_in;
     std::vector<std::string> packets;
@@ -281,8 +293,10 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
       {"more units than the bag takes", Case::nothing, "#I金币|#r500#I#I物品|布衣#r126#I", 86400, {"1FE5 背包不足"}},
       {"two pets and one free place", Case::one_pet_place, "#I金币|#r500#I#I宠物|青蛙(一阶)#r1#I#I宠物|白矖()#r1#I",
        86400, {kPetStoreFull}},
-      // Jewellery cannot be granted yet: such a mail waits whole.
-      {"jewellery", Case::nothing, "#I金币|#r500#I#I首饰|80级相五玉佩项链#r1#I", 86400, {}},
+      {"a jewellery pair and one free slot", Case::one_slot, "#I金币|#r500#I#I首饰|80级相五手镯一对#r1#I", 86400,
+       {"1FE5 背包不足"}},
+      {"the 130 set and three free slots", Case::three_slots, "#I金币|#r500#I#I首饰|一套130X5首饰#r1#I", 86400,
+       {"1FE5 背包不足"}},
       {"a mail lapsing within the minute", Case::nothing, "#I金币|#r500#I", 30, {}},
   };
   for (const Case& c : cases) {
@@ -292,6 +306,8 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
     if (c.full == Case::pets_full) pets_carried(8);
     if (c.full == Case::one_pet_place) pets_carried(7);
     if (c.full == Case::bag_full) bag_full();
+    if (c.full == Case::one_slot) bag_with_free_slots(1);
+    if (c.full == Case::three_slots) bag_with_free_slots(3);
     mailbox(mail(kMail, c.attachment, 0, c.expires_in));
     EXPECT_EQ(described(claim()), c.packets);
     EXPECT_EQ(balance("游戏币"), 0);
@@ -301,6 +317,37 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
   }
   // The lapsed mail was not saved away by a claim that found nothing.
   EXPECT_EQ(stored_mail().integer("expired_time"), now_ + 30);
+}
+
+TEST_F(Mail, JewelleryEntriesGiveTheirPiecesAndPresets) {
+  struct Case {
+    const char* attachment;
+    std::vector<std::string> names;
+    const char* extras;  // group "2" of every piece; empty: no group "2"
+  };
+  const Case cases[] = {
+      {"#I首饰|翠玉项链#r1#I", {"翠玉项链"}, ""},
+      {"#I首饰|80级相五手镯一对#r3#I", {"闭月双环", "闭月双环"}, R"({"221":5})"},
+      {"#I首饰|一套130X5首饰#r1#I", {"千彩流光", "岚金火链", "游火灵焰", "岚金火链"}, R"j({"221":5,"169)":20,"13)":32})j"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    cache(id(0), "背包", "{}");
+    mailbox(mail(kMail, c.attachment));
+    claim();
+    EXPECT_EQ(stored_mail().integer("status"), 2);
+    const 配置表 bag = cached(id(0), "背包");
+    ASSERT_EQ(bag.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const 配置表 piece = bag.object(std::to_string(41 + i));
+      EXPECT_EQ(piece.text("//0.1"), c.names[i]) << i;
+      if (*c.extras) {
+        EXPECT_EQ(piece.object("2").dump(), c.extras) << i;
+      } else {
+        EXPECT_EQ(piece.member_names(), (std::vector<std::string>{"0", "1"})) << i;
+      }
+    }
+  }
 }
 
 TEST_F(Mail, AClaimOfNoMailOrOfAClaimedOneSendsNothing) {

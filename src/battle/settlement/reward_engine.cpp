@@ -12,6 +12,8 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/generation/equipment.h"
+#include "items/generation/jewellery.h"
+#include "items/generation/soul_weapons.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "pets/grant.h"
@@ -20,15 +22,17 @@ namespace {
 
 using character::奖励对象;
 
-// The magic weapons and soul weapons a random entry draws from, in the draw's order.
+// The magic weapons a random entry draws from, in the draw's order.
 constexpr std::array<std::string_view, 4> k随机法宝 = {"混元金斗", "番天印", "定海珠", "阴阳镜"};
-[[maybe_unused]] constexpr std::array<std::string_view, 9> k随机魂器 = {"魂器·锋芒", "魂器·魂灯", "魂器·鬼步", "魂器·润泽", "魂器·薄暮",
-                                                    "魂器·轮回", "魂器·伏虎", "魂器·双极", "魂器·灵咒"};
 
-void 给首饰类(const 奖励对象&, const 配置表& 条目) {
+void 给首饰类(const 奖励对象& 对象, const 配置表& 条目) {
   if (!character::条目中签(条目)) return;
-  // TODO(items): for "35级", "50级", "60级", "70级" in this order, value times: 获得首饰 (连接,
-  // 取随机首饰名 (the level), 1, the level).
+  static constexpr std::pair<std::string_view, std::int32_t> 等级们[] = {
+      {"35级", 35}, {"50级", 50}, {"60级", 60}, {"70级", 70}};
+  for (const auto& [键, 等级] : 等级们) {
+    // Each piece a name of its own, drawn at the entry's level; unbound.
+    for (std::int32_t 次 = 条目.integer(键); 次 > 0; --次) 获得首饰(对象.连接, "", 等级);
+  }
 }
 
 void 给装备类(const 奖励对象& 对象, const 配置表& 条目) {
@@ -63,10 +67,17 @@ void 给法宝类(const 奖励对象& 对象, const 配置表& 条目) {
   }
 }
 
-void 给魂器类(const 奖励对象&, const 配置表& 条目) {
+void 给魂器类(const 奖励对象& 对象, const 配置表& 条目) {
   if (!character::条目中签(条目)) return;
-  // TODO(items): for "随机魂器" (not 0) 获得魂器 (连接, k随机魂器 drawn with 外部_取随机数 (1, 9)),
-  // for "指定魂器" (not empty) 获得魂器 (连接, that name), in the entry's order.
+  for (const std::string& 键 : 条目.member_names()) {
+    if (键 == "随机魂器") {
+      // Any count gives one.
+      if (条目.integer(键) != 0) 获得魂器(对象.连接, 抽取魂器名());
+    } else if (键 == "指定魂器") {
+      const std::string 名字 = 条目.text(键);
+      if (!名字.empty()) 获得魂器(对象.连接, 名字);
+    }
+  }
 }
 
 // The pet object rolls its chance once; every member naming a pet of the pet table gives

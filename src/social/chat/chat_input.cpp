@@ -24,6 +24,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/generation/equipment.h"
+#include "items/generation/jewellery.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "net/packet_reader.h"
@@ -195,7 +196,7 @@ bool 运行测试命令(net::ConnectionId 连接, std::int32_t 角色ID, std::st
       获得道具(连接, 参数, 1);
       return true;
     case 5:
-      // TODO(items): 获得X5首饰 (连接): one random X5 jewellery item.
+      获得X5首饰(连接);
       return true;
     case 6:
       if (const std::int32_t 值 = 短数(参数)) 获得道法(连接, 值);

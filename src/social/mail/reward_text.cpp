@@ -14,6 +14,7 @@
 #include "character/titles.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/generation/jewellery.h"
 #include "items/item_grant.h"
 #include "items/item_use_effects.h"
 #include "net/send.h"
@@ -40,46 +41,63 @@ std::int32_t 相性之(std::string_view 名字) {
   return 0;
 }
 
-// What a jewellery entry gives: its pieces with the options of the jewellery grant (the
-// all-polarity bonus, full agility, one extra attribute). Any name not listed is one
-// piece of that name without options.
-struct 首饰选项 {
-  std::int32_t 相性 = 0;  // 5 相五, 8 相八, 12 相十二
-  bool 满敏 = false;
-  bool 附加 = false;
-};
+// What a jewellery entry gives: its pieces with the presets of the jewellery grant. Any
+// name not listed is one piece of that name without presets.
 struct 首饰套 {
   std::string_view 名字;
   std::array<std::string_view, 4> 件;
   首饰选项 选项;
 };
 constexpr 首饰套 k首饰套[] = {
-    {"80级相五玉佩项链", {"七龙珠", "天机锁链"}, {5}},
-    {"80级相五手镯一对", {"闭月双环", "闭月双环"}, {5}},
-    {"90级相五满敏一套", {"金蝉宝囊", "秘魔灵珠", "三清手镯", "三清手镯"}, {5, true}},
-    {"100级相五满敏一套", {"通灵宝玉", "金碧莲花", "天星奇光", "天星奇光"}, {5, true, true}},
-    {"80级相八玉佩项链", {"七龙珠", "天机锁链"}, {8}},
-    {"80级相八手镯一对", {"闭月双环", "闭月双环"}, {8}},
-    {"80级相十二玉佩项链", {"七龙珠", "天机锁链"}, {12}},
-    {"80级相十二手镯一对", {"闭月双环", "闭月双环"}, {12}},
+    {"80级相五玉佩项链", {"七龙珠", "天机锁链"}, {.相五 = true}},
+    {"80级相五手镯一对", {"闭月双环", "闭月双环"}, {.相五 = true}},
+    {"90级相五满敏一套", {"金蝉宝囊", "秘魔灵珠", "三清手镯", "三清手镯"}, {.相五 = true, .满敏 = true}},
+    {"100级相五满敏一套", {"通灵宝玉", "金碧莲花", "天星奇光", "天星奇光"}, {.相五 = true, .满敏 = true, .附加 = true}},
+    {"80级相八玉佩项链", {"七龙珠", "天机锁链"}, {.相八 = true}},
+    {"80级相八手镯一对", {"闭月双环", "闭月双环"}, {.相八 = true}},
+    {"80级相十二玉佩项链", {"七龙珠", "天机锁链"}, {.相十二 = true}},
+    {"80级相十二手镯一对", {"闭月双环", "闭月双环"}, {.相十二 = true}},
 };
-// The whole level-130 five-attribute set, which the crafting code puts into the bag itself.
+// The whole level-130 five-attribute set, placed on the character's bag in one save.
 constexpr std::string_view k一套130X5首饰 = "一套130X5首饰";
+constexpr std::int32_t k一套件数 = 4;
 
-void 授予首饰(net::ConnectionId, std::string_view 名字, 发送缓冲&) {
+const 首饰套* 查首饰套(std::string_view 名字) {
+  for (const 首饰套& 套 : k首饰套) {
+    if (套.名字 == 名字) return &套;
+  }
+  return nullptr;
+}
+
+// The pieces an entry gives, each taking a bag slot: the claim is refused unless the bag
+// has room for every one.
+void 首饰所需(std::string_view 名字, std::vector<待放道具>& 道具) {
   if (名字 == k一套130X5首饰) {
-    // TODO(items): 背包类.打开背包 (角色ID), 获得一套130X5首饰 (背包, 回复), then 背包.保存 ().
+    for (std::int32_t 件 = 0; 件 < k一套件数; ++件) 道具.push_back({名字, 1, 0});
+  } else if (const 首饰套* 套 = 查首饰套(名字)) {
+    for (std::string_view 件 : 套->件) {
+      if (!件.empty()) 道具.push_back({件, 1, 0});
+    }
+  } else {
+    道具.push_back({名字, 1, 0});
+  }
+}
+
+void 授予首饰(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 名字, 发送缓冲& 回复) {
+  if (名字 == k一套130X5首饰) {
+    背包类 背包;
+    if (!背包.打开背包(角色ID)) return;
+    获得一套130X5首饰(背包, 回复);
+    背包.保存();
     return;
   }
-  for (const 首饰套& 套 : k首饰套) {
-    if (套.名字 != 名字) continue;
-    for (std::string_view 件 : 套.件) {
-      if (件.empty()) continue;
-      // TODO(items): 获得首饰 (连接, 件, with 套.选项).
+  if (const 首饰套* 套 = 查首饰套(名字)) {
+    for (std::string_view 件 : 套->件) {
+      if (!件.empty()) 获得首饰(连接, 件, 0, 0, 套->选项);
     }
     return;
   }
-  // TODO(items): 获得首饰 (连接, 名字) without options.
+  获得首饰(连接, 名字);
 }
 
 // The kinds whose whole grant is an amount.
@@ -195,8 +213,7 @@ bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std:
   std::vector<待放道具> 道具;
   for (const 奖励条目& 条目 : 条目们) {
     if (条目.数量 <= 0) continue;
-    // A grant still to be built: the mail waits for it whole rather than lose a part.
-    if (条目.种类 == "首饰") return false;
+    if (条目.种类 == "首饰") 首饰所需(条目.名字, 道具);
     // One pet an entry, whatever its count; a name without a template gets none.
     if (条目.种类 == "宠物" && 有宠物配置(条目.名字)) ++宠物数;
     // A name without a template is refused by the grant itself and takes no room.
@@ -231,7 +248,7 @@ void 邮件奖励处理(net::ConnectionId 连接, std::int32_t 角色ID, std::st
     } else if (条目.种类 == "宠物") {
       获得宠物(连接, 条目.名字);
     } else if (条目.种类 == "首饰") {
-      授予首饰(连接, 条目.名字, 回复);
+      授予首饰(连接, 角色ID, 条目.名字, 回复);
     } else {
       for (const 数额种类& 种类 : k数额种类) {
         if (种类.种类 == 条目.种类) 种类.发放(连接, 条目.数量);
