@@ -3,6 +3,7 @@
 // control's name), the log channels live, the status bars, the job list and the caption.
 // What the operator does goes to the server as events; the replies and the WebSocket
 // bring back the changes and the effects (message boxes, questions, menus, windows).
+// Every window but the main one has a close button; the server decides what it does.
 'use strict';
 
 (() => {
@@ -85,6 +86,10 @@
     if (value !== undefined) body.value = value;
     // A refused event changed nothing: show the control as the server has it.
     post('api/event', body).then((ok) => { if (!ok) refresh(c.window, c.name); });
+  }
+
+  function closeCurrent() {
+    post('api/event', { window: current, control: '', event: 'close' });
   }
 
   function refresh(windowName, name) {
@@ -271,6 +276,7 @@
     const caption = win ? win.caption || win.name : '控制台';
     $('console-caption').textContent = caption;
     document.title = caption;
+    $('console-close').hidden = current === MAIN || !win || !win.open;
   }
 
   function renderJobs() {
@@ -387,6 +393,10 @@
       case 'picture':
         wrap = el = make('div', { className: 'picture' });
         break;
+      case 'tree':
+        wrap = el = make('div', { className: 'tree' });
+        el.addEventListener('click', (e) => treeClick(c.window, c.name, el, e));
+        break;
       default:
         wrap = el = make('span', { className: 'label' });
     }
@@ -478,9 +488,64 @@
       case 'progress':
         el.value = c.value || 0;
         break;
+      case 'tree':
+        fillTree(c, el);
+        break;
       default:
         el.textContent = c.text;
     }
+  }
+
+  // ---- tree views ----
+
+  // Which items are collapsed is the page's own; the server hears of each expand and
+  // collapse (and may change the item's picture). A new content starts all expanded.
+  const PICTURES = ['▸', '▾', '·', '◆'];
+
+  function hasChildren(items, i) { return i + 1 < items.length && items[i + 1].depth > items[i].depth; }
+
+  function fillTree(c, el) {
+    const items = c.items || [];
+    const shape = JSON.stringify(items.map((item) => [item.text, item.depth]));
+    if (el.dataset.shape !== shape) {
+      el.dataset.shape = shape;
+      el.collapsed = new Set();
+    }
+    el.replaceChildren();
+    let hiddenBelow = Infinity;  // items deeper than this are under a collapsed item
+    items.forEach((item, i) => {
+      if (item.depth <= hiddenBelow) hiddenBelow = Infinity;
+      const row = make('div', { className: 'tree-item' + (i === c.selected ? ' selected' : '') });
+      row.dataset.index = String(i);
+      row.dataset.depth = String(item.depth);
+      row.dataset.picture = String(item.picture);
+      row.style.paddingLeft = (item.depth - 1) * 1.2 + 'em';
+      row.hidden = item.depth > hiddenBelow;
+      const toggle = make('span', { className: 'tree-toggle' });
+      if (hasChildren(items, i)) toggle.textContent = el.collapsed.has(i) ? '+' : '−';
+      row.append(toggle, make('span', { className: 'tree-picture', textContent: PICTURES[item.picture] || '' }),
+                 make('span', { className: 'tree-text', textContent: item.text }));
+      el.append(row);
+      if (el.collapsed.has(i) && hiddenBelow === Infinity) hiddenBelow = item.depth;
+    });
+  }
+
+  function treeClick(windowName, name, el, e) {
+    const row = e.target.closest('.tree-item');
+    const c = windowOf(windowName).controls.get(name);
+    if (!row || !c || c.enabled === false) return;
+    const i = Number(row.dataset.index);
+    if (e.target.classList.contains('tree-toggle')) {
+      if (!hasChildren(c.items || [], i)) return;
+      const collapse = !el.collapsed.has(i);
+      if (collapse) el.collapsed.add(i);
+      else el.collapsed.delete(i);
+      fillTree(c, el);
+      const event = collapse ? 'collapse' : 'expand';
+      if (bound(c, event)) fire(c, event, i);
+      return;
+    }
+    fire(c, 'select', i);
   }
 
   // ---- live connection ----
@@ -513,5 +578,6 @@
     });
   }
 
+  $('console-close').addEventListener('click', closeCurrent);
   connect();
 })();

@@ -32,6 +32,12 @@ void 加引号(std::string& 行, std::string_view 文本) {
 
 }  // namespace
 
+std::string 审计引号(std::string_view 文本) {
+  std::string 行;
+  加引号(行, 文本);
+  return 行;
+}
+
 std::string GM审计文本(std::string_view 账号, std::uint16_t 命令, std::string_view 处理名,
                    std::initializer_list<std::string_view> 参数) {
   char 命令文本[8];

@@ -29,6 +29,9 @@ void GM审计(net::ConnectionId 发送者, std::uint16_t 命令, std::string_vie
           std::initializer_list<std::string_view> 参数);
 std::string GM审计文本(std::string_view 账号, std::uint16_t 命令, std::string_view 处理名,
                    std::initializer_list<std::string_view> 参数);
+// One value as the audit lines quote it: in double quotes, with ", \ and control
+// characters escaped.
+std::string 审计引号(std::string_view 文本);
 
 // A reply that lists entries behind a 32-bit count: FA07 (with the marker byte 1 before
 // the count) or FA2B (without). The frame tells the receiver the payload length in the

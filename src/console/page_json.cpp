@@ -68,7 +68,16 @@ json::object control_json(const core::ControlState& c) {
     }
     o["items"] = std::move(items);
   }
-  if (c.kind == ControlKind::combo || c.kind == ControlKind::tabs || c.kind == ControlKind::list) {
+  if (c.kind == ControlKind::tree) {
+    json::array items;
+    for (const core::TreeItem& item : c.tree) {
+      items.emplace_back(
+          json::object{{"text", text_value(item.text)}, {"depth", item.depth}, {"picture", item.picture}});
+    }
+    o["items"] = std::move(items);
+  }
+  if (c.kind == ControlKind::combo || c.kind == ControlKind::tabs || c.kind == ControlKind::list ||
+      c.kind == ControlKind::tree) {
     o["selected"] = c.selected;
   }
   if (c.kind == ControlKind::progress) o["value"] = c.value;

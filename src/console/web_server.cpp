@@ -58,8 +58,10 @@ constexpr std::size_t kBodyLimit = 64 * 1024;
 constexpr std::size_t kDrainLimit = 16 * 1024 * 1024;
 constexpr auto kDrainTime = 5s;
 constexpr auto kIdleTime = 60s;
-// How long a request waits for its handler on the logic executor.
+// How long a request waits for its handler on the logic executor (and the worker work the
+// handler waits for, which windows.h bounds at kReplySeconds).
 constexpr auto kReplyTime = 30s;
+static_assert(std::chrono::seconds(kReplySeconds) < kReplyTime);
 constexpr std::size_t kMaxConnections = 64;
 constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 constexpr std::size_t kPageMessageMax = 4 * 1024;
@@ -254,7 +256,7 @@ struct WebServer::Impl {
   asio::awaitable<void> serve(tcp::socket socket);
   asio::awaitable<void> refuse(beast::tcp_stream& stream, beast::flat_buffer& buffer, Response res);
   asio::awaitable<Response> answer(const Request& req, const Route& route);
-  asio::awaitable<std::optional<Outcome>> on_logic(std::function<Outcome()> work);
+  asio::awaitable<std::optional<Outcome>> on_logic(std::function<void(Reply)> work);
   asio::awaitable<void> serve_page(beast::tcp_stream stream, Request req);
   asio::awaitable<void> read_page(std::shared_ptr<Page> page);
   asio::awaitable<bool> send(Page& page, const json::object& message);
@@ -388,18 +390,22 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
   stream.socket().shutdown(tcp::socket::shutdown_send, ec);
 }
 
-asio::awaitable<std::optional<Outcome>> WebServer::Impl::on_logic(std::function<Outcome()> work) {
+asio::awaitable<std::optional<Outcome>> WebServer::Impl::on_logic(std::function<void(Reply)> work) {
   auto waiter = std::make_shared<Waiter>(co_await asio::this_coro::executor);
   std::weak_ptr<Waiter> weak = waiter;
   // The task holds no socket: when the server has stopped meanwhile, the reply is dropped
-  // without touching anything of the server.
-  const bool posted = core::post_logic([hub = hub, weak, work = std::move(work)] {
-    Outcome out = work();
-    hub->post([weak, out = std::move(out)]() mutable {
-      if (auto w = weak.lock()) {
-        w->result = std::move(out);
-        w->timer.cancel();
-      }
+  // without touching anything of the server. A reply that comes after the request gave
+  // up waiting still shows its effects, on every open page.
+  const bool posted = core::post_logic([hub = hub, weak, this, work = std::move(work)] {
+    work([hub, weak, this](Outcome out) {
+      hub->post([weak, this, out = std::move(out)]() mutable {
+        if (auto w = weak.lock()) {
+          w->result = std::move(out);
+          w->timer.cancel();
+        } else {
+          broadcast(std::move(out.effects));
+        }
+      });
     });
   });
   if (!posted) co_return std::nullopt;
@@ -420,15 +426,15 @@ asio::awaitable<Response> WebServer::Impl::answer(const Request& req, const Rout
   }
   if (route == "api/event" || route == "api/answer") {
     if (!post) co_return error_response(version, http::status::method_not_allowed, "请用POST");
-    std::function<Outcome()> work;
+    std::function<void(Reply)> work;
     if (route == "api/event") {
       std::optional<PageEvent> event = parse_page_event(req.body());
       if (!event) co_return error_response(version, http::status::bad_request, "请求无效");
-      work = [event = std::move(*event)] { return run_event(event); };
+      work = [event = std::move(*event)](Reply reply) { run_event(event, std::move(reply)); };
     } else {
       std::optional<PageAnswer> a = parse_page_answer(req.body());
       if (!a) co_return error_response(version, http::status::bad_request, "请求无效");
-      work = [a = std::move(*a)] { return run_answer(a.id, a.answer); };
+      work = [a = std::move(*a)](Reply reply) { run_answer(a.id, a.answer, std::move(reply)); };
     }
     std::optional<Outcome> outcome = co_await on_logic(std::move(work));
     if (!outcome) co_return error_response(version, http::status::service_unavailable, "服务器忙");

@@ -6,7 +6,12 @@
 // Handlers, answers to questions and timer ticks all run on the logic executor, one at a
 // time like every other game task. A question does not block the executor: ask() returns
 // at once and its continuation runs when the page answers, or with Answer::cancel when
-// nobody answers in time.
+// nobody answers in time. Database and file work does not block it either: a handler
+// hands it to the worker pool with run_on_worker(), and the reply of its event waits for
+// the result (see there).
+//
+// Every event the windows accept, and every answer, leaves one audit line on the GM
+// audit channel (console/gm_request.h), as the GM commands do.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +28,28 @@ class 线程池类;
 namespace console {
 
 // One event of a control, as its handler sees it.
+//   click    a button, label, picture or group box; a check box or radio button (checked)
+//   change   an edit box's or combo box's new text (text)
+//   select   a combo item, list row, tab page or tree item (index; -1 for none)
+//   expand, collapse  a tree item (index)
+//   rclick   a list row (index), or any other control
+//   key      a key pressed in the control (text: the key's name)
+//   tick     a window timer
+//   close    the window's close button: control is empty
 struct Event {
   std::string window{};
   std::string control{};
-  std::string name{};  // "click", "change", "select", "rclick", "key" or "tick"
-  std::string text{};  // change: the new text; key: the key's name
-  int index = -1;        // select, rclick: the item or row (-1 for none)
-  bool checked = false;  // click on a check box or radio button: its new state
+  std::string name{};
+  std::string text{};
+  int index = -1;
+  bool checked = false;
 };
 using Handler = std::function<void(const Event&)>;
 
 // Binds a handler to a control's event, replacing an earlier one. A timer's tick is the
-// event "tick" of the timer's name.
+// event "tick" of the timer's name. The close button of a window is the event "close"
+// of the control "": bound, the handler decides (it may ask, and close_window() or not);
+// unbound, the window closes. The main window has no close button.
 void on(std::string_view window, std::string_view control, std::string_view event, Handler handler);
 // The events of a control that have a handler.
 std::vector<std::string> bound_events(std::string_view window, std::string_view control);
@@ -51,9 +66,13 @@ struct MenuItem {
 
 // How long a question or menu waits for the page before it counts as cancelled.
 inline constexpr int kQuestionSeconds = 120;
+// How long the reply of an event or answer waits for the worker work its handler started
+// (run_on_worker), at most. The web console waits 30 s for a reply: this stays below.
+inline constexpr int kReplySeconds = 25;
 
-// The effects. Called from a handler, an answer or a tick, they go back with its reply;
-// called elsewhere, they go to every page that is open.
+// The effects. Called from a handler, an answer or a tick (or a continuation of
+// run_on_worker), they go back with its reply; called elsewhere, or after the reply has
+// gone, they go to every page that is open.
 void message_box(std::string_view text, std::string_view title = {});
 // A yes/no question answered only by closing it, or by timing out, gives Answer::cancel.
 void ask(std::string_view text, std::string_view title, Buttons buttons, std::function<void(Answer)> then);
@@ -64,6 +83,17 @@ bool open_window(std::string_view window, bool modal = false);
 void close_window(std::string_view window);
 void copy_to_clipboard(std::string_view text);
 void open_url(std::string_view url);
+
+// Database or file work for a handler, an answer or a tick: work runs on the worker pool
+// (core::post_worker_then_logic; it must touch no game state), then `then` runs on the
+// logic executor as part of the same reply. The reply of the event or answer stays open
+// until the last `then` of its chain has run (a `then` may call run_on_worker again), so
+// the message boxes and questions of the chain come back in that reply; after
+// kReplySeconds it goes with what it has, and what the chain shows later goes to every
+// open page. Nothing waits on the logic executor meanwhile. Called on the logic executor
+// outside any handler, the chain's effects go to every open page. A `then` that the
+// executor drops at a stop does not run.
+void run_on_worker(std::function<void()> work, std::function<void()> then);
 
 // Sets a window timer's period; 0 stops it. Ticks run the "tick" handler on the logic
 // executor from the timer thread of the pool (core::线程池 unless use_timer_pool named
@@ -102,13 +132,28 @@ struct Outcome {
   std::vector<Effect> effects;
 };
 
-// Both run on the logic executor. An event changes the control as the page says (the
-// text of an edit box, a check box's state, the selected item) and then runs its
-// handler; a refused event changes nothing.
-Outcome run_event(const PageEvent& event);
+using Reply = std::function<void(Outcome)>;
+
+// All four run on the logic executor. An event changes the control as the page says (the
+// text of an edit box, a check box's state, the selected item), leaves its audit line and
+// then runs its handler; a refused event changes nothing and leaves no line. `reply` is
+// called once, on the logic executor, when the handler and every chain it started with
+// run_on_worker have ended (or kReplySeconds have passed): at once when it started none.
+void run_event(const PageEvent& event, Reply reply);
 // The answer to a question ("ok", "cancel", "yes", "no") or to a menu (its item's number,
-// 0 for none).
+// 0 for none); its audit line names the control whose handler asked.
+void run_answer(std::uint64_t id, const PageValue& answer, Reply reply);
+// The same, returning what the reply holds when the handler returns; what a chain of
+// run_on_worker shows later goes to every open page.
+Outcome run_event(const PageEvent& event);
 Outcome run_answer(std::uint64_t id, const PageValue& answer);
+
+// The audit line of an event or answer: "控制台 <window>.<control> <event>" (the window
+// alone for its close button), then the value, if any, quoted as the GM audit quotes its
+// arguments; a value above 200 bytes is cut there (at a character's start) and followed
+// by " 长度:" and its full length in bytes.
+std::string audit_text(std::string_view window, std::string_view control, std::string_view event,
+                       const PageValue& value);
 
 // Where effects go that no reply carries; empty drops them.
 void set_effect_sink(std::function<void(std::vector<Effect>)> sink);

@@ -24,6 +24,7 @@ std::string_view kind_name(ControlKind kind) {
     case ControlKind::log: return "log";
     case ControlKind::picture: return "picture";
     case ControlKind::progress: return "progress";
+    case ControlKind::tree: return "tree";
   }
   return "edit";
 }
@@ -340,7 +341,10 @@ void ConsoleModel::combo_select(std::string_view name, int index) {
   change(s, [&] {
     bool changed = false;
     State::Control& c = s.get(name, ControlKind::combo, changed);
-    const int count = static_cast<int>(c.state.kind == ControlKind::list ? c.state.rows.size() : c.state.items.size());
+    const ControlKind k = c.state.kind;
+    const int count = static_cast<int>(k == ControlKind::list   ? c.state.rows.size()
+                                       : k == ControlKind::tree ? c.state.tree.size()
+                                                                : c.state.items.size());
     const int selected = (index >= 0 && index < count) ? index : -1;
     if (c.state.selected == selected) return changed;
     c.state.selected = selected;
@@ -403,6 +407,38 @@ std::vector<std::vector<std::string>> ConsoleModel::list_rows(std::string_view n
   std::lock_guard lock(state_->mutex);
   const State::Control* c = state_->find(name);
   return c == nullptr ? std::vector<std::vector<std::string>>{} : c->state.rows;
+}
+
+void ConsoleModel::tree_set(std::string_view name, std::vector<TreeItem> items) {
+  State& s = *state_;
+  change(s, [&] {
+    bool created = false;
+    State::Control& c = s.get(name, ControlKind::tree, created);
+    c.state.tree = std::move(items);
+    c.state.selected = -1;
+    s.touch(c);
+    return true;
+  });
+}
+
+std::vector<TreeItem> ConsoleModel::tree_items(std::string_view name) const {
+  std::lock_guard lock(state_->mutex);
+  const State::Control* c = state_->find(name);
+  return c == nullptr ? std::vector<TreeItem>{} : c->state.tree;
+}
+
+void ConsoleModel::tree_set_picture(std::string_view name, int index, int picture) {
+  State& s = *state_;
+  change(s, [&] {
+    bool changed = false;
+    State::Control& c = s.get(name, ControlKind::tree, changed);
+    if (index < 0 || static_cast<std::size_t>(index) >= c.state.tree.size()) return changed;
+    TreeItem& item = c.state.tree[static_cast<std::size_t>(index)];
+    if (item.picture == picture) return changed;
+    item.picture = picture;
+    s.touch(c);
+    return true;
+  });
 }
 
 void ConsoleModel::set_value(std::string_view name, int value) {

@@ -38,12 +38,23 @@ enum class ControlKind : std::uint8_t {
   log,     // log box: the lines of the channel of the same name
   picture,
   progress,
+  tree,  // tree view: items in pre-order, each with its depth and picture
 };
 std::string_view kind_name(ControlKind kind);
 
 struct ComboItem {
   std::string text;
   std::int32_t value = 0;
+};
+
+// One item of a tree view. Items are kept in pre-order (an item before the items below
+// it); depth 1 is the top level, and the items after an item that are deeper than it
+// are below it.
+struct TreeItem {
+  std::string text;
+  int depth = 1;
+  int picture = 0;
+  bool operator==(const TreeItem&) const = default;
 };
 
 // One scheduled job as the status page lists it.
@@ -64,11 +75,12 @@ struct ControlState {
   bool enabled = true;
   bool visible = true;
   std::vector<ComboItem> items;  // combo items; the page titles of a tab control
-  int selected = -1;             // combo item, list row or tab page; -1 for none
+  int selected = -1;             // combo item, list row, tab page or tree item; -1 for none
   int value = 0;                 // a progress bar's position, 0-100
   std::vector<std::string> columns;             // list view
   std::vector<std::vector<std::string>> rows;   // list view
   std::vector<std::string> parts;               // status bar
+  std::vector<TreeItem> tree;                   // tree view
   std::uint64_t version = 0;                    // model version of its last change
 };
 
@@ -135,7 +147,8 @@ class ConsoleModel {
   std::vector<ComboItem> combo_items(std::string_view name) const;
   int combo_selected(std::string_view name) const;  // -1 when nothing is selected
 
-  // The selected combo item, list row or tab page; an index out of range selects nothing.
+  // The selected combo item, list row, tab page or tree item; an index out of range
+  // selects nothing.
   void set_selected(std::string_view name, int index);
   int selected(std::string_view name) const;
 
@@ -143,6 +156,12 @@ class ConsoleModel {
   void list_clear(std::string_view name);  // rows only
   void list_add_row(std::string_view name, std::vector<std::string> row);
   std::vector<std::vector<std::string>> list_rows(std::string_view name) const;
+
+  // A tree view's whole content at once; nothing is selected afterwards.
+  void tree_set(std::string_view name, std::vector<TreeItem> items);
+  std::vector<TreeItem> tree_items(std::string_view name) const;
+  // One item's picture; an index out of range changes nothing.
+  void tree_set_picture(std::string_view name, int index, int picture);
 
   void set_value(std::string_view name, int value);  // clamped to 0-100
   int value(std::string_view name) const;

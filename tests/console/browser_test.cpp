@@ -60,6 +60,22 @@ class ConsolePage : public testing::Test {
         model.set_edit("编辑框结果", a == console::Answer::yes ? "已开启" : "未开启");
       });
     });
+    // A window with a tree: selecting an item shows its text, expanding and collapsing
+    // set its picture to 1 and 0.
+    model.define("按钮树窗", ControlKind::button, "树窗");
+    model.define_window("树窗", "树窗");
+    model.define("树窗.树型框1", ControlKind::tree);
+    model.tree_set("树窗.树型框1", {{"Json", 1, 3}, {"a", 2, 1}, {"b = 2", 3, 2}, {"c = x", 2, 2}});
+    model.define("树窗.编辑框2", ControlKind::edit);
+    console::on(core::kMainWindow, "按钮树窗", "click", [](const console::Event&) { console::open_window("树窗"); });
+    console::on("树窗", "树型框1", "select", [this](const console::Event& e) {
+      const auto items = model.tree_items("树窗.树型框1");
+      model.set_edit("树窗.编辑框2", e.index >= 0 ? items[static_cast<std::size_t>(e.index)].text : "");
+    });
+    console::on("树窗", "树型框1", "expand",
+                [this](const console::Event& e) { model.tree_set_picture("树窗.树型框1", e.index, 1); });
+    console::on("树窗", "树型框1", "collapse",
+                [this](const console::Event& e) { model.tree_set_picture("树窗.树型框1", e.index, 0); });
     ASSERT_TRUE(server.start({0, "page-token", test_support::source_dir() + "/sample/console"}));
   }
   void TearDown() override {
@@ -86,6 +102,7 @@ TEST_F(ConsolePage, ShowsTheWindowAnswersClicksAndQuestionsAndStreamsTheLog) {
   EXPECT_EQ(driver.wait(60s), 0) << driver.output();
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   EXPECT_TRUE(test_support::eventually([&] { return model.edit("编辑框2") == "新公告"; }));
+  EXPECT_FALSE(model.windows().back().open) << "the tree window was closed";
 }
 
 // The monitor window of the real server process, from the page.

@@ -8,6 +8,7 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <memory>
 #include <string>
 
 #include "character/document.h"
@@ -48,6 +49,13 @@ class Console {
   boost::json::value click(const std::string& control, bool with_token = true) const {
     return post("api/event", R"({"window":"启动窗口","control":")" + control + R"(","event":"click"})", with_token);
   }
+  // Any event, as the page posts it.
+  boost::json::value event(const std::string& window, const std::string& control, const std::string& name,
+                           const std::string& value_json = "") const {
+    std::string body = R"({"window":")" + window + R"(","control":")" + control + R"(","event":")" + name + '"';
+    if (!value_json.empty()) body += R"(,"value":)" + value_json;
+    return post("api/event", body + "}", true);
+  }
   boost::json::value answer(std::uint64_t id, const std::string& reply) const {
     return post("api/answer", R"({"id":)" + std::to_string(id) + R"(,"answer":")" + reply + R"("})", true);
   }
@@ -75,13 +83,29 @@ class Console {
   mutable int status_ = 0;
 };
 
-TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
-  const std::string game_port = test_support::closed_port();
+// The server on a run directory of its own, with a configuration that needs no services,
+// listening for players.
+struct PlainServer {
+  PlainServer() : game_port(test_support::closed_port()) {
+    test_support::write_console_run_dir(
+        dir, with_ports(R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})", game_port));
+    process = std::make_unique<test_support::ServerProcess>(dir.path());
+    console = std::make_unique<Console>(console_port(*process));
+  }
+  bool listening() { return process->wait_for_output("启动服务器:" + game_port + ":真"); }
+
+  std::string game_port;
   test_support::TempDir dir;
-  test_support::write_console_run_dir(dir, with_ports(R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})", game_port));
-  test_support::ServerProcess server(dir.path());
-  const Console console(console_port(server));
-  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
+  std::unique_ptr<test_support::ServerProcess> process;
+  std::unique_ptr<Console> console;
+};
+
+TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
+  PlainServer plain;
+  test_support::ServerProcess& server = *plain.process;
+  const Console& console = *plain.console;
+  const std::string& game_port = plain.game_port;
+  ASSERT_TRUE(plain.listening()) << server.output();
   ProtocolClient client(static_cast<std::uint16_t>(std::stoi(game_port)));
   ASSERT_TRUE(client.connected());
 
@@ -96,6 +120,44 @@ TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
   console.answer(id, "yes");
   EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+}
+
+// Every window action leaves its line on the GM audit channel, on standard output too; a
+// window without a close handler closes on its close button, the monitor has none.
+TEST(MonitorBinary, WindowActionsAreAuditedAndWindowsClose) {
+  PlainServer plain;
+  test_support::ServerProcess& server = *plain.process;
+  const Console& console = *plain.console;
+  ASSERT_TRUE(plain.listening()) << server.output();
+
+  console.click("弹出高级配置按钮");
+  console.click("隐藏高级配置按钮");
+  EXPECT_EQ(console.last_status(), 200);
+  EXPECT_TRUE(server.wait_for_output("[GM日志] ")) << server.output();
+  EXPECT_TRUE(server.wait_for_output("控制台 启动窗口.隐藏高级配置按钮 click")) << server.output();
+  console.click("隐藏高级配置按钮");  // hidden now: refused
+  EXPECT_EQ(console.last_status(), 409);
+  console.event("启动窗口", "编辑框2", "change", '"' + std::string(300, 'w') + '"');
+  EXPECT_EQ(console.last_status(), 200);
+  EXPECT_TRUE(server.wait_for_output("控制台 启动窗口.编辑框2 change \"" + std::string(200, 'w') + "\" 长度:300"))
+      << server.output();
+
+  // The monitor has no close button; another window closes on its own.
+  console.event("启动窗口", "", "close");
+  EXPECT_EQ(console.last_status(), 400);
+  console.click("超级按钮14");
+  const auto closed = console.event("json配置窗口", "", "close");
+  EXPECT_EQ(console.last_status(), 200);
+  ASSERT_TRUE(closed.is_object()) << boost::json::serialize(closed);
+  EXPECT_EQ(closed.at("effects").at(0).at("kind").as_string(), "close");
+  console.event("json配置窗口", "", "close");
+  EXPECT_EQ(console.last_status(), 409) << "closed already";
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
+  const std::string out = server.output();
+  const std::string line = "控制台 启动窗口.隐藏高级配置按钮 click";
+  std::size_t count = 0;
+  for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << "the refused click left a line";
 }
 
 // With the documents held in memory (the default) the stop saves what the server holds,

@@ -1,7 +1,8 @@
 // Drives the console page in headless Chromium for browser_test.cpp: finds controls by
 // name, clicks a button whose handler shows a message box, answers a yes/no question and
-// sees its effect, types into an edit box, and times a log line from the moment the
-// server wrote it until the page shows it. Prints "ready" when the page waits for that
+// sees its effect, types into an edit box, walks a tree in a window of its own and closes
+// that window, and times a log line from the moment the server wrote it until the page
+// shows it. Prints "ready" when the page waits for that
 // line, then one line per check and "ok" at the end; exits non-zero on any failure.
 //
 // Arguments: the page's address. Environment: see page_driver.cjs.
@@ -34,6 +35,27 @@ drive(process.argv[2], async (page) => {
   // Typing into an edit box makes the live setting.
   await page.fill('#编辑框2', '新公告');
   await page.locator('#编辑框2').blur();
+
+  // A tree: drawn indented, an item selected, an object collapsed and expanded again.
+  await page.click('#按钮树窗');
+  await page.waitForSelector('#树型框1 .tree-item');
+  check(await page.locator('#console-caption').textContent() === '树窗', 'tree window open');
+  const item = (i) => page.locator(`#树型框1 .tree-item[data-index="${i}"]`);
+  check(await page.locator('#树型框1 .tree-item').count() === 4, 'tree items');
+  const indent = async (i) => parseFloat(await item(i).evaluate((e) => getComputedStyle(e).paddingLeft));
+  check(await indent(0) < await indent(1) && await indent(1) < await indent(2), 'drawn indented by depth');
+  await item(2).locator('.tree-text').click();
+  await page.waitForFunction(() => document.getElementById('编辑框2').value === 'b = 2');
+  check(await item(2).evaluate((e) => e.classList.contains('selected')), 'selected item');
+  await item(1).locator('.tree-toggle').click();
+  await page.waitForFunction(() => document.querySelector('#树型框1 .tree-item[data-index="1"]').dataset.picture === '0');
+  check(await item(2).isHidden() && await item(3).isVisible(), 'collapsed: its item hidden, the next shown');
+  await item(1).locator('.tree-toggle').click();
+  await page.waitForFunction(() => document.querySelector('#树型框1 .tree-item[data-index="1"]').dataset.picture === '1');
+  check(await item(2).isVisible(), 'expanded again');
+  await page.click('#console-close');
+  await page.waitForFunction(() => document.getElementById('console-caption').textContent === '墨川-日志监控:浏览器');
+  check(await page.locator('#console-close').isHidden(), 'the monitor has no close button');
 
   // The log line: the server puts the moment it wrote it into the line.
   await page.evaluate(() => {

@@ -11,13 +11,21 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "console/windows.h"
 #include "core/console_model.h"
+#include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/log.h"
+#include "core/thread_pool.h"
+#include "support/local_server.h"
+#include "support/outages.h"
 #include "support/paths.h"
+#include "support/protocol_client.h"
+#include "support/services.h"
 #include "support/web_client.h"
 
 namespace {
@@ -245,6 +253,97 @@ TEST_F(WebConsole, ThePageSocketSendsTheStateThenLinesAndChangesAsTheyHappen) {
 
   test_support::PageSocket stranger(port, "/c/wrong/ws");
   EXPECT_FALSE(stranger.connected());
+}
+
+// Handlers that read MariaDB on the worker pool: the message of the read comes back in
+// the reply of the click, and of the menu answer; while the database does not answer,
+// the game goes on (a heartbeat is answered at once) and the reply waits.
+TEST(WebConsoleDatabase, AReadsMessageComesInItsReplyWhileTheGameGoesOn) {
+  SKIP_WITHOUT_SERVICES(s);
+  auto& model = core::ConsoleModel::instance();
+  model.reset();
+  console::clear_handlers();
+  test_support::LocalServer game;
+  ASSERT_TRUE(game.ok());
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  test_support::TcpRelay database(s.db_port);
+  test_support::ServiceSettings relayed = s;
+  relayed.db_port = database.port();
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
+  struct Restore {
+    test_support::TcpRelay& relay;
+    const test_support::ServiceSettings& settings;
+    ~Restore() {
+      relay.resume();
+      游戏库连接池().open(test_support::game_db_settings(settings));
+      core::线程池().停止(0);
+      console::clear_handlers();
+    }
+  } restore{database, s};
+
+  // "查到<n>行": the rows of a name nobody has.
+  auto read_then_tell = [] {
+    auto rows = std::make_shared<int>(-1);
+    console::run_on_worker(
+        [rows] { *rows = 游戏库连接池().run(core::GameSql::select_character_id_by_name, {"无此角色名"}).row_count(); },
+        [rows] { console::message_box("查到" + std::to_string(*rows) + "行", "查询"); });
+  };
+  model.define("按钮查询", ControlKind::button, "查询");
+  model.define("按钮菜单", ControlKind::button, "菜单");
+  console::on(core::kMainWindow, "按钮查询", "click", [read_then_tell](const console::Event&) { read_then_tell(); });
+  console::on(core::kMainWindow, "按钮菜单", "click", [read_then_tell](const console::Event&) {
+    console::popup_menu({{"查询"}}, [read_then_tell](int chosen) {
+      if (chosen == 1) read_then_tell();
+    });
+  });
+  console::WebServer server;
+  ASSERT_TRUE(server.start({0, kPageToken, test_support::source_dir() + "/sample/console"}));
+  const test_support::Headers headers = {{"X-Console-Token", kPageToken}, {"Content-Type", "application/json"}};
+  auto post = [&](const std::string& route, const std::string& body) {
+    return std::async(std::launch::async, [&, route, body] {
+      return test_support::http_request(server.port(), "POST", std::string("/c/") + kPageToken + "/" + route, headers,
+                                        body);
+    });
+  };
+  auto click = [&](const std::string& control) {
+    return post("api/event", R"({"window":"启动窗口","control":")" + control + R"(","event":"click"})");
+  };
+  auto message = [](const test_support::HttpReply& reply) -> std::string {
+    const boost::json::value body = reply.json();
+    if (!body.is_object() || !body.as_object().contains("effects")) return reply.body;
+    for (const auto& e : body.at("effects").as_array()) {
+      if (e.at("kind").as_string() == "message") return std::string(e.at("text").as_string());
+    }
+    return reply.body;
+  };
+  test_support::ProtocolClient player(game.port());
+  ASSERT_TRUE(player.connected());
+  auto heartbeat_answered = [&] {
+    if (!player.send_packet_hex("10 B2 00 00 00 00 00 00 00 01")) return false;
+    const std::optional<字节集> reply = player.read_packet(1000ms);
+    return reply && reply->size() >= 12 && (*reply)[10] == 0x10 && (*reply)[11] == 0xB3;
+  };
+
+  EXPECT_EQ(message(click("按钮查询").get()), "查到0行");
+
+  database.stall();
+  std::future<test_support::HttpReply> clicked = click("按钮查询");
+  EXPECT_TRUE(heartbeat_answered()) << "the logic executor waited on the database";
+  EXPECT_EQ(clicked.wait_for(300ms), std::future_status::timeout);
+  database.resume();
+  EXPECT_EQ(message(clicked.get()), "查到0行");
+
+  const test_support::HttpReply menu = click("按钮菜单").get();
+  const boost::json::value menu_body = menu.json();
+  ASSERT_TRUE(menu_body.is_object()) << menu.body;
+  const std::int64_t id = menu_body.at("effects").at(0).at("id").to_number<std::int64_t>();
+  database.stall();
+  std::future<test_support::HttpReply> answered = post("api/answer", R"({"id":)" + std::to_string(id) + R"(,"answer":1})");
+  EXPECT_TRUE(heartbeat_answered()) << "the logic executor waited on the database";
+  EXPECT_EQ(answered.wait_for(300ms), std::future_status::timeout);
+  database.resume();
+  EXPECT_EQ(message(answered.get()), "查到0行");
+  server.stop();
 }
 
 }  // namespace
