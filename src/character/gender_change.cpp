@@ -6,7 +6,9 @@
 #include "character/document.h"
 #include "character/identity.h"
 #include "character/panel_packet.h"
+#include "core/number_helpers.h"
 #include "core/trace.h"
+#include "items/generation/equipment_templates.h"
 #include "items/item_packet.h"
 #include "net/client_table.h"
 #include "net/enter_game.h"
@@ -22,15 +24,19 @@ constexpr std::int32_t k所需卡数 = 2;
 // The worn slots whose items come in a look for each gender: hat, then clothes.
 constexpr std::int32_t k换装格[] = {2, 3};
 
-// Marks the worn hat and clothes with the new gender and lists the changed slots.
+// Gives the worn hat and clothes the new gender, and the look of the new gender's piece
+// where the table has one, and lists the changed slots.
 void 换装(背包类& 背包, std::int32_t 性别, 发送缓冲& 缓冲) {
+  const auto 模板表 = 取装备模板();
   for (const std::int32_t 格 : k换装格) {
     物品文档 物品 = 背包.取物品(格);
     if (物品.empty()) continue;
-    // TODO(items): 取装备位置 (".index"): with it, the last member of 装备配置 whose ".level"
-    // equals 外部_取绝对整 (item "//0.205"), whose ".sex" is the new gender and whose
-    // ".index" maps to this slot gives the item its "//0.1" name and its "//0.40" icon
-    // (when not 0).
+    // The other sex's piece of the same level tens and slot: the last one of the table.
+    const std::int32_t 等级 = 外部_取绝对整(物品.integer("//0.205"));
+    if (const 装备模板* 模板 = 模板表->末个(等级, 性别, 格)) {
+      物品.set_text("//0.1", 模板->名字);
+      if (模板->图标 != 0) 物品.set_int("//0.40", 模板->图标);
+    }
     物品.set_int("//0.29", 性别);
     背包.置物品(格, 物品);
     快速_道具包_单(缓冲, 格, 物品);

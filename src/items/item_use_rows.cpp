@@ -9,6 +9,7 @@
 #include "character/document.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "items/generation/equipment.h"
 #include "items/item_grant.h"
 #include "items/item_use_request.h"
 #include "net/client_table.h"
@@ -211,9 +212,16 @@ void 装备盒子(使用请求& 请求) {
     文本提示(请求.连接, "背包不足!");
     return;
   }
-  // TODO(items): 消耗(请求), then 获得装备(连接, "", 等级, 0, true, false, false) with the level
-  // 70 for "70级装备打造礼包" and 装备盒子等级(角色 等级) for "完美装备盒子": the box leaves
-  // the bag only together with the equipment, so until 获得装备 exists it stays.
+  const std::int32_t 等级 = 请求.名字 == "完美装备盒子" ? 装备盒子等级(取角色(客户表().取ID(请求.连接)).integer("等级")) : 70;
+  // The piece goes on the request's bag view first and the box leaves the same view, so
+  // one save stores both; a level without equipment keeps the box and says nothing.
+  std::string 名字;
+  发送缓冲 装备;
+  if (!放置装备(请求.背包, 装备, 名字, 等级, {.满属性 = true})) return;
+  发送缓冲 回复;
+  扣除(请求, 回复);
+  回复.追加(装备.取内容());
+  送出(请求, 回复);
 }
 
 }  // namespace items

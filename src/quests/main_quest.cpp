@@ -13,7 +13,9 @@
 #include "core/text.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/generation/equipment.h"
 #include "items/item_grant.h"
+#include "items/item_packet.h"
 #include "items/item_use_effects.h"
 #include "items/transformation_cards.h"
 #include "net/client_table.h"
@@ -74,6 +76,14 @@ constexpr std::string_view k新手宠物奖励 = "#I宠物|松鼠(宝宝)$1#I";
 }
 
 void 发送特效(net::ConnectionId 连接, std::string_view 特效) { 服务_Send(连接, 十六进制到字节集(特效)); }
+
+// The gear effect, then the item's own effect over worn slot 1, in one send.
+void 发送新手装备特效(net::ConnectionId 连接, std::string_view 名字) {
+  发送缓冲 缓冲;
+  缓冲.追加(十六进制到字节集(k装备特效));
+  快速_物品特效(缓冲, 名字, "0", 1);
+  服务_Send_快速(连接, 缓冲);
+}
 
 // A starter item of the guide's gear stages, by the character's sex.
 std::string_view 新手装备(std::int32_t 阶段, std::int32_t 性别) {
@@ -191,8 +201,11 @@ void 获得新手武器(net::ConnectionId 连接) {
   角色文档 文档 = 取角色(客户表().取ID(连接));
   文档.set_int("新手装备进度", 1);
   置角色(文档);
-  // TODO(items): 获得装备 (连接, the sect's 新手武器 of k门派表 (empty for another sect), trade flag 2),
-  // then the gear effect k装备特效 and 快速_物品特效 (缓冲, the weapon's name, "0", 1), sent together.
+  // Another sect has no starter weapon: the grant draws a piece of any name.
+  const 门派条目* 条目 = 取门派(文档.integer("门派"));
+  std::string 名字;
+  if (!获得装备(连接, 条目 == nullptr ? std::string_view() : 条目->新手武器, 0, {.绑定 = 2}, &名字)) return;
+  发送新手装备特效(连接, 名字);
 }
 
 void 领取宠物界面(发送缓冲& 缓冲) {
@@ -234,12 +247,12 @@ void 任务_完成指引(net::ConnectionId 连接, 封包读取类& 读取) {
     const 角色文档 文档 = 取角色(客户表().取ID(连接));
     const std::int32_t 阶段 = 文档.integer("新手装备进度");
     if (阶段 < 1 || 阶段 > 4) return;
-    if (阶段 <= 3) {
-      // The stage moves on only with its piece: until the gear can be made, the guide
-      // keeps offering it.
-      // TODO(items): 获得装备 (连接, 新手装备 (阶段, 文档.integer("性别")), trade flag 2), then 新手装备进度
-      // 阶段 + 1 written back, and k装备特效 with 快速_物品特效 (缓冲, the item's name, "0", 1), sent together.
-      [[maybe_unused]] const std::string_view 装备 = 新手装备(阶段, 文档.integer("性别"));
+    // The stage moves on only with its piece: a full bag keeps offering the same one.
+    if (阶段 <= 3 && 获得装备(连接, 新手装备(阶段, 文档.integer("性别")), 0, {.绑定 = 2})) {
+      角色文档 新文档 = 取角色(客户表().取ID(连接));
+      新文档.set_int("新手装备进度", 阶段 + 1);
+      置角色(新文档);
+      发送新手装备特效(连接, 新手装备(阶段, 文档.integer("性别")));
     }
     更新_主线任务(连接, k浮生若梦, 2);
   } else if (文本 == k新手宠物奖励) {

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/generation/equipment.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "net/packet_reader.h"
@@ -74,10 +75,7 @@ bool 放出妖王(net::ConnectionId 连接, const 角色文档& 角色, bool 万
 
 void 超级宝藏额外(net::ConnectionId 连接, const 角色文档& 角色) {
   if (取几率(5)) 获得道具(连接, "藏宝箱", 1);
-  if (取几率(5)) {
-    // TODO(items): 获得装备 (连接, "", 外部_取绝对整(角色.integer("等级"))): one piece of a random name at
-    // the character's level in tens.
-  }
+  if (取几率(5)) 获得装备(连接, "", 外部_取绝对整(角色.integer("等级")));
   const bool 妖王 = 取几率(2) && 放出妖王(连接, 角色, false);
   if (!妖王 && 取几率(1)) 放出妖王(连接, 角色, true);
 }

@@ -37,7 +37,9 @@ TEST_F(WeaponLook, OnlyAWeaponOfThatExactLevelAndSchool) {
       {30, 1, 1101}, {60, 1, 1102}, {30, 3, 1301}, {60, 5, 1502},
       {45, 1, 0},     // between the listed levels
       {31, 2, 0},     // one past
-      {70, 1, 0},     // the hats and clothes of level 70 are no weapons
+      {70, 1, 1107},  // the one weapon of 70, after its hats and clothes
+      {70, 2, 0},     // the hats and clothes of level 70 are no weapons
+      {80, 3, 1308},  // a level's first fitting row, whatever else the level holds
       {30, 6, 0},     // no such school
       {30, 0, 0},     // every weapon names its school
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "character/grant_fixture.h"
+#include "core/config.h"
 #include "core/random.h"
 #include "support/sample_data.h"
 
@@ -52,7 +53,8 @@ class RewardEngine : public character_test::GrantTest {
   }
   配置表 stored(const std::string& suffix = "角色") { return cached(id(0), suffix); }
 
-  static constexpr const char* kTables[] = {"道具配置", "叠加配置", "宠物配置", "宠物类型", "黑熊奖励配置"};
+  static constexpr const char* kTables[] = {"道具配置", "叠加配置", "宠物配置", "宠物类型", "黑熊奖励配置",
+                                            "装备配置", "武器",     "帽子",     "衣服",     "鞋子"};
   test_support::ProtocolClient* client_ = nullptr;
   net::ConnectionId c_ = 0;
 };
@@ -130,6 +132,29 @@ TEST_F(RewardEngine, TheRandomStoneNeedsARange) {
   fresh();
   pay(R"({"道具类":{"石":{"几率掉落":100,"随机妖石":"3"}}})");
   EXPECT_EQ(stored("背包").dump(), "{}");
+}
+
+TEST_F(RewardEngine, EquipmentEntriesGiveTheirKindsAtTheCharactersLevel) {
+  fresh();
+  character(id(0), R"("等级":70)");
+  core::random::script({10000});
+  pay(R"({"装备类":{"装":{"几率掉落":100,"不满属性":0,"未鉴定":1,"满属性":2,"其他":3}}})");
+  const 配置表 bag = stored("背包");
+  ASSERT_EQ(bag.member_names(), (std::vector<std::string>{"41", "42", "43"}));
+  for (const char* slot : {"41", "42", "43"}) {
+    const 配置表 piece = bag.object(slot);
+    EXPECT_EQ(piece.integer("//0.205"), 70) << slot;
+    EXPECT_EQ(piece.integer("//0.197"), std::string(slot) == "41" ? 1 : 0) << slot;
+    if (std::string(slot) == "41") continue;
+    // Full value: one blue, the top of its range at table level 70.
+    const 配置表 blues = piece.object("2");
+    ASSERT_EQ(blues.size(), 1u) << slot;
+    const std::string id = blues.member_names()[0];
+    const char* tables[] = {"", "武器", "帽子", "衣服", "", "", "", "", "", "", "鞋子"};
+    const std::string range =
+        core::取数据表(tables[piece.integer("//0.202")])->text("//70." + id);
+    EXPECT_EQ(std::to_string(blues.integer(id)), range.substr(range.find(',') + 1)) << slot << " " << id;
+  }
 }
 
 TEST_F(RewardEngine, MagicWeaponsOneAtATime) {

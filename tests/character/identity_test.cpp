@@ -15,6 +15,7 @@
 #include "confirm_fixture.h"
 #include "core/config.h"
 #include "core/text.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ class Identity : public ConfirmTest {
     if (IsSkipped() || HasFatalFailure()) return;
     run_dir_.write("data/敏感.txt", core::utf8_to_gbk("外挂\r\n代练"));
     core::初始化敏感();
+  }
+  void TearDown() override {
+    test_support::unload_table("装备配置");
+    ConfirmTest::TearDown();
   }
   void clear() override {
     ConfirmTest::clear();
@@ -238,6 +243,19 @@ TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
 }
 
 TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {
+  // Two level-70 hats for sex 2 (the last one counts), a sex-1 robe without an icon, and
+  // level-80 clothes that no level-70 piece turns into.
+  ASSERT_TRUE(test_support::set_table("装备配置", R"({
+    "甲冠": {"level": 70, "icon": 501, "sex": 2, "index": "帽子"},
+    "乙冠": {"level": 70, "icon": 502, "sex": 2, "index": "帽子"},
+    "男冠": {"level": 70, "icon": 503, "sex": 1, "index": "帽子"},
+    "男袍": {"level": 70, "sex": 1, "index": "衣服"},
+    "女裙": {"level": 80, "icon": 504, "sex": 2, "index": "衣服"}
+  })"));
+  struct Look {
+    const char* name;
+    int icon;
+  };
   const std::string worn = R"("2":{"0":{"1":"青岚冠","29":1,"40":2310,"74":1,"202":2,"205":75}},)"
                            R"("3":{"0":{"1":"青岚袍","29":1,"40":2210,"74":1,"202":3,"205":70}})";
   const struct {
@@ -247,15 +265,17 @@ TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {
     int cards_left;   // -1: slot 41 emptied
     int gender;       // afterwards
     bool changed;
+    Look hat, clothes;  // afterwards (a slot not worn is not looked at)
   } cases[] = {
       {"one card is not enough", R"("门派":2,"性别":1)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 1) + "}",
-       1, 1, false},
-      {"1 becomes 2", R"("门派":2,"性别":1)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 2, 1) + "}", -1,
-       2, true},
-      {"2 becomes 1", R"("门派":3,"性别":2)", "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 3) + "}", 1, 1,
-       true},
+       1, 1, false, {"青岚冠", 2310}, {"青岚袍", 2210}},
+      {"1 becomes 2: the last hat of level 75's tens; no sex-2 clothes of 70", R"("门派":2,"性别":1)",
+       "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 2, 1) + "}", -1, 2, true, {"乙冠", 502}, {"青岚袍", 2210}},
+      {"2 becomes 1: a template icon of 0 keeps the icon", R"("门派":3,"性别":2)",
+       "{" + worn + R"(,"41":)" + item_stack("改头换面卡", 3) + "}", 1, 1, true, {"男冠", 503}, {"男袍", 2210}},
       {"absent becomes 1, no hat worn", R"("门派":1)",
-       R"({"3":{"0":{"1":"青岚袍","29":2,"40":2210,"74":1,"202":3,"205":70}},"41":)" + item_stack("改头换面卡", 2) + "}", -1, 1, true},
+       R"({"3":{"0":{"1":"青岚袍","29":2,"40":2210,"74":1,"202":3,"205":70}},"41":)" + item_stack("改头换面卡", 2) + "}",
+       -1, 1, true, {}, {"男袍", 2210}},
   };
   stored(0);
   test_support::ProtocolClient& client = online(id(0));
@@ -285,7 +305,11 @@ TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {
     }
     for (const char* slot : {"2", "3"}) {
       if (before.has(slot)) {
-        EXPECT_EQ(bag.integer(std::string("//") + slot + ".0.29"), k.gender) << slot;
+        const std::string at = std::string("//") + slot + ".0.";
+        const Look& look = std::string(slot) == "2" ? k.hat : k.clothes;
+        EXPECT_EQ(bag.integer(at + "29"), k.gender) << slot;
+        EXPECT_EQ(bag.text(at + "1"), look.name) << slot;
+        EXPECT_EQ(bag.integer(at + "40"), look.icon) << slot;
       }
     }
     EXPECT_EQ(bag.has("2"), before.has("2"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ using quest_test::QuestTest;
 using quest_test::text8;
 using test_support::ProtocolClient;
 
-constexpr const char* kTables[] = {"道具配置", "叠加配置", "宠物配置", "宠物类型"};
+constexpr const char* kTables[] = {"道具配置", "叠加配置", "宠物配置", "宠物类型", "装备配置"};
 
 class MainQuest : public QuestTest {
  protected:
@@ -198,18 +199,79 @@ TEST_F(MainQuest, PoolsAndTheStarterPetPanel) {
   EXPECT_EQ(cached(id(0), "角色").integer("新手宠物"), 1);
 }
 
-TEST_F(MainQuest, TheGearGuideReportsStepTwo) {
+// A bag with every slot taken.
+std::string full_bag() {
+  std::string bag = "{";
+  for (int slot = 41; slot <= 165; ++slot) {
+    bag += (slot > 41 ? ",\"" : "\"") + std::to_string(slot) + R"j(":{"0":{"1":"回春散","203":1,"270":0,"306":1}})j";
+  }
+  return bag + "}";
+}
+
+TEST_F(MainQuest, TheGearGuideGivesEachStagesPieceAndReportsStepTwo) {
   struct Case {
     int stage;
+    int sex;
+    bool full;
+    int stage_after;
+    const char* piece;  // given into slot 41, bound; empty: nothing given
     int progress_after;  // the task's step after the request
   };
-  // Until the gear can be made, stages 1 to 3 keep their stage and still report.
-  const Case cases[] = {{1, 3}, {3, 3}, {4, 3}, {5, 2}, {0, 2}};
+  const Case cases[] = {
+      {1, 1, false, 2, "方巾", 3}, {1, 2, false, 2, "簪子", 3}, {2, 2, false, 3, "布裙", 3},
+      {3, 1, false, 4, "麻鞋", 3},
+      {3, 1, true, 3, "", 3},  // a full bag keeps the stage: the same piece is offered again
+      {4, 1, false, 4, "", 3}, {5, 1, false, 5, "", 2}, {0, 1, false, 0, "", 2},
+  };
   for (const Case& c : cases) {
-    holding("主线—浮生若梦", 2, R"j("等级":30,"新手装备进度":)j" + std::to_string(c.stage));
+    SCOPED_TRACE(std::to_string(c.stage) + (c.full ? " full" : ""));
+    ProtocolClient& client = holding("主线—浮生若梦", 2,
+                                     R"j("等级":30,"性别":)j" + std::to_string(c.sex) + R"j(,"新手装备进度":)j" +
+                                         std::to_string(c.stage));
+    if (c.full) cache(id(0), "背包", full_bag());
     guide("19");
-    EXPECT_EQ(stored_tasks(id(0)).integer("//主线—浮生若梦.进度"), c.progress_after) << c.stage;
-    EXPECT_EQ(cached(id(0), "角色").integer("新手装备进度"), c.stage) << c.stage;
+    EXPECT_EQ(stored_tasks(id(0)).integer("//主线—浮生若梦.进度"), c.progress_after);
+    EXPECT_EQ(cached(id(0), "角色").integer("新手装备进度"), c.stage_after);
+    const std::vector<std::string> got = received(client);
+    if (*c.piece) {
+      const 配置表 bag = cached(id(0), "背包");
+      EXPECT_EQ(bag.text("//41.0.1"), c.piece);
+      EXPECT_EQ(bag.integer("//41.0.270"), 2);
+      // The grant's batch, then the gear effect and the piece's effect over slot 1.
+      std::size_t effect = got.size();
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == "A0 05 00 13") effect = i;
+      }
+      ASSERT_LT(effect + 1, got.size());
+      EXPECT_TRUE(got[effect - 1].starts_with("A0 04")) << got[effect - 1];
+      EXPECT_TRUE(got[effect + 1].starts_with("A0 04 00 01 " + text8(c.piece) + " 01 30 00 01")) << got[effect + 1];
+    } else {
+      EXPECT_EQ(std::count(got.begin(), got.end(), "A0 05 00 13"), 0);
+    }
+    logic([] { test_support::fresh_client_table(); });
+  }
+}
+
+TEST_F(MainQuest, TheStarterWeaponIsTheSects) {
+  const struct {
+    int sect;
+    const char* weapon;  // empty: a random piece of level 20, which the sample lacks
+  } cases[] = {{3, "长剑"}, {5, "铜锤"}, {0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sect);
+    ProtocolClient& client = holding("主线—浮生若梦", 2, R"j("等级":1,"门派":)j" + std::to_string(c.sect));
+    in_logic([](net::ConnectionId conn) { 获得新手武器(conn); });
+    EXPECT_EQ(cached(id(0), "角色").integer("新手装备进度"), 1);
+    const 配置表 bag = cached(id(0), "背包");
+    const std::vector<std::string> got = received(client);
+    if (*c.weapon) {
+      EXPECT_EQ(bag.text("//41.0.1"), c.weapon);
+      EXPECT_EQ(bag.integer("//41.0.270"), 2);
+      EXPECT_EQ(std::count(got.begin(), got.end(), "A0 05 00 13"), 1);
+    } else {
+      EXPECT_EQ(bag.dump(), "{}");
+      EXPECT_TRUE(got.empty());
+    }
     logic([] { test_support::fresh_client_table(); });
   }
 }

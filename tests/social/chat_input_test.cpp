@@ -18,6 +18,7 @@
 #include "social/chat/chat_packet.h"
 #include "social/friends/private_chat.h"
 #include "social/teams/team_table.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -311,6 +312,21 @@ TEST_F(ChatInput, TheTestCommandsAreAGmsWhileTheSwitchIsOn) {
   ASSERT_EQ(audit.size(), 1u);
   EXPECT_NE(audit[0].find("检" + std::to_string(id(0))), std::string::npos) << audit[0];
   EXPECT_NE(audit[0].find("获得宠物青蛙获得经验100"), std::string::npos) << audit[0];
+}
+
+TEST_F(ChatInput, TheEquipmentCommandGivesAPieceOfTheLevel) {
+  const Switch commands(口令开关, 1);
+  ASSERT_TRUE(test_support::load_sample_table("装备配置"));
+  speaker(0);
+  cache(id(0), "背包", "{}");
+  test_support::ProtocolClient& gm = gm_online(id(0));
+  say(gm, line(2, "获得装备80"));
+  EXPECT_EQ(heard_by_sender(gm), std::vector<std::string>{});
+  const 配置表 bag = cached(id(0), "背包");
+  test_support::unload_table("装备配置");
+  文档缓存().remove(key(id(0), "背包"));
+  EXPECT_EQ(bag.member_names(), std::vector<std::string>{"41"});
+  EXPECT_EQ(bag.integer("//41.0.205"), 80);
 }
 
 TEST_F(ChatInput, WithTheSwitchOffAGmsCommandWordIsChat) {

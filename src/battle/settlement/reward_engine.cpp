@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "items/generation/equipment.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "pets/grant.h"
@@ -30,10 +31,20 @@ void 给首饰类(const 奖励对象&, const 配置表& 条目) {
   // 取随机首饰名 (the level), 1, the level).
 }
 
-void 给装备类(const 奖励对象&, const 配置表& 条目) {
+void 给装备类(const 奖励对象& 对象, const 配置表& 条目) {
   if (!character::条目中签(条目)) return;
-  // TODO(items): for each of "未鉴定", "满属性", "不满属性" in the entry's order, value times:
-  // 获得装备 (连接, "", 对象.等级, unidentified for "未鉴定", full attributes for "满属性").
+  const auto 等级 = static_cast<std::int32_t>(对象.等级);
+  for (const std::string& 键 : 条目.member_names()) {
+    装备选项 选项;
+    if (键 == "未鉴定") {
+      选项.未鉴定 = true;
+    } else if (键 == "满属性") {
+      选项.满属性 = true;
+    } else if (键 != "不满属性") {
+      continue;
+    }
+    for (std::int32_t 次 = 条目.integer(键); 次 > 0; --次) 获得装备(对象.连接, "", 等级, 选项);
+  }
 }
 
 void 给法宝类(const 奖励对象& 对象, const 配置表& 条目) {

@@ -23,6 +23,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/generation/equipment.h"
 #include "items/item_grant.h"
 #include "net/client_table.h"
 #include "net/packet_reader.h"
@@ -188,7 +189,7 @@ bool 运行测试命令(net::ConnectionId 连接, std::int32_t 角色ID, std::st
       if (const std::int32_t 值 = 短数(参数, 10)) 获得潜能(连接, 值, true);
       return true;
     case 3:
-      // TODO(items): 获得装备 (连接, "", core::text_to_int32 (参数)): a random equipment item of that level.
+      获得装备(连接, "", core::text_to_int32(参数));
       return true;
     case 4:
       获得道具(连接, 参数, 1);
