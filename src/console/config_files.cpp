@@ -36,7 +36,7 @@ core::DataFileEncoding encoding_of(const std::string& path) {
   return core::data_file_encoding(bytes);
 }
 
-bool write(const std::string& path, const std::string& utf8, std::uint64_t number) {
+bool write(const std::string& path, std::string_view utf8, std::uint64_t number) {
   Writes& w = writes();
   std::lock_guard lock(w.mutex);
   std::uint64_t& last = w.written[path];
@@ -58,6 +58,10 @@ void 写配置文件(const std::string& 相对路径, const 配置表& 表, std:
   // the task unrun at a stop, or refuses it: a save the operator asked for is never lost.
   std::shared_ptr<void> write_once(nullptr, std::move(task));
   core::post_worker([write_once = std::move(write_once)] {});
+}
+
+bool 写数据文件(const std::string& 相对路径, std::string_view utf8) {
+  return write(core::run_path(相对路径), utf8, ++writes().asked);
 }
 
 }  // namespace console

@@ -137,8 +137,7 @@ void 右键菜单(const Event&) {
 void 停止服务器(const Event&) {
   TRACE_ROUTINE("__启动窗口_将被销毁");
   ask("停止服务器？所有在线角色存档后进程结束。", "停止服务器", Buttons::yes_no, [](Answer 回答) {
-    if (回答 != Answer::yes) return;
-    if (状态().服务.请求停止) 状态().服务.请求停止();
+    if (回答 == Answer::yes) 请求停止服务器();
   });
 }
 
@@ -181,6 +180,10 @@ void 创建启动窗口(启动窗口服务 服务) {
 bool 启动运行时间时钟() { return set_timer(k窗口, "运行时间时钟", k运行时间周期毫秒); }
 
 std::string 当前线路名() { return 状态().线路名; }
+
+void 请求停止服务器() {
+  if (状态().服务.请求停止) 状态().服务.请求停止();
+}
 
 }  // namespace console
 

@@ -43,6 +43,10 @@ bool 启动运行时间时钟();
 // The line the operator last started with 按钮4; empty until then. Logic executor.
 std::string 当前线路名();
 
+// The orderly stop that start-up handed in (启动窗口服务.请求停止), for the windows that
+// stop the server; nothing when none was given.
+void 请求停止服务器();
+
 // The six status texts written into a window's bars: 状态条1 parts 0-4, 状态条2 part 4.
 void 写状态行(std::string_view 窗口);
 

@@ -51,7 +51,9 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::int64_t kDefaultPort = 8180;
 constexpr std::string_view kTokenHeader = "X-Console-Token";
 constexpr std::size_t kHeaderLimit = 8 * 1024;
-constexpr std::size_t kBodyLimit = 64 * 1024;
+// An event carries the whole text of an edit box: the configuration editor's box holds a
+// whole data file.
+constexpr std::size_t kBodyLimit = 4 * 1024 * 1024;
 // A refused request's body is read and dropped, up to this much, before the connection
 // closes: closing on unread bytes resets the connection, and the client would lose the
 // reply.

@@ -624,7 +624,7 @@ Outcome run_answer(std::uint64_t id, const PageValue& answer) {
   return now([&](Reply reply) { return begin_answer(id, answer, std::move(reply)); });
 }
 
-void run_on_worker(std::function<void()> work, std::function<void()> then) {
+std::function<void()> keep_reply_until(std::function<void()> then) {
   std::shared_ptr<OpenReply> reply = t_reply;
   if (!reply || !reply->deliver) reply = pages_reply();
   if (reply->chains++ == 0 && reply->id == 0) {
@@ -636,11 +636,16 @@ void run_on_worker(std::function<void()> work, std::function<void()> then) {
     }
     start_countdown();
   }
-  core::post_worker_then_logic(std::move(work), [reply, then = std::move(then)] {
+  return [reply, then = std::move(then), ran = std::make_shared<bool>(false)] {
+    if (std::exchange(*ran, true)) return;
     run_in(reply, then);
     --reply->chains;
     settle(reply);
-  });
+  };
+}
+
+void run_on_worker(std::function<void()> work, std::function<void()> then) {
+  core::post_worker_then_logic(std::move(work), keep_reply_until(std::move(then)));
 }
 
 std::string audit_text(std::string_view window, std::string_view control, std::string_view event,

@@ -94,6 +94,11 @@ void open_url(std::string_view url);
 // outside any handler, the chain's effects go to every open page. A `then` that the
 // executor drops at a stop does not run.
 void run_on_worker(std::function<void()> work, std::function<void()> then);
+// The same for work another layer runs by itself and finishes with a callback on the
+// logic executor (地图缓存().重建(完成), ...): hand it the function returned here, which
+// runs `then` as part of the reply; the reply stays open until it has run (once), or
+// kReplySeconds have passed.
+std::function<void()> keep_reply_until(std::function<void()> then);
 
 // Sets a window timer's period; 0 stops it. Ticks run the "tick" handler on the logic
 // executor from the timer thread of the pool (core::线程池 unless use_timer_pool named

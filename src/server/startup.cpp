@@ -26,6 +26,7 @@
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "console/commands.h"
+#include "console/config_window.h"
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
 #include "console/web_server.h"
@@ -236,6 +237,7 @@ void 启动序列() {
   // Packet handlers, timers and jobs all run on the logic executor.
   start_executor();
   console::创建启动窗口({.启动服务 = 启动服务, .请求停止 = 请求停止});
+  console::创建配置窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;

@@ -4,6 +4,7 @@
 // window of the real server process. scripts/test installs both and names them in
 // GAME_PLAYWRIGHT_CORE and GAME_CHROMIUM; without them the tests are skipped.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "support/concurrency.h"
 #include "support/paths.h"
 #include "support/protocol_client.h"
+#include "support/sample_data.h"
 #include "support/server_process.h"
 #include "support/services.h"
 #include "support/web_client.h"
@@ -135,6 +137,28 @@ TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
   // What the page did: the packet test reached the game client, the panel is in the file.
   EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
   EXPECT_EQ(配置表::from_text(dir.read("/配置.json")).integer("//cs.元宝比例"), 250);
+}
+
+// The configuration window of the real server process, from the page.
+TEST(ConfigPage, LoadsChecksShowsTheTreeAndClosesOnNo) {
+  const std::string playwright = env_or("GAME_PLAYWRIGHT_CORE", "");
+  const std::string chromium = env_or("GAME_CHROMIUM", "/usr/bin/chromium");
+  if (playwright.empty() || access(chromium.c_str(), X_OK) != 0) {
+    GTEST_SKIP() << "no browser: scripts/test installs chromium and playwright-core";
+  }
+  test_support::TempDir dir;
+  test_support::write_console_run_dir(
+      dir, R"({"aaa":{"name":"t"},"gs":{"port":)" + test_support::closed_port() + R"(},"console":{"port":0,"token":"config-page"}})");
+  dir.write("/data/称号附加.json", test_support::sample_file("data/称号附加.json"));
+  test_support::ServerProcess server(dir.path());
+  ASSERT_TRUE(server.wait_for_output("/c/<console.token>/")) << server.output();
+  const std::uint16_t console_port = test_support::logged_console_port(server.output());
+  test_support::ServerProcess driver({"node", test_support::source_dir() + "/tests/console/config_page_check.cjs",
+                                      console::console_url(console_port, "config-page")},
+                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium});
+  EXPECT_EQ(driver.wait(90s), 0) << driver.output() << server.output();
+  EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
+  EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "character/document.h"
+#include "console/console_http.h"
 #include "core/text.h"
 #include "net/hex_bytes.h"
 #include "net/packet_writer.h"
@@ -27,81 +28,14 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ProtocolClient;
 
-constexpr const char* kMonitorToken = "monitor-token";
-
-// The configuration with the game port and the console's token set.
-std::string with_ports(std::string config, const std::string& game_port) {
-  config.replace(config.find(R"("port":0)"), 8, R"("port":)" + game_port);
-  config.replace(config.find(R"("console":{"port":0})"), 20, R"("console":{"port":0,"token":")" + std::string(kMonitorToken) + R"("})");
-  return config;
-}
-
-// The console's port, once the server has logged its address.
-std::uint16_t console_port(test_support::ServerProcess& server) {
-  if (!server.wait_for_output("/c/<console.token>/")) return 0;
-  return test_support::logged_console_port(server.output());
-}
-
-class Console {
- public:
-  explicit Console(std::uint16_t port) : port_(port) {}
-  // Posts an event of the monitor window; the reply's JSON.
-  boost::json::value click(const std::string& control, bool with_token = true) const {
-    return post("api/event", R"({"window":"启动窗口","control":")" + control + R"(","event":"click"})", with_token);
-  }
-  // Any event, as the page posts it.
-  boost::json::value event(const std::string& window, const std::string& control, const std::string& name,
-                           const std::string& value_json = "") const {
-    std::string body = R"({"window":")" + window + R"(","control":")" + control + R"(","event":")" + name + '"';
-    if (!value_json.empty()) body += R"(,"value":)" + value_json;
-    return post("api/event", body + "}", true);
-  }
-  boost::json::value answer(std::uint64_t id, const std::string& reply) const {
-    return post("api/answer", R"({"id":)" + std::to_string(id) + R"(,"answer":")" + reply + R"("})", true);
-  }
-  int last_status() const { return status_; }
-
-  // The question an event's reply carries; 0 when none.
-  static std::uint64_t question(const boost::json::value& reply) {
-    if (!reply.is_object() || !reply.as_object().contains("effects")) return 0;
-    for (const auto& e : reply.at("effects").as_array()) {
-      if (e.at("kind").as_string() == "question") return static_cast<std::uint64_t>(e.at("id").to_number<double>());
-    }
-    return 0;
-  }
-
- private:
-  boost::json::value post(const std::string& route, const std::string& body, bool with_token) const {
-    test_support::Headers headers = {{"Content-Type", "application/json"}};
-    if (with_token) headers.emplace_back("X-Console-Token", kMonitorToken);
-    const test_support::HttpReply reply =
-        test_support::http_request(port_, "POST", std::string("/c/") + kMonitorToken + "/" + route, headers, body);
-    status_ = reply.status;
-    return reply.json();
-  }
-  std::uint16_t port_;
-  mutable int status_ = 0;
-};
-
-// The server on a run directory of its own, with a configuration that needs no services,
-// listening for players.
-struct PlainServer {
-  PlainServer() : game_port(test_support::closed_port()) {
-    test_support::write_console_run_dir(
-        dir, with_ports(R"({"aaa":{"name":"t"},"gs":{"port":0},"console":{"port":0}})", game_port));
-    process = std::make_unique<test_support::ServerProcess>(dir.path());
-    console = std::make_unique<Console>(console_port(*process));
-  }
-  bool listening() { return process->wait_for_output("启动服务器:" + game_port + ":真"); }
-
-  std::string game_port;
-  test_support::TempDir dir;
-  std::unique_ptr<test_support::ServerProcess> process;
-  std::unique_ptr<Console> console;
-};
+using console_test::Console;
+using console_test::console_port;
+using console_test::PlainServer;
+using console_test::with_ports;
 
 TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
   PlainServer plain;
+  plain.start();
   test_support::ServerProcess& server = *plain.process;
   const Console& console = *plain.console;
   const std::string& game_port = plain.game_port;
@@ -126,6 +60,7 @@ TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
 // window without a close handler closes on its close button, the monitor has none.
 TEST(MonitorBinary, WindowActionsAreAuditedAndWindowsClose) {
   PlainServer plain;
+  plain.start();
   test_support::ServerProcess& server = *plain.process;
   const Console& console = *plain.console;
   ASSERT_TRUE(plain.listening()) << server.output();
@@ -146,11 +81,12 @@ TEST(MonitorBinary, WindowActionsAreAuditedAndWindowsClose) {
   console.event("启动窗口", "", "close");
   EXPECT_EQ(console.last_status(), 400);
   console.click("超级按钮14");
-  const auto closed = console.event("json配置窗口", "", "close");
+  console.event("json配置窗口", "超级按钮14", "click");  // 在线管理
+  const auto closed = console.event("在线监控", "", "close");
   EXPECT_EQ(console.last_status(), 200);
   ASSERT_TRUE(closed.is_object()) << boost::json::serialize(closed);
   EXPECT_EQ(closed.at("effects").at(0).at("kind").as_string(), "close");
-  console.event("json配置窗口", "", "close");
+  console.event("在线监控", "", "close");
   EXPECT_EQ(console.last_status(), 409) << "closed already";
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
   const std::string out = server.output();
