@@ -11,7 +11,7 @@
 #include "character/document.h"
 #include "core/config.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"

@@ -13,7 +13,7 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "pets/auto_battle.h"

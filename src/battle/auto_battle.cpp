@@ -11,7 +11,7 @@
 #include "core/json_table.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "character/appearance.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/send_buffer.h"
 

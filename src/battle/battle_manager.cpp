@@ -6,7 +6,7 @@
 #include "battle/battle_end.h"
 #include "battle/round_timer.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 
 void 战斗类::创建() {

@@ -14,7 +14,7 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/transformation_cards.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 

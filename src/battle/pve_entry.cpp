@@ -16,7 +16,7 @@
 #include "core/text.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/tips.h"
 #include "social/teams/team_lists.h"

@@ -11,7 +11,7 @@
 #include "battle/start_side_actions.h"
 #include "character/document.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send_buffer.h"
 #include "net/tips.h"
 #include "social/teams/team_lists.h"

@@ -8,7 +8,7 @@
 #include "character/document.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "social/chat/chat_packet.h"

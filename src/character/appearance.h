@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "character/document.h"
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 

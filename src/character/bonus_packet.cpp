@@ -7,7 +7,7 @@
 #include "core/trace.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "character/offline_grinding.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/panel_update.h"
 #include "net/send.h"

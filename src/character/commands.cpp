@@ -17,7 +17,7 @@
 #include "character/titles.h"
 #include "character/treasure_intimacy.h"
 #include "character/wild_pet_shop.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
 

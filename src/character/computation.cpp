@@ -14,7 +14,7 @@
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 
 namespace {

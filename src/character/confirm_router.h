@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
 

@@ -12,7 +12,7 @@
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -6,7 +6,7 @@
 #include "character/reward_groups.h"
 #include "character/store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 void 读给日常奖励(net::ConnectionId 连接, const 配置表& 奖励表, std::string_view 来源, std::int32_t 倍数, bool 双倍) {
   TRACE_ROUTINE("读给日常奖励");

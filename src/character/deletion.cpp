@@ -7,7 +7,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "quests/confirm_box.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

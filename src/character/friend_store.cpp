@@ -4,7 +4,7 @@
 #include "character/save_cycle.h"
 #include "character/store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/trace.h"
 #include "items/generation/equipment_templates.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/enter_game.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

@@ -11,7 +11,7 @@
 #include "character/panel_packet.h"
 #include "character/task_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"

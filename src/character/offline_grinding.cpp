@@ -13,7 +13,7 @@
 #include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/panel_update.h"

@@ -9,7 +9,7 @@
 #include "character/document.h"
 #include "character/panel_packet.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/send.h"

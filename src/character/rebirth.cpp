@@ -11,7 +11,7 @@
 #include "core/config.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"

@@ -7,7 +7,7 @@
 #include "core/db_pool.h"
 #include "core/text.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -23,7 +23,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/login.h"
 #include "net/send.h"
 #include "social/friends/friend_list.h"

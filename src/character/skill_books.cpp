@@ -10,7 +10,7 @@
 #include "character/skill_store.h"
 #include "character/skills.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 

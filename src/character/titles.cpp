@@ -9,7 +9,7 @@
 #include "core/db_statements.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "world/appearance_packets.h"

@@ -8,7 +8,7 @@
 #include "core/number_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace console {
 namespace {

@@ -24,7 +24,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/mail_packet.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"

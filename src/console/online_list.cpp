@@ -8,7 +8,7 @@
 #include "console/monitor_window.h"
 #include "core/console_model.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tcp_server.h"
 #include "social/teams/team_table.h"
 

@@ -11,7 +11,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/sect_quest.h"

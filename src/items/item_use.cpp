@@ -23,7 +23,7 @@
 #include "items/item_use_effects.h"
 #include "items/item_use_request.h"
 #include "items/item_use_rows.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "net/hex_bytes.h"
 #include "net/packet_reader.h"

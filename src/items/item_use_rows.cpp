@@ -12,7 +12,7 @@
 #include "items/generation/equipment.h"
 #include "items/item_grant.h"
 #include "items/item_use_request.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/tips.h"
 #include "world/dialog_packets.h"

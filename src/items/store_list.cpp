@@ -12,7 +12,7 @@
 #include "items/soul_slots.h"
 #include "items/stored_pet.h"
 #include "items/transformation_cards.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 

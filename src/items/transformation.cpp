@@ -15,7 +15,7 @@
 #include "items/item_packet.h"
 #include "items/look_update.h"
 #include "items/transformation_cards.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/send.h"
 #include "net/tips.h"

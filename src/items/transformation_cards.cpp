@@ -9,7 +9,7 @@
 #include "items/item_grant.h"
 #include "items/item_packet.h"
 #include "items/store_list.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -11,7 +11,7 @@
 #include "items/store_list.h"
 #include "items/transformation_cards.h"
 #include "items/warehouse.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

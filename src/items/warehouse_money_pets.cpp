@@ -10,7 +10,7 @@
 #include "items/store_list.h"
 #include "items/stored_pet.h"
 #include "items/warehouse.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -12,7 +12,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/soul_slots.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "quests/task_line.h"
 
 namespace {

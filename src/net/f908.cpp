@@ -2,7 +2,7 @@
 
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/send.h"
 

@@ -1,7 +1,7 @@
 // Login and the role list. A client proves who it is with the one-time login entry that
 // the login front end left in the document cache under the account's decimal sid
 // followed by "账号" (a JSON object: "account", "quanxian" = 权限, "yaoqingma" = invite
-// code, and optionally "ip" and "time", see net/login_guard.h); the login consumes that
+// code, and optionally "ip" and "time", see session/login_guard.h); the login consumes that
 // entry, takes a slot of the client table and answers with the account's characters. The line list tells the client which lines it may pick.
 #pragma once
 

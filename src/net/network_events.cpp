@@ -8,9 +8,8 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
-#include "net/client_table.h"
 #include "net/commands.h"
-#include "net/login_guard.h"
+#include "net/session_gate.h"
 #include "net/tcp_server.h"
 
 namespace net {
@@ -23,6 +22,11 @@ struct HeldSession {
   bool closed = false;
   std::deque<std::function<void()>> waiting;
 };
+ConnectionHooks& connection_hooks() {
+  static auto* hooks = new ConnectionHooks;
+  return *hooks;
+}
+
 std::unordered_map<ConnectionId, HeldSession>& held_sessions() {
   static auto* sessions = new std::unordered_map<ConnectionId, HeldSession>;
   return *sessions;
@@ -41,7 +45,7 @@ void run_in_order(ConnectionId id, std::function<void()> step, bool is_close) {
 
 // The operator learns which player was cut off, while its session still says.
 void 发送超限(ConnectionId id, std::size_t unsent) {
-  记录日志("发送超限断开:" + std::to_string(id) + " 账号:" + 取账号文本(id) + " 未发送:" + std::to_string(unsent));
+  记录日志("发送超限断开:" + std::to_string(id) + " 账号:" + session_account(id) + " 未发送:" + std::to_string(unsent));
 }
 
 }  // namespace
@@ -66,6 +70,8 @@ bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& pac
   }
   return true;
 }
+
+void set_connection_hooks(ConnectionHooks hooks) { connection_hooks() = std::move(hooks); }
 
 void attach_network_events(TcpServer& server) {
   server.set_input_limit(kInputBacklog);
@@ -123,7 +129,9 @@ bool session_closed(ConnectionId id) {
 
 void 数据事件_接受(net::ConnectionId 连接) {
   // Posted before any packet of the connection, so the login's clock starts first.
-  core::post_logic([连接] { net::note_accepted(连接); });
+  core::post_logic([连接] {
+    if (const auto& 接受 = net::connection_hooks().accepted) 接受(连接);
+  });
 }
 
 std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲, std::size_t 空位) {
@@ -147,8 +155,7 @@ std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::Re
 
 void 数据事件_断开(net::ConnectionId 连接) {
   TRACE_ROUTINE("数据事件_断开");
-  客户表().客户下线(连接);
-  net::forget_connection(连接);
+  if (const auto& 关闭 = net::connection_hooks().closed) 关闭(连接);
   // The id may be handed out again only now that nothing of the session refers to it.
   net::tcp_server().release_id(连接);
 }

@@ -37,6 +37,16 @@ constexpr std::size_t kMaxPacket = 3333;
 bool cut_packets(ReceiveBuffer& buffer, const std::function<void(字节集&& packet)>& deliver,
                  std::size_t most = std::numeric_limits<std::size_t>::max());
 
+// What the floors above do when a connection comes and goes, installed once at start-up
+// (server/hooks.cpp). accepted runs on the logic executor before any packet of the
+// connection; closed runs there after its last packet, whoever closed and whether or not
+// it had logged in, and before the connection's id may be handed out again.
+struct ConnectionHooks {
+  std::function<void(ConnectionId)> accepted;
+  std::function<void(ConnectionId)> closed;
+};
+void set_connection_hooks(ConnectionHooks hooks);
+
 class TcpServer;
 // Points the server's events at the routines below; the close is posted to the logic
 // executor behind the connection's last packet. At most kInputBacklog packets of a
@@ -54,7 +64,7 @@ bool session_closed(ConnectionId id);
 }  // namespace net
 
 // Every connection is accepted; it gets a place in the client table only at login, which
-// it must reach within the login time (net/login_guard.h).
+// it must reach within the login time (session/login_guard.h).
 void 数据事件_接受(net::ConnectionId 连接);
 // Frames what the connection has received and posts each packet to the logic executor,
 // at most 空位 of them. Answers how many it posted; nullopt when the connection must be

@@ -17,7 +17,7 @@
 #include "core/executor.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/daily_reset.h"
 #include "net/mail_packet.h"
 #include "net/send.h"

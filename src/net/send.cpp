@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tcp_server.h"
 
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲) {

@@ -46,6 +46,11 @@ void set_session_provider(std::function<会话阶段(ConnectionId)> stage, std::
 
 bool is_gm_command(std::uint16_t command) { return among(kGmCommands, command); }
 
+std::string session_account(ConnectionId connection) {
+  const Provider& p = provider();
+  return p.account ? p.account(connection) : std::string();
+}
+
 bool session_allows(ConnectionId connection, std::uint16_t command) {
   if (among(kBeforeLogin, command)) return true;
   const Provider& p = provider();

@@ -26,6 +26,8 @@ void set_session_provider(std::function<会话阶段(ConnectionId)> stage, std::
                           std::function<std::string(ConnectionId)> account);
 
 bool is_gm_command(std::uint16_t command);
+// The account of the connection's session, as the provider tells it; empty without one.
+std::string session_account(ConnectionId connection);
 
 // True when the connection may run the command. Each GM command let through is logged
 // with the sender's account.

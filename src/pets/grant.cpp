@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/item_use_effects.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/computation.h"

@@ -1,7 +1,7 @@
 #include "quests/activity_mail.h"
 
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/mail_packet.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -10,7 +10,7 @@
 #include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "quests/task_line.h"
 #include "world/dialog_packets.h"

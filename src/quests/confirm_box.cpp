@@ -1,7 +1,7 @@
 #include "quests/confirm_box.h"
 
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "world/dialog_packets.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 
 // Sends B0B8 at once: text16 question, int32 countdown, byte 0, text8 label, then

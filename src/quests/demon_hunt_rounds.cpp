@@ -10,7 +10,7 @@
 #include "character/task_store.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"

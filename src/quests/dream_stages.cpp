@@ -9,7 +9,7 @@
 #include "core/config.h"
 #include "core/position.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
 #include "world/map_entry.h"

@@ -9,7 +9,7 @@
 #include "character/mail_store.h"
 #include "core/config.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "quests/activity_mail.h"
 #include "quests/task_line.h"

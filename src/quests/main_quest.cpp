@@ -18,7 +18,7 @@
 #include "items/item_packet.h"
 #include "items/item_use_effects.h"
 #include "items/transformation_cards.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

@@ -16,7 +16,7 @@
 #include "core/text.h"
 #include "core/trace.h"
 #include "items/workshop_packets.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/panels/state_packets.h"

@@ -7,7 +7,7 @@
 #include "character/task_store.h"
 #include "core/json_table.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "quests/ascension.h"
 #include "quests/dream_stages.h"

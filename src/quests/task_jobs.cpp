@@ -1,7 +1,7 @@
 #include "quests/task_jobs.h"
 
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_tracking.h"

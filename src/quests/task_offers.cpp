@@ -8,7 +8,7 @@
 #include "character/document.h"
 #include "core/config.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "quests/hunter_activity.h"
 #include "quests/level_activity.h"
 #include "quests/task_line.h"

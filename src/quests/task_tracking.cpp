@@ -17,7 +17,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/transformation.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"

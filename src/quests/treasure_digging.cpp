@@ -20,7 +20,7 @@
 #include "items/generation/equipment.h"
 #include "items/generation/soul_weapons.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -13,7 +13,7 @@
 #include "core/console_model.h"
 #include "core/memory.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/online_check.h"
 #include "quests/task_jobs.h"
 #include "social/chat/chat_packet.h"

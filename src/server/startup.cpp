@@ -40,14 +40,15 @@
 #include "core/periodic_thread.h"
 #include "core/trace.h"
 #include "items/commands.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
-#include "net/login_guard.h"
+#include "session/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
 #include "pets/commands.h"
 #include "pets/pet_ids.h"
+#include "server/hooks.h"
 #include "server/scheduled_jobs.h"
 #include "quests/commands.h"
 #include "social/commands.h"
@@ -190,6 +191,7 @@ void 初始化通讯() {
   TRACE_ROUTINE("初始化通讯");
   net::TcpServer& server = net::tcp_server();
   net::attach_network_events(server);
+  挂接钩子();
   server.set_max_connections(static_cast<std::size_t>(std::max(0, 最大玩家数.load())) + 48);
   const std::int32_t 发送上限 = 主配置()->integer("//gs.发送上限");
   server.set_send_limit(static_cast<std::size_t>(发送上限 > 0 ? 发送上限 : k默认发送上限));

@@ -18,7 +18,8 @@ void 初始化缓存();
 // Creates the TCP server object: its events, its connection limit (最大玩家数 + 48), the
 // unsent bytes a connection may hold ("//gs.发送上限", 8 MiB when it is not above 0), the
 // connections of one address that have not logged in ("//gs.同地址未登录上限", 8 when it
-// is not above 0) and the command tables of every subsystem.
+// is not above 0), the hooks of the lower floors (server/hooks.h) and the command tables
+// of every subsystem.
 void 初始化通讯();
 
 // Starts listening on "//gs.port" and logs the result; true when it listens. Also the

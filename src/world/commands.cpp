@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "world/dialog_packets.h"
 #include "world/follow_pet.h"

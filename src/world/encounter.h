@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 
 // The escort task: its carrier walks into robbers, 驱魔 or not.

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "world/appearance_packets.h"
 #include "world/figure_table.h"
 

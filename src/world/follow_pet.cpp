@@ -6,7 +6,7 @@
 #include "character/document.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 
 void 宠物跟随(net::ConnectionId 连接, 封包读取类& 读取) {

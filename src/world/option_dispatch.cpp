@@ -20,7 +20,7 @@
 #include "core/position.h"
 #include "core/trace.h"
 #include "items/workshop_packets.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"

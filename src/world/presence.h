@@ -27,7 +27,7 @@
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/position.h"
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 

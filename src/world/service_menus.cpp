@@ -14,7 +14,7 @@
 #include "core/log.h"
 #include "core/number_helpers.h"
 #include "items/workshop_packets.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -7,7 +7,7 @@
 #include "character/grants.h"
 #include "core/config.h"
 #include "core/number_helpers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "quests/confirm_box.h"
 #include "quests/demon_hunt_rounds.h"

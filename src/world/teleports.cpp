@@ -5,7 +5,7 @@
 
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 #include "world/walking.h"

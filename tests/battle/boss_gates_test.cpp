@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/monsters/registry.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "social/teams/team_table.h"
 #include "support/monster_registry.h"
 #include "test_teams.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character/task_store.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "world/option_requests.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "battle/battle_manager.h"
 #include "battle_fixture.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/online_fixture.h"
 #include "net/tips.h"
 #include "packets.h"

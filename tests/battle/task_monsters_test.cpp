@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "monster_world.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "world/appearance_packets.h"
 #include "world/frames.h"
 

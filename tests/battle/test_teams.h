@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "social/teams/team_table.h"
 
 namespace battle_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "store_fixture.h"
 #include "support/client_table_reset.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "request_fixture.h"
 #include "support/sample_data.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/db_pool.h"
 #include "core/text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "service_fixture.h"
 #include "support/client_table_reset.h"
 

@@ -13,7 +13,7 @@
 #include "core/config.h"
 #include "core/executor.h"
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/online_fixture.h"
 #include "net/packet_reader.h"
 #include "net/tips.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "character/growth.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "request_fixture.h"
 
 namespace {

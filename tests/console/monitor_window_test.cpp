@@ -22,7 +22,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "console/manual_timers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/tcp_server.h"
 #include "support/client_table_reset.h"

@@ -52,7 +52,7 @@
 #include "core/random.h"
 #include "fuzz_target.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/session_gate.h"

@@ -13,8 +13,8 @@
 #include "core/clock.h"
 #include "core/db_pool.h"
 #include "server/startup.h"
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
 

@@ -25,7 +25,7 @@
 #include "core/text.h"
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/enter_game_packets.h"
 #include "net/network_events.h"
 #include "net/packet_writer.h"

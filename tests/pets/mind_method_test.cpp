@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "pet_fixture.h"

@@ -13,7 +13,7 @@
 #include "character/task_store.h"
 #include "core/text_helpers.h"
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "quests/task_line.h"
 #include "world/frames.h"

@@ -20,7 +20,7 @@
 #include "core/db_pool.h"
 #include "core/executor.h"
 #include "core/thread_pool.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/outages.h"
 #include "support/paths.h"
 #include "support/server_process.h"

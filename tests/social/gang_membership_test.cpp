@@ -12,7 +12,7 @@
 #include "core/position.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "social/gang_fixture.h"
 #include "social/gangs/gang_notice.h"
 

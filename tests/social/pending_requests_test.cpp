@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/time_helpers.h"
 #include "net/client_fixture.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/local_time.h"
 
 namespace {

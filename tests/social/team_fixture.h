@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "social/gang_fixture.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/team_table.h"

@@ -7,8 +7,8 @@
 #include "console/monitor_window.h"
 #include "core/console_model.h"
 #include "net/client_fixture.h"
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "support/system_log.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "frames.h"
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/online_fixture.h"
 #include "net/packet_fields.h"
 #include "support/client_table_reset.h"

@@ -13,7 +13,7 @@
 #include "core/time_helpers.h"
 #include "entered_session.h"
 #include "frames.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/session_fixture.h"
 #include "support/concurrency.h"

@@ -18,7 +18,7 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "movement_fixture.h"
-#include "net/index_tables.h"
+#include "session/index_tables.h"
 #include "option_requests.h"
 #include "social/teams/team_table.h"
 

@@ -13,7 +13,7 @@
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/session_fixture.h"
 #include "support/concurrency.h"

@@ -15,7 +15,7 @@
 #include "frames.h"
 #include "sample_world.h"
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/monster_registry.h"
 #include "support/paths.h"

@@ -13,7 +13,7 @@
 #include "frames.h"
 #include "option_requests.h"
 #include "items/item_fixture.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
 #include "support/sample_data.h"

@@ -13,7 +13,7 @@
 #include "character/document.h"
 #include "core/config.h"
 #include "core/position.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/online_fixture.h"
 #include "support/monster_registry.h"
 #include "support/paths.h"

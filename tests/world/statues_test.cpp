@@ -14,7 +14,7 @@
 #include "battle/packets.h"
 #include "battle_frames.h"
 #include "frames.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "option_requests.h"
 #include "statue_rows.h"

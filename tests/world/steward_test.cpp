@@ -16,7 +16,7 @@
 #include "items/item_fixture.h"
 #include "option_requests.h"
 #include "net/bytes_text.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/tips.h"
 #include "support/sample_data.h"

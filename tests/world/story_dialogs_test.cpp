@@ -10,7 +10,7 @@
 
 #include "frames.h"
 #include "net/bytes_text.h"
-#include "net/index_tables.h"
+#include "session/index_tables.h"
 #include "net/online_fixture.h"
 #include "sample_world.h"
 #include "world/npc_click.h"

@@ -22,7 +22,7 @@
 #include "character/formula.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "social/chat/chat_packet.h"
 

@@ -7,7 +7,7 @@
 #include "character/formula.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/send_buffer.h"
 #include "pets/panels/state_packets.h"

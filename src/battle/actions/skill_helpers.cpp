@@ -12,7 +12,7 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "pets/panels/skill_lists.h"

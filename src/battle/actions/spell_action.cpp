@@ -25,7 +25,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/bag_slots.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "character/formula.h"
 #include "character/skills.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 

@@ -25,7 +25,7 @@
 #include "character/skills.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 

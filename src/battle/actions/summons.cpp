@@ -12,7 +12,7 @@
 #include "character/document.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

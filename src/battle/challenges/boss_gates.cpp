@@ -14,7 +14,7 @@
 #include "character/document.h"
 #include "core/config.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"

@@ -14,7 +14,7 @@
 #include "character/document.h"
 #include "character/formula.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "world/figure_table.h"

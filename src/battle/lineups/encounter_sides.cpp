@@ -14,7 +14,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "character/document.h"
 #include "character/formula.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "items/suit.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "server/scheduled_jobs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "character/panel_packet.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "pets/panels/panel.h"

@@ -26,7 +26,7 @@
 #include "battle/start_packets.h"
 #include "character/appearance.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/ascension.h"

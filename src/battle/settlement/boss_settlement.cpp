@@ -15,8 +15,8 @@
 #include "core/log.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
-#include "net/held_work.h"
+#include "session/client_table.h"
+#include "session/held_work.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"
 

@@ -9,7 +9,7 @@
 #include "character/task_store.h"
 #include "core/trace.h"
 #include "items/workshop_packets.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"

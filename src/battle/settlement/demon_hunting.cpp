@@ -14,7 +14,7 @@
 #include "core/number_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/demon_hunt_rounds.h"

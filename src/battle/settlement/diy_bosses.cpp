@@ -9,7 +9,7 @@
 #include "core/config.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "social/teams/team_table.h"
 

@@ -10,7 +10,7 @@
 #include "character/title_packet.h"
 #include "character/titles.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"

@@ -19,7 +19,7 @@
 #include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"

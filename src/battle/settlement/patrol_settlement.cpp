@@ -19,7 +19,7 @@
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "items/transformation_cards.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/teams/team_table.h"

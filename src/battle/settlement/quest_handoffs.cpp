@@ -15,7 +15,7 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/dream_stages.h"

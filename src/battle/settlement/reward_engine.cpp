@@ -15,7 +15,7 @@
 #include "items/generation/jewellery.h"
 #include "items/generation/soul_weapons.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "pets/grant.h"
 
 namespace {

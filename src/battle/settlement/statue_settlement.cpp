@@ -18,7 +18,7 @@
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "social/chat/chat_packet.h"
 #include "world/appearance_packets.h"

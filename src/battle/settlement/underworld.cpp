@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
 #include "net/send.h"

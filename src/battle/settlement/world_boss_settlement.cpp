@@ -13,7 +13,7 @@
 #include "character/document.h"
 #include "core/config.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"
 

@@ -1,7 +1,7 @@
 #include "items/generation/bag_grant.h"
 
 #include "items/bag_slots.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 

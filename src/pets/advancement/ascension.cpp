@@ -15,7 +15,7 @@
 #include "core/trace.h"
 #include "items/bag_slots.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -14,7 +14,7 @@
 #include "core/live_table.h"
 #include "core/trace.h"
 #include "items/store_list.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -6,7 +6,7 @@
 #include "character/document.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -11,7 +11,7 @@
 #include "core/trace.h"
 #include "items/bag_slots.h"
 #include "items/item_use_effects.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "pets/care/demon_stones.h"
 #include "pets/care/feeding_request.h"

@@ -3,7 +3,7 @@
 #include "character/document.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "pets/panels/state_packets.h"
 #include "pets/record.h"

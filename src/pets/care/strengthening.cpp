@@ -11,7 +11,7 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -20,7 +20,7 @@
 #include "core/trace.h"
 #include "items/bag_slots.h"
 #include "items/item_packet.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

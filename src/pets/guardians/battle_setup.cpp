@@ -8,7 +8,7 @@
 #include "character/store.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "pets/guardians/guardian_packets.h"

@@ -5,7 +5,7 @@
 #include "character/document.h"
 #include "character/guardian_store.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/panel_update.h"
 #include "net/send.h"

@@ -12,7 +12,7 @@
 #include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
 #include "world/map_cache.h"

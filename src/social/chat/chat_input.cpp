@@ -26,7 +26,7 @@
 #include "items/generation/equipment.h"
 #include "items/generation/jewellery.h"
 #include "items/item_grant.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "social/chat/link_cards.h"

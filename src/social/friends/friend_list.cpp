@@ -10,7 +10,7 @@
 #include "core/config.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/friends/friend_requests.h"

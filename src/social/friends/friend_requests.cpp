@@ -16,7 +16,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/mail_packet.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -3,7 +3,7 @@
 #include "character/document.h"
 #include "core/db_pool.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 bool MySQL名字取ID(std::string_view 名字, std::int32_t& 角色ID) {
   TRACE_ROUTINE("MySQL名字取ID");

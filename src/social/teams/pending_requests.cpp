@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/time_helpers.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/trace.h"
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "net/send.h"
 #include "quests/confirm_box.h"
 #include "social/teams/pending_requests.h"

@@ -5,8 +5,8 @@
 #include "core/capacity.h"
 #include "core/log.h"
 #include "core/trace.h"
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "net/send.h"
 #include "world/map_entry.h"
 

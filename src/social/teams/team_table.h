@@ -2,7 +2,7 @@
 // so every connection could lead a team of its own; 0 means "no team". The table knows
 // each team's members in order, who leads, who is away (暂离), each member's vote and the
 // arena flag; it hands out numbers from a queue of free ones and keeps the connection ->
-// team entries of 索引类 (net/index_tables.h) in step with membership.
+// team entries of 索引类 (session/index_tables.h) in step with membership.
 //
 // The table holds no packets and no character data: callers copy a member list out
 // (取队伍, 取队伍_索引), build their packets from it and, to change the order or the

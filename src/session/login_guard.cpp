@@ -1,4 +1,4 @@
-#include "net/login_guard.h"
+#include "session/login_guard.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
 

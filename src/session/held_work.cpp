@@ -1,4 +1,4 @@
-#include "net/held_work.h"
+#include "session/held_work.h"
 
 #include <unordered_map>
 

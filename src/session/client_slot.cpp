@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tcp_server.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // One slot of the client table: what the server keeps about a session outside the
 // cached character documents. It lives in memory only; logout replaces the whole record
 // by a fresh one, so nothing here survives a reconnection. The accessors are methods of
-// 客户类 (net/client_table.h); the per-field ones are defined in client_slot.cpp.
+// 客户类 (session/client_table.h); the per-field ones are defined in client_slot.cpp.
 #pragma once
 
 #include <cstdint>

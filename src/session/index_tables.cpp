@@ -1,4 +1,4 @@
-#include "net/index_tables.h"
+#include "session/index_tables.h"
 
 #include "core/log.h"
 #include "core/capacity.h"

@@ -1,6 +1,6 @@
 // The session table: taking and giving back slots, the GM and character tables, and the
 // logout against the real document cache.
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 #include <gtest/gtest.h>
 

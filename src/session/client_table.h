@@ -2,7 +2,7 @@
 // login accepts the client's login entry (客户上线), bound to a character when the client
 // enters the game (置ID) and given back when the connection goes (客户下线). Every other
 // subsystem reaches a session by its connection id: the slot of a connection is found in
-// the 客户索引表 of 索引类 (net/index_tables.h), which this table fills and clears.
+// the 客户索引表 of 索引类 (session/index_tables.h), which this table fills and clears.
 //
 // The table, its indexes and every slot are plain data of the logic executor: call them
 // only from logic tasks. A method for a connection that holds no slot does nothing and
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -21,7 +22,7 @@
 
 #include "core/json_table.h"
 #include "core/position.h"
-#include "net/client_slot.h"
+#include "session/client_slot.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
@@ -53,6 +54,12 @@ class 客户类 {
   void 客户下线(net::ConnectionId 连接);
   // The same without the spectator removal, the online-time update and the disconnect.
   void 掉线下线(net::ConnectionId 连接);
+  // What a logout does beyond this table (the battle, the team, the save), run first, while
+  // the session still has its slot, its account entry and its character; 完整 is false for
+  // 掉线下线. Start-up installs it (server/hooks.cpp); without one a logout only frees the
+  // slot.
+  using 下线步骤 = std::function<void(net::ConnectionId 连接, bool 完整)>;
+  static void 置下线步骤(下线步骤 步骤);
 
   // Binds the character when the client enters the game: stamps the enter time and
   // switches 驱魔 on. False without a slot.

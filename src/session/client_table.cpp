@@ -1,42 +1,29 @@
-#include "net/client_table.h"
+#include "session/client_table.h"
 
 #include <utility>
 
-#include "battle/auto_battle.h"
-#include "battle/battle_manager.h"
-#include "battle/round_timer.h"
-#include "battle/settlement/battle_return.h"
-#include "battle/settlement/monster_release.h"
 #include "character/document.h"
-#include "character/save_cycle.h"
 #include "core/capacity.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "net/index_tables.h"
-#include "net/packet_reader.h"
+#include "session/index_tables.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tcp_server.h"
-#include "social/teams/team_leaving.h"
-#include "social/teams/team_table.h"
 
 namespace {
 
 // The cache counter of sessions; nothing in the server reads it, the operators' tools do.
 constexpr std::string_view kOnlineCounter = "在线";
 
-// Adds the time since the last entry to the character's online time, for the daily
-// activity rewards. A session that never entered the game has nothing to add.
-void 记入在线时长(std::int32_t 角色ID) {
-  if (角色ID == 0) return;
-  角色文档 文档 = 取角色(角色ID);
-  const std::int32_t 现在 = 取时间戳();
-  文档.set_int("在线时长", std::int64_t{文档.integer("在线时长")} + 现在 - 文档.integer("统计登录时间"));
-  文档.set_int("统计登录时间", 现在);
-  置角色(文档);
+客户类::下线步骤& 下线步骤表() {
+  static auto* 步骤 = new 客户类::下线步骤;
+  return *步骤;
 }
 
 }  // namespace
+
+void 客户类::置下线步骤(下线步骤 步骤) { 下线步骤表() = std::move(步骤); }
 
 客户类& 客户表() {
   static auto* 实例 = new 客户类;
@@ -124,45 +111,14 @@ void 客户类::下线(net::ConnectionId 连接, bool 完整) {
   槽->下线中 = true;
   const auto 槽号 = static_cast<std::int32_t>(槽 - 槽_.data()) + 1;
   const std::int32_t 角色ID = 槽->角色ID;
-  const 状态记录 状态 = 槽->状态;
 
-  // Every logout leaves the spectator tables: a table never keeps a session that went.
-  if (状态.观战索引 > 0) 战斗表().删观战(连接, 状态.观战索引);
-  if (完整) 记入在线时长(角色ID);
-
-  if (状态.在战斗 != 0) {
-    // The battle of a team that fights on without the leaver stays; a player alone, or
-    // the last one present, ends it.
-    std::size_t 在场人数 = 1;
-    if (状态.在队伍 != 0) {
-      std::int32_t 队伍索引 = 0;
-      队伍记录 在场;
-      队伍表().取队伍(连接, 队伍索引, 在场, false);
-      在场人数 = 在场.队员.size();
-    }
-    if (在场人数 <= 1) 释放战斗怪物(连接);
-    // The leaver's round still gets its actions: its automatic ones now, before the
-    // battle lets go of it.
-    个人自动出手(连接);
-    封包读取类 空读取;
-    战斗_战斗逃跑(连接, 空读取);
-  }
-  删除计时({core::计时类别::自动战斗, 角色ID});
-  // The infusion's wait ends with the session: its fight would start for nobody.
-  删除计时({core::计时类别::法宝注灵, 角色ID});
-  // A leader hands the lead to the first member present (a player, not a figure of the
-  // server's own) before it goes; with nobody present its team ends.
-  if (状态.是队长 != 0) 队伍_交出队长(连接);
-  队伍_离开队伍(连接);
+  // The features let go of the session while it still has its slot, its account entry
+  // and its character.
+  if (下线步骤表()) 下线步骤表()(连接, 完整);
 
   // A newer login of the same account has taken the entry over: it stays.
   net::ConnectionId 账号连接 = 0;
   if (索引表().取账号在线(槽->账号.账号, 账号连接) && 账号连接 == 连接) 索引表().删账号在线(槽->账号.账号);
-
-  战斗表().清理战斗(连接);
-  // The documents go back to the database and leave the cache; the departure is announced
-  // to the map.
-  MySQL存档(std::to_string(角色ID), 槽->坐标, true);
   if (完整) {
     服务_断开(连接);
   }
