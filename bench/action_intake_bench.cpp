@@ -24,7 +24,7 @@
 #include "cache_stats.h"
 #include "character/document.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
 

@@ -19,7 +19,7 @@
 
 #include "core/executor.h"
 #include "loopback.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"

@@ -20,7 +20,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/paths.h"
 #include "support/sample_data.h"

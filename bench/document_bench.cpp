@@ -38,7 +38,7 @@
 #include "core/log.h"
 #include "items/item_grant.h"
 #include "items/item_use.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "service_bench.h"

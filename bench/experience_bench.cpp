@@ -21,7 +21,7 @@
 #include "character/experience.h"
 #include "character/growth.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
 

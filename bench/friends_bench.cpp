@@ -14,7 +14,7 @@
 
 #include "character/document.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "social/friends/friend_list.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"

@@ -16,7 +16,7 @@
 #include "character/grants.h"
 #include "core/clock.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "support/client_table_reset.h"
 #include "support/services.h"
 

@@ -23,7 +23,7 @@
 #include "core/capacity.h"
 #include "core/executor.h"
 #include "core/position.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
 

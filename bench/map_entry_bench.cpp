@@ -52,7 +52,7 @@
 #include "core/thread_pool.h"
 #include "loopback.h"
 #include "service_bench.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"

@@ -17,7 +17,7 @@
 
 #include "character/document.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "social/teams/nearby.h"
 #include "support/client_table_reset.h"

@@ -21,7 +21,7 @@
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "service_bench.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/packet_reader.h"
 #include "support/client_table_reset.h"
 #include "support/paths.h"

@@ -22,8 +22,8 @@
 #include "core/executor.h"
 #include "server/startup.h"
 #include "core/thread_pool.h"
-#include "net/client_table.h"
-#include "net/index_tables.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "support/services.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "character/document.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
 #include "support/client_table_reset.h"

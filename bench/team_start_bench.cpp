@@ -25,7 +25,7 @@
 #include "core/config.h"
 #include "core/db_statements.h"
 #include "core/log.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "service_bench.h"
 #include "team_documents.h"
 #include "support/client_table_reset.h"

@@ -26,7 +26,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "loopback.h"
-#include "net/client_table.h"
+#include "session/client_table.h"
 #include "net/commands.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
