@@ -15,7 +15,7 @@
 
 #include "core/cache_client.h"
 #include "core/json_table.h"
-#include "net/login.h"
+#include "life/login.h"
 
 namespace {
 

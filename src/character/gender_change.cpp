@@ -11,7 +11,7 @@
 #include "items/generation/equipment_templates.h"
 #include "items/item_packet.h"
 #include "session/client_table.h"
-#include "net/enter_game.h"
+#include "life/enter_game.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "core/trace.h"
 #include "session/client_table.h"
-#include "net/role_creation.h"
+#include "life/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"

@@ -24,7 +24,7 @@
 #include "core/log.h"
 #include "core/trace.h"
 #include "session/client_table.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "net/send.h"
 #include "social/friends/friend_list.h"
 

@@ -1,6 +1,7 @@
 #include "items/look_update.h"
 
 #include "net/send.h"
+#include "session/client_table.h"
 #include "world/appearance_packets.h"
 
 namespace {

@@ -1,17 +1,12 @@
 #include "net/commands.h"
 
 #include "core/trace.h"
-#include "net/enter_game.h"
 #include "net/enter_game_packets.h"
 #include "net/f908.h"
-#include "net/heartbeat.h"
 #include "net/hex_bytes.h"
-#include "net/login.h"
-#include "net/role_creation.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tips.h"
-#include "social/gangs/gang_services.h"
 
 命令表类& 封包命令表() {
   static 命令表类 表;
@@ -47,18 +42,7 @@ void 不处理(ConnectionId, 封包读取类&) {}
 void register_commands() {
   命令表类& 表 = 封包命令表();
   表.注册(0xF908, 数据_二次包头);
-  表.注册(0x1060, 角色_进入游戏);
   表.注册(0xA030, [](ConnectionId 连接, 封包读取类&) { 角色_启动时间(连接); });
-
-  表.注册(0x3002, 角色_二次验证);
-  // The line list, then the gang's hot-spring time, which sends nothing.
-  表.注册(0x00DE, [](ConnectionId 连接, 封包读取类&) {
-    返回线路封包(连接);
-    帮派读温泉时间(连接);
-  });
-  表.注册(0x205C, 角色_创建角色);
-  表.注册(0xB011, [](ConnectionId 连接, 封包读取类&) { 角色_随机名字(连接); });
-  表.注册(0x10B2, 角色_心跳处理);
 
   表.注册(0x530B, 组合提示回复("暂未开放第二套魂窍装备"));
   表.注册(0xD386, 组合提示回复("暂时未开放！"));
@@ -73,9 +57,6 @@ void register_commands() {
   for (std::uint16_t 命令 : {0xA0A5, 0xC006, 0x10D4, 0x8326, 0xA021, 0xA024, 0xD0A8}) 表.注册(命令, 不处理);
 
   命令表类& 二级 = 二级封包命令表();
-  二级.注册(16, 置后台);
-  二级.注册(20008, 驱魔香_开启);
-  二级.注册(20009, 驱魔香_关闭);
   二级.注册(40015, 集市_打开集市);
   for (std::uint16_t 子命令 : {40024, 40025, 40026, 50020}) 二级.注册(子命令, 不处理);
 }

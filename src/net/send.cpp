@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/trace.h"
-#include "session/client_table.h"
 #include "net/tcp_server.h"
 
 void 服务_Send_快速(net::ConnectionId 连接, const 发送缓冲& 缓冲) {
@@ -31,11 +30,6 @@ void 服务_群发_HP(const 发送缓冲& 缓冲) {
   TRACE_ROUTINE("服务_群发_HP");
   if (缓冲.取长度() == 0) return;
   net::tcp_server().send_to_all(net::share_bytes(缓冲.取内容()));
-}
-
-void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲) {
-  TRACE_ROUTINE("群发_地图");
-  客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
 }
 
 void 服务_断开(net::ConnectionId 连接) {

@@ -20,11 +20,8 @@ void 服务_Send_快速(net::ConnectionId 连接, 发送缓冲&& 缓冲);
 void 服务_Send(net::ConnectionId 连接, std::span<const std::uint8_t> 字节);
 // The buffer to each of the connections; they share one copy of the bytes.
 void 服务_Send_多(std::span<const net::ConnectionId> 连接表, const 发送缓冲& 缓冲);
-// The buffer to every open connection, logged in or not.
+// The buffer to every open connection, logged in or not. (To every session of a map:
+// 群发_地图, session/client_table.h.)
 void 服务_群发_HP(const 发送缓冲& 缓冲);
-// The buffer to every session on the map; map 0 holds the sessions that have logged in
-// but not entered the game yet. It reads the client table: logic executor only. Like all
-// of a map's traffic it leaves at the broadcast tick (net/tcp_server.h).
-void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲);
 // Closes the connection; its close event then logs the session out.
 void 服务_断开(net::ConnectionId 连接);

@@ -14,7 +14,7 @@
 #include "core/memory.h"
 #include "core/trace.h"
 #include "session/client_table.h"
-#include "net/online_check.h"
+#include "life/online_check.h"
 #include "quests/task_jobs.h"
 #include "social/chat/chat_packet.h"
 #include "world/figure_table.h"

@@ -40,6 +40,7 @@
 #include "core/periodic_thread.h"
 #include "core/trace.h"
 #include "items/commands.h"
+#include "life/commands.h"
 #include "session/client_table.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -202,6 +203,7 @@ void 初始化通讯() {
   封包命令表().清空();
   二级封包命令表().清空();
   net::register_commands();
+  life::register_commands();
   character::register_commands();
   world::register_commands();
   items::register_commands();

@@ -200,7 +200,7 @@ class 客户类 {
   // number of the connection (0 without one).
   配置表 取对话(net::ConnectionId 连接, std::int32_t& 槽号) const;
 
-  // ---- map, team and battle-return delivery (map_delivery.cpp)
+  // ---- delivery to a map (session/map_broadcast.cpp)
 
   // To every session on the map, walking the slots in order; with 附近 only to those
   // closer than 80 to 坐标. Map 0 holds the sessions that have not entered the game yet.
@@ -212,6 +212,9 @@ class 客户类 {
   void 妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔);
   // Only on map 38004: to the characters whose level lies in the same ten as 等级.
   void 世道地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::int32_t 等级);
+
+  // ---- team and battle return (life/map_delivery.cpp: they call the battle, the team
+  // and the world, which this table sits below)
 
   // Stores the background flag the client reports and, for a team member, ends its fight,
   // lets the server act for it, or puts it back beside the member the packet names.
@@ -256,6 +259,11 @@ class 客户类 {
 
 // The one instance, alive for the whole process; start-up calls 创建 on it.
 客户类& 客户表();
+
+// The buffer to every session on the map; map 0 holds the sessions that have logged in
+// but not entered the game yet. It reads the client table: logic executor only. Like all
+// of a map's traffic it leaves at the broadcast tick (net/tcp_server.h).
+void 群发_地图(std::int32_t 地图, const 发送缓冲& 缓冲);
 
 // What the command dispatch asks about a connection before it runs a handler.
 bool 已登录(net::ConnectionId 连接);    // holds a client slot

@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "fuzz_target.h"
+#include "life/commands.h"
 #include "server/startup.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -41,6 +42,7 @@ void set_up_once() {
     封包命令表().清空();
     二级封包命令表().清空();
     net::register_commands();
+    life::register_commands();
     net::set_session_provider([](net::ConnectionId) { return g_stage; }, [](net::ConnectionId) { return g_gm; },
                               [](net::ConnectionId) { return std::string("fuzz"); });
     return true;

@@ -26,7 +26,7 @@
 #include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "session/index_tables.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "session/login_guard.h"
 #include "net/packet_reader.h"
 #include "support/client_table_reset.h"

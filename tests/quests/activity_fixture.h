@@ -11,7 +11,7 @@
 
 #include "character/task_store.h"
 #include "net/mail_on_wire.h"
-#include "net/online_check.h"
+#include "life/online_check.h"
 #include "net/packet_fields.h"
 #include "net/packet_reader.h"
 #include "quest_fixture.h"

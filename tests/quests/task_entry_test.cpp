@@ -10,7 +10,7 @@
 #include "world/entered_session.h"
 #include "core/db_statements.h"
 #include "core/text.h"
-#include "net/enter_game.h"
+#include "life/enter_game.h"
 #include "world/map_cache.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/online_check.h"
+#include "life/online_check.h"
 #include "quest_fixture.h"
 #include "support/sample_data.h"
 

@@ -7,8 +7,8 @@
 #include "loadbot/measure.h"
 #include "net/bytes_text.h"
 #include "net/hex_bytes.h"
-#include "net/login.h"
-#include "net/role_creation.h"
+#include "life/login.h"
+#include "life/role_creation.h"
 
 namespace {
 

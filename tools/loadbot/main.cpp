@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "core/cache_client.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "measure.h"
 #include "run.h"
 #include "stats.h"

@@ -15,6 +15,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/send.h"
+#include "session/client_table.h"
 #include "world/appearance_packets.h"
 #include "world/map_cache.h"
 

@@ -13,7 +13,7 @@
 #include "items/item_packet.h"
 #include "session/client_table.h"
 #include "net/packet_writer.h"
-#include "net/role_creation.h"
+#include "life/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/panels/bonus.h"

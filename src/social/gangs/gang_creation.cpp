@@ -13,7 +13,7 @@
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "net/packet_writer.h"
-#include "net/role_creation.h"
+#include "life/role_creation.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/gangs/gang_members.h"

@@ -13,7 +13,7 @@
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"

@@ -1,6 +1,6 @@
 // The daily and weekly renewal of a character's counters, with the clock fixed, on
 // documents and stores in the test Memcached.
-#include "net/daily_reset.h"
+#include "life/daily_reset.h"
 
 #include <gtest/gtest.h>
 

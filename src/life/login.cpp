@@ -1,4 +1,4 @@
-#include "net/login.h"
+#include "life/login.h"
 
 #include <cstdint>
 #include <memory>

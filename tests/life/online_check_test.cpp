@@ -1,6 +1,6 @@
 // The 6-second per-client job, with the clock fixed, over characters in the game on a
 // local server: what it stores and what each player's client receives.
-#include "net/online_check.h"
+#include "life/online_check.h"
 
 #include <gtest/gtest.h>
 

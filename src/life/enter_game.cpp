@@ -1,4 +1,4 @@
-#include "net/enter_game.h"
+#include "life/enter_game.h"
 
 #include <algorithm>
 #include <array>
@@ -32,11 +32,11 @@
 #include "items/item_packet.h"
 #include "items/transformation_cards.h"
 #include "session/client_table.h"
-#include "net/daily_reset.h"
+#include "life/daily_reset.h"
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
 #include "session/index_tables.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "net/network_events.h"
 #include "net/send.h"
 #include "net/tips.h"

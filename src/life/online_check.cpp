@@ -1,4 +1,4 @@
-#include "net/online_check.h"
+#include "life/online_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
-#include "net/daily_reset.h"
+#include "life/daily_reset.h"
 #include "net/mail_packet.h"
 #include "net/send.h"
 #include "quests/task_offers.h"

@@ -1,4 +1,4 @@
-#include "net/heartbeat.h"
+#include "life/heartbeat.h"
 
 #include <boost/asio/steady_timer.hpp>
 
@@ -19,7 +19,7 @@
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/random.h"
-#include "net/role_creation.h"
+#include "life/role_creation.h"
 #include "session_fixture.h"
 
 namespace {

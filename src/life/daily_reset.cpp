@@ -1,4 +1,4 @@
-#include "net/daily_reset.h"
+#include "life/daily_reset.h"
 
 #include <chrono>
 #include <optional>

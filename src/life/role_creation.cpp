@@ -1,4 +1,4 @@
-#include "net/role_creation.h"
+#include "life/role_creation.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
-#include "net/login.h"
+#include "life/login.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"

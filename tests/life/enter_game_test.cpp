@@ -1,6 +1,6 @@
 // Entering the game over the real socket: a session logged in with 3002 sends 1060 with a
 // character's name, against the test MariaDB and Memcached.
-#include "net/enter_game.h"
+#include "life/enter_game.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client_fixture.h"
-#include "net/heartbeat.h"
+#include "life/heartbeat.h"
 #include "net/packet_reader.h"
 #include "session_fixture.h"
 #include "support/local_time.h"
