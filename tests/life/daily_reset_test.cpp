@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bytes_text.h"
-#include "online_fixture.h"
+#include "net/bytes_text.h"
+#include "net/online_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes_text.h"
+#include "net/bytes_text.h"
 #include "character/document.h"
 #include "character/game_data.h"
 #include "character/save_cycle.h"
@@ -30,7 +30,7 @@
 #include "net/network_events.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
-#include "session_fixture.h"
+#include "net/session_fixture.h"
 #include "social/mail/mailbox2.h"
 #include "support/concurrency.h"
 #include "support/outages.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "client_fixture.h"
+#include "net/client_fixture.h"
 #include "life/heartbeat.h"
 #include "net/packet_reader.h"
-#include "session_fixture.h"
+#include "net/session_fixture.h"
 #include "support/local_time.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/console_model.h"
 #include "net/tcp_server.h"
-#include "session_fixture.h"
+#include "net/session_fixture.h"
 #include "support/concurrency.h"
 #include "support/local_time.h"
 #include "support/system_log.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bytes_text.h"
-#include "packet_fields.h"
-#include "client_fixture.h"
+#include "net/bytes_text.h"
+#include "net/packet_fields.h"
+#include "net/client_fixture.h"
 #include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"

@@ -12,8 +12,8 @@
 #include "core/time_helpers.h"
 #include "core/timer_clock.h"
 #include "net/packet_reader.h"
-#include "mail_on_wire.h"
-#include "online_fixture.h"
+#include "net/mail_on_wire.h"
+#include "net/online_fixture.h"
 
 namespace {
 

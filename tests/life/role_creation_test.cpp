@@ -6,7 +6,7 @@
 
 #include "core/random.h"
 #include "life/role_creation.h"
-#include "session_fixture.h"
+#include "net/session_fixture.h"
 
 namespace {
 

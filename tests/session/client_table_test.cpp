@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client_fixture.h"
+#include "net/client_fixture.h"
 #include "core/executor.h"
 #include "core/time_helpers.h"
 #include "support/local_time.h"
