@@ -174,6 +174,24 @@ TEST_F(Escort, TakingAndDelivering) {
   EXPECT_NE(std::ranges::find(got, dropped(kEscort)), got.end());
 }
 
+// The deposit goes with the escort record: a member who holds one already pays nothing
+// when the team takes the line again, and is not refused for want of 积分.
+TEST_F(Escort, OnlyMembersWithoutTheEscortPayTheDeposit) {
+  std::vector<ProtocolClient*> clients = players({R"("积分":50,"押镖任务":1)", R"("积分":500,"押镖任务":0)"});
+  tasks(id(0), R"({"押送镖银":{"名字":"押送镖银","介绍":"将护镖银送至#Y月老"}})");
+  team(2);
+  offer_escort(0, *clients[0]);
+  for (int ask = 0; ask < 2; ++ask) {
+    SCOPED_TRACE(ask);
+    ASSERT_TRUE(clients[0]->send_packet_hex("30 38 00 00 00 00 " + quest_test::text8("领取押镖")));
+    received(*clients[0]);
+    received(*clients[1]);
+    for (int n : {0, 1}) EXPECT_TRUE(stored_tasks(id(n)).has(kEscort));
+    EXPECT_EQ(value(0, "积分"), 50);
+    EXPECT_EQ(value(1, "积分"), 400);
+  }
+}
+
 TEST_F(Escort, AlonePastTheWeeksLimitKeepsTheTask) {
   std::vector<ProtocolClient*> clients = players({R"("积分":0,"押镖任务":4,"押镖时装":51001)"});
   tasks(id(0), R"({"押送镖银":{"名字":"押送镖银"}})");
