@@ -89,6 +89,35 @@ TEST_F(BattleReturn, AnUndecidedRoundOpensTheNext) {
   EXPECT_TRUE(b.no_reply_within(300ms));
 }
 
+// A report never pushes the round's end back: the timer armed at the start runs its 24 s
+// whatever a client reports, and after a resolution only the first report opens the next
+// round; a team mate's later report leaves its timer running.
+TEST_F(BattleReturn, ReportsNeverPushTheRoundTimerBack) {
+  auto& a = join(0);
+  auto& b = join(1);
+  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  received(a);
+  received(b);
+
+  timers_.advance(15000ms);
+  report(a);
+  received(a);
+  timers_.advance(9000ms);
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(index) == 2; })) << "24 s after the start";
+  received(a);
+  received(b);
+
+  report(a);
+  received(a);
+  timers_.advance(6000ms);
+  report(b);
+  received(b);
+  timers_.advance(17999ms);
+  EXPECT_EQ(round_of(index), 2);
+  timers_.advance(1ms);
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(index) == 3; })) << "24 s after the first report";
+}
+
 // A side down (here: the sparring partner fled): each player is taken out (its state to
 // its map and to itself, then the end packet), settled by its row, and restored; a
 // watcher is let go once; a report after that, or from a client in no battle, gets
