@@ -117,6 +117,10 @@ class 战斗类 {
   // connection's battle. True when the round is complete and is to be resolved.
   bool 出手操作(net::ConnectionId 连接, std::int32_t 出手ID, std::int32_t 目标ID, std::int32_t 动作,
              std::int32_t 技能, std::int32_t& 索引);
+  // The two attribute names of the action just stored for the connection's fighter: kept
+  // with that fighter for the round when the action is a 颠倒乾坤 cast on its own side and
+  // both name attributes the exchange reads; cleared otherwise.
+  void 置颠倒属性(net::ConnectionId 连接, std::int32_t 出手ID, std::string_view 名A, std::string_view 名B);
   // Whether every fighter has an action. Server-acted members choose theirs on the way;
   // a player (or its pet) no longer mapped to the battle is not waited for. 索引 must be
   // valid.
