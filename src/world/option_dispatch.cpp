@@ -355,6 +355,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 打年兽_道行:
       ::打年兽_道行(连接);
       break;
+    case 战斗_海盗战斗:
+      ::战斗_海盗战斗(连接, 动作.NPC);
+      break;
     case 战斗_战神战斗:
       ::战斗_战神战斗(连接, 动作.NPC);
       break;

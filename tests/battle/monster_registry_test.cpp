@@ -81,18 +81,21 @@ TEST_F(MonsterRegistry, ExpiryPassRemovesTheOldUnlessFought) {
   ProtocolClient& town = player(0, {10, 10, 0, kTown});
   const std::int32_t now = 取时间戳();
   test_support::lay_monsters("{" + record(100001, kTown, now - 900) + "," + record(100002, kTown, now - 899) + "," +
-                             record(100003, kTown, now - 5000) + "," + record(100004, kTown, now + 60) + "}");
+                             record(100003, kTown, now - 5000) + "," + record(100004, kTown, now + 60) + "," +
+                             record(100005, kTown, now) + "}");
   logic([] { ASSERT_TRUE(registry().锁定挑战(100003)); });
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { ASSERT_TRUE(registry().锁定挑战(100005)); });
+  logic([] { registry().删除可消失怪物({100003}); });
   EXPECT_FALSE(monster(100001)) << "spawned exactly 900 s ago";
   EXPECT_TRUE(monster(100002)) << "899 s ago";
   EXPECT_TRUE(monster(100003)) << "a team fights it";
   EXPECT_TRUE(monster(100004)) << "spawned later than now";
-  EXPECT_EQ(objects(drain(town), 0x2FFD), (std::vector<std::int64_t>{100001}));
+  EXPECT_FALSE(monster(100005)) << "locked, but no battle holds it";
+  EXPECT_EQ(objects(drain(town), 0x2FFD), (std::vector<std::int64_t>{100001, 100005}));
 
   // The fight lost, the lock goes: the next pass takes it.
   logic([] { registry().更新状态(100003, 0); });
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { registry().删除可消失怪物({}); });
   EXPECT_FALSE(monster(100003));
   EXPECT_EQ(配置表::from_text(cached_registry()).member_names(),
             (std::vector<std::string>{"100002", "100004"}));
@@ -170,7 +173,7 @@ TEST_F(MonsterRegistry, ARecordWrittenIntoTheCacheIsNeverShown) {
   ASSERT_TRUE(town.send_packet(click(100003)));
   EXPECT_TRUE(town.no_reply_within(300ms)) << "no dialog on 1036";
 
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { registry().删除可消失怪物({}); });
   EXPECT_EQ(cached_registry(), "{}");
 }
 

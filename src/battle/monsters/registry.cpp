@@ -293,11 +293,12 @@ void 怪物类::地图id删除怪物(std::int32_t 地图) {
   批量删除([地图](const 条目& 项) { return 项.地图 == 地图; });
 }
 
-void 怪物类::删除可消失怪物() {
+void 怪物类::删除可消失怪物(const std::set<std::int32_t>& 战斗中) {
   TRACE_ROUTINE("怪物类.删除可消失怪物");
   const std::int64_t 现在 = 取时间戳();
-  批量删除([现在](const 条目& 项) {
-    return 项.状态 != 1 && 现在 >= static_cast<std::int64_t>(项.消失) + k存在秒数;
+  批量删除([&](const 条目& 项) {
+    if (项.状态 == 1) return !战斗中.contains(项.ID);
+    return 现在 >= static_cast<std::int64_t>(项.消失) + k存在秒数;
   });
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,9 +74,11 @@ class 怪物类 {
   void 删除怪物(std::int32_t ID);
   void 地图id删除怪物(std::int32_t 地图);
   // The 3-second pass: every monster spawned 900 s ago or earlier, except one a team is
-  // fighting ("状态" 1), which waits for the end of its fight. Writes the cache also
-  // when nothing went, so that a text someone else stored there does not stay.
-  void 删除可消失怪物();
+  // fighting ("状态" 1, its id among 战斗中, the monsters live battles hold), which waits
+  // for the end of its fight; and, whatever its age, a locked one that no live battle
+  // holds: its lock outlived its battle. Writes the cache also when nothing went, so that
+  // a text someone else stored there does not stay.
+  void 删除可消失怪物(const std::set<std::int32_t>& 战斗中);
   void 清空怪物();
 
   // The fight lock: "状态" 1 while a team fights the monster, 0 when it is free.
