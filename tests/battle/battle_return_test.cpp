@@ -11,6 +11,7 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "battle/auto_battle.h"
 #include "battle/monsters/registry.h"
@@ -98,27 +99,35 @@ TEST_F(BattleReturn, AnUndecidedRoundOpensTheNext) {
 TEST_F(BattleReturn, ReportsNeverPushTheRoundTimerBack) {
   auto& a = join(0);
   auto& b = join(1);
-  const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  const std::int32_t first = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
   received(a);
   received(b);
-
   timers_.advance(15000ms);
   report(a);
   received(a);
   timers_.advance(9000ms);
-  EXPECT_TRUE(test_support::eventually([&] { return round_of(index) == 2; })) << "24 s after the start";
-  received(a);
-  received(b);
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(first) == 2; })) << "24 s after the start";
 
-  report(a);
-  received(a);
+  // A round both players played (the timed-out ones above now play automatically).
+  auto& c = join(2);
+  auto& d = join(3);
+  const std::int32_t second = fight(battle_test::side({fighter(2)}), battle_test::side({fighter(3)}));
+  for (auto [client, me, other] : {std::tuple{&c, 2, 3}, std::tuple{&d, 3, 2}}) {
+    ASSERT_TRUE(client->send_packet_hex("32 02 " + be32(id(me)) + " " + be32(id(other)) +
+                                        " 00 00 00 02 00 00 00 00 00 00 00 00"));
+  }
+  ASSERT_TRUE(test_support::eventually([&] { return round_of(second) == 2; }));
+  received(c);
+  received(d);
+  report(c);
+  received(c);
   timers_.advance(6000ms);
-  report(b);
-  received(b);
+  report(d);
+  received(d);
   timers_.advance(17999ms);
-  EXPECT_EQ(round_of(index), 2);
+  EXPECT_EQ(round_of(second), 2);
   timers_.advance(1ms);
-  EXPECT_TRUE(test_support::eventually([&] { return round_of(index) == 3; })) << "24 s after the first report";
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(second) == 3; })) << "24 s after the first report";
 }
 
 // A side down (here: the sparring partner fled): each player is taken out (its state to
