@@ -88,21 +88,21 @@ class ServiceMenus : public world_test::DialogTest {
 TEST_F(ServiceMenus, ButtonsThatAnswerWithCommandsOnly) {
   const struct {
     std::int32_t npc;
-    const char* offered;  // empty: the NPC's own dialog
+    const char* offered;  // empty: the NPC's own dialog, or none for the close
     const char* text;
     const char* commands;
   } cases[] = {
       {16164, "", "离开", "103B 103B"},
-      {16164, "", "【七杀】七杀挑战", "103B 23A9"},
+      {16164, "[【七杀】七杀挑战][离开]", "【七杀】七杀挑战", "103B 23A9"},
       {16164, "", "不认识的按钮", "103B"},
       {16293, "", "金换银", "103B"},
       {16293, "[银元兑积分][兑换卷换法宝][离开]", "银元兑积分", "103B"},
       {16293, "[银元兑积分][兑换卷换法宝][离开]", "兑换卷换法宝", "103B"},
       {16294, "[更换奖励类型][离开]", "更换奖励类型", "103B"},
       {16349, "[【副本】领取奖励][离开]", "【副本】领取奖励", "103B"},
-      {0, "", "冥海引魂", "103B 5303"},
-      {0, "", "系统补偿", "103B"},
-      {0, "", "五行生肖乐", "103B 1FE5"},
+      {0, "[冥海引魂][离开]", "冥海引魂", "103B 5303"},
+      {0, "[系统补偿][离开]", "系统补偿", "103B"},
+      {0, "[五行生肖乐][离开]", "五行生肖乐", "103B 1FE5"},
   };
   for (const auto& c : cases) {
     Player p = at_npc(109, 75);
