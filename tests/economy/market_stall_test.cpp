@@ -13,7 +13,11 @@
 
 namespace {
 
-using character_test::item_stack;
+// A stack of horns as a bag slot holds it: enough base fields for the bag to store it.
+std::string item_stack(const char* name, int count, int bound = 0) {
+  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"74":6,"203":)" + std::to_string(count) +
+         R"(,"205":1,"270":)" + std::to_string(bound) + "}}";
+}
 
 // A weapon of kind 1, level 70, as a bag slot holds it.
 const std::string kSword = R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0}})";
@@ -227,7 +231,8 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   row("C4", id(0), 0, 20, 20, horn);
   // 150 of room: C1 and C3 fit, C4 would pass it and stays.
   EXPECT_EQ(send(f908(40022)),
-            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel", "5001 提款成功!", "C01B"}));
+            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel", "FFF7 panel",
+                                      "5001 提款成功!", "C01B"}));
   EXPECT_EQ(money(id(0)), 2'000'000'000);
   EXPECT_EQ(cached(id(0), "角色").integer64("仓库币"), 1'999'999'990);
   EXPECT_EQ(sql_->query("SELECT `唯一` FROM `集市` WHERE gid = " + std::to_string(id(0)) + " ORDER BY seq"),

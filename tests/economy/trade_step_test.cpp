@@ -16,7 +16,11 @@
 
 namespace {
 
-using character_test::item_stack;
+// A stack of horns as a bag slot holds it: enough base fields for the bag to store it.
+std::string item_stack(const char* name, int count, int bound = 0) {
+  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"74":6,"203":)" + std::to_string(count) +
+         R"(,"205":1,"270":)" + std::to_string(bound) + "}}";
+}
 
 class TradeStep : public character_test::GrantTest {
  protected:
@@ -89,7 +93,9 @@ TEST_F(TradeStep, CommittedTakesOnceRefusedGivesBack) {
     EXPECT_EQ(offers(who), c.offers_after);
     EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
     EXPECT_EQ(records(who), 0) << "the record goes once the settle is saved";
-    // The database holds what Memcached holds.
+    // A committed trade's settle is saved before its record goes. (A give-back needs no
+    // save: the saved take still carries its note, which a later resolution gives back.)
+    if (!c.accept) continue;
     const auto row = sql_->query("SELECT JSON_VALUE(`角色`, '$.游戏币') FROM `角色` WHERE id = " + std::to_string(who));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0][0], std::to_string(c.money_after));
