@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "economy/market/browsing.h"
 #include "economy/market/listing.h"
 #include "economy/market/stall.h"
 #include "economy/trade_step.h"
@@ -20,6 +21,9 @@ void register_commands() {
   二级.注册(40015, 集市_打开集市);
   二级.注册(40016, 集市_取下商品);
   二级.注册(40022, 集市_取回金币);
+  // Browsing and buying.
+  二级.注册(40018, 集市_搜寻商品);
+  表.注册(0x30CA, 集市_购买商品);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);

@@ -243,3 +243,81 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarketBrowsing : public MarketStall {};
+
+TEST_F(MarketBrowsing, EmptySearchByteForByteThenTheStall) {
+  auto packets = replies(*client_, f908(40018, {"其他道具_喇叭", "1;0"}));
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(net_test::hex(packets[0]),
+            "4D 5A 00 00 00 00 00 00 00 1F C0 1F 00 01 00 01 00 00 0D C6 E4 CB FB B5 C0 BE DF 5F C0 AE B0 C8 00 00 05 "
+            "70 72 69 63 65 00");
+  EXPECT_EQ(describe(packets[1]), "C01B");
+}
+
+TEST_F(MarketBrowsing, PagesCountEveryOnSaleRowAndTheModeDecidesWhatShows) {
+  at(2026, 5, 1, 12, 0, 0);
+  const std::int32_t now = 取时间戳();
+  // 17 on sale: three pages. Rows 1..8 are skipped on page 2 whatever their 公式.
+  for (int n = 1; n <= 17; ++n) {
+    row("K" + std::to_string(n), id(1), 1, 10000 + n, 0, item_stack("喇叭", 1), n % 2 == 0 ? now + 60 : 0);
+  }
+  row("KS", id(1), 0, 10000, 10000, item_stack("喇叭", 1));
+  auto page = [&](const std::string& text) {
+    auto packets = replies(*client_, f908(40018, {"其他道具_喇叭", text}));
+    封包读取类 r(packets.at(0));
+    r.跳过(12);
+    std::vector<std::int32_t> out{r.读短整数(), r.读短整数()};
+    const std::int32_t count = r.读短整数();
+    for (int i = 0; i < count; ++i) {
+      r.读文本();
+      r.读文本_短长度();
+      out.push_back(r.读整数() - 10000);
+      r.跳过(2 + 4 + 4 + 4 + 1 + 2 + 3 + 5);
+    }
+    return out;
+  };
+  EXPECT_EQ(page("1;0"), (std::vector<std::int32_t>{3, 1, 1, 3, 5, 7, 9, 11, 13, 15}));
+  EXPECT_EQ(page("2;0"), (std::vector<std::int32_t>{3, 2, 9, 11, 13, 15, 17}));
+  EXPECT_EQ(page("1;1"), (std::vector<std::int32_t>{3, 1, 2, 4, 6, 8, 10, 12, 14, 16}));
+  EXPECT_EQ(page("0;1"), (std::vector<std::int32_t>{3, 0, 2, 4, 6, 8, 10, 12, 14, 16})) << "page 0 starts at the first row";
+}
+
+TEST_F(MarketBrowsing, PurchaseRefusalsThenOneBuyerTakesTheOffer) {
+  character(id(0), R"("游戏币":50000)");
+  row("B1", id(1), 1, 30000, 0, item_stack("喇叭", 1));
+  row("B2", id(1), 0, 30000, 30000, item_stack("喇叭", 1));
+  row("B3", id(0), 1, 30000, 0, item_stack("喇叭", 1));
+  row("B4", id(1), 1, 30000, 0, "not json");
+  auto buy = [](const std::string& key, std::int64_t price) {
+    return "30 CA " + text8(key) + text8("其他道具_喇叭") + text8("1;0") + be32(price);
+  };
+  struct Case {
+    std::string request;
+    std::vector<std::string> replies;
+  };
+  const Case refusals[] = {
+      {buy("B1", 60000), {"1FE5 #R游戏币#n不足，无法购买此物品!"}},
+      {buy("B1", 29999), {}},
+      {buy("B9", 0), {"1FE5 该商品不存在"}},
+      {buy("B2", 0), {"1FE5 该商品不可购买"}},
+      {buy("B4", 30000), {"1FE5 读取商品数据失败!"}},
+      {buy("B3", 30000), {"1FE5 自己的商品无法购买!"}},
+  };
+  for (const Case& c : refusals) EXPECT_EQ(send(c.request), c.replies) << c.request;
+  EXPECT_EQ(money(id(0)), 50000);
+  EXPECT_EQ(send(buy("B1", 30000)),
+            (std::vector<std::string>{"FFF5", "FFF7 001B03=20000", "5001 购买成功!", "C01F", "C01B"}));
+  EXPECT_EQ(bag_units(id(0), "喇叭"), 7);
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE `唯一` = 'B1'"),
+            (std::vector<std::vector<std::string>>{{"0", "30000"}}));
+  EXPECT_EQ(money(id(0)), 20000);
+  character(id(0), R"("游戏币":50000)");
+  EXPECT_EQ(send(buy("B1", 30000)), std::vector<std::string>{}) << "a replay changes nothing";
+  EXPECT_EQ(money(id(0)), 50000);
+  EXPECT_EQ(bag_units(id(0), "喇叭"), 7);
+}
+
+}  // namespace
