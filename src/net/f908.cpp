@@ -47,16 +47,6 @@ void 驱魔香_关闭(net::ConnectionId 连接, [[maybe_unused]] 封包读取类
   置驱魔香(连接, false);
 }
 
-// The empty market page the client draws before the goods arrive.
-void 集市_打开集市(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) {
-  TRACE_ROUTINE("集市_打开集市");
-  static const 字节集 空页 = 十六进制到字节集(
-      "4D 5A 00 00 00 00 00 00 00 1E 80 2B 01 F4 01 F4 00 01 FF FF FF FF 00 04 "
-      "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
-  服务_Send(连接, 空页);
-  // TODO(economy): 初始化集市 (连接)
-}
-
 void 置后台(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("置后台");
   客户表().置后台(连接, core::text_to_int32(读取.读文本()));

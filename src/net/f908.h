@@ -14,6 +14,5 @@ void 数据_二次包头(net::ConnectionId 连接, 封包读取类& 读取);
 // The sub-commands that send fixed packets.
 void 驱魔香_开启(net::ConnectionId 连接, 封包读取类& 读取);
 void 驱魔香_关闭(net::ConnectionId 连接, 封包读取类& 读取);
-void 集市_打开集市(net::ConnectionId 连接, 封包读取类& 读取);
 // Sub-command 16: the client says whether it runs in the background (a decimal text).
 void 置后台(net::ConnectionId 连接, 封包读取类& 读取);

@@ -39,6 +39,8 @@
 #include "core/memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
+#include "economy/commands.h"
+#include "economy/trade_step.h"
 #include "items/commands.h"
 #include "net/client_table.h"
 #include "net/commands.h"
@@ -208,6 +210,7 @@ void 初始化通讯() {
   quests::register_commands();
   console::register_commands();
   battle::register_commands();
+  economy::register_commands();
 }
 
 bool 启动服务() {
@@ -283,6 +286,9 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   net::tcp_server().stop();
   // No operator action runs during the stop; the log still reaches standard output.
   console::stop_console();
+  // A trade in flight holds its session: its take, transaction and settle end first, so
+  // the logout's save carries the settle.
+  if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));
   const bool 全部存了 = 全部存档并下线(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the
   // operator must know whose.
