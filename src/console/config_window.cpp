@@ -8,6 +8,7 @@
 #include "console/json_script.h"
 #include "console/monitor_window.h"
 #include "console/switches.h"
+#include "console/world_events.h"
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/trace.h"
@@ -148,6 +149,7 @@ void 创建配置窗口() {
   on(k配置窗口, "超级按钮15", "click", [](const Event&) { open_window("代理系统"); });
   on(k配置窗口, "", "close", 配置窗口关闭询问);
   绑定配置窗口开关();
+  绑定配置窗口事件();
 }
 
 }  // namespace console

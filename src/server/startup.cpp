@@ -30,6 +30,7 @@
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
 #include "console/web_server.h"
+#include "console/world_events.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/crash.h"
@@ -302,6 +303,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();
+  console::DIY刷怪().关闭();
   stop_executor();
   // Nothing changes the monsters any more: their table is written whatever the writer
   // on the stopped pool still had in hand.
