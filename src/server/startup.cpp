@@ -261,6 +261,7 @@ void 启动序列() {
     载入宠物ID();
   });
   console::填充启动窗口();
+  console::填充配置窗口();
   console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
   // TODO(rankings): 刷新排行榜
