@@ -164,6 +164,7 @@ TEST_F(OnlineReset, TheMonitorsButtonResetsEveryoneInTheGameAndSendsNothing) {
   click("启动窗口", "超级按钮12");
   ProtocolClient& first = in_game(0);
   ProtocolClient& second = in_game(1);
+  quiet(first);  // the second's arrival
   const std::int32_t renewed = held(0).integer("刷新时间");
 
   click("启动窗口", "超级按钮12");

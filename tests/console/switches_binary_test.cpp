@@ -66,7 +66,7 @@ TEST(SwitchesBinary, ASwitchReachesTheFileAndTheNextStartShowsIt) {
     const 配置表 file = 配置表::from_text(plain.dir.read("/配置.json"));
     return file.has("//gs.交易") && file.integer("//gs.交易") == 0 && file.integer("//gs.世界") == 0;
   })) << plain.dir.read("/配置.json");
-  EXPECT_TRUE(plain.process->wait_for_output("控制台 启动窗口.超级按钮3 click true")) << plain.process->output();
+  EXPECT_TRUE(plain.process->wait_for_output("控制台 启动窗口.超级按钮3 click \"true\"")) << plain.process->output();
   EXPECT_EQ(plain.process->stop(SIGTERM), 0) << plain.process->output();
 
   test_support::ServerProcess again(plain.dir.path());
