@@ -30,6 +30,7 @@
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
 #include "console/web_server.h"
+#include "console/world_events.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/crash.h"
@@ -263,6 +264,7 @@ void 启动序列() {
     载入宠物ID();
   });
   console::填充启动窗口();
+  console::填充配置窗口();
   console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
   // TODO(rankings): 刷新排行榜
@@ -308,6 +310,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();
+  console::DIY刷怪().关闭();
   stop_executor();
   // Nothing changes the monsters any more: their table is written whatever the writer
   // on the stopped pool still had in hand.
