@@ -150,6 +150,7 @@ void 怪物类::创建(std::int32_t 起始值) {
   队列_.clear();
   已变_ = true;
   文本_.reset();
+  检查点文件();
 
   const 配置表 存储 = 配置表::from_text(怪物缓存().get(k缓存键).value_or(""));
   for (const auto& 成员 : 存储.root().as_object()) {

@@ -128,6 +128,9 @@ class 怪物类 {
   // and any other text (the empty one too) for every walkable map but the arena 试道场
   // and the gang hall 帮派总坛. The empty text when the files give none.
   std::string 取随机坐标(std::string_view 种类) const;
+  // Logs "点文件缺失:<path>" for every point file of the kinds above that is missing
+  // (创建 runs it, so the start-up log names them; a draw names a file once too).
+  void 检查点文件() const;
   // One line of the walkable points of a map the map cache knows; the empty text for any
   // other name and when its file gives none.
   std::string 取指定地图随机坐标(std::string_view 地图名) const;
