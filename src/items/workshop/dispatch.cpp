@@ -4,7 +4,9 @@
 
 #include "core/trace.h"
 #include "items/workshop/identification.h"
+#include "items/workshop/refining.h"
 #include "items/workshop/regrouping.h"
+#include "items/workshop/resonance_evolution.h"
 #include "items/workshop/splitting.h"
 #include "net/packet_reader.h"
 #include "net/tips.h"
@@ -24,6 +26,11 @@ constexpr 工坊操作 k操作表[] = {
     {1, [](net::ConnectionId 连接, std::int32_t 格, 封包读取类&) { 装备鉴定(连接, 格); }},
     {2, 装备拆分},
     {4, 装备从组},
+    {7, 炼化粉装},
+    {8, 炼化黄装},
+    {5, 炼化绿装},
+    {24, 装备共鸣},
+    {14, 装备进化},
     // Recasting of the first kind is closed: the window still offers it.
     {19, [](net::ConnectionId 连接, std::int32_t, 封包读取类&) { 组合提示(连接, "暂时关闭首重铸"); }},
 };

@@ -77,9 +77,9 @@ void 吸出属性(物品文档& 物品, 物品文档& 晶, bool& 销毁, const �
     销毁 = true;
     return;
   }
-  const std::string& 组名 = 组[static_cast<std::size_t>(外部_取随机数(1, static_cast<std::int32_t>(组.size())) - 1)];
+  const std::string& 组名 = 组[随机下标(组.size())];
   const std::vector<std::string> 成员 = 物品.member_names(组名);
-  const std::string 编号 = 成员[static_cast<std::size_t>(外部_取随机数(1, static_cast<std::int32_t>(成员.size())) - 1)];
+  const std::string 编号 = 成员[随机下标(成员.size())];
   const std::string 路径 = "//" + 组名 + "." + 编号;
   const std::int32_t 数值 = 物品.integer(路径);
   物品.remove(路径);

@@ -1,5 +1,8 @@
 #include "items/workshop/workshop.h"
 
+#include <algorithm>
+
+#include "core/random.h"
 #include "core/text_helpers.h"
 #include "items/bag_slots.h"
 #include "net/panel_update.h"
@@ -32,3 +35,8 @@ void 收取游戏币(角色文档& 文档, std::int64_t 费用, 发送缓冲& �
 }
 
 std::optional<std::int32_t> 取整数参数(std::string_view 文本) { return core::exact_int32(文本); }
+
+std::size_t 随机下标(std::size_t 数量) {
+  const auto 末 = static_cast<std::int32_t>(数量);
+  return static_cast<std::size_t>(std::clamp(外部_取随机数(1, 末), 1, 末) - 1);
+}

@@ -7,6 +7,7 @@
 // changes its copies and writes them back within one task.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,10 @@ std::optional<std::int64_t> 扣费后余额(const 角色文档& 文档, std::int
 // Takes the fee (which the caller checked with 扣费后余额): writes the document and
 // appends the panel update 001B03 with the new amount.
 void 收取游戏币(角色文档& 文档, std::int64_t 费用, 发送缓冲& 批);
+
+// A 0-based index drawn with 外部_取随机数(1, 数量) among 数量 > 0 entries; a scripted
+// draw outside the range takes the nearest end.
+std::size_t 随机下标(std::size_t 数量);
 
 // The decimal text as a number; nullopt for anything else.
 std::optional<std::int32_t> 取整数参数(std::string_view 文本);

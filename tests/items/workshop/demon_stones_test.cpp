@@ -48,7 +48,7 @@ class StoneMerge : public WorkshopTest {
 };
 
 TEST_F(StoneMerge, AWholeStackMergesAndTheRestStays) {
-  auto& client = at_workshop(0, bag({at(41, stone("风寂云清", 2, 10, 555))}));
+  auto& client = at_workshop(0, layout({in(41, stone("风寂云清", 2, 10, 555))}));
   const std::string text = "你消耗了9块#R2#n级#R风寂云清#n合成了3块高等#R风寂云清";
   EXPECT_EQ(ask(client, merge(142, 4)),
             (std::vector<std::string>{"5001 你获得了#R3#n颗#R风寂云清", "FFF5 42 风寂云清", "A004", "1FE5 " + text,
@@ -62,8 +62,8 @@ TEST_F(StoneMerge, AWholeStackMergesAndTheRestStays) {
 
 TEST_F(StoneMerge, OnceFromTheFirstStackOfThreeEmptyingIt) {
   // The stack of two is passed over; the warehouse's stack is not the bag's.
-  auto& client = at_workshop(0, bag({at(201, stone("凝香幻彩", 1, 9, 1)), at(41, stone("凝香幻彩", 1, 2, 2)),
-                                     at(42, stone("凝香幻彩", 1, 3, 3))}));
+  auto& client = at_workshop(0, layout({in(201, stone("凝香幻彩", 1, 9, 1)), in(41, stone("凝香幻彩", 1, 2, 2)),
+                                     in(42, stone("凝香幻彩", 1, 3, 3))}));
   const std::vector<std::string> reply = ask(client, merge(101, 2));
   ASSERT_FALSE(reply.empty());
   EXPECT_EQ(reply[3], "1FE5 你消耗了3块#R1#n级#R凝香幻彩#n合成了1块高等#R凝香幻彩");
@@ -76,20 +76,20 @@ TEST_F(StoneMerge, OnceFromTheFirstStackOfThreeEmptyingIt) {
 }
 
 TEST_F(StoneMerge, RefusalsChangeNothing) {
-  std::vector<std::string> crowded = {at(41, stone("雷极弧光", 1, 6))};
-  for (int slot = 42; slot <= 165; ++slot) crowded.push_back(at(slot, stack("回春散", 1)));
+  std::vector<std::string> crowded = {in(41, stone("雷极弧光", 1, 6))};
+  for (int slot = 42; slot <= 165; ++slot) crowded.push_back(in(slot, stack("回春散", 1)));
   const struct {
     const char* what;
     std::string bag;
     int code, mode;
     std::vector<std::string> reply;
   } cases[] = {
-      {"the top level", bag({at(41, stone("冰落残阳", 12, 9))}), 212, 4, {"1FE5 妖石已达巅峰"}},
-      {"a mode other than 2 and 4", bag({at(41, stone("雷极弧光", 1, 9))}), 181, 3, {}},
-      {"a code outside the table", bag({at(41, stone("雷极弧光", 1, 9))}), 173, 2, {}},
-      {"no stack of three", bag({at(41, stone("雷极弧光", 1, 2)), at(42, stone("雷极弧光", 2, 5))}), 181, 2, {}},
+      {"the top level", layout({in(41, stone("冰落残阳", 12, 9))}), 212, 4, {"1FE5 妖石已达巅峰"}},
+      {"a mode other than 2 and 4", layout({in(41, stone("雷极弧光", 1, 9))}), 181, 3, {}},
+      {"a code outside the table", layout({in(41, stone("雷极弧光", 1, 9))}), 173, 2, {}},
+      {"no stack of three", layout({in(41, stone("雷极弧光", 1, 2)), in(42, stone("雷极弧光", 2, 5))}), 181, 2, {}},
       // Two new stones would need a slot the stack of six does not free.
-      {"no room for the new stones", bag(crowded), 181, 4, {"1FE5 背包不足"}},
+      {"no room for the new stones", layout(crowded), 181, 4, {"1FE5 背包不足"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,13 +19,13 @@ const std::string kUnidentified =
 class Workshop : public WorkshopTest {};
 
 TEST_F(Workshop, ClosedAndUnknownOperations) {
-  auto& client = at_workshop(0, bag({at(41, kUnidentified)}));
+  auto& client = at_workshop(0, layout({in(41, kUnidentified)}));
   EXPECT_EQ(ask(client, op(41, 19)), std::vector<std::string>{"5001 暂时关闭首重铸"});
   for (int operation : {0, 15, 17, 37, 255}) {
     SCOPED_TRACE(operation);
     EXPECT_EQ(ask(client, op(41, operation)), std::vector<std::string>{});
   }
-  EXPECT_EQ(stored(id(0), "背包"), bag({at(41, kUnidentified)}));
+  EXPECT_EQ(stored(id(0), "背包"), layout({in(41, kUnidentified)}));
 }
 
 TEST_F(Workshop, IdentificationDrawsBothGroupsAnewAndTellsTheSlotThenTheEffect) {
@@ -33,7 +33,7 @@ TEST_F(Workshop, IdentificationDrawsBothGroupsAnewAndTellsTheSlotThenTheEffect) 
   core::random::script({1, 1, 3});
   for (int operation : {1, 12}) {
     SCOPED_TRACE(operation);
-    auto& client = at_workshop(0, bag({at(41, kUnidentified)}));
+    auto& client = at_workshop(0, layout({in(41, kUnidentified)}));
     core::random::script({1, 1, 3});
     EXPECT_EQ(ask(client, op(41, operation)),
               (std::vector<std::string>{"FFF5 41 赤霄剑", "A0E7 1 pink_refine", "23A9 20022 4242"}));
@@ -52,9 +52,9 @@ TEST_F(Workshop, IdentificationRefusesWhatItCannotIdentify) {
     std::string bag;
     int slot;
   } cases[] = {
-      {"an identified piece", bag({at(41, identified)}), 41},
-      {"an empty slot", bag({at(41, kUnidentified)}), 42},
-      {"a worn piece", bag({at(1, kUnidentified)}), 1},
+      {"an identified piece", layout({in(41, identified)}), 41},
+      {"an empty slot", layout({in(41, kUnidentified)}), 42},
+      {"a worn piece", layout({in(1, kUnidentified)}), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,7 +65,7 @@ TEST_F(Workshop, IdentificationRefusesWhatItCannotIdentify) {
 }
 
 TEST_F(Workshop, GemIdentificationTakesOneUnitAndGrantsTheDrawnGem) {
-  auto& client = at_workshop(0, bag({at(41, stack("回春散", 2))}));
+  auto& client = at_workshop(0, layout({in(41, stack("回春散", 2))}));
   core::random::script({2});
   EXPECT_EQ(ask(client, op(41, 16)),
             (std::vector<std::string>{"FFF5 41 回春散", "A0E7 1 pink_refine", "23A9 20031 ", "5001 你获得了#R1#n颗#R蓝松石",
@@ -79,17 +79,17 @@ TEST_F(Workshop, GemIdentificationLeavesPiecesCrystalsAndAFullBagAlone) {
   std::string full_bag;
   {
     std::vector<std::string> members;
-    for (int slot = 41; slot <= 165; ++slot) members.push_back(at(slot, stack("回春散", 1)));
-    full_bag = bag(members);
+    for (int slot = 41; slot <= 165; ++slot) members.push_back(in(slot, stack("回春散", 1)));
+    full_bag = layout(members);
   }
   const struct {
     const char* what;
     std::string bag;
     std::vector<std::string> reply;
   } cases[] = {
-      {"a piece of equipment", bag({at(41, kUnidentified)}), {}},
-      {"a crystal", bag({at(41, R"({"0":{"1":"超级黑水晶·体质","74":10,"203":1,"306":9,"40":9040}})")}), {}},
-      {"an empty slot", bag({at(42, stack("回春散", 1))}), {}},
+      {"a piece of equipment", layout({in(41, kUnidentified)}), {}},
+      {"a crystal", layout({in(41, R"({"0":{"1":"超级黑水晶·体质","74":10,"203":1,"306":9,"40":9040}})")}), {}},
+      {"an empty slot", layout({in(42, stack("回春散", 1))}), {}},
       {"no room for the gem", full_bag, {"1FE5 背包不足"}},
   };
   for (const auto& c : cases) {

@@ -25,7 +25,7 @@ const std::string kNecklace =
 class Splitting : public WorkshopTest {};
 
 TEST_F(Splitting, ModeTwoTakesCrystalAndJadeAndAlwaysMakesACrystal) {
-  auto& client = at_workshop(200000, bag({at(41, kSword), at(42, stack("超级黑水晶", 2)), at(43, stack("混沌玉", 1))}));
+  auto& client = at_workshop(200000, layout({in(41, kSword), in(42, stack("超级黑水晶", 2)), in(43, stack("混沌玉", 1))}));
   // The 45 percent draw fails, which mode 2 ignores; group "2", its second member (224).
   core::random::script({9000, 1, 2, 7});
   EXPECT_EQ(ask(client, op(41, 2, "2")),
@@ -61,7 +61,7 @@ TEST_F(Splitting, UnboundModesAndTheLastAttribute) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto& client =
-        at_workshop(110000, bag({at(41, c.piece), at(42, stack("超级黑水晶", 2)), at(44, stack("混沌玉", 2))}));
+        at_workshop(110000, layout({in(41, c.piece), in(42, stack("超级黑水晶", 2)), in(44, stack("混沌玉", 2))}));
     core::random::script(c.draws);
     std::vector<std::string> reply = ask(client, op(41, 2, c.mode));
     ASSERT_GE(reply.size(), 3u);
@@ -76,18 +76,18 @@ TEST_F(Splitting, UnboundModesAndTheLastAttribute) {
 }
 
 TEST_F(Splitting, AFailedDrawSpendsFeeAndCrystalAndKeepsThePiece) {
-  const std::string layout = bag({at(41, kSword), at(42, stack("超级黑水晶", 1))});
-  auto& client = at_workshop(150000, layout);
+  const std::string start = layout({in(41, kSword), in(42, stack("超级黑水晶", 1))});
+  auto& client = at_workshop(150000, start);
   core::random::script({4501});
   EXPECT_EQ(ask(client, op(41, 2, "0")),
             (std::vector<std::string>{"FFF7 001B03=40000", "FFF5 42 -", "A0E7 0 equip_split"}));
   EXPECT_EQ(money(), 40000);
-  EXPECT_EQ(stored(id(0), "背包"), bag({at(41, kSword)}));
+  EXPECT_EQ(stored(id(0), "背包"), layout({in(41, kSword)}));
 }
 
 TEST_F(Splitting, RefusalsChangeNothing) {
-  std::vector<std::string> crowded = {at(41, kSword), at(42, stack("超级黑水晶", 2)), at(43, stack("混沌玉", 2))};
-  for (int slot = 44; slot <= 165; ++slot) crowded.push_back(at(slot, stack("回春散", 1)));
+  std::vector<std::string> crowded = {in(41, kSword), in(42, stack("超级黑水晶", 2)), in(43, stack("混沌玉", 2))};
+  for (int slot = 44; slot <= 165; ++slot) crowded.push_back(in(slot, stack("回春散", 1)));
   const struct {
     const char* what;
     long long money;
@@ -96,18 +96,18 @@ TEST_F(Splitting, RefusalsChangeNothing) {
     const char* mode;
     std::vector<std::string> reply;
   } cases[] = {
-      {"mode 2 without jade", 200000, bag({at(41, kSword), at(42, stack("超级黑水晶", 1))}), 41, "2", {}},
-      {"no crystal", 200000, bag({at(41, kSword), at(43, stack("混沌玉", 1))}), 41, "0", {}},
-      {"short of money", 109999, bag({at(41, kSword), at(42, stack("超级黑水晶", 1)), at(43, stack("混沌玉", 1))}), 41,
+      {"mode 2 without jade", 200000, layout({in(41, kSword), in(42, stack("超级黑水晶", 1))}), 41, "2", {}},
+      {"no crystal", 200000, layout({in(41, kSword), in(43, stack("混沌玉", 1))}), 41, "0", {}},
+      {"short of money", 109999, layout({in(41, kSword), in(42, stack("超级黑水晶", 1)), in(43, stack("混沌玉", 1))}), 41,
        "2", {"1FE5 游戏币不足"}},
-      {"no slot for the crystal", 200000, bag(crowded), 41, "2", {"1FE5 背包不足"}},
-      {"mode 4", 200000, bag({at(41, kSword), at(42, stack("超级黑水晶", 1)), at(43, stack("混沌玉", 1))}), 41, "4", {}},
-      {"a piece of jewellery", 200000, bag({at(41, kNecklace), at(42, stack("超级黑水晶", 1)), at(43, stack("混沌玉", 1))}),
+      {"no slot for the crystal", 200000, layout(crowded), 41, "2", {"1FE5 背包不足"}},
+      {"mode 4", 200000, layout({in(41, kSword), in(42, stack("超级黑水晶", 1)), in(43, stack("混沌玉", 1))}), 41, "4", {}},
+      {"a piece of jewellery", 200000, layout({in(41, kNecklace), in(42, stack("超级黑水晶", 1)), in(43, stack("混沌玉", 1))}),
        41, "2", {}},
-      {"a worn piece", 200000, bag({at(1, kSword), at(42, stack("超级黑水晶", 1)), at(43, stack("混沌玉", 1))}), 1, "2", {}},
+      {"a worn piece", 200000, layout({in(1, kSword), in(42, stack("超级黑水晶", 1)), in(43, stack("混沌玉", 1))}), 1, "2", {}},
       {"a piece without blue, pink or yellow attributes", 200000,
-       bag({at(41, R"({"0":{"1":"赤霄剑","205":80,"74":1,"202":1,"306":1,"203":1},"1":{"3":5},"2":{}})"),
-            at(42, stack("超级黑水晶", 1)), at(43, stack("混沌玉", 1))}),
+       layout({in(41, R"({"0":{"1":"赤霄剑","205":80,"74":1,"202":1,"306":1,"203":1},"1":{"3":5},"2":{}})"),
+            in(42, stack("超级黑水晶", 1)), in(43, stack("混沌玉", 1))}),
        41, "2", {}},
   };
   for (const auto& c : cases) {
@@ -133,8 +133,8 @@ class Regrouping : public WorkshopTest {};
 
 TEST_F(Regrouping, ThreeCrystalsMakeAPieceOfTheIconWithTheirAttributes) {
   auto& client = at_workshop(
-      120000, bag({at(41, crystal(1, 80, R"("221":3)")), at(42, crystal(1, 80, R"("5":17)")),
-                   at(43, crystal(1, 80, R"("221":4)")), at(44, stack("回春散", 1))}));
+      120000, layout({in(41, crystal(1, 80, R"("221":3)")), in(42, crystal(1, 80, R"("5":17)")),
+                   in(43, crystal(1, 80, R"("221":4)")), in(44, stack("回春散", 1))}));
   const std::vector<std::string> reply = ask(client, op(1308, 4, "43|41|42"));
   const 配置表 b = bag(id(0));
   const std::string uid = std::to_string(b.integer("//41.0.306"));
@@ -150,8 +150,8 @@ TEST_F(Regrouping, ThreeCrystalsMakeAPieceOfTheIconWithTheirAttributes) {
 }
 
 TEST_F(Regrouping, RefusalsChargeNothing) {
-  const std::string good = bag({at(41, crystal(1, 80, R"("221":3)")), at(42, crystal(1, 80, R"("5":17)")),
-                                at(43, crystal(1, 80, R"("221":4)"))});
+  const std::string good = layout({in(41, crystal(1, 80, R"("221":3)")), in(42, crystal(1, 80, R"("5":17)")),
+                                in(43, crystal(1, 80, R"("221":4)"))});
   const struct {
     const char* what;
     long long money;
@@ -161,16 +161,16 @@ TEST_F(Regrouping, RefusalsChargeNothing) {
     std::vector<std::string> reply;
   } cases[] = {
       {"a crystal of another level", 200000,
-       bag({at(41, crystal(1, 80, R"("221":3)")), at(42, crystal(1, 70, R"("5":17)")),
-            at(43, crystal(1, 80, R"("221":4)"))}),
+       layout({in(41, crystal(1, 80, R"("221":3)")), in(42, crystal(1, 70, R"("5":17)")),
+            in(43, crystal(1, 80, R"("221":4)"))}),
        1308, "41|42|43", {}},
       {"a crystal of another position", 200000,
-       bag({at(41, crystal(1, 80, R"("221":3)")), at(42, crystal(2, 80, R"("5":17)")),
-            at(43, crystal(1, 80, R"("221":4)"))}),
+       layout({in(41, crystal(1, 80, R"("221":3)")), in(42, crystal(2, 80, R"("5":17)")),
+            in(43, crystal(1, 80, R"("221":4)"))}),
        1308, "41|42|43", {}},
       {"a crystal of two attributes", 200000,
-       bag({at(41, crystal(1, 80, R"("221":3)")), at(42, crystal(1, 80, R"("5":17,"9":1)")),
-            at(43, crystal(1, 80, R"("221":4)"))}),
+       layout({in(41, crystal(1, 80, R"("221":3)")), in(42, crystal(1, 80, R"("5":17,"9":1)")),
+            in(43, crystal(1, 80, R"("221":4)"))}),
        1308, "41|42|43", {}},
       {"a slot named twice", 200000, good, 1308, "41|41|42", {}},
       {"two parts", 200000, good, 1308, "41|42", {}},

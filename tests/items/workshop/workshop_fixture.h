@@ -80,10 +80,10 @@ class WorkshopTest : public items_test::EquipmentTest {
 };
 
 // A bag member "slot":{...}.
-inline std::string at(int slot, const std::string& item_json) {
+inline std::string in(int slot, const std::string& item_json) {
   return "\"" + std::to_string(slot) + "\":" + item_json;
 }
-inline std::string bag(const std::vector<std::string>& members) {
+inline std::string layout(const std::vector<std::string>& members) {
   std::string out = "{";
   for (std::size_t i = 0; i < members.size(); ++i) out += (i ? "," : "") + members[i];
   return out + "}";
