@@ -51,7 +51,7 @@ TEST_F(StoneMerge, AWholeStackMergesAndTheRestStays) {
   auto& client = at_workshop(0, layout({in(41, stone("风寂云清", 2, 10, 555))}));
   const std::string text = "你消耗了9块#R2#n级#R风寂云清#n合成了3块高等#R风寂云清";
   EXPECT_EQ(ask(client, merge(142, 4)),
-            (std::vector<std::string>{"5001 你获得了#R3#n颗#R风寂云清", "FFF5 42 风寂云清", "A004", "1FE5 " + text,
+            (std::vector<std::string>{"5001 你获得了#R3#n颗#R风寂云清", "A004", "FFF5 42 ?", "1FE5 " + text,
                                       "5000 " + text, "FFF5 41 风寂云清", "23A9 46 555", "FFF5 list 2"}));
   const 配置表 b = bag(id(0));
   EXPECT_EQ(b.integer("//41.0.203"), 1);
@@ -76,7 +76,7 @@ TEST_F(StoneMerge, OnceFromTheFirstStackOfThreeEmptyingIt) {
 }
 
 TEST_F(StoneMerge, RefusalsChangeNothing) {
-  std::vector<std::string> crowded = {in(41, stone("雷极弧光", 1, 6))};
+  std::vector<std::string> crowded = {in(41, stone("雷极弧光", 1, 7))};
   for (int slot = 42; slot <= 165; ++slot) crowded.push_back(in(slot, stack("回春散", 1)));
   const struct {
     const char* what;
@@ -88,7 +88,7 @@ TEST_F(StoneMerge, RefusalsChangeNothing) {
       {"a mode other than 2 and 4", layout({in(41, stone("雷极弧光", 1, 9))}), 181, 3, {}},
       {"a code outside the table", layout({in(41, stone("雷极弧光", 1, 9))}), 173, 2, {}},
       {"no stack of three", layout({in(41, stone("雷极弧光", 1, 2)), in(42, stone("雷极弧光", 2, 5))}), 181, 2, {}},
-      // Two new stones would need a slot the stack of six does not free.
+      // Two new stones need a slot; the stack of seven keeps one stone and its slot.
       {"no room for the new stones", layout(crowded), 181, 4, {"1FE5 背包不足"}},
   };
   for (const auto& c : cases) {

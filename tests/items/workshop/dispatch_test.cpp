@@ -68,8 +68,8 @@ TEST_F(Workshop, GemIdentificationTakesOneUnitAndGrantsTheDrawnGem) {
   auto& client = at_workshop(0, layout({in(41, stack("回春散", 2))}));
   core::random::script({2});
   EXPECT_EQ(ask(client, op(41, 16)),
-            (std::vector<std::string>{"FFF5 41 回春散", "A0E7 1 pink_refine", "23A9 20031 ", "5001 你获得了#R1#n颗#R蓝松石",
-                                      "FFF5 42 蓝松石", "A004"}));
+            (std::vector<std::string>{"FFF5 41 回春散", "A0E7 1 pink_refine", "23A9 20031 ", "FFF5 42 ?", "A004",
+                                      "5001 你获得了#R1#n颗#R蓝松石"}));
   const 配置表 b = bag(id(0));
   EXPECT_EQ(b.integer("//41.0.203"), 1);
   EXPECT_EQ(b.text("//42.0.1"), "蓝松石");

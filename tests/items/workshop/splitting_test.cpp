@@ -30,12 +30,13 @@ TEST_F(Splitting, ModeTwoTakesCrystalAndJadeAndAlwaysMakesACrystal) {
   core::random::script({9000, 1, 2, 7});
   EXPECT_EQ(ask(client, op(41, 2, "2")),
             (std::vector<std::string>{"FFF7 001B03=90000", "FFF5 42 超级黑水晶", "FFF5 43 -", "FFF5 41 赤霄剑",
-                                      "FFF5 43 超级黑水晶·所有技能", "A0E7 1 equip_split"}));
+                                      "FFF5 43 ?", "A0E7 1 equip_split"}));
   EXPECT_EQ(money(), 90000);
   const 配置表 b = bag(id(0));
   EXPECT_EQ(b.object("//41.2").dump(), R"({"221":4})");
   EXPECT_EQ(b.integer("//42.0.203"), 1);
   const 配置表 crystal = b.object("43");
+  EXPECT_EQ(crystal.text("//0.1"), "超级黑水晶·所有技能");
   EXPECT_EQ(crystal.object("2").dump(), R"({"224":2})");
   EXPECT_EQ(crystal.integer("//0.31"), 80);
   EXPECT_EQ(crystal.integer("//0.248"), 1);
@@ -54,9 +55,9 @@ TEST_F(Splitting, UnboundModesAndTheLastAttribute) {
     std::vector<std::int32_t> draws;
     std::vector<std::string> after;  // the piece's slot, then the crystal's
   } cases[] = {
-      {"mode 1 on a won draw", "1", kSword, {4500, 1, 1, 7}, {"FFF5 41 赤霄剑", "FFF5 43 超级黑水晶·所有相性"}},
+      {"mode 1 on a won draw", "1", kSword, {4500, 1, 1, 7}, {"FFF5 41 赤霄剑", "FFF5 43 ?"}},
       // The piece keeps only groups "0" and "1": it is gone and the crystal takes its slot.
-      {"the last blue attribute", "3", kThinSword, {1, 1, 1, 7}, {"FFF5 41 -", "FFF5 41 超级黑水晶·所有相性"}},
+      {"the last blue attribute", "3", kThinSword, {1, 1, 1, 7}, {"FFF5 41 -", "FFF5 41 ?"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +73,7 @@ TEST_F(Splitting, UnboundModesAndTheLastAttribute) {
     const std::string crystal_slot = c.after[0] == "FFF5 41 -" ? "41" : "43";
     EXPECT_EQ(b.integer("//" + crystal_slot + ".0.270"), 0);
     EXPECT_TRUE(b.has("//" + crystal_slot + ".0.270"));
+    EXPECT_EQ(b.text("//" + crystal_slot + ".0.1"), "超级黑水晶·所有相性");
   }
 }
 

@@ -46,7 +46,8 @@ class WorkshopTest : public items_test::EquipmentTest {
   }
 
   // The workshop's packets with their fields: "A0E7 <flag> <effect>", "23A9 <code>
-  // <text>"; the rest as the equipment tests describe them.
+  // <text>"; the rest as the equipment tests describe them ("FFF5 <slot> ?" is an item whose
+  // group "0" does not begin with its name: stones, crystals, granted items).
   static std::string describe_workshop(const 字节集& packet) {
     const int command = net_test::command_code(packet);
     if (command != 0xA0E7 && command != 0x23A9) return describe_item(packet);
