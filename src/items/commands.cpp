@@ -9,6 +9,7 @@
 #include "items/wear.h"
 #include "items/workshop/demon_stones.h"
 #include "items/workshop/dispatch.h"
+#include "items/workshop/reform.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -42,6 +43,7 @@ void register_commands() {
 
   // The equipment workshop (every operation of its window) and the demon-stone merge.
   表.注册(0x8008, 装备_打造装备);
+  表.注册(0x8006, 装备改造预览);
   表.注册(0x70A8, 背包_合成妖石);
 }
 

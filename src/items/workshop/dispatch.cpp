@@ -5,6 +5,7 @@
 #include "core/trace.h"
 #include "items/workshop/identification.h"
 #include "items/workshop/refining.h"
+#include "items/workshop/reform.h"
 #include "items/workshop/regrouping.h"
 #include "items/workshop/resonance_evolution.h"
 #include "items/workshop/splitting.h"
@@ -26,6 +27,7 @@ constexpr 工坊操作 k操作表[] = {
     {1, [](net::ConnectionId 连接, std::int32_t 格, 封包读取类&) { 装备鉴定(连接, 格); }},
     {2, 装备拆分},
     {4, 装备从组},
+    {3, 装备改造},
     {7, 炼化粉装},
     {8, 炼化黄装},
     {5, 炼化绿装},
