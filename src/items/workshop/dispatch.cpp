@@ -4,6 +4,7 @@
 
 #include "core/trace.h"
 #include "items/workshop/identification.h"
+#include "items/workshop/inheritance.h"
 #include "items/workshop/refining.h"
 #include "items/workshop/reform.h"
 #include "items/workshop/regrouping.h"
@@ -33,6 +34,8 @@ constexpr 工坊操作 k操作表[] = {
     {5, 炼化绿装},
     {24, 装备共鸣},
     {14, 装备进化},
+    {30, [](net::ConnectionId 连接, std::int32_t 格, 封包读取类& 读取) { 装备继承(连接, 格, 读取, true); }},
+    {31, [](net::ConnectionId 连接, std::int32_t 格, 封包读取类& 读取) { 装备继承(连接, 格, 读取, false); }},
     // Recasting of the first kind is closed: the window still offers it.
     {19, [](net::ConnectionId 连接, std::int32_t, 封包读取类&) { 组合提示(连接, "暂时关闭首重铸"); }},
 };
