@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.h"
+#include "battle/battle_manager.h"
 #include "core/time_helpers.h"
 #include "net/bytes_text.h"
 #include "net/send.h"
@@ -88,6 +91,43 @@ TEST_F(PetCare, FightingPetSetUpByState) {
               k.keys);
     EXPECT_EQ(restore_pair(c), k.restore);
   }
+}
+
+// A fighter whose pet has fallen set 掠阵 to the fallen pet, which the battle brought back
+// at its next fall, for ever: mid-fight nothing is set and nothing echoed.
+TEST_F(PetCare, NoFightingPetSetUpInABattle) {
+  test_support::ProtocolClient& client = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  logic([&] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+    const 阵容列表 fighter = battle_test::side({battle_test::player(c, id(0))});
+    ASSERT_TRUE(战斗表().加入战斗(fighter, battle_test::side({battle_test::monster(1)}), c, 0, "切磋", 0));
+  });
+  // What the battle itself sends is not the test's.
+  while (client.read_packet(std::chrono::milliseconds(300))) {
+  }
+  const struct {
+    const char* what;
+    int pet, state;
+  } cases[] = {
+      {"the fallen pet as 掠阵", 1, 2},
+      {"another fighting pet", 1, 1},
+      {"withdrawing", 4, 0},
+      {"a mount", 3, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const 角色文档 before = character(id(0), R"("等级":25,"参战":4,"掠阵":9)");
+    cache(id(0), "宠物", kPets);
+    EXPECT_TRUE(replies(client, set_state(k.pet, k.state)).empty());
+    EXPECT_EQ(cached(id(0), "角色").dump(), before.dump());
+  }
+  // Out of the battle, the same request sets the pet.
+  logic([] { 战斗表() = 战斗类{}; });
+  character(id(0), R"("等级":25,"参战":4,"掠阵":9)");
+  EXPECT_EQ(replies(client, set_state(1, 2)).size(), 1u);
+  EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 1);
 }
 
 TEST_F(PetCare, ResistancePointsAllOrNothing) {
