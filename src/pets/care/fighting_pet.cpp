@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "net/client_table.h"
 #include "net/send.h"
+#include "pets/mounts/mounts.h"
 #include "pets/panels/state_packets.h"
 #include "pets/record.h"
 
@@ -66,8 +67,10 @@ void 宠物_设置参战(net::ConnectionId 连接, 封包读取类& 读取) {
       文档.set_int("掠阵", 宠物ID);
       break;
     case k乘骑:
-      文档.set_int("乘骑", 宠物ID);
-      break;
+      // Riding takes the mount's bonuses and look along: a bare 乘骑 here left the
+      // bonuses of the mount ridden before, which could then be converted away.
+      乘骑坐骑(连接, 宠物ID);
+      return;
     case k强制参战:
       文档.set_int("参战", 宠物ID);
       break;
