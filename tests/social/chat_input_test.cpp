@@ -410,6 +410,63 @@ TEST_F(ChatInput, PipelinedLinesPassAtTheChatRate) {
   EXPECT_EQ(heard(other).size(), 2u);
 }
 
+// Cards are made only for lines that reach someone: not on the channels nobody hears, and
+// not for a loudspeaker line without a horn. Card keys count the cards of their second,
+// so the next card shows whether any was made in between.
+TEST_F(ChatInput, OnlyDeliveredLinesMakeCards) {
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& other = online(id(1));
+  cache(id(0), "背包", "{}");
+  const std::string linked = line(2, "看{附灵阵=}", "附灵阵=x");
+  // The key the line heard by the other player links to: what follows the last "=".
+  const auto next_key = [&] {
+    pipeline(sender, {linked});
+    logic([] { 系统_喊话(99, kMarker); });
+    std::string key;
+    while (auto p = other.read_packet()) {
+      if (net_test::command_code(*p) != 0x3FFF) continue;
+      const Line l = line_of(*p);
+      if (l.text == kMarker) break;
+      key = l.link.substr(l.link.rfind('=') + 1);
+    }
+    return key;
+  };
+  const std::string first = next_key();
+  ASSERT_GT(first.size(), 10u) << first;
+  pipeline(sender, {line(9, "看{附灵阵=}", "附灵阵=x"), line(12, "看{附灵阵=}", "附灵阵=x"),
+                    line(30, "看{附灵阵=}", "附灵阵=x")});
+  EXPECT_EQ(next_key(), first.substr(0, 10) + std::to_string(std::stoi(first.substr(10)) + 1));
+}
+
+// One speaker holds at most twenty cards at a time: the lines past them still go out, but
+// their links find nothing; once the first cards have expired new ones are stored again.
+TEST_F(ChatInput, ASpeakerHoldsABoundedNumberOfCards) {
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& viewer = online(id(1));
+  for (int n = 0; n < 22; ++n) {
+    say(sender, line(2, "看{附灵阵=}", "附灵阵=x"));
+    heard_by_sender(sender);
+    heard(viewer);
+  }
+  // Line n went out at now_ + n + 1, the first card of its second.
+  std::vector<std::string> keys;
+  for (int n = 0; n < 22; ++n) keys.push_back(std::to_string(now_ + n + 1) + "1");
+  const auto card_of = [&](const std::string& key) { return replies_described(viewer, f908(20001, {key})); };
+  EXPECT_NE(card_of(keys[19]), std::vector<std::string>{"1FE5 属性已过期!"}) << "the twentieth is stored";
+  EXPECT_EQ(card_of(keys[20]), std::vector<std::string>{"1FE5 属性已过期!"}) << "the twenty-first is not";
+  EXPECT_EQ(card_of(keys[21]), std::vector<std::string>{"1FE5 属性已过期!"});
+
+  core::clock::advance(std::chrono::seconds(600));
+  say(sender, line(2, "看{附灵阵=}", "附灵阵=x"));
+  heard_by_sender(sender);
+  heard(viewer);
+  EXPECT_NE(card_of(std::to_string(now_ + 623) + "1"), std::vector<std::string>{"1FE5 属性已过期!"});
+}
+
 class PrivateChat : public ChatTest {
  protected:
   static std::string request(int target, std::string_view text) {
