@@ -399,3 +399,36 @@ TEST_F(MarketViews, OfferViewShowsWhatIsOnSaleAndCardsAlways) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarketRace : public MarketStall {};
+
+TEST_F(MarketRace, TwoBuyersInOneInstantOneItemOnePayment) {
+  character(id(1), R"("游戏币":100000)");
+  cache(id(1), "背包", "{}");
+  test_support::ProtocolClient& other = online(id(1));
+  row("R1", id(2), 1, 30000, 0, item_stack("喇叭", 1));
+  const std::string buy = "30 CA " + text8("R1") + text8("其他道具_喇叭") + text8("1;0") + be32(30000);
+  ASSERT_TRUE(client_->send_packet_hex(buy));
+  ASSERT_TRUE(other.send_packet_hex(buy));
+  // Each client's marker answers once its purchase has settled.
+  for (test_support::ProtocolClient* c : {client_, &other}) {
+    ASSERT_TRUE(c->send_packet_hex("B1 02"));
+    bool marked = false;
+    while (auto p = c->read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) {
+        marked = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(marked);
+  }
+  ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  EXPECT_EQ(money(id(0)) + money(id(1)), 200000 - 30000) << "one payment";
+  EXPECT_EQ(bag_units(id(0), "喇叭") + bag_units(id(1), "喇叭"), 6 + 1) << "one item";
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE `唯一` = 'R1'"),
+            (std::vector<std::vector<std::string>>{{"0", "30000"}}));
+}
+
+}  // namespace
