@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "character/grants.h"
 #include "character/request_fixture.h"
 #include "core/config.h"
 #include "core/time_helpers.h"
@@ -318,6 +319,116 @@ TEST_F(MarketBrowsing, PurchaseRefusalsThenOneBuyerTakesTheOffer) {
   EXPECT_EQ(send(buy("B1", 30000)), std::vector<std::string>{}) << "a replay changes nothing";
   EXPECT_EQ(money(id(0)), 50000);
   EXPECT_EQ(bag_units(id(0), "喇叭"), 7);
+}
+
+}  // namespace
+
+namespace {
+
+class SystemSale : public MarketStall {};
+
+TEST_F(SystemSale, UnitsSoldAtAHundredEach) {
+  struct Case {
+    const char* what;
+    std::string slot;
+    std::string amount;
+    std::vector<std::string> replies;
+    std::int64_t money;
+    int units;
+  };
+  // Slot 41 holds five horns, 43 one bound horn.
+  const Case cases[] = {
+      {"slot 40", "40", "1", {}, 100000, 6},
+      {"slot 166", "166", "1", {}, 100000, 6},
+      {"amount 0", "41", "0", {}, 100000, 6},
+      {"more than held", "41", "6", {}, 100000, 6},
+      {"empty slot", "44", "1", {}, 100000, 6},
+      {"part of a stack", "41", "3", {"FFF5", "FFF7 001B03=100300", "5001 你获得了" + 外部_金币到文本(300) + "文钱"}, 100300, 3},
+      {"the whole slot", "43", "1", {"FFF5", "FFF7 001B03=100400", "5001 你获得了" + 外部_金币到文本(100) + "文钱"}, 100400, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(send(f908(30006, {c.slot, c.amount})), c.replies) << c.what;
+    EXPECT_EQ(money(id(0)), c.money) << c.what;
+    EXPECT_EQ(bag_units(id(0), "喇叭"), c.units) << c.what;
+  }
+  character(id(0), R"("游戏币":1999999950)");
+  EXPECT_EQ(send(f908(30006, {"41", "1"})), std::vector<std::string>{}) << "past the cap: refused";
+}
+
+}  // namespace
+
+namespace {
+
+class MarketViews : public MarketStall {};
+
+TEST_F(MarketViews, OnSaleWindowNamesTheItem) {
+  ASSERT_TRUE(test_support::load_sample_table("装备配置"));
+  auto window = [&](const std::string& path, const std::string& extra) {
+    auto packets = replies(*client_, "B0 28 " + text8(path) + "00 " + text8(extra));
+    if (packets.size() != 1) return std::string("none");
+    封包读取类 r(packets[0]);
+    r.跳过(14);
+    const std::string text = r.读文本();
+    const auto at = text.find("\"name\":\"");
+    return text.size() == 0 ? std::string("empty") : text.substr(at + 8, text.size() - at - 10);
+  };
+  EXPECT_EQ(window("低级首饰_手镯_60", ""), "玉环镯");
+  EXPECT_EQ(window("其他道具_喇叭", ""), "喇叭");
+  EXPECT_EQ(window("x_骑宠灵魄_火", ""), "火骑宠灵魄");
+  EXPECT_EQ(window("变身卡_神兽变身卡_火相性", ""), "神兽变身卡");
+  EXPECT_EQ(window("a_b_c", "1;2:名"), "名");
+  EXPECT_EQ(window("a_b_c", "1"), "") << "an extra text without its parts names nothing";
+  EXPECT_EQ(window("a_b_c_d", ""), "");
+  EXPECT_EQ(window("", ""), "none");
+  const auto packets = replies(*client_, "B0 28 " + text8("其他道具_喇叭") + "00 " + text8(""));
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(payload(packets[0]).substr(0, 11), "23 A9 00 2D");
+}
+
+TEST_F(MarketViews, OfferViewShowsWhatIsOnSaleAndCardsAlways) {
+  const std::string card = R"({"0":{"1":"超级云兽卡","40":5306,"31":1,"74":6,"203":1,"205":1,"270":0,"202":2003}})";
+  row("V1", id(1), 1, 30000, 0, item_stack("喇叭", 1));
+  row("V2", id(1), 0, 30000, 30000, item_stack("喇叭", 1));
+  row("V3", id(1), 0, 30000, 30000, card);
+  auto view = [&](const std::string& text) { return replies_described(*client_, "10 CD " + text8(text)); };
+  EXPECT_EQ(view("V1;x"), std::vector<std::string>{"B030"});
+  EXPECT_EQ(view("V2;x"), std::vector<std::string>{}) << "a sold ordinary offer";
+  EXPECT_EQ(view("V3;x"), std::vector<std::string>{"B030"}) << "a card, sold or not";
+  EXPECT_EQ(view("V1"), std::vector<std::string>{}) << "one part";
+  EXPECT_EQ(view("V9;x"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+class MarketRace : public MarketStall {};
+
+TEST_F(MarketRace, TwoBuyersInOneInstantOneItemOnePayment) {
+  character(id(1), R"("游戏币":100000)");
+  cache(id(1), "背包", "{}");
+  test_support::ProtocolClient& other = online(id(1));
+  row("R1", id(2), 1, 30000, 0, item_stack("喇叭", 1));
+  const std::string buy = "30 CA " + text8("R1") + text8("其他道具_喇叭") + text8("1;0") + be32(30000);
+  ASSERT_TRUE(client_->send_packet_hex(buy));
+  ASSERT_TRUE(other.send_packet_hex(buy));
+  // Each client's marker answers once its purchase has settled.
+  for (test_support::ProtocolClient* c : {client_, &other}) {
+    ASSERT_TRUE(c->send_packet_hex("B1 02"));
+    bool marked = false;
+    while (auto p = c->read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) {
+        marked = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(marked);
+  }
+  ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  EXPECT_EQ(money(id(0)) + money(id(1)), 200000 - 30000) << "one payment";
+  EXPECT_EQ(bag_units(id(0), "喇叭") + bag_units(id(1), "喇叭"), 6 + 1) << "one item";
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE `唯一` = 'R1'"),
+            (std::vector<std::vector<std::string>>{{"0", "30000"}}));
 }
 
 }  // namespace

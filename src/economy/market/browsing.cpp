@@ -6,6 +6,7 @@
 
 #include "character/bag_store.h"
 #include "character/document.h"
+#include "core/config.h"
 #include "core/db_pool.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
@@ -126,7 +127,102 @@ const char* 拒绝提示(std::int32_t 码) {
   }
 }
 
+// The amounts the window offers, with the item's name in place of 替换.
+constexpr std::string_view k在售表 =
+    "{200:2000000000,190:1500000000,180:1000000000,170:500000000,160:300000000,150:200000000,140:100000000,"
+    "130:80000000,120:50000000,110:30000000,100:20000000,90:10000000,80:500000,70:300000,50:100000,60:200000,"
+    "\"name\":\"替换\"}";
+
+// What the view shows of a 超…卡 card: this document with the card's icon and name.
+constexpr std::string_view k卡片样板 =
+    R"({"0":{"40":8147,"84":613484245,"209":"金色","270":0,"207":500,"306":613484245,"206":16644,"74":12,)"
+    R"("1":"超级云兽卡","203":1}})";
+
+std::vector<std::string> 分割(std::string_view 文本, char 符) {
+  std::vector<std::string> 段;
+  std::size_t 起 = 0;
+  for (;;) {
+    const auto 止 = 文本.find(符, 起);
+    段.emplace_back(文本.substr(起, 止 == std::string_view::npos ? std::string_view::npos : 止 - 起));
+    if (止 == std::string_view::npos) return 段;
+    起 = 止 + 1;
+  }
+}
+
+// The item a B028 path names; the empty name where its parts do not say.
+std::string 在售名字(const std::string& 路径, const std::string& 附加) {
+  const std::vector<std::string> 段 = 分割(路径, '_');
+  if (段.size() == 2) return 段[1];
+  if (段.size() != 3) return {};
+  if (段[0] == "低级首饰") return 取首饰名称(段[1], core::text_to_int32(段[2]));
+  if (段[1] == "精怪灵物" || 段[1] == "玲珑药品") return 段[2];
+  if (段[1] == "骑宠灵魄") return 段[2] + 段[1];
+  if (段[0] == "变身卡") return 段[1];
+  const std::vector<std::string> 附 = 分割(附加, ';');
+  if (附.size() < 2) return {};
+  const std::vector<std::string> 内 = 分割(附[1], ':');
+  return 内.size() < 2 ? std::string() : 内[1];
+}
+
 }  // namespace
+
+std::string 取首饰名称(std::string_view 种类, std::int32_t 等级) {
+  const core::TableSnapshot 表 = core::取数据表("装备配置");
+  const boost::json::object* 对象 = 表 ? 表->root().if_object() : nullptr;
+  if (对象 == nullptr) return {};
+  for (const auto& 项 : *对象) {
+    const std::string 名(项.key());
+    if (表->integer("//" + 名 + ".level") == 等级 && 表->text("//" + 名 + ".index") == 种类) return 名;
+  }
+  return {};
+}
+
+void 集市_查看在售(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("集市_查看在售");
+  const std::string 路径 = 读取.读文本();
+  读取.读字节();
+  const std::string 附加 = 读取.读文本();
+  if (路径.empty()) return;
+  std::string 文本(k在售表);
+  文本.replace(文本.find("替换"), std::string_view("替换").size(), 在售名字(路径, 附加));
+  封包写入类 写入;
+  写入.写十六进制("23 A9 00 2D");
+  写入.写文本(文本);
+  服务_Send(连接, 写入.取封包());
+}
+
+void 集市_查看商品(net::ConnectionId 连接, 封包读取类& 读取) {
+  TRACE_ROUTINE("集市_查看商品");
+  const std::vector<std::string> 段 = 分割(读取.读文本(), ';');
+  if (段.size() != 2) return;
+  const std::string 键 = 段[0];
+  auto 行 = std::make_shared<core::DbResult>();
+  net::读库后回复(
+      连接, [键, 行] { *行 = 游戏库连接池().run(core::GameSql::select_market_offer, {键}); },
+      [连接, 键, 行] {
+        if (行->row_count() != 1) return;
+        core::JsonTable 物品;
+        if (!物品.parse(行->text(0, "属性")) || 物品.empty()) return;
+        const std::string 名字 = 物品.text("//0.1");
+        if (名字.starts_with("超") && 名字.ends_with("卡")) {
+          core::JsonTable 样板 = core::JsonTable::from_text(k卡片样板);
+          样板.set_int("//0.40", 物品.integer("//0.40"));
+          样板.set_text("//0.1", 名字);
+          物品 = std::move(样板);
+        } else if (core::text_to_int32(行->text(0, "类型")) != k集市在售) {
+          return;
+        }
+        发送缓冲 记录;
+        快速_道具包A(记录, 物品);
+        封包写入类 写入;
+        写入.写十六进制("B0 30");
+        写入.写文本(键);
+        写入.写字节(2);
+        写入.写整数(取时间戳(), true);
+        写入.写字节集(记录.取内容());
+        服务_Send(连接, 写入.取封包());
+      });
+}
 
 void 集市_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("集市_搜寻商品");
