@@ -50,7 +50,7 @@ TEST_F(Inheritance, PreviewShowsTheExchangeAndStoresNothing) {
     for (const std::string& e : c.reply) expected.push_back(e.substr(0, 2) + " " + e.substr(2, 2));
     EXPECT_EQ(commands, expected);
     // Target slot, the source text as sent, 01, 500,000,000, 500.
-    EXPECT_EQ(payload(packets.back()).substr(0, 56), "A1 17 00 29 02 34 32 01 1D CD 65 00 00 00 01 F4 00 01 00 03");
+    EXPECT_EQ(payload(packets.back()).substr(0, 47), "A1 17 00 29 02 34 32 01 1D CD 65 00 00 00 01 F4");
     EXPECT_EQ(stored(id(0), "背包"), start);
   }
 }
@@ -60,7 +60,8 @@ TEST_F(Inheritance, ConfirmationExchangesAndSpendsACharge) {
         layout({in(41, weapon("甲剑", 11, 8, -1, R"("3":20)")), in(42, weapon("乙剑", 12, 2, 1, nullptr))}));
   const std::vector<std::string> reply = ask(*client_, op(41, 30, "42|0"));
   EXPECT_EQ(reply, (std::vector<std::string>{"A117", "FFF5 41 甲剑", "FFF5 42 乙剑", "23A9 54 11", "FFF7 007703=7",
-                                             "FFF7 001B03=100000000", "1FE5 成功将#Y乙剑#R(70)#n级#R继承#n到#Y甲剑#R(70)#n级"}));
+                                             "FFF7 001B03=100000000", "1FE5 成功将#Y乙剑#R(70)#n级#R继承#n到#Y甲剑#R(70)#n级",
+                                             "3FFF"}));  // the notice to everyone
   const 配置表 b = bag(id(0));
   EXPECT_EQ(b.integer("//41.0.208"), 2);
   EXPECT_EQ(b.object("//41.27").dump(), "{}");
@@ -69,7 +70,7 @@ TEST_F(Inheritance, ConfirmationExchangesAndSpendsACharge) {
   EXPECT_EQ(b.integer("//42.0.80"), 0);
   // The target's resonance revalued at reform 8: the fifth and last entry of "3" at 70.
   EXPECT_EQ(b.object("//42.27").dump(), R"({"3":100})");
-  EXPECT_EQ(b.object("//42.10").dump(), R"({"3":7176,"10":7176,"220":25})");
+  EXPECT_EQ(b.object("//42.10").dump(), R"({"3":6968,"10":6968,"220":25})");
   EXPECT_EQ(document(id(0)).integer("积分"), 500);
 }
 

@@ -150,6 +150,21 @@ TEST_F(Reform, PreviewShowsTheNextLevelAndChangesNothing) {
   EXPECT_EQ(stored(id(0), "背包"), start);
 }
 
+TEST_F(Reform, HighLevelsAreAnnouncedAndTwelveIsTheLast) {
+  // Progress one short of certain: one stone completes it at any level.
+  std::string at_eleven = piece("赤霄剑", 1, 80, 11);
+  at_eleven.replace(at_eleven.find(R"("198":0)"), 7, R"("198":99999999)");
+  owner(R"("游戏币":1000000)", layout({in(41, at_eleven), in(42, stack("超级灵石", 2))}));
+  const std::vector<std::string> reply = attempt(41, "1_1");
+  EXPECT_EQ(std::count(reply.begin(), reply.end(), std::string("3FFF")), 1) << "the notice to everyone";
+  EXPECT_EQ(reply.back(), "A0E7 1 equip_upgrade#41");
+  EXPECT_EQ(bag(id(0)).integer("//41.0.208"), 12);
+  EXPECT_EQ(bag(id(0)).integer("//41.0.270"), 2);
+  const std::string bag_before = stored(id(0), "背包");
+  EXPECT_EQ(attempt(41, "1_1"), std::vector<std::string>{});
+  EXPECT_EQ(stored(id(0), "背包"), bag_before);
+}
+
 TEST(ReformProgress, PerStoneByLevel) {
   const struct {
     int level, stones, progress;
