@@ -85,8 +85,8 @@ enum class GameSql {
   update_statue_earth_holder,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
-  // (first id, last id) The same of every mercenary in the range, in id order.
-  select_mercenaries_between,
+  // () The same of every mercenary, in id order.
+  select_mercenaries,
   // (document, mercenary id)
   update_mercenary_document,
   // (pet document, mercenary id)

@@ -57,6 +57,7 @@
 #include "social/teams/team_table.h"
 #include "world/commands.h"
 #include "world/figure_table.h"
+#include "world/mercenary_rows.h"
 #include "world/map_cache.h"
 
 namespace server {
@@ -231,6 +232,7 @@ void 线程初始() {
   怪物注册表().创建(0);
   地图缓存().创建();
   人物表().刷新();
+  假人表().刷新();
   客户表().创建();
   队伍表().创建();
   战斗表().创建();
