@@ -47,11 +47,21 @@ install_packages() {
   fi
 }
 
+# build [TARGET...]: configures the build and builds TARGETs (everything when none is
+# named). A new build directory gets GAME_BUILD_TYPE, else CI (-O1, no debug information:
+# about half the compile time) when CI=true, else RelWithDebInfo; one that exists keeps
+# its type unless GAME_BUILD_TYPE names one, so a run after the tests reuses their build.
 build() {
-  say "building in $BUILD"
+  local type="${GAME_BUILD_TYPE:-}" targets=() t
+  if [ -z "$type" ] && [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    type=RelWithDebInfo
+    [ "${CI:-}" != true ] || type=CI
+  fi
+  for t in "$@"; do targets+=(--target "$t"); done
+  say "building ${*:-everything} in $BUILD"
   export CCACHE_DIR="${CCACHE_DIR:-$ROOT/var/ccache}"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${GAME_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$BUILD" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja ${type:+-DCMAKE_BUILD_TYPE="$type"} >/dev/null
+  cmake --build "$BUILD" "${targets[@]}" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
 }
 
 # ---- the fuzz targets with the sanitizers (scripts/fuzz, scripts/test)

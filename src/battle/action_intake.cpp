@@ -24,7 +24,7 @@ constexpr std::int32_t k动作固定回复 = 52;
 constexpr std::string_view k固定回复 = "4D 5A 00 00 00 00 00 00 00 08 2D D3 00 01 E5 CD 00 00";
 
 // The document keys 颠倒乾坤 may exchange: 气血, 法力 and the layers of the four combat
-// values. A client names them; no other key of a document is ever written from here.
+// values. A client names them; they stay with the caster's action, no document is written.
 constexpr std::array<std::string_view, 32> k颠倒属性{
     "最大气血", "附加气血", "悟道气血", "附加气血1", "最大法力", "附加法力", "悟道法力", "附加法力1",
     "速度",     "附加速度", "悟道速度", "附加速度1", "附灵附加速度", "真灵附加速度",
@@ -33,19 +33,10 @@ constexpr std::array<std::string_view, 32> k颠倒属性{
     "法伤",     "附加法伤", "悟道法伤", "附加法伤1", "附灵附加法伤", "真灵附加法伤",
 };
 
-bool 是颠倒属性(std::string_view 键) { return std::find(k颠倒属性.begin(), k颠倒属性.end(), 键) != k颠倒属性.end(); }
+// The magic-weapon support that exchanges two attributes of a player of the caster's side.
+constexpr std::int32_t k颠倒乾坤技能 = 471;
 
-// The two attributes a 颠倒乾坤 will exchange go into its target's document: only a
-// player online in the sender's battle, and only keys the exchange reads.
-void 记下颠倒属性(net::ConnectionId 连接, const 出手数据& 数据) {
-  const net::ConnectionId 目标连接 = 客户表().ID取客户(数据.目标ID);
-  if (目标连接 == 0 || 战斗表().取索引(目标连接) != 战斗表().取索引(连接)) return;
-  if (!是颠倒属性(数据.属性名A) || !是颠倒属性(数据.属性名B)) return;
-  角色文档 文档 = 取角色(数据.目标ID);
-  文档.set_text("颠倒属性名A", 数据.属性名A);
-  文档.set_text("颠倒属性名B", 数据.属性名B);
-  置角色(文档);
-}
+bool 是颠倒属性(std::string_view 键) { return std::find(k颠倒属性.begin(), k颠倒属性.end(), 键) != k颠倒属性.end(); }
 
 阵容成员记录* 找成员(阵容列表& 阵营, std::int32_t 成员ID) {
   const auto 项 = std::find_if(阵营.begin(), 阵营.end(), [&](const 阵容成员记录& m) { return m.成员ID == 成员ID; });
@@ -113,6 +104,19 @@ bool 战斗类::出手操作(net::ConnectionId 连接, std::int32_t 出手ID, st
   return 完成;
 }
 
+void 战斗类::置颠倒属性(net::ConnectionId 连接, std::int32_t 出手ID, std::string_view 名A, std::string_view 名B) {
+  const std::int32_t 索引 = 取索引(连接);
+  const std::int32_t 阵营号 = 取阵营(连接);
+  if (!有效(索引) || 阵营号 == 0) return;
+  阵容列表& 本方 = 记录_[索引 - 1].阵营(阵营号);
+  阵容成员记录* 出手者 = 找成员(本方, 出手ID);
+  if (出手者 == nullptr || !受其控制(*出手者, 连接, 客户表().取ID(连接))) return;
+  const bool 颠倒 = 出手者->动作类型 == k动作法术 && 出手者->动作参数 == k颠倒乾坤技能 &&
+                  找成员(本方, 出手者->目标ID) != nullptr && 是颠倒属性(名A) && 是颠倒属性(名B);
+  出手者->颠倒属性名A = 颠倒 ? std::string(名A) : std::string();
+  出手者->颠倒属性名B = 颠倒 ? std::string(名B) : std::string();
+}
+
 bool 战斗类::检测出手(std::int32_t 索引) {
   TRACE_ROUTINE("战斗类.检测出手");
   for (const std::int32_t 号 : {1, 2}) {
@@ -172,7 +176,6 @@ void 战斗_捕捉出手(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 出手(net::ConnectionId 连接, const 出手数据& 数据) {
   if (!战斗表().是本方出手者(连接, 数据.出手ID)) return;
-  if (!数据.属性名A.empty() && !数据.属性名B.empty()) 记下颠倒属性(连接, 数据);
   if (数据.动作 == k动作固定回复) {
     static const 字节集 固定 = 十六进制到字节集(k固定回复);
     服务_Send(连接, 固定);
@@ -180,7 +183,9 @@ void 出手(net::ConnectionId 连接, const 出手数据& 数据) {
   }
   const std::int32_t 动作 = 数据.动作 == k动作法术别名 ? k动作法术 : 数据.动作;
   std::int32_t 索引 = 0;
-  if (战斗表().出手操作(连接, 数据.出手ID, 数据.目标ID, 动作, 数据.技能, 索引)) 组合出手动作(索引);
+  const bool 完成 = 战斗表().出手操作(连接, 数据.出手ID, 数据.目标ID, 动作, 数据.技能, 索引);
+  战斗表().置颠倒属性(连接, 数据.出手ID, 数据.属性名A, 数据.属性名B);
+  if (完成) 组合出手动作(索引);
 }
 
 bool 是否辅助技能(std::int32_t 技能) {

@@ -99,7 +99,9 @@ void 加入个人计时(net::ConnectionId 连接) {
   客户表().取自动开关(连接, 开关, 角色ID);
   if (角色ID == 0) return;
   发送自动开关(连接, 角色ID, 开关);
-  if (开关 == 1 && 角色ID > k个人计时最小ID) {
+  // Every character gets its timer, whatever its id: personal timers are keyed by their
+  // kind and cannot meet a battle's round timer.
+  if (开关 == 1) {
     加入战斗计时(k个人计时毫秒, 个人计时键(角色ID),
               [角色ID](std::int32_t 参数) { 个人计时到期(角色ID, static_cast<net::ConnectionId>(参数)); },
               static_cast<std::int32_t>(连接));

@@ -19,8 +19,6 @@ class 封包读取类;
 
 inline constexpr std::uint32_t k自动方法有效秒 = 8640;
 inline constexpr std::int32_t k个人计时毫秒 = 800;
-// Ids at or below this are no players' and get no personal timer.
-inline constexpr std::int32_t k个人计时最小ID = 10000;
 
 // The cache key of an id's automatic action.
 std::string 自动方法键(std::int32_t id);

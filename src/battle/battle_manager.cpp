@@ -4,10 +4,23 @@
 
 #include "battle/auto_battle.h"
 #include "battle/battle_end.h"
+#include "battle/monsters/registry.h"
 #include "battle/round_timer.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "net/send.h"
+
+namespace {
+
+// A side with someone still standing (not fallen, not fled).
+bool 有人站立(const 阵容列表& 阵营) {
+  for (const 阵容成员记录& 成员 : 阵营) {
+    if (成员.存活 != 0 && 成员.离场 == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void 战斗类::创建() {
   TRACE_ROUTINE("战斗类.创建");
@@ -52,6 +65,11 @@ void 战斗类::离开(std::int32_t 索引) {
   if (--连接数_[索引 - 1] == 0) {
     删除全体计时(索引);
     观战结束(索引);
+    // Its world monster, still standing, is free for the next team at once: nobody will
+    // report this battle's end. One that fell waits for the settlement, and for the
+    // vanish pass when nobody settles.
+    战斗记录& 记录 = 记录_[索引 - 1];
+    if (记录.锁定怪物 != 0 && 有人站立(记录.阵营2)) 怪物注册表().更新状态(std::exchange(记录.锁定怪物, 0), 0);
   }
 }
 
@@ -211,6 +229,18 @@ bool 战斗类::首次结束(std::int32_t 索引) {
   if (!有效(索引) || 已结束_[索引 - 1] != 0) return false;
   已结束_[索引 - 1] = 1;
   return true;
+}
+
+void 战斗类::置锁定怪物(std::int32_t 索引, std::int32_t 怪物ID) {
+  if (有效(索引)) 记录_[索引 - 1].锁定怪物 = 怪物ID;
+}
+
+std::set<std::int32_t> 战斗类::战斗中锁定怪物() const {
+  std::set<std::int32_t> 怪物;
+  for (std::size_t i = 0; i < 记录_.size(); ++i) {
+    if (连接数_[i] > 0 && 记录_[i].锁定怪物 != 0) 怪物.insert(记录_[i].锁定怪物);
+  }
+  return 怪物;
 }
 
 战斗类& 战斗表() {

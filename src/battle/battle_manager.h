@@ -35,6 +35,9 @@ struct 战斗记录 {
   // What the starter passed with the kind: the enemy level, or the id of the world
   // monster fought; 0 when none.
   std::int32_t 战斗值 = 0;
+  // The world monster whose fight lock this battle took at its start; 0 when it took none
+  // or has given it back. Only such a battle is paid for its monster.
+  std::int32_t 锁定怪物 = 0;
 
   // Side 1 or 2; any other number names side 2's list, as callers check the side first.
   阵容列表& 阵营(std::int32_t 阵营号) { return 阵营号 == 1 ? 阵营1 : 阵营2; }
@@ -92,6 +95,10 @@ class 战斗类 {
   // True the first time it is asked since the battle was registered: what ends a decided
   // battle for all (its watchers, its world monster) runs once, for whoever reports first.
   bool 首次结束(std::int32_t 索引);
+  // The world monster whose fight lock the battle holds (战斗记录.锁定怪物); 0 gives it up.
+  void 置锁定怪物(std::int32_t 索引, std::int32_t 怪物ID);
+  // The world monsters locked by battles that still map a connection.
+  std::set<std::int32_t> 战斗中锁定怪物() const;
 
   // Whether the member's connection is mapped to this battle: what the sends and the
   // wait for the round's actions ask of a player member.
@@ -117,6 +124,10 @@ class 战斗类 {
   // connection's battle. True when the round is complete and is to be resolved.
   bool 出手操作(net::ConnectionId 连接, std::int32_t 出手ID, std::int32_t 目标ID, std::int32_t 动作,
              std::int32_t 技能, std::int32_t& 索引);
+  // The two attribute names of the action just stored for the connection's fighter: kept
+  // with that fighter for the round when the action is a 颠倒乾坤 cast on its own side and
+  // both name attributes the exchange reads; cleared otherwise.
+  void 置颠倒属性(net::ConnectionId 连接, std::int32_t 出手ID, std::string_view 名A, std::string_view 名B);
   // Whether every fighter has an action. Server-acted members choose theirs on the way;
   // a player (or its pet) no longer mapped to the battle is not waited for. 索引 must be
   // valid.

@@ -1,7 +1,8 @@
 // The round timer: every battle round gets 24 seconds. The timer is armed when a battle is
-// registered and each time a client reports the end of a round's playback (each arming
-// starts the 24 seconds again); it repeats until it is removed, which the round's
-// resolution does first. At expiry the server acts for everybody who has not acted and
+// registered and when a resolved round opens again, at the first report of the end of its
+// playback; the other reports of that round leave it running, so no client can push a
+// round's end back. It repeats until it is removed, which the round's resolution does
+// first. At expiry the server acts for everybody who has not acted and
 // resolves the round (全体自动出手). Its key is {计时类别::战斗回合, battle index}, it runs
 // on the logic executor, and its parameter is the battle index.
 #pragma once
@@ -16,6 +17,10 @@ inline constexpr std::int32_t k回合时限毫秒 = 24000;
 // Arms (or restarts) the round timer of the battle and opens its round (the resolved
 // round has been played back); nothing outside 1 to 10000.
 void 加入全体计时(std::int32_t 索引);
+// A client reports the end of a round's playback: the first report of a resolved round
+// opens the next one (加入全体计时); a report while the round is open changes nothing,
+// unless the battle has no timer running, which it then gets.
+void 回合回放完毕(std::int32_t 索引);
 // Removes it; nothing when it is not armed.
 void 删除全体计时(std::int32_t 索引);
 // Arms (or restarts) another timer of a player's fights on the same pool, on the logic

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/text.h"
 
@@ -488,6 +489,10 @@ DocumentCache::RemoveResult DocumentCache::remove_if_unchanged(std::string_view 
 bool DocumentCache::wait_written(std::chrono::milliseconds limit) { return writer_.wait_idle(limit); }
 
 std::vector<std::int32_t> DocumentCache::unwritten() const { return writer_.waiting_owners(); }
+
+void DocumentCache::after_written(std::int32_t character_id, std::function<void()> done) {
+  writer_.when_taken(character_id, [done = std::move(done)]() mutable { core::post_logic(std::move(done)); });
+}
 
 std::string DocumentCache::unwritten_reason(std::int32_t character_id) const {
   const std::string error = writer_.last_error(character_id);

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -142,6 +143,10 @@ class DocumentCache {
   // are not, and why (the last failure).
   bool wait_written(std::chrono::milliseconds limit);
   std::vector<std::int32_t> unwritten() const;
+  // Posts 完成 to the logic executor once Memcached has taken every change of the
+  // character queued so far (at once when none waits). unwritten() is a snapshot; this is
+  // for a step that must come after the changes it made.
+  void after_written(std::int32_t character_id, std::function<void()> done);
   std::string unwritten_reason(std::int32_t character_id) const;
 
   struct Stats {

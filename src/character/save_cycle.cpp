@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -198,6 +199,17 @@ bool 要读库(const 载入& 状态) {
 // Logic executor only.
 std::map<std::int32_t, int>& 载入中表() {
   static std::map<std::int32_t, int> 表;
+  return 表;
+}
+
+// The characters whose rows a feature is writing directly, with the number of such
+// writes, and the loads that wait for them. Logic executor only.
+struct 直写记录 {
+  int 数 = 0;
+  std::vector<std::function<void()>> 待载入;
+};
+std::map<std::int32_t, 直写记录>& 直写表() {
+  static std::map<std::int32_t, 直写记录> 表;
   return 表;
 }
 
@@ -744,6 +756,12 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
     完成(false);
     return;
   }
+  // A load that read the rows before a direct write ends would cache what it replaces.
+  if (auto 直写 = 直写表().find(*角色ID); 直写 != 直写表().end()) {
+    直写->second.待载入.push_back(
+        [文本 = std::string(角色ID文本), 完成 = std::move(完成)]() mutable { ID创建缓存(文本, std::move(完成)); });
+    return;
+  }
   auto 状态 = std::make_shared<载入>(准备载入(*角色ID));
   // A held character whose documents are all in memory needs nothing read.
   if (!状态->读缓存 && std::find(状态->要读.begin(), 状态->要读.end(), true) == 状态->要读.end()) {
@@ -766,6 +784,16 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
 }
 
 bool 载入进行中(std::int32_t 角色ID) { return 载入中表().contains(角色ID); }
+
+void 开始直写(std::int32_t 角色ID) { ++直写表()[角色ID].数; }
+
+void 结束直写(std::int32_t 角色ID) {
+  auto 项 = 直写表().find(角色ID);
+  if (项 == 直写表().end() || --项->second.数 > 0) return;
+  std::vector<std::function<void()>> 待载入 = std::move(项->second.待载入);
+  直写表().erase(项);
+  for (auto& 载入 : 待载入) 载入();
+}
 
 void 放开角色(std::int32_t 角色ID) {
   if (客户表().ID取客户(角色ID) != 0 || 存档表().进行中.contains(角色ID) || 载入中表().contains(角色ID)) return;

@@ -59,6 +59,13 @@ void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 
 // meanwhile. Logic executor only.
 bool 载入进行中(std::int32_t 角色ID);
 
+// A feature writes a character's rows directly on the worker pool (a mail to a character
+// out of the game): a load of the character that starts meanwhile waits until the write
+// has ended, so it reads the rows the write left. Every 开始直写 is ended by one
+// 结束直写. Logic executor only.
+void 开始直写(std::int32_t 角色ID);
+void 结束直写(std::int32_t 角色ID);
+
 // Lets go of the documents of a character that is not in the game, not loading and not
 // saving: its keys are served by Memcached again. Logic executor only.
 void 放开角色(std::int32_t 角色ID);

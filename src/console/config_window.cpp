@@ -6,7 +6,11 @@
 #include "battle/monsters/registry.h"
 #include "console/config_editor.h"
 #include "console/json_script.h"
+#include "console/damage_settings.h"
+#include "console/mercenary_panel.h"
 #include "console/monitor_window.h"
+#include "console/switches.h"
+#include "console/world_events.h"
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/trace.h"
@@ -146,6 +150,19 @@ void 创建配置窗口() {
   on(k配置窗口, "超级按钮14", "click", [](const Event&) { open_window("在线监控"); });
   on(k配置窗口, "超级按钮15", "click", [](const Event&) { open_window("代理系统"); });
   on(k配置窗口, "", "close", 配置窗口关闭询问);
+  绑定配置窗口开关();
+  绑定配置窗口事件();
+  定义假人面板("选择夹1", 0);
+  auto& m = core::ConsoleModel::instance();
+  m.define(窗("分组框伤害"), ControlKind::group, "人物物攻/法攻/全局控制", "选择夹1", 0);
+  定义伤害面板("分组框伤害", 0);
+}
+
+void 填充配置窗口() {
+  TRACE_ROUTINE("填充配置窗口");
+  填充假人面板();
+  填充伤害面板();
+  json配置窗口::_按钮1_被单击();
 }
 
 }  // namespace console

@@ -14,6 +14,10 @@ namespace console {
 
 // Lays out the window and binds its handlers. Start-up calls it after 创建启动窗口.
 void 创建配置窗口();
+// The window's created step, once the data tables are loaded: the fake-player settings
+// and the damage settings from their files into the panels, and the editor's check of
+// its text.
+void 填充配置窗口();
 
 }  // namespace console
 

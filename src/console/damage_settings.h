@@ -22,4 +22,16 @@ void load_battle_poison_factor();
 // not a number.
 float coefficient_from_text(std::string_view text);
 
+// The panel "人物物攻/法攻/全局控制" of json配置窗口: the eleven boxes 编辑框17 to 编辑框27,
+// each the live setting of its key (a change sets it at once, converted as at start-up),
+// and 按钮83, which writes them into "/墨川配置/全局伤害控制.json" (reals as numbers,
+// integers as integers, a box that is no number as 0), keeping the file's other keys.
+void 定义伤害面板(std::string_view 父, int 页);
+// Fills the boxes from the file as it is now (numbers as decimal text).
+void 填充伤害面板();
+
 }  // namespace console
+
+namespace json配置窗口 {
+void _按钮83_被单击();
+}  // namespace json配置窗口

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "console/switches.h"
+#include "console/world_events.h"
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/log.h"
@@ -175,6 +177,8 @@ void 创建启动窗口(启动窗口服务 服务) {
   绑定("超级按钮13", "click", [](const Event&) { open_window("邮件系统"); });
   绑定("超级按钮14", "click", [](const Event&) { open_window("json配置窗口"); });
   绑定("运行时间时钟", "tick", [](const Event&) { 启动窗口::_运行时间时钟_周期事件(); });
+  绑定启动窗口开关();
+  绑定启动窗口事件();
 }
 
 bool 启动运行时间时钟() { return set_timer(k窗口, "运行时间时钟", k运行时间周期毫秒); }

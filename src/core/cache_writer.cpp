@@ -87,6 +87,19 @@ bool CacheWriter::wait_idle(std::chrono::milliseconds limit) {
   return done;
 }
 
+void CacheWriter::when_taken(std::int32_t owner, std::function<void()> done) {
+  {
+    std::lock_guard lock(mutex_);
+    if (owners_.contains(owner)) {
+      taken_[owner].push_back(std::move(done));
+      // Someone waits: the writer does not nap long.
+      wake_.notify_all();
+      return;
+    }
+  }
+  done();
+}
+
 std::vector<std::int32_t> CacheWriter::waiting_owners() const {
   std::lock_guard lock(mutex_);
   std::vector<std::int32_t> owners;
@@ -139,6 +152,11 @@ void CacheWriter::finish_key(std::unordered_map<std::string, KeyState>::iterator
   if (auto o = owners_.find(owner); o != owners_.end() && --o->second == 0) {
     owners_.erase(o);
     errors_.erase(owner);
+    if (auto t = taken_.find(owner); t != taken_.end()) {
+      std::vector<std::function<void()>> done = std::move(t->second);
+      taken_.erase(t);
+      for (auto& d : done) d();
+    }
   }
   if (keys_.empty()) idle_.notify_all();
 }

@@ -79,6 +79,10 @@ class CacheWriter {
 
   // Waits until every queued write has been taken (or dropped). False on time-out.
   bool wait_idle(std::chrono::milliseconds limit);
+  // Calls done once the cache has taken every write of the owner queued so far (and any
+  // queued meanwhile): at once, on this thread, when none waits; else on the writer's
+  // thread, under the writer's lock, so done must not call the writer (post it on).
+  void when_taken(std::int32_t owner, std::function<void()> done);
   // The owners with writes waiting, and the last failure of one (empty when none).
   std::vector<std::int32_t> waiting_owners() const;
   std::string last_error(std::int32_t owner) const;
@@ -113,6 +117,7 @@ class CacheWriter {
   std::deque<std::string> ready_;
   std::map<std::int32_t, std::size_t> owners_;  // keys waiting per owner
   std::map<std::int32_t, std::string> errors_;
+  std::map<std::int32_t, std::vector<std::function<void()>>> taken_;  // when_taken per owner
   Stats stats_;
   bool failing_ = false;
   bool stopping_ = false;

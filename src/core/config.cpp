@@ -167,12 +167,15 @@ std::string failure_message(const DataTableInfo& info) {
   return "载入" + std::string(info.name) + "失败!";
 }
 
+// A file that cannot be read or parsed leaves the table as it was: the switches and the
+// panel write the whole table back to the file, and an empty one would replace the
+// operator's configuration.
 bool load_main_config() {
   std::string text;
   JsonTable table;
-  bool ok = read_text_file(run_path("/配置.json"), text) && table.parse(text);
+  if (!read_text_file(run_path("/配置.json"), text) || !table.parse(text)) return false;
   main_config_slot().store(std::make_shared<const JsonTable>(std::move(table)));
-  return ok;
+  return true;
 }
 
 }  // namespace
@@ -227,6 +230,11 @@ bool 初始化配置() {
   输出系统日志(std::string("初始化配置:") + (ok ? "真" : "假"));
   core::ConsoleModel::instance().set_caption("墨川-日志监控:" + 主配置()->text("//aaa.name"));
   return ok;
+}
+
+bool 载入主配置() {
+  TRACE_ROUTINE("载入主配置");
+  return load_main_config();
 }
 
 void 初始化存取() {

@@ -41,8 +41,12 @@ TableSnapshot 取数据表(std::string_view name);
 TableSnapshot 取数据表(int number);
 void replace_data_table(int number, JsonTable table);
 
-// Reads and parses 配置.json; logs the welcome line and the result; sets the caption.
+// Reads and parses 配置.json (as 载入主配置); logs the welcome line and the result; sets
+// the caption.
 bool 初始化配置();
+// Reads 配置.json into the main table again, without log lines; a file that cannot be
+// read or parsed leaves the table as it was (false then). Any thread.
+bool 载入主配置();
 // Loads every game-data table in order, logging each failure.
 void 初始化存取();
 // Builds the word filter from /data/敏感.txt.

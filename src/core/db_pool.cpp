@@ -111,6 +111,12 @@ class DbConnection {
   }
 
   bool lost() const { return lost_; }
+
+  // Transaction control on the plain connection; false when the server did not take it
+  // (loss then tells whether the connection went).
+  bool autocommit(bool on, Loss& loss) { return check(mysql_autocommit(mysql_, on ? 1 : 0) == 0, loss); }
+  bool commit(Loss& loss) { return check(mysql_commit(mysql_) == 0, loss); }
+  bool rollback(Loss& loss) { return check(mysql_rollback(mysql_) == 0, loss); }
   std::uint64_t generation() const { return generation_; }
   DbKind kind() const { return kind_; }
 
@@ -174,6 +180,14 @@ class DbConnection {
   }
 
  private:
+  bool check(bool ok, Loss& loss) {
+    loss = Loss::none;
+    if (ok) return true;
+    loss = loss_of(mysql_errno(mysql_));
+    if (loss != Loss::none) lost_ = true;
+    return false;
+  }
+
   MYSQL_STMT* prepare(std::size_t index) {
     if (statements_[index] != nullptr) return statements_[index];
     MYSQL_STMT* stmt = mysql_stmt_init(mysql_);
@@ -198,6 +212,7 @@ class DbConnection {
     result.ok = false;
     result.rows.clear();
     result.error = gbk_to_utf8(mysql_stmt_error(stmt));
+    result.error_number = mysql_stmt_errno(stmt);
     loss = loss_of(mysql_stmt_errno(stmt));
     if (loss != Loss::none) lost_ = true;
     return result;
@@ -385,19 +400,72 @@ DbResult DbPool::run(AccountSql statement, std::initializer_list<DbValue> values
 // ---- lease
 
 DbLease::~DbLease() {
+  if (in_transaction_) rollback();
   if (pool_ != nullptr && connection_ != nullptr) pool_->give_back(std::move(connection_));
 }
 
-DbLease::DbLease(DbLease&& other) noexcept : pool_(other.pool_), connection_(std::move(other.connection_)) {
+DbLease::DbLease(DbLease&& other) noexcept
+    : pool_(other.pool_), connection_(std::move(other.connection_)), in_transaction_(other.in_transaction_) {
   other.pool_ = nullptr;
+  other.in_transaction_ = false;
+}
+
+bool DbLease::begin() {
+  if (connection_ == nullptr || in_transaction_) return false;
+  Loss loss = Loss::none;
+  if (!connection_->autocommit(false, loss)) {
+    // Nothing ran yet: a lost connection is replaced and asked once more.
+    if (loss == Loss::none || pool_ == nullptr) return false;
+    std::uint64_t generation = 0;
+    connection_ = pool_->connect_new(generation);
+    if (connection_ == nullptr || !connection_->autocommit(false, loss)) return false;
+  }
+  in_transaction_ = true;
+  return true;
+}
+
+DbLease::Commit DbLease::commit() {
+  if (!in_transaction_ || connection_ == nullptr) {
+    in_transaction_ = false;
+    return Commit::failed;
+  }
+  in_transaction_ = false;
+  Loss loss = Loss::none;
+  if (connection_->commit(loss)) {
+    connection_->autocommit(true, loss);
+    return Commit::committed;
+  }
+  if (loss == Loss::after_sending) {
+    connection_.reset();
+    return Commit::unknown;
+  }
+  if (loss == Loss::before_sending) {
+    connection_.reset();
+    return Commit::failed;
+  }
+  connection_->rollback(loss);
+  connection_->autocommit(true, loss);
+  return Commit::failed;
+}
+
+void DbLease::rollback() {
+  if (!in_transaction_) return;
+  in_transaction_ = false;
+  if (connection_ == nullptr) return;
+  Loss loss = Loss::none;
+  // A connection that cannot roll back is not given back: its transaction dies with it.
+  if (!connection_->rollback(loss) || !connection_->autocommit(true, loss)) connection_.reset();
 }
 
 DbLease& DbLease::operator=(DbLease&& other) noexcept {
   if (this != &other) {
+    if (in_transaction_) rollback();
     if (pool_ != nullptr && connection_ != nullptr) pool_->give_back(std::move(connection_));
     pool_ = other.pool_;
     connection_ = std::move(other.connection_);
+    in_transaction_ = other.in_transaction_;
     other.pool_ = nullptr;
+    other.in_transaction_ = false;
   }
   return *this;
 }
@@ -437,6 +505,11 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
     Loss loss = Loss::none;
     result = connection_->execute(static_cast<std::size_t>(index), values, loss);
     if (loss == Loss::none) return result;
+    // The transaction went with the connection: nothing more runs in it.
+    if (in_transaction_) {
+      connection_.reset();
+      return result;
+    }
     // The connection is gone; the lease goes on with a new one. The statement runs
     // again only when it cannot have run already, or when running it twice is harmless.
     std::uint64_t generation = 0;

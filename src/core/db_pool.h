@@ -55,6 +55,7 @@ class DbValue {
 struct DbResult {
   bool ok = false;
   std::string error;  // the server's or the pool's message when !ok
+  unsigned int error_number = 0;  // the server's error number when it gave one
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
   std::uint64_t affected_rows = 0;
@@ -89,11 +90,24 @@ class DbLease {
   DbResult run(GameSql statement, std::span<const DbValue> values);
   DbResult run(AccountSql statement, std::span<const DbValue> values);
 
+  // A transaction on this lease: the statements between begin and commit change the
+  // database together or not at all. Inside one, a statement whose connection is lost
+  // fails and is never run again on another connection (the transaction went with the
+  // first); a lease that ends without commit rolls back.
+  bool begin();
+  enum class Commit { committed, failed, unknown };
+  // unknown: the connection was lost while the commit was on its way, so the database
+  // may or may not have taken it; the caller finds out from the rows themselves.
+  Commit commit();
+  void rollback();
+  bool in_transaction() const { return in_transaction_; }
+
  private:
   friend class DbPool;
   DbResult run_index(DbKind kind, int index, std::span<const DbValue> values);
   DbPool* pool_ = nullptr;
   std::unique_ptr<DbConnection> connection_;
+  bool in_transaction_ = false;
 };
 
 class DbPool {

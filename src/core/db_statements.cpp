@@ -10,6 +10,10 @@ namespace {
   "SELECT `id`, `name`, `介绍`, `建设度`, `帮派资金`, `创建日期`, `帮派俸禄`, `帮派创建人`, `帮派技能`, " \
   "`帮主`, `副帮主`, `帮派阶数`, `帮派图标`, `帮派申请列表` FROM `帮派`"
 
+// Every column of an offer the server reads.
+#define MARKET_COLUMNS \
+  "SELECT `唯一`, `索引`, `gid`, `类型`, `价格`, `获利`, `属性`, `公式` FROM `集市`"
+
 constexpr StatementText kGame[] = {
     {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
     {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
@@ -51,8 +55,7 @@ constexpr StatementText kGame[] = {
     {"update_statue_fire_holder", "UPDATE `雕像` SET `火` = ?, `宠物` = ? WHERE `id` = ?"},
     {"update_statue_earth_holder", "UPDATE `雕像` SET `土` = ?, `宠物` = ? WHERE `id` = ?"},
     {"select_mercenary", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` = ?"},
-    {"select_mercenaries_between",
-     "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` WHERE `id` BETWEEN ? AND ? ORDER BY `id`"},
+    {"select_mercenaries", "SELECT `id`, `account`, `角色`, `宠物` FROM `假人` ORDER BY `id`"},
     {"update_mercenary_document", "UPDATE `假人` SET `角色` = ? WHERE `id` = ?"},
     {"update_mercenary_pet", "UPDATE `假人` SET `宠物` = ? WHERE `id` = ?"},
     {"character_row_exists", "SELECT 1 FROM `角色` WHERE `id` = ?"},
@@ -99,9 +102,24 @@ constexpr StatementText kGame[] = {
      "`角色`.`角色` = ?, `帮派`.`副帮主` = ? WHERE `角色`.`id` = ?"},
     {"claim_first_kill",
      "UPDATE `首杀` SET `队伍成员` = ?, `首杀时间` = ? WHERE `id` = ? AND `队伍成员` = '' AND `首杀时间` = ''"},
+    {"insert_market_offer",
+     "INSERT INTO `集市` (`唯一`, `索引`, `gid`, `类型`, `价格`, `属性`, `公式`) VALUES (?, ?, ?, ?, ?, ?, ?)"},
+    {"select_market_offers_of_seller", MARKET_COLUMNS " WHERE `gid` = ? ORDER BY `seq`"},
+    {"select_market_offers_of_category", MARKET_COLUMNS " WHERE `索引` = ? ORDER BY `seq`"},
+    {"select_market_offer", MARKET_COLUMNS " WHERE `唯一` = ?"},
+    {"update_market_offer_sold",
+     "UPDATE `集市` SET `类型` = ?, `获利` = ? WHERE `唯一` = ? AND `类型` = ? AND `获利` = 0"},
+    {"delete_market_offer", "DELETE FROM `集市` WHERE `唯一` = ? AND `gid` = ? AND `类型` = ?"},
+    {"update_market_price", "UPDATE `集市` SET `价格` = ? WHERE `唯一` = ? AND `gid` = ? AND `类型` = 1"},
+    {"insert_trade_record", "INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES (?, ?, ?, ?)"},
+    {"select_trade_record", "SELECT `状态`, `收到` FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
+    {"select_trade_records_of",
+     "SELECT `交易键`, `收到`, `状态` FROM `交易记录` WHERE `角色ID` = ? AND `状态` = 1 ORDER BY `seq`"},
+    {"delete_trade_record", "DELETE FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS
+#undef MARKET_COLUMNS
 
 constexpr StatementText kAccount[] = {
     {"select_account_mac", "SELECT `mac` FROM `accounts` WHERE `account` = ?"},

@@ -85,8 +85,8 @@ enum class GameSql {
   update_statue_earth_holder,
   // (mercenary id) The mercenary's id, account, 角色 and 宠物.
   select_mercenary,
-  // (first id, last id) The same of every mercenary in the range, in id order.
-  select_mercenaries_between,
+  // () The same of every mercenary, in id order.
+  select_mercenaries,
   // (document, mercenary id)
   update_mercenary_document,
   // (pet document, mercenary id)
@@ -152,6 +152,31 @@ enum class GameSql {
   // (队伍成员, 首杀时间, first-kill id) A boss's first kill, written only while its row still
   // holds none: of two teams that beat the boss together, one changes the row.
   claim_first_kill,
+  // Market offers (table 集市). (唯一, 索引, gid, 类型, 价格, 属性, 公式) A new offer; the
+  // unique key refuses a key that is taken.
+  insert_market_offer,
+  // (gid) / (索引) / (唯一) Every column of the offers of a seller / of a category / of one
+  // key, in the order they were listed (seq).
+  select_market_offers_of_seller,
+  select_market_offers_of_category,
+  select_market_offer,
+  // (new 类型, 获利, 唯一, expected 类型) An offer sold: changes the row only while it is
+  // still of the expected state and nothing was paid into it, so of two buyers one wins.
+  update_market_offer_sold,
+  // (唯一, gid, 类型) An offer removed by its seller, only while it is of that state.
+  delete_market_offer,
+  // (价格, 唯一, gid) A new price of the seller's own market offer on sale.
+  update_market_price,
+  // Trades (table 交易记录). (trade key, character id, what it receives as JSON, state)
+  // One row per receiving character; the unique pair refuses a second one, so a trade
+  // marked cancelled can no longer commit, and a commit can no longer be cancelled.
+  insert_trade_record,
+  // (trade key, character id) The state and receipt of one character's part of a trade.
+  select_trade_record,
+  // (character id) The trade key, receipt and state of each committed row of a character.
+  select_trade_records_of,
+  // (trade key, character id)
+  delete_trade_record,
   count_
 };
 

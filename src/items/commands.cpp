@@ -7,6 +7,9 @@
 #include "items/transformation.h"
 #include "items/warehouse.h"
 #include "items/wear.h"
+#include "items/workshop/demon_stones.h"
+#include "items/workshop/dispatch.h"
+#include "items/workshop/reform.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -37,6 +40,11 @@ void register_commands() {
 
   // Transformation cards.
   表.注册(0x00FA, 取背包变身卡);
+
+  // The equipment workshop (every operation of its window) and the demon-stone merge.
+  表.注册(0x8008, 装备_打造装备);
+  表.注册(0x8006, 装备改造预览);
+  表.注册(0x70A8, 背包_合成妖石);
 }
 
 }  // namespace items

@@ -28,6 +28,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "economy/trade_step.h"
 #include "items/item_grant.h"
 #include "items/item_packet.h"
 #include "items/transformation_cards.h"
@@ -312,6 +313,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   土豪上线播报(文档);
   客户表().置开关宝箱(连接, 0, 0);
+  // Trades that a stop or a crash left unsettled end now.
+  economy::交易恢复(角色ID);
 }
 
 void 进入_已载入(const 进入请求指针& 请求, bool 成功) {

@@ -11,5 +11,3 @@
 // The handler of F908: reads the sub-command and runs its action with the same reader.
 void 数据_二次包头(net::ConnectionId 连接, 封包读取类& 读取);
 
-// The sub-command that sends a fixed packet.
-void 集市_打开集市(net::ConnectionId 连接, 封包读取类& 读取);

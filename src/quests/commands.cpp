@@ -3,6 +3,8 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
+#include "quests/activities/team_dungeons.h"
+#include "quests/activities/team_vote.h"
 #include "quests/bounty_quest.h"
 #include "quests/magic_treasure.h"
 #include "quests/main_quest.h"
@@ -43,6 +45,14 @@ void register_commands() {
     取自动寻npc(批, "活动大使", "天墉城(109,75)", "门派转换#R    【消耗积分588】");
     服务_Send_快速(连接, 批);
   });
+
+  // Team dungeons: the choice on the dungeon panel, the team vote's answers (the last, the
+  // client's report that nobody agreed, needs nothing), and leaving a dungeon for town.
+  二级.注册(30000, 副本_选择副本);
+  二级.注册(30030, 投票_同意);
+  二级.注册(30031, 投票_拒绝);
+  二级.注册(30037, 副本无人同意);
+  表.注册(0x6002, 副本按钮离开);
 }
 
 }  // namespace quests

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "character/document.h"
 #include "character/grants.h"
@@ -100,11 +101,17 @@ void 领取押镖任务(net::ConnectionId 连接) {
   }
   if (!押镖时段()) return 告知队伍(队伍, "押镖活动#R还未开始#n或#R已经结束#n,请注意观察押镖活动时间哦");
 
+  // A member who holds the escort already paid its deposit with it: asked again, the team
+  // takes the line anew and only the others pay.
+  std::vector<bool> 已押;
   std::string 次数不足, 积分不足;
   for (const 队员记录& 员 : 队伍.队员) {
+    任务类 任务;
+    任务.打开(员.角色ID);
+    已押.push_back(任务.是否存在(k押镖));
     const 角色文档 文档 = 取角色(员.角色ID);
     if (文档.integer("押镖任务") >= k每周次数) 加名(次数不足, 文档.text("名字"));
-    if (文档.integer("积分") < k押金) 加名(积分不足, 文档.text("名字"));
+    if (!已押.back() && 文档.integer("积分") < k押金) 加名(积分不足, 文档.text("名字"));
   }
   if (!次数不足.empty()) return 告知队伍(队伍, 次数不足 + "#R押镖次数#n不足，无法领取任务");
   if (!积分不足.empty()) return 告知队伍(队伍, 积分不足 + "#R积分不足#n，无法支付#R押镖押金");
@@ -113,13 +120,14 @@ void 领取押镖任务(net::ConnectionId 连接) {
   发送缓冲 批;
   快速_任务包(批, 记录);
   群发_队伍(队伍, 批);
-  for (const 队员记录& 员 : 队伍.队员) {
+  for (std::size_t i = 0; i < 队伍.队员.size(); ++i) {
+    const 队员记录& 员 = 队伍.队员[i];
     任务类 任务;
     任务.打开(员.角色ID);
     任务.置任务(记录);
     任务.保存();
     角色文档 文档 = 取角色(员.角色ID);
-    文档.set_int("积分", 文档.integer("积分") - k押金);
+    if (!已押[i]) 文档.set_int("积分", 文档.integer("积分") - k押金);
     if (员.队长 == 1) 文档.set_int("押镖时装", k押镖时装);
     置角色(文档);
     if (员.队长 == 1) 更新外观(文档, 员.连接);

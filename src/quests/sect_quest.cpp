@@ -20,6 +20,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/panels/state_packets.h"
+#include "pets/pet_removal.h"
 #include "quests/npc_walk.h"
 #include "quests/task_line.h"
 #include "world/dialog_packets.h"
@@ -152,9 +153,10 @@ bool 置随机收集(配置表& 记录) {
   return 任务.取任务(k任务名);
 }
 
-// The pets busy fighting, guarding or ridden; they never count as collected.
-std::array<std::int32_t, 3> 占用宠物(const 角色文档& 角色) {
-  return {角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("乘骑")};
+// The pets busy fighting, guarding, fighting as the ghost pet or ridden; they never
+// count as collected.
+std::array<std::int32_t, 4> 占用宠物(const 角色文档& 角色) {
+  return {角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("鬼宠参战"), 角色.integer("乘骑")};
 }
 
 // What the character holds that a collection may need: the names of its items in any
@@ -166,7 +168,7 @@ std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文
     仓库.打开宠物(角色ID);
     std::vector<std::int32_t> ID;
     仓库.取所有ID(ID);
-    const std::array<std::int32_t, 3> 占用 = 占用宠物(角色);
+    const auto 占用 = 占用宠物(角色);
     for (std::int32_t id : ID) {
       if (std::ranges::find(占用, id) != 占用.end()) continue;
       名.insert(仓库.取宠物(id).text("名字"));
@@ -360,7 +362,7 @@ void 师门提交收集(net::ConnectionId 连接) {
     }
     case k宠物: {
       const 角色文档 角色 = 取角色(角色ID);
-      const std::array<std::int32_t, 3> 占用 = 占用宠物(角色);
+      const auto 占用 = 占用宠物(角色);
       宠物仓库类 仓库;
       仓库.打开宠物(角色ID);
       std::vector<std::int32_t> ID;
@@ -368,10 +370,8 @@ void 师门提交收集(net::ConnectionId 连接) {
       const auto 交 = std::ranges::find_if(ID, [&](std::int32_t id) {
         return std::ranges::find(占用, id) == 占用.end() && 仓库.取宠物(id).text("名字") == 所需;
       });
-      if (交 == ID.end()) return;
-      仓库.删宠物(*交);
-      if (!仓库.保存()) return;
-      取删除宠物(批, *交);
+      // Through the one way a pet leaves: its partner and the character's keys let go of it.
+      if (交 == ID.end() || !宠物离开(连接, 角色ID, 仓库, *交, 批)) return;
       break;
     }
     default:

@@ -18,6 +18,7 @@
 #include "quests/task_jobs.h"
 #include "social/chat/chat_packet.h"
 #include "world/figure_table.h"
+#include "world/mercenary_rows.h"
 
 std::string 累充轮播文本;
 
@@ -111,9 +112,10 @@ void 初始化计时(线程池类& 池, 周期线程类& 状态线程, 刷怪计
     }
     model.add_job(项.计时ID, 项.间隔毫秒, 项.名称);
   }
-  // Not one of the listed jobs: the statues and guardian gods kept in memory are read
-  // again on a worker every minute.
+  // Not one of the listed jobs: the statues, guardian gods and mercenaries kept in memory
+  // are read again on a worker every minute.
   注册人物表刷新(池);
+  注册假人表刷新(池);
 
   状态线程.启动([](std::int32_t) { 刷新服务状态(); }, k服务状态间隔毫秒, k服务状态首次毫秒);
   刷怪_启动计时(刷怪);

@@ -30,6 +30,7 @@
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
 #include "console/web_server.h"
+#include "console/world_events.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/crash.h"
@@ -39,6 +40,8 @@
 #include "core/memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
+#include "economy/commands.h"
+#include "economy/trade_step.h"
 #include "items/commands.h"
 #include "life/commands.h"
 #include "session/client_table.h"
@@ -56,6 +59,7 @@
 #include "social/teams/team_table.h"
 #include "world/commands.h"
 #include "world/figure_table.h"
+#include "world/mercenary_rows.h"
 #include "world/map_cache.h"
 
 namespace server {
@@ -212,6 +216,7 @@ void 初始化通讯() {
   quests::register_commands();
   console::register_commands();
   battle::register_commands();
+  economy::register_commands();
 }
 
 bool 启动服务() {
@@ -231,6 +236,7 @@ void 线程初始() {
   怪物注册表().创建(0);
   地图缓存().创建();
   人物表().刷新();
+  假人表().刷新();
   客户表().创建();
   队伍表().创建();
   战斗表().创建();
@@ -264,6 +270,7 @@ void 启动序列() {
     载入宠物ID();
   });
   console::填充启动窗口();
+  console::填充配置窗口();
   console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
   // TODO(rankings): 刷新排行榜
@@ -287,6 +294,9 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   net::tcp_server().stop();
   // No operator action runs during the stop; the log still reaches standard output.
   console::stop_console();
+  // A trade in flight holds its session: its take, transaction and settle end first, so
+  // the logout's save carries the settle.
+  if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));
   const bool 全部存了 = 全部存档并下线(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the
   // operator must know whose.
@@ -306,6 +316,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   内存整理计时().停止();
   内存优化计时().停止();
   停止计时();
+  console::DIY刷怪().关闭();
   stop_executor();
   // Nothing changes the monsters any more: their table is written whatever the writer
   // on the stopped pool still had in hand.

@@ -17,22 +17,27 @@ std::unordered_map<ConnectionId, int>& 未完步骤() {
 
 }  // namespace
 
+void 保持会话(ConnectionId 连接) {
+  if (连接 == 0) return;
+  hold_session(连接);
+  ++未完步骤()[连接];
+}
+
+void 放开会话(ConnectionId 连接) {
+  if (连接 == 0) return;
+  auto 项 = 未完步骤().find(连接);
+  if (项 != 未完步骤().end() && --项->second > 0) return;
+  if (项 != 未完步骤().end()) 未完步骤().erase(项);
+  resume_session(连接);
+}
+
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
-  if (连接 != 0) {
-    hold_session(连接);
-    ++未完步骤()[连接];
-  }
+  保持会话(连接);
   core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复)] {
     // Resumes however the reply ends, once no step started from it is still out.
     struct 续行 {
       ConnectionId 连接;
-      ~续行() {
-        if (连接 == 0) return;
-        auto 项 = 未完步骤().find(连接);
-        if (项 != 未完步骤().end() && --项->second > 0) return;
-        if (项 != 未完步骤().end()) 未完步骤().erase(项);
-        resume_session(连接);
-      }
+      ~续行() { 放开会话(连接); }
     } 之后{连接};
     回复();
   });

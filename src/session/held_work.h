@@ -16,4 +16,11 @@ namespace net {
 // holds nothing; the two steps still run. Logic executor only.
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复);
 
+// Holds the session as a step of 读库后回复 does, for a request that waits on something
+// other than one worker step (a trade waiting for a save); 放开会话 ends the hold. Steps
+// started meanwhile count with it: the session resumes once all are over. Connection 0
+// holds nothing. Logic executor only.
+void 保持会话(ConnectionId 连接);
+void 放开会话(ConnectionId 连接);
+
 }  // namespace net

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "session/index_tables.h"
 #include "net/send.h"
 #include "world/figures.h"
+#include "world/mercenary_rows.h"
 #include "world/point_files.h"
 
 namespace {
@@ -222,26 +224,28 @@ std::string 抽名字() {
   return (前缀.empty() ? std::string(k默认前缀) : 前缀) + std::string(抽取(k名字));
 }
 
-// The mercenary of one row read: composed, shown to the map, stored. Its rows are
-// written after the entry.
+// The mercenary of one row: composed, shown to the map, stored. Its rows are written
+// after the entry; the rows in memory take the new texts at once.
 void 显示假人(发送缓冲& 缓冲, std::int32_t 地图, const 坐标记录& 位置, std::int32_t 等级, const std::string& 名字,
-             const core::DbResult& 结果, std::size_t 行) {
-  const std::int32_t 行ID = core::text_to_int32(结果.text(行, "id"));
+             const 假人行& 行) {
   角色文档 文档;
-  if (文档.parse(结果.text(行, "角色"))) {
-    组合假人(文档, 行ID, 地图, 位置, 等级, 名字);
+  if (文档.parse(行.角色)) {
+    组合假人(文档, 行.id, 地图, 位置, 等级, 名字);
     取加载外观(缓冲, 文档);
     群发_地图(地图, 缓冲);
     std::string 文本 = 文档.dump();
-    文档缓存().set(角色文档键(行ID), 文本);
+    文档缓存().set(角色文档键(行.id), 文本);
     // Other features find a fake player through its account, as they find a player.
-    索引表().置账号在线(结果.text(行, "account"), 客户表().ID取客户(行ID));
-    写入队列().加入(core::GameSql::update_mercenary_document, std::move(文本), 行ID);
+    索引表().置账号在线(行.账号, 客户表().ID取客户(行.id));
+    假人表().改角色(行.id, 文本);
+    写入队列().加入(core::GameSql::update_mercenary_document, std::move(文本), 行.id);
   }
   配置表 宠物;
-  if (宠物.parse(结果.text(行, "宠物"))) {
+  if (宠物.parse(行.宠物)) {
     组合宠物(宠物);
-    写入队列().加入(core::GameSql::update_mercenary_pet, 宠物.dump(), 行ID);
+    std::string 文本 = 宠物.dump();
+    假人表().改宠物(行.id, 文本);
+    写入队列().加入(core::GameSql::update_mercenary_pet, std::move(文本), 行.id);
   }
 }
 
@@ -255,10 +259,10 @@ void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连�
   const std::vector<std::string> 位置 = 城镇位置(地图);
   if (位置.empty()) return;
   const 坐标记录 点 = 文本到坐标(抽一行(位置));
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::select_mercenary, {假人ID});
+  const std::optional<假人行> 行 = 假人表().取(假人ID);
   const std::int32_t 等级 = 客户取角色(连接).integer("等级");
   const std::string 名字 = 抽名字();
-  for (std::size_t 行 = 0; 行 < 结果.rows.size(); ++行) 显示假人(缓冲, 地图, 点, 等级, 名字, 结果, 行);
+  if (行) 显示假人(缓冲, 地图, 点, 等级, 名字, *行);
 }
 
 void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t 首ID, std::int32_t 数量) {
@@ -266,18 +270,17 @@ void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t �
   if (数量 < 1) return;
   const std::vector<std::string> 位置 = 城镇位置(地图);
   if (位置.empty()) return;
-  const core::DbResult 结果 =
-      游戏库连接池().run(core::GameSql::select_mercenaries_between, {首ID, 首ID + (数量 - 1)});
+  const std::vector<假人行> 行表 = 假人表().取范围(首ID, 首ID + (数量 - 1));
   const std::int32_t 等级 = 客户取角色(连接).integer("等级");
   std::size_t 行 = 0;
   for (std::int32_t n = 0; n < 数量; ++n) {
     const std::int32_t 假人ID = 首ID + n;
     const 坐标记录 点 = 文本到坐标(抽一行(位置));
     const std::string 名字 = 抽名字();
-    while (行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) < 假人ID) ++行;
-    for (; 行 < 结果.rows.size() && core::text_to_int32(结果.text(行, "id")) == 假人ID; ++行) {
+    while (行 < 行表.size() && 行表[行].id < 假人ID) ++行;
+    if (行 < 行表.size() && 行表[行].id == 假人ID) {
       发送缓冲 缓冲;
-      显示假人(缓冲, 地图, 点, 等级, 名字, 结果, 行);
+      显示假人(缓冲, 地图, 点, 等级, 名字, 行表[行]);
     }
   }
 }

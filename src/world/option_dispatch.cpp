@@ -56,9 +56,14 @@ constexpr std::int32_t k末个怪物ID = 129999;
 // A virtual NPC whose options only close its dialog.
 constexpr std::int32_t k只关闭NPC = 888887;
 
-// Ids the client sends from windows of its own or for virtual NPCs: neither the reach
-// nor the offered-option check applies to them.
-constexpr std::array<std::int32_t, 6> k免查NPC{0, 16164, 16359, 888886, 888887, 888888};
+// Ids of NPCs that stand on no map or speak from anywhere (virtual speakers, item and
+// story dialogs): the reach test does not apply to them. Their options still count only
+// when offered, like any NPC's.
+constexpr std::array<std::int32_t, 6> k免距离NPC{0, 16164, 16359, 888886, 888887, 888888};
+// Texts a client sends under a virtual id by itself, with no dialog of the server behind
+// them. Only the close: every other option must have been offered to this session.
+//   "离开"  the close every box ends with (the dialog mark-up; the second chain's last row)
+constexpr std::array<std::string_view, 1> k自发文本{"离开"};
 // Options a player may pick away from the NPC (statues of the 证道殿, challenges).
 // Every text that begins with "挑战" counts too.
 constexpr std::array<std::string_view, 7> k免距离文本{
@@ -83,11 +88,11 @@ constexpr std::int32_t k太乙真人头像 = 6065;
 // "星神战斗" reaches 13 only once the twelfth star fight is behind the player.
 constexpr std::int32_t k星神完成次数 = 13;
 
-bool 免查NPC(std::int32_t NPC) { return std::ranges::find(k免查NPC, NPC) != k免查NPC.end(); }
+bool 免距离NPC(std::int32_t NPC) { return std::ranges::find(k免距离NPC, NPC) != k免距离NPC.end(); }
 
 // An NPC that some map lists acts only for a player beside it on the same map.
 bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐标) {
-  if (免查NPC(NPC) || 文本.starts_with("挑战")) return true;
+  if (免距离NPC(NPC) || 文本.starts_with("挑战")) return true;
   if (std::ranges::find(k免距离文本, 文本) != k免距离文本.end()) return true;
   if (!地图缓存().是地图NPC(NPC)) return true;
   坐标记录 NPC坐标;
@@ -96,9 +101,11 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
 }
 
 // The option must be one the NPC's last dialog offered this session: without it a
-// client could send any teleport, shop or gift text to any NPC.
+// client could send any teleport, shop, gift or fight text to any NPC, a virtual one
+// included (every dialog the server sends is recorded under the id it carries).
 bool 已提供(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
-  return 免查NPC(NPC) || 客户表().是对话选项(连接, NPC, 文本);
+  if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return true;
+  return 客户表().是对话选项(连接, NPC, 文本);
 }
 
 // The day's 十绝阵 tasks are capped; a full count gets the tip and neither task nor fight.
@@ -347,6 +354,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 打年兽_道行:
       ::打年兽_道行(连接);
+      break;
+    case 战斗_海盗战斗:
+      ::战斗_海盗战斗(连接, 动作.NPC);
       break;
     case 战斗_战神战斗:
       ::战斗_战神战斗(连接, 动作.NPC);

@@ -145,7 +145,7 @@ void 第一链(std::int32_t NPC, std::string_view 文本, std::vector<路由动�
   if (文本 == "#B【日常跑腿】帮派日常") return 加(动(帮派日常跑腿, NPC));
   if (含(文本, "斩杀")) {
     // Both sub-tests run; neither has to hold.
-    if (含(文本, "海盗")) 加(动(进入战斗PVE, NPC, "海盗"));
+    if (含(文本, "海盗")) 加(动(战斗_海盗战斗, NPC));
     if (含(文本, "战神")) 加(动(战斗_战神战斗, NPC));
     return;
   }

@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/activities/team_dungeons.h"
 #include "quests/demon_hunt_rounds.h"
 #include "quests/gang_daily.h"
 #include "quests/helping_quest.h"
@@ -160,10 +161,7 @@ void 北斗星使按钮(net::ConnectionId 连接, std::string_view 文本, std::
 void 赤灵尊神按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   if (!含(文本, "【副本】")) return 刷道(连接, 文本, NPC);
   if (含(文本, "奖励") || 含(文本, "装备")) return;
-  if (含(文本, "进入副本")) {
-    // TODO(quests): 组副本界面包(连接)
-    return;
-  }
+  if (含(文本, "进入副本")) return 组副本界面包(连接);
   打开剧情对话(连接, NPC, 文本);
 }
 

@@ -446,43 +446,43 @@ TEST_F(ActionIntake, RefusedActionsSendAndStoreNothing) {
   EXPECT_EQ(member(index, kMonster).待出手, 0);
 }
 
-// The two attributes of 颠倒乾坤 reach the target's document only when the target is a
-// player online in the sender's battle and both name attributes the exchange reads; the
-// action itself is taken either way.
-TEST_F(ActionIntake, ExchangeNamesReachOnlyAPlayerOfTheSameBattle) {
+// The two attributes of 颠倒乾坤 stay with the caster's action in the battle, and only for
+// a cast of that skill on a fighter of the caster's side naming attributes the exchange
+// reads; no character document is ever written, and the action itself is taken either way.
+TEST_F(ActionIntake, ExchangeNamesStayWithAnOwnSideCastOfTheSkill) {
   auto& a = join(0);
   join(1);
   join(2);
-  fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({monster()}));
+  const std::int32_t index = fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({monster()}));
   fight(battle_test::side({fighter(2)}), battle_test::side({monster()}));
   struct Case {
     const char* what;
     std::int32_t target;
+    std::int32_t kind;
+    std::int32_t skill;
     const char* a;
     const char* b;
-    int written;  // the character whose document gets the names, -1 for none
+    bool kept;
   };
   const Case cases[] = {
-      {"a player of another battle", id(2), "物伤", "法伤", -1},
-      {"a key the exchange does not read", id(1), "等级", "法伤", -1},
-      {"a monster", kMonster, "物伤", "法伤", -1},
-      {"one name only", id(1), "物伤", "", -1},
-      {"a team mate", id(1), "附加物伤1", "真灵附加防御", 1},
+      {"a cast on a team mate", id(1), 3, 471, "附加物伤1", "真灵附加防御", true},
+      {"a cast on itself", id(0), 3, 471, "物伤", "法伤", true},
+      {"another skill", id(1), 3, 15, "物伤", "法伤", false},
+      {"an attack", id(1), 2, 471, "物伤", "法伤", false},
+      {"a cast on the enemy", kMonster, 3, 471, "物伤", "法伤", false},
+      {"a cast on a player of another battle", id(2), 3, 471, "物伤", "法伤", false},
+      {"a key the exchange does not read", id(1), 3, 471, "等级", "法伤", false},
+      {"one name only", id(1), 3, 471, "物伤", "", false},
   };
   for (const Case& c : cases) {
-    act(a, id(0), c.target, 3, 15, c.a, c.b);
+    act(a, id(0), c.target, c.kind, c.skill, c.a, c.b);
     const Packets seen = received(a);
     ASSERT_FALSE(seen.empty()) << c.what;
-    EXPECT_EQ(seen.front(), ack(id(0), 3, 15)) << c.what;
-    for (int i : {0, 1, 2}) {
-      const 角色文档 d = cached(id(i), "角色");
-      if (i == c.written) {
-        EXPECT_EQ(d.text("颠倒属性名A"), c.a) << c.what;
-        EXPECT_EQ(d.text("颠倒属性名B"), c.b) << c.what;
-      } else {
-        EXPECT_FALSE(d.has("颠倒属性名A")) << c.what << " " << i;
-      }
-    }
+    EXPECT_EQ(seen.front(), ack(id(0), c.kind, c.skill)) << c.what;
+    const 阵容成员记录 caster = member(index, id(0));
+    EXPECT_EQ(caster.颠倒属性名A, c.kept ? c.a : "") << c.what;
+    EXPECT_EQ(caster.颠倒属性名B, c.kept ? c.b : "") << c.what;
+    for (int i : {0, 1, 2}) EXPECT_FALSE(cached(id(i), "角色").has("颠倒属性名A")) << c.what << " " << i;
   }
 }
 

@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "battle/round_timer.h"
 #include "core/text.h"
 #include "core/thread_pool.h"
@@ -173,6 +175,33 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerSubmitsThePlayersThenThePetsAction) {
   ASSERT_GE(next.size(), 2u);
   EXPECT_EQ(next[0], ack(id(0), 3, 15));
   EXPECT_EQ(next[1], ack(pet(0), 3, 33));
+}
+
+// The first characters of a new server have ids from 1 up: their switch arms the timer
+// like anybody's.
+TEST_F(PersonalAutoBattle, ACharacterOfASmallIdGetsItsTimerToo) {
+  const std::int32_t small = 1 + static_cast<std::int32_t>(getpid() % 9000);
+  for (const char* suffix : {"角色", "自动"}) 文档缓存().remove(key(small, suffix));
+  character(small);
+  auto& a = online(small);
+  net::ConnectionId connection = 0;
+  logic([&] {
+    connection = 客户表().ID取客户(small);
+    坐标记录 target;
+    客户表().置坐标(connection, 坐标记录{10, 10, 0, 1900}, target, false);
+    ID置自动方法(small, 3, 15);
+  });
+  阵容成员记录 owner = battle_test::player(connection, small);
+  owner.属性.速度 = 100;
+  fight(battle_test::side({owner}), battle_test::side({battle_test::monster(1)}), "巡逻");
+  EXPECT_EQ(received(a), Packets{panel(small, 0)});
+
+  switch_to(a, "1");
+  EXPECT_EQ(received(a), (Packets{panel(small, 1), panel(small, 1)}));
+  timers_.advance(800ms);
+  const Packets seen = received(a);
+  EXPECT_TRUE(contains(seen, ack(small, 3, 15))) << testing::PrintToString(seen);
+  for (const char* suffix : {"角色", "自动"}) 文档缓存().remove(key(small, suffix));
 }
 
 // The same on the system clock, end to end: nothing comes before the 800 ms are up, then

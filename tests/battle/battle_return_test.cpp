@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "battle/auto_battle.h"
 #include "battle/monsters/registry.h"
@@ -17,6 +20,7 @@
 #include "core/time_helpers.h"
 #include "net/tips.h"
 #include "online_battle.h"
+#include "support/concurrency.h"
 #include "support/monster_registry.h"
 #include "support/services.h"
 
@@ -87,6 +91,43 @@ TEST_F(BattleReturn, AnUndecidedRoundOpensTheNext) {
   EXPECT_EQ(received(a), (Packets{"FF F7 " + be32(id(0)) + " 00 01 01 33 01 00", next.at(0), next.at(1)}));
   logic([&] { EXPECT_FALSE(战斗表().待回放(index)); });
   EXPECT_TRUE(b.no_reply_within(300ms));
+}
+
+// A report never pushes the round's end back: the timer armed at the start runs its 24 s
+// whatever a client reports, and after a resolution only the first report opens the next
+// round; a team mate's later report leaves its timer running.
+TEST_F(BattleReturn, ReportsNeverPushTheRoundTimerBack) {
+  auto& a = join(0);
+  auto& b = join(1);
+  const std::int32_t first = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
+  received(a);
+  received(b);
+  timers_.advance(15000ms);
+  report(a);
+  received(a);
+  timers_.advance(9000ms);
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(first) == 2; })) << "24 s after the start";
+
+  // A round both players played (the timed-out ones above now play automatically).
+  auto& c = join(2);
+  auto& d = join(3);
+  const std::int32_t second = fight(battle_test::side({fighter(2)}), battle_test::side({fighter(3)}));
+  for (auto [client, me, other] : {std::tuple{&c, 2, 3}, std::tuple{&d, 3, 2}}) {
+    ASSERT_TRUE(client->send_packet_hex("32 02 " + be32(id(me)) + " " + be32(id(other)) +
+                                        " 00 00 00 02 00 00 00 00 00 00 00 00"));
+  }
+  ASSERT_TRUE(test_support::eventually([&] { return round_of(second) == 2; }));
+  received(c);
+  received(d);
+  report(c);
+  received(c);
+  timers_.advance(6000ms);
+  report(d);
+  received(d);
+  timers_.advance(17999ms);
+  EXPECT_EQ(round_of(second), 2);
+  timers_.advance(1ms);
+  EXPECT_TRUE(test_support::eventually([&] { return round_of(second) == 3; })) << "24 s after the first report";
 }
 
 // A side down (here: the sparring partner fled): each player is taken out (its state to
@@ -190,6 +231,103 @@ TEST_F(BattleReturn, AFledMemberLeavesAloneAndTheLostMonsterIsFreedOnce) {
   received(mate);
   EXPECT_EQ(count(received(watcher), kEnd), 1u);
   logic([] { EXPECT_EQ(怪物注册表().检查状态(100001), 0); });
+}
+
+// The world monster a battle locked at its start, on the monster cache of the services.
+class LockedMonster : public BattleReturn {
+ protected:
+  void SetUp() override {
+    BattleReturn::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    services_ = test_support::services();
+    ASSERT_TRUE(services_);
+    ASSERT_TRUE(怪物缓存().open("127.0.0.1", services_->monster_cache_port));
+    scope_.emplace();
+  }
+  void TearDown() override {
+    scope_.reset();
+    BattleReturn::TearDown();
+  }
+  // Player i alone against the pirate 100001, which the battle locked (or not).
+  std::int32_t pirate_fight(int i, bool locked, const std::string& kind = "海盗") {
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"名字":"海盗","是否海盗":"真"}})");
+    const std::int32_t index =
+        fight(battle_test::side({fighter(i)}), battle_test::side({battle_test::monster(1)}), kind, 100001);
+    if (locked) {
+      logic([&] {
+        ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+        战斗表().置锁定怪物(index, 100001);
+      });
+    }
+    return index;
+  }
+  static std::int32_t lock() {
+    std::int32_t v = -1;
+    logic([&] { v = 怪物注册表().检查状态(100001); });
+    return v;
+  }
+
+  decltype(test_support::services()) services_;
+  std::optional<test_support::MonsterRegistryScope> scope_;
+};
+
+// A pirate or the war god pays only the battle that took its lock: a battle registered
+// under the kind and the monster's id without it is settled with nothing.
+TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
+  const std::string lone = tip("你还未组队，无法获得奖励，道具等。。。");
+  int i = 0;
+  for (const char* kind : {"海盗", "战神"}) {
+    for (const bool locked : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (locked ? " locked" : " not locked"));
+      auto& a = join(i);
+      const std::int32_t index = pirate_fight(i++, locked, kind);
+      edit(index, [](战斗记录& r) {
+        for (阵容成员记录& m : r.阵营2) m.存活 = 0;
+      });
+      received(a);
+      report(a);
+      EXPECT_EQ(count(received(a), lone), locked ? 1u : 0u);
+    }
+  }
+}
+
+// A monster that still stands is free again when its battle ends with no winner: a draw
+// at the round limit, the last player's connection gone, a GM's removal of the player.
+TEST_F(LockedMonster, AStandingMonsterIsFreedWhenItsBattleEndsWithoutAWinner) {
+  {
+    SCOPED_TRACE("a draw at round 100");
+    auto& a = join(0);
+    const std::int32_t index = pirate_fight(0, true);
+    edit(index, [](战斗记录& r) { r.回合 = 100; });
+    received(a);
+    ASSERT_EQ(lock(), 1);
+    report(a);
+    received(a);
+    EXPECT_EQ(lock(), 0);
+  }
+  {
+    SCOPED_TRACE("the connection closes");
+    auto& b = join(1);
+    pirate_fight(1, true);
+    const net::ConnectionId leaver = connection(1);
+    logic([&] { 客户表().置状态(leaver, 状态记录{.在战斗 = 1}); });
+    received(b);
+    ASSERT_EQ(lock(), 1);
+    b.close();
+    EXPECT_TRUE(test_support::eventually([] { return lock() == 0; }));
+  }
+  {
+    SCOPED_TRACE("a GM takes the player out");
+    join(2);
+    pirate_fight(2, true);
+    ASSERT_EQ(lock(), 1);
+    character(id(3));
+    auto& gm = online(id(3), "", 1000);
+    char hex_id[16];
+    std::snprintf(hex_id, sizeof hex_id, "%X", static_cast<unsigned>(id(2)));
+    ASSERT_TRUE(gm.send_packet_hex("D0 74 " + battle_test::gbk_text(hex_id)));
+    EXPECT_TRUE(test_support::eventually([] { return lock() == 0; }));
+  }
 }
 
 // 02 06 is the sender's flight: action 7 on itself, taken by the intake like any action;

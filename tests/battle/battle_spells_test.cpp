@@ -157,4 +157,54 @@ TEST_F(BattleSpells, AStrikeThenAnObstacle) {
   }
 }
 
+// Skills 258 and 265 put their caster first, but only a cast of the skill by a fighter
+// that has it: an attack naming the number, or a cast of a skill the caster lacks, waits
+// for its speed like any other action.
+TEST_F(BattleSpells, OnlyAnOwnCastOfAFirstStrikeSkillGoesFirst) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t skill;
+    bool has_skill;
+    bool slow_first;
+  };
+  const Case cases[] = {
+      {"an attack naming 258", 2, 258, false, false},
+      {"an attack naming 265, the skill known", 2, 265, true, false},
+      {"a cast of 258 without the skill", 3, 258, false, false},
+      {"a cast of 265 with the skill", 3, 265, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const int me = n++ * 2;
+    const std::int32_t slow = id(me);
+    const std::int32_t fast = id(me + 1);
+    if (c.has_skill) {
+      cache(slow, "技能", R"({")" + std::to_string(c.skill) + R"(":{"ID":)" + std::to_string(c.skill) +
+                              R"(,"类型":146,"等级":60,"耗蓝":0,"目标":1}})");
+    }
+    auto& a = enter(me, R"("等级":30,"最大气血":5000,"最大法力":100,"法伤":10,"物伤":10,"速度":10)");
+    auto& b = enter(me + 1, R"("等级":30,"最大气血":5000,"最大法力":100,"物伤":10,"速度":100)");
+    const std::int32_t index = spar(me, me + 1);
+    ASSERT_NE(index, 0) << c.what;
+    act(a, slow, fast, c.kind, c.skill);
+    act(b, fast, slow, 2);
+    ASSERT_TRUE(test_support::eventually([&] { return round_of(index) == 2; })) << c.what;
+    const Packets seen = received(a);
+    received(b);
+    auto first = [&](std::int32_t actor) {
+      for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].starts_with(frame(actor, 2)) || seen[i].starts_with(frame(actor, 3))) return i;
+      }
+      return seen.size();
+    };
+    ASSERT_LT(first(fast), seen.size()) << c.what << testing::PrintToString(seen);
+    if (c.slow_first) {
+      EXPECT_LT(first(slow), first(fast)) << c.what << testing::PrintToString(seen);
+    } else {
+      EXPECT_GT(first(slow), first(fast)) << c.what << testing::PrintToString(seen);
+    }
+  }
+}
+
 }  // namespace battle_spells_test

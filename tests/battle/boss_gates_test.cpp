@@ -46,6 +46,15 @@ class BossGates : public world_test::DialogTest {
     test_support::lay_monsters(R"({"100001":{"ID":100001,"地图":1000,"头像":6120,"等级":)" + std::to_string(level) +
                                R"(,"名字":")" + name + R"("}})");
   }
+  // Every player on 揽仙镇 at x, y.
+  void stand(std::int32_t x, std::int32_t y) {
+    logic([&] {
+      for (const Player& p : players_) {
+        坐标记录 target;
+        客户表().置坐标(p.connection, 坐标记录{x, y, 0, 1000}, target, false);
+      }
+    });
+  }
   void team(const std::vector<int>& members, const std::vector<int>& away = {}) {
     logic([&] { battle_test::make_team(ids(members), ids(away)); });
   }
@@ -248,6 +257,8 @@ TEST_F(BossGates, TheWarGodSpendsNothingUnlessItsBattleStarts) {
       {"a member who does not lead", {0, 1}, 1, {R"("战神挑战":3)", R"("战神挑战":3)"}, {}},
       {"every test passed, the battle not started", {0, 1}, 0, {R"("战神挑战":3)", R"("战神挑战":3)"}, {}},
   };
+  monster("战神");
+  stand(5, 5);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     reset();
@@ -258,6 +269,46 @@ TEST_F(BossGates, TheWarGodSpendsNothingUnlessItsBattleStarts) {
     EXPECT_EQ(told(k.challenger), k.told);
     EXPECT_EQ(doc(0).dump(), before0);
     EXPECT_EQ(doc(1).dump(), before1);
+  }
+}
+
+// Over the socket, as a player picks the monster's option: a pirate or the war god is
+// fought only when it stands on the player's map within reach and no other team holds
+// its lock. Here no battle starts (no enemy side is built for the kinds), so the lock is
+// given back each time; a held lock gets the tip.
+TEST_F(BossGates, PiratesAndTheWarGodAreFoughtOnlyBesideThePlayerAndUnderTheirLock) {
+  const struct {
+    const char* what;
+    const char* monster;  // the members of 100001 besides its id and map
+    const char* option;
+    std::int32_t x, y;
+    bool held;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"a pirate another team fights", R"("名字":"海盗","是否海盗":"真")", "斩杀海盗", 62, 80, true,
+       {"1FE5 有队伍正在挑战"}},
+      {"a free pirate", R"("名字":"海盗","是否海盗":"真")", "斩杀海盗", 62, 80, false, {}},
+      {"a pirate 21 away", R"("名字":"海盗","是否海盗":"真")", "斩杀海盗", 60, 101, true, {}},
+      {"a monster that is no pirate", R"("名字":"牛头怪")", "斩杀海盗", 62, 80, true, {}},
+      {"the war god another team fights", R"("名字":"战神")", "斩杀战神", 62, 80, true, {"1FE5 有队伍正在挑战"}},
+      {"the war god 21 away", R"("名字":"战神")", "斩杀战神", 81, 80, true, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset();
+    set(0, R"("战神挑战":3)");
+    set(1, R"("战神挑战":3)");
+    team({0, 1});
+    test_support::lay_monsters(std::string(R"({"100001":{"ID":100001,"地图":1000,"x":60,"y":80,"头像":6230,)") +
+                               R"("对话":"[为民除害/斩杀海盗][我要挑战/斩杀战神][离开]",)" + k.monster + "}}");
+    stand(k.x, k.y);
+    if (k.held) logic([] { ASSERT_TRUE(怪物注册表().锁定挑战(kBoss)); });
+    const Player& p = players_[0];
+    received(p);
+    click(p, kBoss);
+    EXPECT_EQ(dialogs(ask(p, kBoss, k.option)), k.told);
+    EXPECT_EQ(lock(), k.held ? 1 : 0);
+    EXPECT_EQ(doc(0).integer("战神挑战"), 3);
   }
 }
 

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "character/appearance.h"
+#include "core/config.h"
 #include "core/time_helpers.h"
 #include "monster_world.h"
 #include "net/packet_writer.h"
+#include "support/paths.h"
 #include "support/system_log.h"
 #include "world/figures.h"
+#include "world/map_cache.h"
 
 namespace {
 
@@ -81,18 +84,21 @@ TEST_F(MonsterRegistry, ExpiryPassRemovesTheOldUnlessFought) {
   ProtocolClient& town = player(0, {10, 10, 0, kTown});
   const std::int32_t now = 取时间戳();
   test_support::lay_monsters("{" + record(100001, kTown, now - 900) + "," + record(100002, kTown, now - 899) + "," +
-                             record(100003, kTown, now - 5000) + "," + record(100004, kTown, now + 60) + "}");
+                             record(100003, kTown, now - 5000) + "," + record(100004, kTown, now + 60) + "," +
+                             record(100005, kTown, now) + "}");
   logic([] { ASSERT_TRUE(registry().锁定挑战(100003)); });
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { ASSERT_TRUE(registry().锁定挑战(100005)); });
+  logic([] { registry().删除可消失怪物({100003}); });
   EXPECT_FALSE(monster(100001)) << "spawned exactly 900 s ago";
   EXPECT_TRUE(monster(100002)) << "899 s ago";
   EXPECT_TRUE(monster(100003)) << "a team fights it";
   EXPECT_TRUE(monster(100004)) << "spawned later than now";
-  EXPECT_EQ(objects(drain(town), 0x2FFD), (std::vector<std::int64_t>{100001}));
+  EXPECT_FALSE(monster(100005)) << "locked, but no battle holds it";
+  EXPECT_EQ(objects(drain(town), 0x2FFD), (std::vector<std::int64_t>{100001, 100005}));
 
   // The fight lost, the lock goes: the next pass takes it.
   logic([] { registry().更新状态(100003, 0); });
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { registry().删除可消失怪物({}); });
   EXPECT_FALSE(monster(100003));
   EXPECT_EQ(配置表::from_text(cached_registry()).member_names(),
             (std::vector<std::string>{"100002", "100004"}));
@@ -170,7 +176,7 @@ TEST_F(MonsterRegistry, ARecordWrittenIntoTheCacheIsNeverShown) {
   ASSERT_TRUE(town.send_packet(click(100003)));
   EXPECT_TRUE(town.no_reply_within(300ms)) << "no dialog on 1036";
 
-  logic([] { registry().删除可消失怪物(); });
+  logic([] { registry().删除可消失怪物({}); });
   EXPECT_EQ(cached_registry(), "{}");
 }
 
@@ -222,8 +228,11 @@ TEST_F(MonsterRegistry, PointKindsDrawFromTheirFiles) {
       {"海盗", {"无名小镇"}},
       {"海盗A", {"东海渔村"}},
       {"宝箱", {"天墉城"}},
-      {"", {"揽仙镇", "天墉城", "无名小镇", "东海渔村", "逍遥仙境"}},
-      {"随便", {"揽仙镇", "天墉城", "无名小镇", "东海渔村", "逍遥仙境"}},
+      {"除暴", {"揽仙镇", "官道南", "官道北", "桃柳林", "轩辕庙", "轩辕坟一层", "轩辕坟二层", "轩辕坟三层"}},
+      {"", {"揽仙镇", "天墉城", "无名小镇", "东海渔村", "逍遥仙境", "官道南", "官道北", "桃柳林", "轩辕庙", "轩辕坟一层",
+            "轩辕坟二层", "轩辕坟三层"}},
+      {"随便", {"揽仙镇", "天墉城", "无名小镇", "东海渔村", "逍遥仙境", "官道南", "官道北", "桃柳林", "轩辕庙",
+                "轩辕坟一层", "轩辕坟二层", "轩辕坟三层"}},
   };
   for (const Case& c : cases) {
     std::set<std::string> drawn;
@@ -258,8 +267,13 @@ TEST_F(MonsterRegistry, PointsOfANamedMap) {
 }
 
 // A spawn whose point file is missing stands nowhere: its id goes back and the operator
-// reads why.
+// reads why, the file named once however often it is drawn.
 TEST_F(MonsterRegistry, NoPointNoSpawn) {
+  // A run directory holding only one of the bandit point files.
+  test_support::TempDir run;
+  run.write("data/地图/无障碍/揽仙镇外.txt", "揽仙镇(47,58)\r\n");
+  const std::string sample = core::run_path("");
+  core::set_run_directory(run.path());
   std::uint32_t missing = 0;
   for (std::uint32_t counter = 1;; ++counter) {
     core::random::fix_counter(counter);
@@ -268,16 +282,50 @@ TEST_F(MonsterRegistry, NoPointNoSpawn) {
       break;
     }
   }
-  core::random::fix_counter(missing);
   const std::size_t logged = test_support::system_log_count("怪物无坐标:除暴");
-  logic([&] {
+  const std::size_t named = test_support::system_log_count("点文件缺失:/data/地图/无障碍/");
+  for (int again = 0; again < 2; ++again) {
+    core::random::fix_counter(missing);
+    logic([&] {
+      std::int32_t id = 0;
+      std::string name, point;
+      EXPECT_FALSE(registry().增加除暴怪物(id, name, point, 角色文档::from_text(R"({"ID":777})")));
+    });
+  }
+  core::set_run_directory(sample);
+  EXPECT_EQ(free_ids(), 10000);
+  const std::vector<std::int32_t> ids = drain_ids();
+  EXPECT_EQ(std::vector<std::int32_t>(ids.end() - 2, ids.end()), (std::vector<std::int32_t>{100000, 100001}))
+      << "each draw's id went back to the tail";
+  EXPECT_EQ(test_support::system_log_count("怪物无坐标:除暴"), logged + 2);
+  EXPECT_EQ(test_support::system_log_count("点文件缺失:/data/地图/无障碍/"), named) << "named by the first draw already";
+}
+
+// Every bandit draw of the sample world places its bandit, on a map the map cache knows,
+// and the registry's start names no missing point file.
+TEST_F(MonsterRegistry, EveryBanditDrawOfTheSamplePlaces) {
+  const std::size_t named = test_support::system_log_count("点文件缺失:");
+  logic([] { registry().创建(0); });
+  EXPECT_EQ(test_support::system_log_count("点文件缺失:"), named);
+  std::set<std::int32_t> maps;
+  for (std::uint32_t round = 1; round <= 40; ++round) {
+    SCOPED_TRACE(round);
+    core::random::fix_counter(round * 7919);
     std::int32_t id = 0;
     std::string name, point;
-    EXPECT_FALSE(registry().增加除暴怪物(id, name, point, 角色文档::from_text(R"({"ID":777})")));
-  });
-  EXPECT_EQ(free_ids(), 10000);
-  EXPECT_EQ(drain_ids().back(), 100000) << "the id went back to the tail";
-  EXPECT_EQ(test_support::system_log_count("怪物无坐标:除暴"), logged + 1);
+    bool placed = false;
+    logic([&] {
+      placed = registry().增加除暴怪物(id, name, point,
+                                       角色文档::from_text("{\"ID\":" + std::to_string(5000 + round) + "}"));
+    });
+    ASSERT_TRUE(placed) << point;
+    const auto m = monster(id);
+    ASSERT_TRUE(m);
+    const std::int32_t map = m->integer("地图");
+    EXPECT_FALSE(地图缓存().ID取名(map).empty()) << point;
+    maps.insert(map);
+  }
+  EXPECT_GT(maps.size(), 1u) << "the draws reach more than one point file";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "net/online_fixture.h"
 #include "packets.h"
 #include "support/sample_data.h"
+#include "world/mercenary_rows.h"
 
 namespace {
 
@@ -60,12 +61,14 @@ class OwnSide : public net_test::OnlineTest {
     for (int i = 0; i < 4; ++i) ids += "," + std::to_string(kDummy + i);
     for (int d : kBoundaryDummies) ids += "," + std::to_string(d);
     sql_->exec("DELETE FROM `假人` WHERE id IN (" + ids + ")");
+    假人表().刷新();
   }
 
   void dummy(int id, const std::string& role, const std::string& pet) {
     ASSERT_TRUE(sql_->exec("INSERT INTO `假人` (id, account, 角色, 宠物) VALUES (" + std::to_string(id) + ", '假人" +
                            std::to_string(id) + "', '" + role + "', '" + pet + "')"))
         << sql_->error();
+    ASSERT_TRUE(假人表().刷新());
   }
 
   net::ConnectionId connection_of(int character) {
@@ -392,6 +395,7 @@ TEST_F(OwnSide, DummyPetAlwaysFightsWithTheFirstLookItHas) {
   };
   for (const Case& c : cases) {
     sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(kDummy));
+    假人表().刷新();
     dummy(kDummy, R"({"名字":"甲"})", c.pet);
     core::random::script({1'000'000});
     const Built b = build({entry(id(0), 0, 1), entry(kDummy)});
@@ -401,6 +405,7 @@ TEST_F(OwnSide, DummyPetAlwaysFightsWithTheFirstLookItHas) {
     EXPECT_EQ(b.side[0].站位, 7);
   }
   sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(kDummy));
+  假人表().刷新();
   dummy(kDummy,
         R"({"名字":"甲"})",
         R"({"名字":"金翅鸢","等级":40,"武学":300,"时装":2,"附灵":2,"最大气血":100,"附加气血":10,"气血":80,)"

@@ -57,9 +57,9 @@ TEST_F(RoundTimer, NobodyActingExpiresAfter24Seconds) {
 TEST_F(RoundTimer, EachArmingStartsThe24SecondsAgain) {
   logic([&] { register_battle(side({player(11, 3001)}), side({monster(1)})); });
   timers_.advance(10000ms);
-  logic([] { 加入全体计时(1); });  // a client reports the end of its playback
+  logic([] { 加入全体计时(1); });  // armed again, as when a round opens
   timers_.advance(13999ms);
-  logic([] { 加入全体计时(1); });  // and its team mate, later
+  logic([] { 加入全体计时(1); });  // and once more, later
   timers_.advance(23999ms);
   EXPECT_TRUE(expired().empty());
   timers_.advance(1ms);

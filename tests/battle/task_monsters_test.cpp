@@ -18,11 +18,12 @@ namespace {
 using namespace battle_test;
 using test_support::ProtocolClient;
 
-// A counter whose draw of the kind's points finds a line.
-std::uint32_t counter_with_point(std::string_view kind) {
+// A counter whose draw of the kind's points finds a line (on the map named, when one is).
+std::uint32_t counter_with_point(std::string_view kind, std::string_view map = {}) {
   for (std::uint32_t counter = 1;; ++counter) {
     core::random::fix_counter(counter);
-    if (!怪物注册表().取随机坐标(kind).empty()) return counter;
+    const std::string line = 怪物注册表().取随机坐标(kind);
+    if (!line.empty() && line.starts_with(map)) return counter;
   }
 }
 
@@ -83,7 +84,7 @@ TEST_F(TaskMonsters, GhostAndBanditOfTheOwnerOnTheirPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::lay_monsters(std::nullopt);
-    const std::uint32_t counter = counter_with_point(c.bandit ? "除暴" : "抓鬼");
+    const std::uint32_t counter = counter_with_point(c.bandit ? "除暴" : "抓鬼", c.bandit ? "揽仙镇(" : "");
     const std::string expected_point = registry().取随机坐标(c.bandit ? "除暴" : "抓鬼");
     const 坐标记录 at = 文本到坐标(expected_point);
     core::random::fix_counter(counter);

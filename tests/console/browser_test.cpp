@@ -118,7 +118,7 @@ TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
   test_support::TempDir dir;
   test_support::write_console_run_dir(
       dir, R"({"aaa":{"name":"t","msg":"公告"},"gs":{"port":)" + game_port +
-               R"(},"cs":{"元宝比例":100,"送首冲":"真","累充轮播":"假"},"线路":{"一线":1,"二线":2},)"
+               R"(,"世界":1},"cs":{"元宝比例":100,"送首冲":"真","累充轮播":"假"},"线路":{"一线":1,"二线":2},)"
                R"("console":{"port":0,"token":"monitor-page"}})");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("/c/<console.token>/")) << server.output();
@@ -134,9 +134,11 @@ TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   EXPECT_EQ(server.wait(30s), 0) << server.output();
   EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
-  // What the page did: the packet test reached the game client, the panel is in the file.
+  // What the page did: the packet test reached the game client, the panel and the
+  // pressed world chat switch are in the file.
   EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
   EXPECT_EQ(配置表::from_text(dir.read("/配置.json")).integer("//cs.元宝比例"), 250);
+  EXPECT_EQ(配置表::from_text(dir.read("/配置.json")).integer("//gs.世界"), 0);
 }
 
 // The configuration window of the real server process, from the page.

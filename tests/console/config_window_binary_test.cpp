@@ -18,7 +18,7 @@ namespace {
 using console_test::Console;
 using console_test::PlainServer;
 
-constexpr const char* kWindow = "json配置窗口";
+constexpr const char* kConfigWindow = "json配置窗口";
 
 bool window_open(const boost::json::value& reply, const std::string& name, bool& open) {
   if (!reply.is_object() || !reply.as_object().contains("windows")) return false;
@@ -39,17 +39,17 @@ TEST(ConfigWindowBinary, TheMonitorOpensItAndASaveReachesTheFile) {
   ASSERT_TRUE(plain.listening()) << plain.process->output();
 
   // Closed until the monitor's 超级按钮14 opens it.
-  console.event(kWindow, "按钮80", "click");
+  console.event(kConfigWindow, "按钮80", "click");
   EXPECT_EQ(console.last_status(), 409);
   bool open = false;
-  ASSERT_TRUE(window_open(console.click("超级按钮14"), kWindow, open));
+  ASSERT_TRUE(window_open(console.click("超级按钮14"), kConfigWindow, open));
   EXPECT_TRUE(open);
 
-  console.event(kWindow, "按钮80", "click");
+  console.event(kConfigWindow, "按钮80", "click");
   EXPECT_EQ(console.last_status(), 200);
   const std::string text = R"({"踏雪行者":{"所相":7,"所属":7}})";
-  console.event(kWindow, "编辑框1", "change", boost::json::serialize(boost::json::value(text)));
-  EXPECT_EQ(Console::message(console.event(kWindow, "按钮6", "click")), "修改成功,服务端同步生效!");
+  console.event(kConfigWindow, "编辑框1", "change", boost::json::serialize(boost::json::value(text)));
+  EXPECT_EQ(Console::message(console.event(kConfigWindow, "按钮6", "click")), "修改成功,服务端同步生效!");
   EXPECT_EQ(plain.dir.read("/data/称号附加.json"), text);
   EXPECT_TRUE(plain.process->wait_for_output("控制台 json配置窗口.按钮6 click")) << plain.process->output();
   EXPECT_EQ(plain.process->stop(SIGTERM), 0) << plain.process->output();
@@ -68,7 +68,7 @@ TEST(ConfigWindowBinary, ClosingAsksAndYesStopsTheServerInOrder) {
   };
   for (const Step& step : {Step{"cancel", true}, Step{"no", false}}) {
     SCOPED_TRACE(step.answer);
-    const boost::json::value asked = console.event(kWindow, "", "close");
+    const boost::json::value asked = console.event(kConfigWindow, "", "close");
     const std::uint64_t id = Console::question(asked);
     ASSERT_NE(id, 0u) << boost::json::serialize(asked);
     const auto& question = asked.at("effects").at(0);
@@ -77,7 +77,7 @@ TEST(ConfigWindowBinary, ClosingAsksAndYesStopsTheServerInOrder) {
     EXPECT_EQ(question.at("buttons").as_string(), "yes_no_cancel");
     const boost::json::value answered = console.answer(id, step.answer);
     bool open = true;
-    if (window_open(answered, kWindow, open)) {
+    if (window_open(answered, kConfigWindow, open)) {
       EXPECT_EQ(open, step.open_after);
     } else {
       EXPECT_TRUE(step.open_after) << "the window changed nothing";
@@ -85,9 +85,9 @@ TEST(ConfigWindowBinary, ClosingAsksAndYesStopsTheServerInOrder) {
   }
   // 超级按钮14 opens it again; Yes stops the server as the monitor's stop does.
   bool open = false;
-  ASSERT_TRUE(window_open(console.click("超级按钮14"), kWindow, open));
+  ASSERT_TRUE(window_open(console.click("超级按钮14"), kConfigWindow, open));
   EXPECT_TRUE(open);
-  console.answer(Console::question(console.event(kWindow, "", "close")), "yes");
+  console.answer(Console::question(console.event(kConfigWindow, "", "close")), "yes");
   EXPECT_EQ(plain.process->wait(std::chrono::seconds(60)), 0) << plain.process->output();
   EXPECT_NE(plain.process->output().find("服务器停止"), std::string::npos) << plain.process->output();
 }

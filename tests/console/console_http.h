@@ -94,11 +94,13 @@ class PlainServer {
   void start() {
     test_support::write_console_run_dir(dir, with_ports(config_, game_port));
     process = std::make_unique<test_support::ServerProcess>(dir.path());
-    console = std::make_unique<Console>(console_port(*process));
+    web_port = console_port(*process);
+    console = std::make_unique<Console>(web_port);
   }
   bool listening() { return process->wait_for_output("启动服务器:" + game_port + ":真"); }
 
   std::string game_port;
+  std::uint16_t web_port = 0;  // the console's
   test_support::TempDir dir;
   std::unique_ptr<test_support::ServerProcess> process;
   std::unique_ptr<Console> console;

@@ -21,6 +21,7 @@
 #include "console/gm_services.h"
 #include "core/console_model.h"
 #include "core/executor.h"
+#include "core/thread_pool.h"
 #include "net/bytes_text.h"
 #include "net/packet_fields.h"
 #include "net/packet_writer.h"
@@ -523,6 +524,32 @@ TEST_F(GmCommands, WarningMailDuringAnEntrysLoadIsNeverReportedSentAndLost) {
   } else {
     EXPECT_EQ(tip_text(tip), "#Y警告邮件发送失败,请稍后再试");
   }
+}
+
+// A mail to a character out of the game is written to its rows on the worker pool; an
+// entry whose load starts meanwhile waits for that write, so it never caches the mailbox
+// without the mail.
+TEST_F(GmCommands, AnEntrysLoadWaitsForAWarningMailBeingWritten) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  character(1, "监" + tag_ + "乙");
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct Stop {
+    ~Stop() { core::线程池().停止(1); }
+  } stop;
+  const 字节集 payload = Request(0xD03C).text("").text(hex_id(id(1))).text("迟到").text("言行注意").byte(1).bytes();
+  std::atomic<bool> loaded = false;
+  core::run_on_logic([&] {
+    封包读取类 r(payload);
+    r.跳过(2);
+    console::GM警告邮件(gm.connection, r);
+    ID创建缓存(std::to_string(id(1)), [&](bool ok) { loaded = ok; });
+  });
+  ASSERT_TRUE(test_support::eventually([&] { return loaded.load(); }, 10s));
+  const std::vector<字节集> replies = drain(gm);
+  ASSERT_EQ(replies.size(), 1u) << net_test::commands_of(replies);
+  EXPECT_EQ(tip_text(replies[0]), "警告邮件发送成功！");
+  EXPECT_EQ(titles(配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "邮件"))),
+            std::vector<std::string>{"迟到"});
 }
 
 TEST_F(GmCommands, SetAttributesAddsAllEightOrNone) {

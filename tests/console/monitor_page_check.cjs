@@ -1,9 +1,9 @@
 // Drives the monitor window of the real server in headless Chromium for browser_test.cpp:
 // the caption, the six log boxes in their tabs, the boxes filled from 配置.json, the
 // status line, the uptime on the configuration window, the packet test with its
-// confirmation, the panel save, the panel buttons and, last, "stop server" answered No
-// and then Yes. Prints one line per check and "ok" at the end; exits non-zero on any
-// failure.
+// confirmation, the panel save, the world chat switch, the panel buttons and, last, "stop
+// server" answered No and then Yes. Prints one line per check and "ok" at the end; exits
+// non-zero on any failure.
 //
 // Arguments: the page's address. Environment: see page_driver.cjs.
 'use strict';
@@ -65,6 +65,12 @@ drive(process.argv[2], async (page) => {
   await changed;
   await page.click('#按钮1');
   check(true, 'panel saved');
+
+  // A switch button stays pressed: 禁止世界 goes into the file.
+  const pressed = page.waitForResponse((r) => r.url().endsWith('/api/event'));
+  await page.check('#超级按钮1');
+  await pressed;
+  check(await page.locator('#超级按钮1').isChecked(), 'world chat switch pressed');
 
   // The panel buttons.
   await page.click('#隐藏高级配置按钮');

@@ -162,6 +162,42 @@ TEST_F(DbPoolTest, DroppedConnectionsAreReplaced) {
   EXPECT_EQ(read.text(0, std::size_t{0}), "after");
 }
 
+TEST_F(DbPoolTest, TransactionsCommitTogetherOrNotAtAll) {
+  insert_row(kBase + 1);
+  insert_row(kBase + 2);
+  auto read = [&](int id) { return pool_.run(GameSql::select_character_document, {id}).text(0, std::size_t{0}); };
+  {
+    // A lease that ends without commit takes nothing with it.
+    core::DbLease lease = pool_.acquire();
+    ASSERT_TRUE(lease.begin());
+    ASSERT_TRUE(lease.run(GameSql::update_character_document, {"first", kBase + 1}).ok);
+  }
+  EXPECT_NE(read(kBase + 1), "first");
+  {
+    core::DbLease lease = pool_.acquire();
+    ASSERT_TRUE(lease.begin());
+    lease.run(GameSql::update_character_document, {"both", kBase + 1});
+    lease.run(GameSql::update_character_document, {"both", kBase + 2});
+    EXPECT_EQ(lease.commit(), core::DbLease::Commit::committed);
+    // Back to single statements on the same connection.
+    lease.run(GameSql::update_character_document, {"alone", kBase + 2});
+  }
+  EXPECT_EQ(read(kBase + 1), "both");
+  EXPECT_EQ(read(kBase + 2), "alone");
+  {
+    // A connection lost inside a transaction is not replaced under it: the first write
+    // went with the connection, so the second must not land on a new one.
+    core::DbLease lease = pool_.acquire();
+    ASSERT_TRUE(lease.begin());
+    lease.run(GameSql::update_character_document, {"lost", kBase + 1});
+    kill_pool_connections();
+    EXPECT_FALSE(lease.run(GameSql::update_character_document, {"lost", kBase + 2}).ok);
+    EXPECT_NE(lease.commit(), core::DbLease::Commit::committed);
+  }
+  EXPECT_EQ(read(kBase + 1), "both");
+  EXPECT_EQ(read(kBase + 2), "alone");
+}
+
 TEST_F(DbPoolTest, ManyThreadsShareOnePool) {
   insert_row(kBase + 1);
   std::vector<std::thread> threads;

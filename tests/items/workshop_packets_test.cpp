@@ -1,4 +1,4 @@
-// The client-window packet 23 A9, byte for byte.
+// The workshop's reply packets 23 A9 and A0 E7, byte for byte.
 #include "items/workshop_packets.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,26 @@ TEST(WindowPacket, Bytes) {
     发送缓冲 batch;
     batch.追加(std::vector<std::uint8_t>{0xAA});  // appended behind what the batch holds
     取刷新打造(batch, c.text, c.code);
+    EXPECT_EQ(hex(batch.取内容()), std::string("AA ") + c.packet);
+  }
+}
+
+TEST(ResultEffect, Bytes) {
+  const struct {
+    const char* what;
+    bool success;
+    const char* effect;
+    const char* packet;
+  } cases[] = {
+      {"a split", true, "equip_split",
+       "4D 5A 00 00 00 00 00 00 00 0F A0 E7 01 0B 65 71 75 69 70 5F 73 70 6C 69 74"},
+      {"a failure", false, "suit_refin", "4D 5A 00 00 00 00 00 00 00 0E A0 E7 00 0A 73 75 69 74 5F 72 65 66 69 6E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    发送缓冲 batch;
+    batch.追加(std::vector<std::uint8_t>{0xAA});
+    组打造特效(batch, c.success, c.effect);
     EXPECT_EQ(hex(batch.取内容()), std::string("AA ") + c.packet);
   }
 }

@@ -57,8 +57,8 @@ class Exchanges : public pets_test::WorkshopTest {
   // in the pet store from 351.
   static std::string zodiac(int n) {
     const int position = n < 7 ? n + 1 : 351 + (n - 7);
-    return "\"" + std::to_string(101 + n) + R"(":{"ID":)" + std::to_string(101 + n) + R"(,"原名":"x","名字":")" +
-           kZodiac[n] + R"(","位置":)" + std::to_string(position) + "}";
+    return "\"" + std::to_string(101 + n) + R"(":{"ID":)" + std::to_string(101 + n) + R"(,"原名":")" + kZodiac[n] +
+           R"(","名字":"宝宝)" + std::to_string(n) + R"(","位置":)" + std::to_string(position) + "}";
   }
   static std::string all_zodiac(int skip = -1) {
     std::string out;
@@ -145,12 +145,13 @@ TEST_F(Exchanges, TheZodiacWindowEchoesItsText) {
 }
 
 TEST_F(Exchanges, TheTwelveZodiacPetsBecomeADivineBeast) {
-  // A second 伶俐鼠 later in the document stays; so does a pet whose 原名 is a zodiac name
-  // under another 名字. The eighth carried position is taken, so the beast takes a
-  // position a zodiac pet left. The fighting pet is one of the twelve.
+  // The twelve go by 原名 under names of their owner's. A second 伶俐鼠 later in the
+  // document stays; so does a pet named 笨笨牛 that was created as another. The eighth
+  // carried position is taken, so the beast takes a position a zodiac pet left. The
+  // fighting pet is one of the twelve.
   character(id(0), R"("参战":103)");
   pets(all_zodiac() + R"(,"120":{"ID":120,"原名":"伶俐鼠","名字":"伶俐鼠","位置":8},)" +
-       R"("121":{"ID":121,"原名":"笨笨牛","名字":"牛牛","位置":360})");
+       R"("121":{"ID":121,"原名":"青蛙","名字":"笨笨牛","位置":360})");
   const auto got = send("50 AE " + text16("麒麟"));
   Packets removed;
   for (const std::string& p : pet_packets(got)) {
@@ -185,8 +186,19 @@ TEST_F(Exchanges, ZodiacExchangesThatRemoveNothing) {
     Packets replies;
   } cases[] = {
       {"eleven of the twelve", all_zodiac(4), "麒麟", {"1FE5 宠物兑换失败"}},
-      {"one renamed away", all_zodiac(0) + R"(,"101":{"ID":101,"原名":"伶俐鼠","名字":"小鼠","位置":8})", "麒麟",
+      // A cheap pet renamed 伶俐鼠 stands in for none of the twelve.
+      {"one a renamed frog", all_zodiac(0) + R"(,"101":{"ID":101,"原名":"青蛙","名字":"伶俐鼠","位置":8})", "麒麟",
        {"1FE5 宠物兑换失败"}},
+      {"twelve renamed frogs", [] {
+         std::string frogs;
+         for (int n = 0; n < 12; ++n) {
+           frogs += (n == 0 ? "" : ",") + ("\"" + std::to_string(101 + n) + R"(":{"ID":)" + std::to_string(101 + n) +
+                                           R"(,"原名":"青蛙","名字":")" + kZodiac[n] + R"(","位置":)" +
+                                           std::to_string(n < 7 ? n + 1 : 344 + n) + "}");
+         }
+         return frogs;
+       }(),
+       "麒麟", {"1FE5 宠物兑换失败"}},
       {"a beast the pet table lacks", all_zodiac(), "没有这只", {}},
   };
   for (const auto& c : cases) {
@@ -202,7 +214,7 @@ TEST_F(Exchanges, ZodiacExchangesThatRemoveNothing) {
   // beast.
   std::string stored;
   for (int n = 0; n < 12; ++n) {
-    stored += "\"" + std::to_string(101 + n) + R"(":{"ID":)" + std::to_string(101 + n) + R"(,"名字":")" + kZodiac[n] +
+    stored += "\"" + std::to_string(101 + n) + R"(":{"ID":)" + std::to_string(101 + n) + R"(,"原名":")" + kZodiac[n] +
               R"(","位置":)" + std::to_string(351 + n) + "},";
   }
   std::string eight = pets_test::eight_carried();

@@ -15,6 +15,7 @@
 #include "pet_fixture.h"
 #include "support/sample_data.h"
 #include "workshop_fixture.h"
+#include "world/dialog_packets.h"
 
 namespace {
 
@@ -48,8 +49,16 @@ class MindMethod : public pets_test::WorkshopTest {
     pets(pet(7, 1, "灵鹤", std::string(kReady) + R"(,"心法层数":)" + std::to_string(layers) + more));
   }
   void books(int count) { cache(id(0), "背包", count == 0 ? "{}" : R"({"41":)" + bag_item("宠物心法秘籍", count) + "}"); }
-  // The option as the client picks it (the free NPC 0), then the answer to the box.
-  std::vector<字节集> option() { return send("30 38 00 00 00 00 " + text8("宠物进阶")); }
+  // The server offers the option in a dialog of NPC 0, as the pet menu does.
+  void offer(const std::string& text) {
+    const net::ConnectionId c = connection_of(id(0));
+    packets_of(*client_, c, [&] { 组合npc对话框(c, 0, "", 6000, "[" + text + "][离开]"); });
+  }
+  // The option as the client picks it from that dialog, then the answer to the box.
+  std::vector<字节集> option() {
+    offer("宠物进阶");
+    return send("30 38 00 00 00 00 " + text8("宠物进阶"));
+  }
   std::vector<字节集> answer(const std::string& text) { return send("51 00 " + text8(text)); }
   std::vector<字节集> step() {
     option();
@@ -191,6 +200,7 @@ TEST_F(MindMethod, OnlyAYesSteps) {
 
 TEST_F(MindMethod, RecyclingAnswersTheFixedFrame) {
   character(id(0));
+  offer("回收宠物");
   const auto got = send("30 38 00 00 00 00 " + text8("回收宠物"));
   ASSERT_EQ(got.size(), 2u);
   封包写入类 body;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.h"
+#include "battle/battle_manager.h"
 #include "core/time_helpers.h"
 #include "net/bytes_text.h"
 #include "net/send.h"
@@ -62,7 +65,6 @@ TEST_F(PetCare, FightingPetSetUpByState) {
       {"a ghost pet fights as the ghost pet", 2, 1, "4 9 0 2", {1, 2}},
       {"state 7 sets any pet fighting", 2, 7, "2 9 0 0", {1, 2}},
       {"assisting", 1, 2, "4 1 0 0", {1, 2}},
-      {"the mount", 3, 3, "4 9 3 0", {1, 2}},
       {"riding a pet that is no mount", 1, 3, "4 9 0 0", {1, 2}},
       {"withdrawing the assisting pet", 9, 0, "4 0 0 0", {4, 0}},
       {"withdrawing any other pet clears the fighting one", 1, 0, "0 9 0 0", {0, 9}},
@@ -88,6 +90,43 @@ TEST_F(PetCare, FightingPetSetUpByState) {
               k.keys);
     EXPECT_EQ(restore_pair(c), k.restore);
   }
+}
+
+// A fighter whose pet has fallen set 掠阵 to the fallen pet, which the battle brought back
+// at its next fall, for ever: mid-fight nothing is set and nothing echoed.
+TEST_F(PetCare, NoFightingPetSetUpInABattle) {
+  test_support::ProtocolClient& client = online(id(0));
+  const net::ConnectionId c = connection_of(id(0));
+  logic([&] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+    const 阵容列表 fighter = battle_test::side({battle_test::player(c, id(0))});
+    ASSERT_TRUE(战斗表().加入战斗(fighter, battle_test::side({battle_test::monster(1)}), c, 0, "切磋", 0));
+  });
+  // What the battle itself sends is not the test's.
+  while (client.read_packet(std::chrono::milliseconds(300))) {
+  }
+  const struct {
+    const char* what;
+    int pet, state;
+  } cases[] = {
+      {"the fallen pet as 掠阵", 1, 2},
+      {"another fighting pet", 1, 1},
+      {"withdrawing", 4, 0},
+      {"a mount", 3, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const 角色文档 before = character(id(0), R"("等级":25,"参战":4,"掠阵":9)");
+    cache(id(0), "宠物", kPets);
+    EXPECT_TRUE(replies(client, set_state(k.pet, k.state)).empty());
+    EXPECT_EQ(cached(id(0), "角色").dump(), before.dump());
+  }
+  // Out of the battle, the same request sets the pet.
+  logic([] { 战斗表() = 战斗类{}; });
+  character(id(0), R"("等级":25,"参战":4,"掠阵":9)");
+  EXPECT_EQ(replies(client, set_state(1, 2)).size(), 1u);
+  EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 1);
 }
 
 TEST_F(PetCare, ResistancePointsAllOrNothing) {
@@ -182,6 +221,32 @@ TEST_F(PetCare, RidingAMountGivesItsBonuses) {
   for (const char* k : {"乘骑", "坐骑", "移速", "双飞", "坐骑附加物伤", "坐骑附加气血", "坐骑附加力量"}) {
     EXPECT_EQ(left.integer(k), 0) << k;
   }
+}
+
+// State 3 of the fighting set-up rides as 111E does: the bonuses follow 乘骑. When it only
+// named the new mount, the old one's bonuses stayed, and converting the old one away
+// (allowed: it was no longer 乘骑) kept them for good.
+TEST_F(PetCare, TheFightingStateRidesWithTheMountsBonuses) {
+  test_support::ProtocolClient& client = online(id(0));
+  character(id(0), R"("等级":60,"游戏币":1000000)");
+  cache(id(0), "宠物", kMounts);
+  cache(id(0), "背包", "{}");
+  replies(client, ride(31));
+  ASSERT_EQ(cached(id(0), "角色").integer("坐骑附加物伤"), 900);
+
+  const auto got = pet_packets(replies(client, set_state(32, 3)));
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "1043 32 3");
+  const std::pair<const char*, int> keys[] = {
+      {"乘骑", 32}, {"坐骑", 7102}, {"双飞", 0}, {"坐骑附加物伤", 280}, {"坐骑附加气血", 244}, {"坐骑附加力量", 4},
+  };
+  const 配置表 d = cached(id(0), "角色");
+  for (const auto& [k, v] : keys) EXPECT_EQ(d.integer(k), v) << k;
+
+  // The mount left behind is converted; what the character gets stays the ridden one's.
+  replies(client, "50 24 00 01");
+  EXPECT_FALSE(cached(id(0), "宠物").has("31"));
+  EXPECT_EQ(cached(id(0), "角色").integer("坐骑附加物伤"), 280);
 }
 
 TEST_F(PetCare, OnlyACarriedMountIsRidden) {

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/text_helpers.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "pet_fixture.h"
+#include "support/outages.h"
 
 namespace {
 
@@ -220,6 +223,40 @@ TEST_F(PetHandlers, ViewingAPet) {
   EXPECT_EQ(sent(f908(34, {"7:" + 整数到十六进制文本(id(1))})), (std::vector<std::string>{"1FE5 该宠物主人不在线!"}));
   EXPECT_EQ(sent(f908(34, {"8:" + self})), (std::vector<std::string>{"1FE5 该宠物主人不在线!"}));
   EXPECT_TRUE(sent(f908(34, {"7"})).empty());
+}
+
+// An owner out of the game has the pets only in the cache, which the worker pool asks:
+// with the cache stalled the viewer waits for its answer and nobody else does.
+TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
+  using namespace std::chrono_literals;
+  character(id(0));
+  cache(id(1), "宠物", R"({"7":{"ID":7,"原名":"青蛙","名字":"小蛙","位置":1}})");
+  test_support::ProtocolClient& other = online(id(2));
+  ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
+  test_support::TcpRelay memcached(settings_.cache_port);
+  ASSERT_TRUE(文档缓存().open("127.0.0.1", memcached.port()));
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  memcached.stall();
+  struct Resume {
+    test_support::TcpRelay& relay;
+    const std::string& direct;
+    ~Resume() {
+      relay.resume();
+      core::线程池().停止(1);
+      文档缓存().open("127.0.0.1", direct);
+    }
+  } resume{memcached, settings_.cache_port};
+
+  ASSERT_TRUE(client_->send_packet_hex(f908(34, {"7:" + 整数到十六进制文本(id(1))})));
+  ASSERT_TRUE(other.send_packet_hex("A0 30"));
+  const auto time = other.read_packet(700ms);
+  ASSERT_TRUE(time.has_value()) << "another player waited on the cache";
+  EXPECT_EQ(net_test::command_code(*time), 0xA031);
+
+  memcached.resume();
+  const auto viewed = replies(*client_, "B1 02");
+  ASSERT_FALSE(viewed.empty());
+  EXPECT_EQ(payload(viewed[0]).substr(0, 5), "90 17");
 }
 
 TEST_F(PetHandlers, DestroyingAPetOrAnItem) {

@@ -198,11 +198,16 @@ TEST_F(PetGrowth, StrengtheningWithThePill) {
     const auto got = replies(*client_, feed(c.kind));
     EXPECT_EQ(core::random::script_left(), 0u);
     const bool phy = std::string(c.kind) == "phy";
-    std::vector<std::string> expected = {"FFF5", c.tip, "A01B", "FFE3 7 mount", "FFE3 7 panel"};
+    // The workshop effect follows a success's tip and comes before a failure's.
+    const bool success = c.count_after > 0 && std::string(c.tip).find("恭喜") != std::string::npos;
+    std::vector<std::string> expected = {"FFF5", c.tip, "A0E7", "A01B", "FFE3 7 mount", "FFE3 7 panel"};
+    if (!success) std::swap(expected[1], expected[2]);
     if (phy) expected.push_back("FFE7 7");
     EXPECT_EQ(pet_packets(got), expected);
-    ASSERT_GE(got.size(), 3u);
-    EXPECT_EQ(net_test::hex(got[2]), kA01B);
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(payload(got[success ? 2 : 1]), std::string(success ? "A0 E7 01" : "A0 E7 00") +
+                                                 " 0D 65 71 75 69 70 5F 75 70 67 72 61 64 65");
+    EXPECT_EQ(net_test::hex(got[3]), kA01B);
     const 配置表 after = pet_now();
     const std::string which = phy ? "物攻" : "法攻";
     EXPECT_EQ(after.integer("强化" + which + "次数"), c.count_after);
@@ -274,7 +279,7 @@ TEST_F(PetGrowth, StrengtheningForIngots) {
     const bool charged = c.head[0].starts_with("FFF7");
     if (charged) {
       EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()),
-                (std::vector<std::string>{"5001 您的#Y灵龟#n当前强化完成度#R64.44#n%", "A01B", "FFE3 7 mount",
+                (std::vector<std::string>{"A0E7", "5001 您的#Y灵龟#n当前强化完成度#R64.44#n%", "A01B", "FFE3 7 mount",
                                           "FFE3 7 panel", "FFE7 7"}));
     } else {
       EXPECT_EQ(got.size(), 1u);

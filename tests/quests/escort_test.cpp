@@ -11,6 +11,7 @@
 
 #include "net/packet_fields.h"
 #include "quest_fixture.h"
+#include "world/dialog_packets.h"
 #include "social/teams/team_table.h"
 
 namespace escort_test {
@@ -73,6 +74,12 @@ class Escort : public QuestTest {
     const net::ConnectionId c = connection(n);
     logic([&] { 送达镖银(c); });
   }
+  // The escort's option, offered in a dialog of NPC 0; the dialog is read away.
+  void offer_escort(int n, ProtocolClient& client) {
+    const net::ConnectionId c = connection(n);
+    logic([&] { 组合npc对话框(c, 0, "", 6000, "[领取押镖][离开]"); });
+    received(client);
+  }
   std::string name(int n) const { return "检" + std::to_string(id(n)); }
   int value(int n, const char* key) { return cached(id(n), "角色").integer(key); }
   static bool has_frame(const std::vector<std::string>& got, const std::string& start) {
@@ -124,6 +131,7 @@ TEST_F(Escort, RefusalsNameTheSpentBeforeThePoor) {
 
 TEST_F(Escort, AloneIsRefused) {
   std::vector<ProtocolClient*> clients = players({R"("积分":1000)"});
+  offer_escort(0, *clients[0]);
   ASSERT_TRUE(clients[0]->send_packet_hex("30 38 00 00 00 00 " + quest_test::text8("领取押镖")));
   std::vector<std::string> got = received(*clients[0]);
   std::erase(got, "10 3B");
@@ -164,6 +172,24 @@ TEST_F(Escort, TakingAndDelivering) {
   const std::vector<std::string> got = received(*clients[0]);
   EXPECT_TRUE(has_frame(got, "F0 DD"));
   EXPECT_NE(std::ranges::find(got, dropped(kEscort)), got.end());
+}
+
+// The deposit goes with the escort record: a member who holds one already pays nothing
+// when the team takes the line again, and is not refused for want of 积分.
+TEST_F(Escort, OnlyMembersWithoutTheEscortPayTheDeposit) {
+  std::vector<ProtocolClient*> clients = players({R"("积分":50,"押镖任务":1)", R"("积分":500,"押镖任务":0)"});
+  tasks(id(0), R"({"押送镖银":{"名字":"押送镖银","介绍":"将护镖银送至#Y月老"}})");
+  team(2);
+  offer_escort(0, *clients[0]);
+  for (int ask = 0; ask < 2; ++ask) {
+    SCOPED_TRACE(ask);
+    ASSERT_TRUE(clients[0]->send_packet_hex("30 38 00 00 00 00 " + quest_test::text8("领取押镖")));
+    received(*clients[0]);
+    received(*clients[1]);
+    for (int n : {0, 1}) EXPECT_TRUE(stored_tasks(id(n)).has(kEscort));
+    EXPECT_EQ(value(0, "积分"), 50);
+    EXPECT_EQ(value(1, "积分"), 400);
+  }
 }
 
 TEST_F(Escort, AlonePastTheWeeksLimitKeepsTheTask) {

@@ -261,7 +261,27 @@ TEST_P(SectQuestBusyPet, IsNotCollected) {
   EXPECT_TRUE(cached(id(0), "宠物").has("501"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, SectQuestBusyPet, ::testing::Values("参战", "掠阵", "乘骑"));
+INSTANTIATE_TEST_SUITE_P(Slots, SectQuestBusyPet, ::testing::Values("参战", "掠阵", "鬼宠参战", "乘骑"));
+
+// A handed-in pet leaves its symbiosis partner free: the partner no longer names it nor
+// keeps the values it lent.
+TEST_F(SectQuest, AHandedInPetLeavesItsPartnerFree) {
+  ProtocolClient& client = member("{}", R"("门派":1)", "{}",
+                                  R"({"503":{"ID":503,"名字":"青蛙","共生ID":504,"共生名":"小白"},)"
+                                  R"("504":{"ID":504,"名字":"小白","共生ID":503,"共生名":"青蛙","共生气血":50}})");
+  draws({kCollect, kPet, 1});
+  take(client);
+  ASSERT_EQ(round().text("所需物品"), "青蛙");
+  draws({kEntry, 1});
+  const std::vector<std::string> got = choose(client, kMaster, "【师门】物资收集");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "2F ED " + net_test::be32(503) + " 00 00 00 00");
+  const 配置表 pets = cached(id(0), "宠物");
+  EXPECT_FALSE(pets.has("503"));
+  EXPECT_EQ(pets.integer("//504.共生ID"), 0);
+  EXPECT_EQ(pets.integer("//504.共生气血"), 0);
+  EXPECT_EQ(pets.text("//504.共生名"), "");
+}
 
 TEST_F(SectQuest, APetGrantMarksTheRoundAndAnItemGrantTakesTheMarkBack) {
   ProtocolClient& client =

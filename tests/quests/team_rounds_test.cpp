@@ -55,7 +55,7 @@ class TeamRounds : public battle_test::MonsterWorld {
     logic([] { 战斗表() = 战斗类{}; });
     MonsterWorld::TearDown();
   }
-  // The registry's draws of bandit points find a line (the sample lists few of them).
+  // A fixed counter for the registry's draws of bandit points, one that finds a line.
   static void bandit_points() {
     for (std::uint32_t counter = 1;; ++counter) {
       core::random::fix_counter(counter);

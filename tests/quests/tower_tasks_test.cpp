@@ -10,6 +10,8 @@
 
 #include "battle/daily_pay.h"
 #include "social/teams/team_table.h"
+#include "session/client_table.h"
+#include "world/dialog_packets.h"
 
 namespace {
 
@@ -22,8 +24,12 @@ const 坐标记录 kInside{31, 27, 7, 40000};
 
 class DemonTowerFloors : public battle_test::DailyPay {
  protected:
+  // Each entry comes long after the character's last map change.
   void enter(int n, int floor) {
-    logic([&] { 置妖塔任务(connection(n), floor); });
+    logic([&] {
+      客户表().置入图时间(connection(n), {});
+      置妖塔任务(connection(n), floor);
+    });
   }
   static std::string line(const std::string& floor, int kills) {
     return "当前角色攻略塔层：#R" + floor + "#n层\r\n当前层数击杀怪物：#R" + std::to_string(kills);
@@ -109,6 +115,35 @@ TEST_F(DemonTowerFloors, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
   // A member cannot take the team in.
   enter(1, 1);
   EXPECT_EQ(received(*clients[1]), Packets{tip("你已经暂离，无法进入妖塔哦")});
+}
+
+// The floor option over the socket, as a client sends it in a burst: the way in is a map
+// change, one a second, and none at all for a character already inside.
+TEST_F(DemonTowerFloors, TheWayInIsOneMapChangeASecond) {
+  auto& client = *team(1, kTown, {R"("等级":10,"道行":300000)"})[0];
+  cache(id(0), "任务", "{}");
+  logic([&] { 组合npc对话框(connection(0), 0, "", 6000, "[妖塔一层][离开]"); });
+  received(client);
+  auto pick = [&] {
+    EXPECT_TRUE(client.send_packet_hex("30 38 00 00 00 00 " + gbk_text("妖塔一层")));
+    const Packets got = received(client);
+    return index_of(got, "FF E1") < got.size();
+  };
+  at(2030, 3, 4, 10, 0, 0);
+  EXPECT_TRUE(pick());
+  EXPECT_EQ(position(0), kInside);
+
+  move(0, kTown);
+  EXPECT_FALSE(pick()) << "within the second";
+  EXPECT_EQ(position(0).地图, kTown);
+
+  at(2030, 3, 4, 10, 0, 1);
+  EXPECT_TRUE(pick()) << "a second later";
+  EXPECT_EQ(position(0), kInside);
+
+  at(2030, 3, 4, 10, 0, 5);
+  EXPECT_FALSE(pick()) << "already inside";
+  EXPECT_EQ(position(0), kInside);
 }
 
 }  // namespace

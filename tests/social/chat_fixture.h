@@ -66,6 +66,17 @@ class ChatTest : public character_test::RequestTest {
     return l;
   }
 
+  // Requests sent in one go, then the marker request: once its reply is in, the session
+  // has handled every one of them. What came back before it is dropped.
+  static void pipeline(test_support::ProtocolClient& client, const std::vector<std::string>& requests) {
+    for (const std::string& r : requests) ASSERT_TRUE(client.send_packet_hex(r));
+    ASSERT_TRUE(client.send_packet_hex("B1 02"));
+    while (auto p = client.read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) return;
+    }
+    ADD_FAILURE() << "the marker reply never came";
+  }
+
   std::int32_t now_ = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "chat_fixture.h"
 #include "console/gm_request.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/console_model.h"
 #include "core/text.h"
@@ -75,7 +76,9 @@ class ChatInput : public ChatTest {
   }
   // Sends the request and answers what the sender got besides the chat lines; then the
   // marker goes to everyone.
+  // A second passes before each line: the lines of a case stay within the chat rate.
   static std::vector<std::string> say(test_support::ProtocolClient& client, const std::string& request) {
+    core::clock::advance(std::chrono::seconds(1));
     std::vector<std::string> other;
     for (const 字节集& p : replies(client, request)) {
       if (net_test::command_code(p) == 0x3FFF) {
@@ -388,6 +391,82 @@ TEST_F(ChatInput, LongLinesAreDroppedUnlogged) {
   }
 }
 
+// A flood of pipelined lines reaches the channel at the session's chat rate: five at once,
+// then two a second; what is over it is neither heard nor logged.
+TEST_F(ChatInput, PipelinedLinesPassAtTheChatRate) {
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& other = online(id(1));
+  const std::size_t logged = core::ConsoleModel::instance().log_lines("世界日志").size();
+  pipeline(sender, std::vector<std::string>(12, line(2, std::string(1000, 'a'))));
+  logic([] { 系统_喊话(99, kMarker); });
+  EXPECT_EQ(heard(other).size(), 5u);
+  EXPECT_EQ(core::ConsoleModel::instance().log_lines("世界日志").size(), logged + 5);
+
+  core::clock::advance(std::chrono::seconds(1));
+  pipeline(sender, std::vector<std::string>(4, line(2, "再来")));
+  logic([] { 系统_喊话(99, kMarker); });
+  EXPECT_EQ(heard(other).size(), 2u);
+}
+
+// Cards are made only for lines that reach someone: not on the channels nobody hears, and
+// not for a loudspeaker line without a horn. Card keys count the cards of their second,
+// so the next card shows whether any was made in between.
+TEST_F(ChatInput, OnlyDeliveredLinesMakeCards) {
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& other = online(id(1));
+  cache(id(0), "背包", "{}");
+  const std::string linked = line(2, "看{附灵阵=}", "附灵阵=x");
+  // The key the line heard by the other player links to: what follows the last "=".
+  const auto next_key = [&] {
+    pipeline(sender, {linked});
+    logic([] { 系统_喊话(99, kMarker); });
+    std::string key;
+    while (auto p = other.read_packet()) {
+      if (net_test::command_code(*p) != 0x3FFF) continue;
+      const Line l = line_of(*p);
+      if (l.text == kMarker) break;
+      key = l.link.substr(l.link.rfind('=') + 1);
+    }
+    return key;
+  };
+  const std::string first = next_key();
+  ASSERT_GT(first.size(), 10u) << first;
+  pipeline(sender, {line(9, "看{附灵阵=}", "附灵阵=x"), line(12, "看{附灵阵=}", "附灵阵=x"),
+                    line(30, "看{附灵阵=}", "附灵阵=x")});
+  EXPECT_EQ(next_key(), first.substr(0, 10) + std::to_string(std::stoi(first.substr(10)) + 1));
+}
+
+// One speaker holds at most twenty cards at a time: the lines past them still go out, but
+// their links find nothing; once the first cards have expired new ones are stored again.
+TEST_F(ChatInput, ASpeakerHoldsABoundedNumberOfCards) {
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& viewer = online(id(1));
+  for (int n = 0; n < 22; ++n) {
+    say(sender, line(2, "看{附灵阵=}", "附灵阵=x"));
+    heard_by_sender(sender);
+    heard(viewer);
+  }
+  // Line n went out at now_ + n + 1, the first card of its second.
+  std::vector<std::string> keys;
+  for (int n = 0; n < 22; ++n) keys.push_back(std::to_string(now_ + n + 1) + "1");
+  const auto card_of = [&](const std::string& key) { return replies_described(viewer, f908(20001, {key})); };
+  EXPECT_NE(card_of(keys[19]), std::vector<std::string>{"1FE5 属性已过期!"}) << "the twentieth is stored";
+  EXPECT_EQ(card_of(keys[20]), std::vector<std::string>{"1FE5 属性已过期!"}) << "the twenty-first is not";
+  EXPECT_EQ(card_of(keys[21]), std::vector<std::string>{"1FE5 属性已过期!"});
+
+  core::clock::advance(std::chrono::seconds(600));
+  say(sender, line(2, "看{附灵阵=}", "附灵阵=x"));
+  heard_by_sender(sender);
+  heard(viewer);
+  EXPECT_NE(card_of(std::to_string(now_ + 623) + "1"), std::vector<std::string>{"1FE5 属性已过期!"});
+}
+
 class PrivateChat : public ChatTest {
  protected:
   static std::string request(int target, std::string_view text) {
@@ -433,6 +512,27 @@ TEST_F(PrivateChat, ToOneselfTwiceLoggedOnce) {
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[0], mine[1]);
   EXPECT_EQ(friends_log().size(), logged + 1);
+}
+
+// Pipelined private lines of a kilobyte reached the target as fast as the sender could
+// write them, until the target's send limit cut it off; now they come at the chat rate,
+// shared with the channels, and only those are logged.
+TEST_F(PrivateChat, AFloodReachesTheTargetAtTheChatRate) {
+  character(id(0));
+  character(id(1));
+  test_support::ProtocolClient& sender = online(id(0));
+  test_support::ProtocolClient& target = online(id(1));
+  const std::size_t logged = friends_log().size();
+  pipeline(sender, std::vector<std::string>(30, request(id(1), std::string(1000, 'b'))));
+  std::size_t got = 0;
+  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
+  EXPECT_EQ(got, 5u);
+  EXPECT_EQ(friends_log().size(), logged + 5);
+  core::clock::advance(std::chrono::seconds(1));
+  pipeline(sender, std::vector<std::string>(3, request(id(1), "还在吗")));
+  got = 0;
+  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
+  EXPECT_EQ(got, 2u);
 }
 
 TEST_F(PrivateChat, RefusalsDeliverAndLogNothing) {

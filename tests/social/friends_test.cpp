@@ -3,6 +3,8 @@
 // lists in MariaDB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -11,10 +13,13 @@
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "core/md5.h"
+#include "core/thread_pool.h"
 #include "core/text_helpers.h"
 #include "net/bytes_text.h"
 #include "social/friends/friend_list.h"
 #include "social/friends/friend_requests.h"
+#include "support/outages.h"
+#include "support/services.h"
 
 namespace {
 
@@ -288,6 +293,76 @@ TEST_F(Friends, RemovalReachesBothListsAlsoTheStoredListOfAFriendOutOfTheGame) {
   EXPECT_EQ(payload(got[0]), "30 6B 00 01 00 00 00 08 30 30 30 30 30 30 30 30");
   EXPECT_EQ(describe(got[1]), "1FE5 你已经与#R#n解除了好友关系!");
   EXPECT_EQ(stored(2).member_names(), std::vector<std::string>{std::to_string(id(3))});
+}
+
+// The database stops answering (its connections stay open, nothing comes back) while
+// players send friend requests and answers and a GM kicks by name and mails a character
+// out of the game. Each waits for the database on the worker pool, its own session held;
+// a player elsewhere is answered at once, and every reply comes once the database is back.
+TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
+  using namespace std::chrono_literals;
+  auto& zero = online(id(0));
+  auto& one = online(id(1));
+  auto& gm = online(id(2), "", 1000);
+  auto& elsewhere = online(id(3));
+  friends_of(0, {});
+  friends_of(1, {});
+  stored_row(id(4));
+  friends_of(4, {0}, false);  // out of the game, its list only stored
+  replies(zero, ask(id(1)));
+  received(one, 1);
+
+  test_support::TcpRelay database(settings_.db_port);
+  test_support::ServiceSettings relayed = settings_;
+  relayed.db_port = database.port();
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  database.stall();
+  struct Resume {
+    test_support::TcpRelay& relay;
+    const test_support::ServiceSettings& direct;
+    ~Resume() {
+      relay.resume();
+      core::线程池().停止(1);
+      游戏库连接池().open(test_support::game_db_settings(direct));
+    }
+  } resume{database, settings_};
+
+  const std::string mail = "D0 3C " + text8("") + " " + text8(整数到十六进制文本(id(5))) + " " + text8("迟到") + " " +
+                           text8("言行注意") + " 01";
+  ASSERT_TRUE(zero.send_packet_hex(prepare("1", name(1))));
+  ASSERT_TRUE(zero.send_packet_hex(remove(name(4))));
+  ASSERT_TRUE(one.send_packet_hex(answer(0, 1)));
+  ASSERT_TRUE(gm.send_packet_hex("1A EC " + text8("无此人" + std::to_string(id(6)))));
+  ASSERT_TRUE(gm.send_packet_hex(mail));
+
+  ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
+  const auto time = elsewhere.read_packet(1000ms);
+  ASSERT_TRUE(time.has_value()) << "another player waited on the database";
+  EXPECT_EQ(net_test::command_code(*time), 0xA031);
+  ASSERT_TRUE(zero.send_packet_hex("A0 30"));
+  EXPECT_FALSE(zero.read_packet(300ms).has_value()) << "a held session answers after its requests";
+
+  database.resume();
+  // The command codes a client got up to the marker's reply, without the ones listed.
+  const auto codes = [&](test_support::ProtocolClient& c, std::vector<int> without) {
+    EXPECT_TRUE(c.send_packet_hex("B1 02"));
+    std::vector<int> got;
+    while (auto p = c.read_packet(5000ms)) {
+      if (net_test::hex(*p) == kMarkerReply) return got;
+      const int code = net_test::command_code(*p);
+      if (std::find(without.begin(), without.end(), code) == without.end()) got.push_back(code);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return got;
+  };
+  // Zero also hears of the acceptance, at its own time (F069 and a tip).
+  EXPECT_EQ(codes(zero, {0xF069, 0x1FE5}), (std::vector<int>{0xA028, 0x306B, 0xA031}));
+  EXPECT_EQ(codes(one, {}), (std::vector<int>{0xA001, 0xF069, 0x1FE5}));
+  EXPECT_EQ(codes(gm, {}), std::vector<int>{0x1FE5});
+  EXPECT_EQ(stored(1).object(std::to_string(id(0))).integer("HY_id"), id(0));
+  EXPECT_EQ(stored(0).object(std::to_string(id(1))).integer("HY_id"), id(1));
+  EXPECT_FALSE(stored(4).has(std::to_string(id(0))));
 }
 
 }  // namespace

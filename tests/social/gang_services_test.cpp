@@ -49,9 +49,11 @@ class GangServices : public GangTest {
   }
   test_support::ProtocolClient& client(int n) { return *clients_[static_cast<std::size_t>(n)]; }
   std::vector<字节集> pending(int n) { return packets_of(client(n), connection_of(id(n)), [] {}); }
-  // The option picked in a dialog (3038) of NPC 0, which any option may come from; what
+  // The option picked in a dialog (3038) of the NPC that the server offered it in; what
   // came back after the dialog's close (103B).
   std::vector<字节集> option(int n, std::int32_t npc, const std::string& text) {
+    const net::ConnectionId c = connection_of(id(n));
+    packets_of(client(n), c, [&] { 组合npc对话框(c, npc, "", 6000, "[" + text + "][离开]"); });
     std::vector<字节集> got = replies(client(n), "30 38 " + be32(npc) + " " + text8(text));
     EXPECT_FALSE(got.empty());
     if (got.empty()) return got;

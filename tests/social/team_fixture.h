@@ -16,6 +16,7 @@
 #include "social/gang_fixture.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/team_table.h"
+#include "world/mercenary_rows.h"
 
 namespace social_test {
 
@@ -36,6 +37,7 @@ class TeamTest : public GangTest {
     for (int n : {fake_, fake_ + 1}) {
       if (n == 0) continue;
       sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(n));
+      假人表().刷新();
       文档缓存().remove(std::to_string(n) + "角色");
     }
   }
@@ -174,6 +176,7 @@ class TeamTest : public GangTest {
                            std::to_string(fake) + "\",\"等级\":30" + (members.empty() ? "" : "," + members) +
                            "}', '{}')"))
         << sql_->error();
+    ASSERT_TRUE(假人表().刷新());
   }
 
   int fake_ = 0;

@@ -72,6 +72,7 @@ TEST_F(ChallengeBattle, StarTrialFightsTheGodOfTheStep) {
   Player p = player(0);
   character(p.id, R"("等级":40,"星神战斗":3)");
   std::vector<Worn> worn;
+  offer(p, 0, "[【星神】挑战下一位星神]");
   const std::vector<Shown> lineup = world_test::enemy_lineup(ask(p, 0, "【星神】挑战下一位星神"), &worn);
   EXPECT_EQ(lineup, (std::vector<Shown>{{10001, 3, "天毒星神", 6002},
                                         {10002, 2, "星神卫", 6223},
@@ -95,6 +96,7 @@ TEST_F(ChallengeBattle, StarTrialFightsTheGodOfTheStep) {
 TEST_F(ChallengeBattle, WealthGodFieldsItsHerd) {
   Player p = player(0);
   character(p.id, R"("等级":40)");
+  offer(p, 0, "[挑战财神]");
   const std::vector<Shown> lineup = world_test::enemy_lineup(ask(p, 0, "挑战财神"));
   ASSERT_EQ(lineup.size(), 10u);
   EXPECT_EQ(lineup[0], (Shown{10001, 3, "财神", 6236}));

@@ -223,6 +223,7 @@ TEST_F(ChallengeOptions, YuanMoAndTheGangChallengeStart) {
       客户表().置坐标(p.connection, 坐标记录{10, 20, 0, 1000}, target, false);
       客户表().置状态(p.connection, 状态记录{});
     });
+    offer(p, 0, std::string("[") + c.option + "]");
     EXPECT_EQ(enemy_lineup(ask(p, 0, c.option)), c.lineup);
     std::int32_t index = 0;
     logic([&] { index = 战斗表().取索引(p.connection); });

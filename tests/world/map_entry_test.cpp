@@ -23,6 +23,7 @@
 #include "support/paths.h"
 #include "support/services.h"
 #include "world/figure_table.h"
+#include "world/mercenary_rows.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -66,6 +67,7 @@ class MapEntry : public world_test::SampleMapsTest {
       core::replace_main_config(*old_config_);
       core::ConsoleModel::instance().reset();
       sql_->exec("DELETE FROM `假人` WHERE id BETWEEN 1000001 AND 1000002");
+      假人表().刷新();
       for (int n : {1000001, 1000002}) 文档缓存().remove(std::to_string(n) + "角色");
     }
     SampleMapsTest::TearDown();
@@ -304,6 +306,7 @@ TEST_F(MapEntry, MercenaryTownsShowTheirMercenaries) {
     ASSERT_TRUE(sql_->exec("INSERT INTO `假人` (id, account, 角色, 宠物) VALUES (" + std::to_string(n) + ", '雇" +
                            std::to_string(n) + "', '{\"名字\":\"旧\"}', '{}')"))
         << sql_->error();
+    ASSERT_TRUE(假人表().刷新());
   }
   const struct {
     const char* what;

@@ -7,18 +7,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/console_model.h"
+#include "core/db_pool.h"
 #include "core/text.h"
 #include "net/bytes_text.h"
 #include "core/random.h"
 #include "core/thread_pool.h"
 #include "net/online_fixture.h"
+#include "support/concurrency.h"
+#include "support/outages.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
+#include "support/services.h"
+#include "world/mercenary_rows.h"
 
 namespace {
 
@@ -81,6 +87,7 @@ class Mercenaries : public net_test::OnlineTest {
     OnlineTest::clear();
     for (int n : {mercenary_, mercenary_ + 1}) {
       sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(n));
+      假人表().刷新();
       文档缓存().remove(std::to_string(n) + "角色");
     }
   }
@@ -99,6 +106,7 @@ class Mercenaries : public net_test::OnlineTest {
     ASSERT_TRUE(sql_->exec("INSERT INTO `假人` (id, account, 角色, 宠物) VALUES (" + std::to_string(n) + ", '假人" +
                            std::to_string(n) + "', '" + document + "', '" + pet + "')"))
         << sql_->error();
+    ASSERT_TRUE(假人表().刷新());
   }
   配置表 stored(int n, const char* column) {
     const auto rows = sql_->query(std::string("SELECT `") + column + "` FROM `假人` WHERE id = " + std::to_string(n));
@@ -253,6 +261,7 @@ TEST_F(Mercenaries, ARangeShowsEachInTurn) {
   }
 
   sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(mercenary_));
+  假人表().刷新();
   文档缓存().remove(std::to_string(mercenary_) + "角色");
   logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 2); });
   seen.clear();
@@ -271,6 +280,37 @@ TEST_F(Mercenaries, RowsWrittenLaterEndAsTheCache) {
   const std::string cached = 文档缓存().get(std::to_string(mercenary_) + "角色").value_or("");
   EXPECT_EQ(stored(mercenary_, "角色").dump(), 配置表::from_text(cached).dump());
   EXPECT_GE(stored(mercenary_, "宠物").size("天书"), 1u);
+}
+
+// The rows are kept in memory: with the database stalled a town still shows its
+// mercenaries at once, and their rows are written once it answers again.
+TEST_F(Mercenaries, ShownWhileTheDatabaseStalls) {
+  row(mercenary_, R"({"名字":"甲"})", "{}");
+  test_support::TcpRelay database(settings_.db_port);
+  test_support::ServiceSettings relayed = settings_;
+  relayed.db_port = database.port();
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  database.stall();
+  struct Resume {
+    test_support::TcpRelay& relay;
+    const test_support::ServiceSettings& direct;
+    ~Resume() {
+      relay.resume();
+      core::线程池().停止(1);
+      游戏库连接池().open(test_support::game_db_settings(direct));
+    }
+  } resume{database, settings_};
+
+  const auto started = std::chrono::steady_clock::now();
+  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 1); });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the entry waited on the database";
+  std::vector<std::int64_t> seen;
+  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_}));
+
+  database.resume();
+  ASSERT_TRUE(test_support::eventually([&] { return stored(mercenary_, "角色").integer("ID") == mercenary_; }));
 }
 
 TEST(MercenaryPlace, ALineOfTheTownsFile) {

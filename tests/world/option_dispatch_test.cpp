@@ -97,6 +97,7 @@ TEST_F(OptionDispatch, FixedAnswersAndIdsThatGetNothing) {
       {16001, "离开", "103B"},
   };
   Player p = stand(1000, 10, 20);
+  offer(p, 0, "[宠物进阶][挑战竞技场][鬼宠召唤][【星神】星神试炼][没有这个选项][离开]");
   for (const auto& c : cases) {
     EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), c.commands) << c.npc << " " << c.text;
   }
@@ -120,6 +121,36 @@ TEST_F(OptionDispatch, FixedAnswersAndIdsThatGetNothing) {
   // Cut inside the NPC id: no text, an id no route takes.
   ASSERT_TRUE(p.client->send_packet_hex("30 38 00 00 3E"));
   EXPECT_EQ(commands_of(received(p)), "103B");
+}
+
+// A virtual NPC (item, story and service dialogs that stand on no map) is exempt from the
+// reach test only: its option counts when its last dialog offered it, like any NPC's.
+// The close alone is taken unoffered, as the client's own windows send it.
+TEST_F(OptionDispatch, AVirtualNpcsOptionCountsOnlyWhenItsDialogOfferedIt) {
+  const struct {
+    std::int32_t npc;
+    const char* text;
+    const char* offered;  // the answer once offered; unoffered only the close comes
+  } cases[] = {
+      {0, "鬼宠召唤", "103B 23A9"},
+      {16359, "挑战竞技场", "103B A4A4"},
+      {888886, "宠物进阶", "103B 103B 5001"},
+      {0, "【星神】星神试炼", "103B 103B B000"},
+  };
+  Player p = stand(1000, 10, 20);
+  for (const auto& c : cases) {
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), "103B") << c.npc << " " << c.text << ": never offered";
+    offer(p, c.npc, std::string("说明[") + c.text + "][离开]");
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), c.offered) << c.npc << " " << c.text;
+    offer(p, c.npc, "[离开]");
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), "103B") << c.npc << " " << c.text << ": a later dialog";
+    EXPECT_EQ(commands_of(ask(p, c.npc, "离开")), "103B 103B") << c.npc;
+  }
+  // Fights and pays routed under a virtual id, never offered: only the close.
+  for (const char* text : {"斩杀海盗", "斩杀战神", "战妖塔9", "妖塔一层", "【星神】挑战下一位星神"}) {
+    EXPECT_EQ(commands_of(ask(p, 0, text)), "103B") << text;
+    EXPECT_EQ(commands_of(ask(p, 888888, text)), "103B") << text;
+  }
 }
 
 TEST_F(OptionDispatch, AnOptionCountsOnlyBesideTheNpcThatOfferedIt) {
@@ -194,6 +225,7 @@ TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
   for (const std::string& bag : {std::string("{}"), R"({"41":)" + items_test::stack_json("星神罗盘", 1, 1) + "}"}) {
     Player p = stand(1000, 10, 20, bag);
     const std::string before = bag_text(p);
+    offer(p, 0, "[【星神】我已寻得罗盘]");
     auto packets = ask(p, 0, "【星神】我已寻得罗盘");
     ASSERT_EQ(commands_of(packets), "103B 2037") << bag;
     EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), reply);
@@ -207,6 +239,7 @@ TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
 TEST_F(OptionDispatch, CompassClaimTakesOneUnboundCompassThenOpensTheNextStory) {
   const std::string bound = items_test::stack_json("星神罗盘", 1, 1);
   Player p = stand(1000, 10, 20, R"({"41":)" + bound + R"(,"42":)" + items_test::stack_json("星神罗盘", 2, 0) + "}");
+  offer(p, 0, "[【星神】我已寻得罗盘]");
   auto packets = ask(p, 0, "【星神】我已寻得罗盘");
   ASSERT_EQ(commands_of(packets), "103B FFF5 103B B000");
   EXPECT_EQ(hex(packets[3]), story_line(0, "太乙真人", 6065, "罗盘收下了，去挑战第一位星神吧。", "提交1"));
@@ -219,6 +252,7 @@ TEST_F(OptionDispatch, ShiJueZhenStopsAtThirtyADay) {
   for (const char* text : {"【十绝】挑战十绝阵", "【十绝阵】挑战十绝阵"}) {
     for (int count : {29, 30, 31}) {
       Player p = stand(1000, 10, 20, "{}", "\"十绝阵\":" + std::to_string(count));
+      offer(p, 0, std::string("[") + text + "]");
       auto packets = ask(p, 0, text);
       if (count < 30) {
         // Let through: the routine answers a player without a team.
@@ -238,6 +272,7 @@ TEST_F(OptionDispatch, BagClearingAsksFirstAndClearsOnceOnYes) {
                            items_test::stack_json("回春散", 5) + R"(,"165":)" + items_test::stack_json("布衣", 1) +
                            R"(,"201":)" + items_test::stack_json("回春散", 9) + "}";
   Player p = stand(1000, 10, 20, full);
+  offer(p, 0, "[清理背包]");
   EXPECT_EQ(commands_of(ask(p, 0, "清理背包")), "103B B0B8");
   ASSERT_TRUE(p.client->send_packet_hex("51 00 01 31"));
   received(p);
@@ -258,6 +293,11 @@ class EnteredOptions : public world_test::EnteredSession {
     EnteredSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     run_dir_.write("data/剧情/888888.json", test_support::sample_file("data/剧情/888888.json"));
+  }
+  // The server offers the trial's close in a dialog under id 0.
+  void offer_trial_close() {
+    ASSERT_TRUE(core::run_on_logic([&] { 组合npc对话框(客户表().ID取客户(id_), 0, "", 6000, "[【星神】我已挑战完成]"); }));
+    ASSERT_TRUE(client_->read_packet(1000ms).has_value());
   }
   void set_trial_fights(int fights) {
     ASSERT_TRUE(core::run_on_logic([&] {
@@ -287,11 +327,13 @@ TEST_F(EnteredOptions, TrialCompletionClaimedTooEarlyCutsTheConnection) {
   login_ok(*client_, kSid, "world" + std::to_string(kSid));
   enter();
   set_trial_fights(13);
+  offer_trial_close();
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "【星神】我已挑战完成")));
   std::string commands;
   while (auto packet = client_->read_packet(300ms)) commands += world_test::commands(*packet) + " ";
   EXPECT_EQ(commands, "103B 103B B000 ");
   set_trial_fights(12);
+  offer_trial_close();
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "【星神】我已挑战完成")));
   EXPECT_TRUE(client_->closed_within());
 }

@@ -88,21 +88,21 @@ class ServiceMenus : public world_test::DialogTest {
 TEST_F(ServiceMenus, ButtonsThatAnswerWithCommandsOnly) {
   const struct {
     std::int32_t npc;
-    const char* offered;  // empty: the NPC's own dialog
+    const char* offered;  // empty: the NPC's own dialog, or none for the close
     const char* text;
     const char* commands;
   } cases[] = {
       {16164, "", "离开", "103B 103B"},
-      {16164, "", "【七杀】七杀挑战", "103B 23A9"},
+      {16164, "[【七杀】七杀挑战][离开]", "【七杀】七杀挑战", "103B 23A9"},
       {16164, "", "不认识的按钮", "103B"},
       {16293, "", "金换银", "103B"},
       {16293, "[银元兑积分][兑换卷换法宝][离开]", "银元兑积分", "103B"},
       {16293, "[银元兑积分][兑换卷换法宝][离开]", "兑换卷换法宝", "103B"},
       {16294, "[更换奖励类型][离开]", "更换奖励类型", "103B"},
       {16349, "[【副本】领取奖励][离开]", "【副本】领取奖励", "103B"},
-      {0, "", "冥海引魂", "103B 5303"},
-      {0, "", "系统补偿", "103B"},
-      {0, "", "五行生肖乐", "103B 1FE5"},
+      {0, "[冥海引魂][离开]", "冥海引魂", "103B 5303"},
+      {0, "[系统补偿][离开]", "系统补偿", "103B"},
+      {0, "[五行生肖乐][离开]", "五行生肖乐", "103B 1FE5"},
   };
   for (const auto& c : cases) {
     Player p = at_npc(109, 75);
@@ -117,6 +117,7 @@ TEST_F(ServiceMenus, ButtonsThatAnswerWithCommandsOnly) {
 
 TEST_F(ServiceMenus, FixedFramesAndPanels) {
   Player p = at_npc(120, 40, R"("九天真君挑战次数":255)");
+  offer(p, 16164, "[【七杀】七杀挑战][离开]");
   auto seven = ask(p, 16164, "【七杀】七杀挑战");
   ASSERT_EQ(seven.size(), 2u);
   EXPECT_EQ(hex(seven[1]), "4D 5A 00 00 00 00 00 00 00 0D 23 A9 00 61 08 51 69 53 68 61 44 6C 67");
@@ -144,6 +145,7 @@ TEST_F(ServiceMenus, FixedFramesAndPanels) {
   ASSERT_EQ(commands_of(nine), "103B 8229");
   EXPECT_EQ(hex(std::span(nine[1]).subspan(12)), "FF 00 01");
 
+  offer(q, 0, "[冥海引魂][离开]");
   auto underworld = ask(q, 0, "冥海引魂");
   ASSERT_EQ(underworld.size(), 2u);
   EXPECT_EQ(hex(std::span(underworld[1]).subspan(10)), "53 03 01 05 02");
@@ -266,6 +268,7 @@ TEST_F(ServiceMenus, HeavenlyElderStoryAndRebirth) {
   ASSERT_TRUE(test_support::load_sample_table("转生配置"));
   at(2026, 5, 1, 12, 0, 0);
   Player p = at_npc(194, 52, R"("名字":"甲")");
+  offer(p, 16164, "[了解飞升][离开]");
   auto story = ask(p, 16164, "了解飞升");
   ASSERT_EQ(commands_of(story), "103B 103B B000");
   EXPECT_EQ(hex(std::span(story[2]).subspan(10)),
@@ -283,6 +286,7 @@ TEST_F(ServiceMenus, HeavenlyElderStoryAndRebirth) {
   };
   for (const auto& c : cases) {
     at_npc(194, 52, c.members);
+    offer(p, 16164, "[轮回转生][离开]");
     auto packets = ask(p, 16164, "轮回转生");
     ASSERT_EQ(commands_of(packets), "103B 5001") << c.members;
     std::string tip;

@@ -59,8 +59,11 @@ class Steward : public world_test::DialogTest {
     character(id(0), members);
     return *player_;
   }
-  // The player picks the steward's option.
-  std::vector<字节集> ask(const Player& p, std::string_view text) { return DialogTest::ask(p, kSteward, text); }
+  // The player picks the steward's option from a page that offered it.
+  std::vector<字节集> ask(const Player& p, std::string_view text) {
+    offer(p, kSteward, "[" + std::string(text) + "]");
+    return DialogTest::ask(p, kSteward, text);
+  }
   // The request closes the dialog, then shows the page.
   void expect_page(const Player& p, std::string_view button, std::string_view title, std::string_view content) {
     auto packets = ask(p, button);

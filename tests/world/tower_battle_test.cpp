@@ -79,6 +79,7 @@ TEST_F(TowerBattle, ABeatenFloorIsNotFoughtAgain) {
   character(p.id, R"("等级":40,"通天塔状态类型":2)");
   cache(p.id, "任务", climb(30, 40));
   std::vector<std::string> seen;
+  offer(p, 0, "[挑战星君]");
   for (const 字节集& f : ask(p, 0, "挑战星君")) {
     for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
   }
@@ -94,6 +95,7 @@ TEST_F(TowerBattle, AloneTheClimberFightsTheLordOfTheFloor) {
   character(p.id, R"("等级":40,"通天塔状态类型":1)");
   cache(p.id, "任务", climb(30, 40));
   core::random::script({1, 2, 3});
+  offer(p, 0, "[挑战星君]");
   const std::vector<Shown> lineup = world_test::enemy_lineup(ask(p, 0, "挑战星君"));
   EXPECT_EQ(lineup, (std::vector<Shown>{{10001, 3, "开阳星君", 取头像(2, 1)}, {10011, 8, "东山神灵", 6122}}));
   ASSERT_NE(battle(p), 0);
@@ -112,6 +114,7 @@ TEST_F(TowerBattle, AFlightAboveTheTargetSpendsAChance) {
   Player p = player(0);
   character(p.id, R"("等级":40,"通天塔状态类型":1)");
   cache(p.id, "任务", climb(45, 40, 1));
+  offer(p, 0, "[挑战星君]");
   ASSERT_EQ(world_test::enemy_lineup(ask(p, 0, "挑战星君")).size(), 2u);
   const std::vector<std::string> seen = flee_and_report(p);
   EXPECT_TRUE(has(seen, battle_test::tip("你的挑战失败了!将无法继续挑战下层!本层还剩#R1#n次挑战机会!")));

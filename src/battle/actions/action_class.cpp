@@ -4,8 +4,10 @@
 #include <string>
 
 #include "battle/action_intake.h"
+#include "battle/lineups/lineup_helpers.h"
 #include "battle/round_resolution.h"
 #include "character/formula.h"
+#include "character/skill_store.h"
 #include "core/trace.h"
 
 namespace {
@@ -17,9 +19,35 @@ constexpr double k先手倍数 = 10000.0;
 // A skill every fighter knows, whatever its skills document holds.
 constexpr std::int32_t k通用技能 = 471;
 
-std::int32_t 出手速度(const 阵容成员记录& 成员) {
+// Whether the fighter has the skill it casts, as the spell action finds it: a player in
+// its skill store or on its fighting pet, a pet in its own document. A monster's action
+// is the server's choice.
+bool 会此技能(const 阵容成员记录& 成员, std::int32_t 技能) {
+  配置表 宠物;
+  配置表 条;
+  if (成员.类别 == k类别玩家) {
+    技能类 技能库;
+    技能库.打开(成员.成员ID);
+    bool 存在 = false;
+    技能库.取技能(技能, 存在);
+    return 存在 || (取宠物(成员.成员ID, 成员.关联ID, 宠物) && 战斗动作类::技能判断(技能, 条, 宠物));
+  }
+  if (成员.类别 == k类别宠物) return 取宠物(成员.关联ID, 成员.成员ID, 宠物) && 战斗动作类::技能判断(技能, 条, 宠物);
+  return true;
+}
+
+// The first-strike skills speed up only their own cast: an attack, an item or a flight
+// that names the skill's number in its argument gets nothing, nor a skill the fighter
+// does not have.
+bool 先手施法(const 阵容成员记录& 成员) {
+  if (成员.动作参数 != k先手技能1 && 成员.动作参数 != k先手技能2) return false;
+  if (成员.动作类型 != k动作法术 && 成员.动作类型 != k动作法术别名) return false;
+  return 会此技能(成员, 成员.动作参数);
+}
+
+std::int32_t 出手速度(const 阵容成员记录& 成员, bool 先手) {
   std::int32_t 速度 = 饱和取值(static_cast<double>(成员.属性.速度) + 成员.附加属性.速度);
-  if (成员.动作参数 == k先手技能1 || 成员.动作参数 == k先手技能2) 速度 = 饱和取值(速度 * k先手倍数);
+  if (先手) 速度 = 饱和取值(速度 * k先手倍数);
   return 速度;
 }
 
@@ -73,7 +101,7 @@ bool 战斗动作类::正在出手(发送缓冲& 双方, 发送缓冲& 阵营1, 
   for (const std::int32_t 号 : {1, 2}) {
     for (阵容成员记录& 成员 : 记录_.阵营(号)) {
       if (成员.待出手 == 0) continue;
-      const std::int32_t 速度 = 出手速度(成员);
+      const std::int32_t 速度 = 出手速度(成员, 先手施法(成员));
       if (速度 > 最快) {
         选中 = &成员;
         最快 = 速度;

@@ -49,7 +49,8 @@ class 战斗动作类 : public 战斗动作接口 {
   void 回合结束(std::int32_t& 结束, 发送缓冲& 公共, 战斗记录& 记录) override;
 
   // Plays the next action: of the fighters with an action pending, the fastest (速度 of
-  // both sets; 动作参数 258 and 265 act ten thousand times as fast), side 1 before side 2
+  // both sets; a cast of skill 258 or 265 that its caster has acts ten thousand times as
+  // fast), side 1 before side 2
   // and the earlier before the later on a tie. A fighter with no speed never acts. The
   // fighter's 待出手 is cleared and its action played on a copy of it. False when no
   // fighter is left to act, or a side is empty.

@@ -118,14 +118,15 @@ void 漫天血舞(发送缓冲& 双方, 阵容成员记录& 出手者, 阵容成
   倒地目标 = 目标;
 }
 
-// A player's values for the battle as if two of his attributes were exchanged: his
-// client is shown the panels of that copy, the stored document is left as it is.
-void 颠倒乾坤(阵容成员记录& 目标) {
+// A player's values for the battle as if two of his attributes were exchanged, the two
+// the caster named with its cast: his client is shown the panels of that copy, the
+// stored document is left as it is.
+void 颠倒乾坤(阵容成员记录& 目标, const 阵容成员记录& 出手者) {
   if (目标.类别 != k类别玩家) return;
-  角色文档 文档 = 取角色(目标.成员ID);
-  const std::string 名A = 文档.text("颠倒属性名A");
-  const std::string 名B = 文档.text("颠倒属性名B");
+  const std::string& 名A = 出手者.颠倒属性名A;
+  const std::string& 名B = 出手者.颠倒属性名B;
   if (!可颠倒(名A) || !可颠倒(名B)) return;
+  角色文档 文档 = 取角色(目标.成员ID);
   const double 值A = 文档.number(名A);
   文档.set_number(名A, 文档.number(名B));
   文档.set_number(名B, 值A);
@@ -169,7 +170,7 @@ void 出手障碍天技(发送缓冲& 双方, std::string_view 技能名, 阵容
 void 出手辅助天技(发送缓冲& 双方, std::string_view 技能名, std::int32_t 持续, 阵容成员记录& 目标,
               const 阵容成员记录& 出手者, bool 标志) {
   TRACE_ROUTINE("出手辅助天技");
-  (void)出手者, (void)标志;
+  (void)标志;
   战斗状态记录& 状态 = 目标.状态;
   struct 护持 {
     std::string_view 名;
@@ -196,7 +197,7 @@ void 出手辅助天技(发送缓冲& 双方, std::string_view 技能名, std::i
     目标.属性.怒气 = std::max(0, 目标.属性.怒气 - k养精蓄锐怒气);
   } else if (技能名 == "颠倒乾坤") {
     续上(状态.颠倒乾坤);
-    颠倒乾坤(目标);
+    颠倒乾坤(目标, 出手者);
   }
   附加战斗状态(双方, 目标.成员ID, 状态);
 }

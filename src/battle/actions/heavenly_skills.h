@@ -19,8 +19,9 @@ void 出手障碍天技(发送缓冲& 双方, std::string_view 技能名, 阵容
               std::int32_t& 倒地, 阵容成员记录& 倒地目标);
 
 // 如意圈, 嘲讽, 神龙罩, 金刚圈, 乾坤罩, 五色光环, 法力护盾, 移花接木, 养精蓄锐 and 颠倒乾坤 on
-// 目标 for five rounds, unless the status already holds 持续 rounds or more. The actor
-// and the flag are not used. Every name ends with the target's status packet.
+// 目标 for five rounds, unless the status already holds 持续 rounds or more. 颠倒乾坤
+// exchanges the two attributes the actor's cast named; the flag is not used. Every name
+// ends with the target's status packet.
 void 出手辅助天技(发送缓冲& 双方, std::string_view 技能名, std::int32_t 持续, 阵容成员记录& 目标,
               const 阵容成员记录& 出手者, bool 标志);
 

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/battle_manager.h"
+#include "battle/lineups/enemy_builders.h"
 #include "battle/lineups/monster_lookups.h"
 #include "battle/monsters/registry.h"
 #include "battle/pve_entry.h"
 #include "character/document.h"
 #include "core/config.h"
+#include "core/position.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "net/tips.h"
@@ -57,6 +60,8 @@ constexpr std::array<超级BOSS, 8> k超级BOSS = {{
 
 constexpr std::string_view k尚浅70 = "你修为尚浅，待70级再来挑战我吧！[好的/离开]";
 constexpr std::string_view k有队伍挑战 = "有队伍正在挑战";
+// Farthest a world monster may stand from the player who challenges it.
+constexpr float k怪物可及距离 = 20.0F;
 
 挑战队伍 取挑战队伍(net::ConnectionId 连接) {
   挑战队伍 队;
@@ -107,21 +112,44 @@ void 改计数(const 挑战队伍& 队, std::string_view 键, std::int32_t 数) 
   }
 }
 
-// The world monster's fight, under its lock: taken in one step, given back when the
-// battle does not start. "有队伍正在挑战" when another team holds it, or the monster is
-// gone.
-void 锁定后开战(net::ConnectionId 连接, std::string_view 前缀, const 挑战对象& 对象) {
-  if (!怪物注册表().锁定挑战(对象.ID)) {
+// The world monster's fight, under its lock: taken in one step, held by the battle from
+// its registration on (its settlement pays only then), given back when the battle does
+// not start. "有队伍正在挑战" when another team holds it, or the monster is gone.
+bool 锁定后开战(net::ConnectionId 连接, const std::string& 类型, std::int32_t 怪物ID) {
+  if (!怪物注册表().锁定挑战(怪物ID)) {
     文本提示(连接, k有队伍挑战);
-    return;
+    return false;
   }
-  if (!进入战斗PVE(连接, std::string(前缀) + 对象.名字, 对象.ID)) 怪物注册表().更新状态(对象.ID, 0);
+  登记开战提交([连接, 怪物ID] { 战斗表().置锁定怪物(战斗表().取索引(连接), 怪物ID); });
+  if (进入战斗PVE(连接, 类型, 怪物ID)) return true;
+  怪物注册表().更新状态(怪物ID, 0);
+  return false;
+}
+bool 锁定后开战(net::ConnectionId 连接, std::string_view 前缀, const 挑战对象& 对象) {
+  return 锁定后开战(连接, std::string(前缀) + 对象.名字, 对象.ID);
+}
+
+// A world monster of the kind on the player's map within reach of him: a pirate or war
+// god that is not there is not fought, whatever option names it.
+bool 身边怪物(net::ConnectionId 连接, std::int32_t 怪物ID, const std::function<bool(const 怪物记录&)>& 是此类) {
+  const 怪物记录* 怪物 = 怪物注册表().取怪物(怪物ID);
+  if (怪物 == nullptr || !是此类(*怪物)) return false;
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+  const 坐标记录 怪物坐标{怪物->integer("x"), 怪物->integer("y"), 怪物->integer("z"), 怪物->integer("地图")};
+  return 怪物坐标.地图 == 坐标.地图 && 外部_取坐标距离(怪物坐标, 坐标) <= k怪物可及距离;
 }
 
 }  // namespace
 
+void 战斗_海盗战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {
+  TRACE_ROUTINE("战斗_海盗战斗");
+  if (!身边怪物(连接, 怪物ID, [](const 怪物记录& m) { return m.text("是否海盗") == "真"; })) return;
+  锁定后开战(连接, "海盗", 怪物ID);
+}
+
 void 战斗_战神战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {
   TRACE_ROUTINE("战斗_战神战斗");
+  if (!身边怪物(连接, 怪物ID, [](const 怪物记录& m) { return m.text("名字") == "战神"; })) return;
   const 挑战队伍 队 = 取挑战队伍(连接);
   if (!队.在队伍) {
     文本提示(连接, "战神挑战，需要队伍配合，组队后再来把");
@@ -133,7 +161,7 @@ void 战斗_战神战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {
     文本提示(连接, "#R" + 满->text("名字") + "#n挑战战神次数已满，他已无法挑战");
     return;
   }
-  if (进入战斗PVE(连接, "战神", 怪物ID)) 改计数(队, "战神挑战", -1);
+  if (锁定后开战(连接, "战神", 怪物ID)) 改计数(队, "战神挑战", -1);
 }
 
 void 战斗挑战_BOSS(net::ConnectionId 连接, std::int32_t 怪物ID) {

@@ -3,7 +3,9 @@
 // (the limits of "/墨川配置/每日挑战次数.json"), and for a world monster that no other team
 // fights it, answers a refusal with the boss's dialog or a tip, and otherwise starts the
 // battle through 进入战斗PVE with the kind the settlement dispatch knows:
-//   战斗_战神战斗        "战神"; every member needs a "战神挑战" left, which the start spends;
+//   战斗_海盗战斗        "海盗": a pirate on the player's map within reach;
+//   战斗_战神战斗        "战神": the war god on the player's map within reach; every member
+//                        needs a "战神挑战" left, which the start spends;
 //   战斗挑战_BOSS        "【野生BOSS】" + name: the hundred-year bosses (level 70, "百年");
 //   战斗挑战_四大BOSS    "【超级】" + name: the super-boss NPCs 19001-19008 (level 70,
 //                        "超级boss"); the start raises every member's "超级";
@@ -18,6 +20,7 @@
 
 #include "net/connection_id.h"
 
+void 战斗_海盗战斗(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗_战神战斗(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗挑战_BOSS(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗挑战_四大BOSS(net::ConnectionId 连接, std::int32_t NPC);

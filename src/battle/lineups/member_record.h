@@ -189,6 +189,10 @@ struct 阵容成员记录 {
   std::int32_t 动作参数 = 0;  // skill id, bag position or argument
   std::int32_t 目标ID = 0;
   std::int32_t 待出手 = 0;  // 1 once an action is given, cleared when the turn is taken
+  // The two document keys this round's 颠倒乾坤 cast exchanges on its target, as the
+  // caster's client named them; empty for any other action.
+  std::string 颠倒属性名A;
+  std::string 颠倒属性名B;
   std::int32_t 攻辅 = 0;    // 1 for a guardian that casts its school's support on its side
   std::int32_t 存活 = 0;    // a member left at 0 counts as fallen from the first round
   std::int32_t 离场 = 0;    // fled, recalled, or vanished after falling

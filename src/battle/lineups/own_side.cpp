@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "items/suit.h"
 #include "net/tips.h"
 #include "world/encounter.h"
+#include "world/mercenary_rows.h"
 
 namespace {
 
@@ -395,11 +397,12 @@ void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标
     const 队员记录& 员 = 队伍[i];
     if (员.暂离 != 0) continue;
     if (是假人(员.角色ID)) {
-      const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_mercenary, {员.角色ID});
+      // From the rows kept in memory: a battle never starts by waiting on MariaDB.
+      const std::optional<假人行> 行 = 假人表().取(员.角色ID);
       配置表 角色;
-      if (!行.has_row() || !角色.parse(行.text(0, "角色"))) continue;
+      if (!行 || !角色.parse(行->角色)) continue;
       配置表 宠物;
-      if (宠物.parse(行.text(0, "宠物"))) 阵容.加入(假人宠物(员.角色ID, 宠物站位表[i], 宠物));
+      if (宠物.parse(行->宠物)) 阵容.加入(假人宠物(员.角色ID, 宠物站位表[i], 宠物));
       阵容.加入(假人记录(员, 人物站位表[i], 角色));
       continue;
     }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "battle/monsters/registry.h"
 #include "core/config.h"
+#include "core/log.h"
 #include "core/random.h"
 #include "world/map_cache.h"
 #include "world/point_files.h"
@@ -59,6 +62,18 @@ std::vector<std::string> 各地图点文件() {
   return 文件;
 }
 
+// A listed point file that is missing is the operator's data error: its draws place
+// nothing, so the file is named in the log, once a path for the process's life.
+void 报告缺失(const std::string& 路径) {
+  static std::mutex 锁;
+  static std::set<std::string> 已报;
+  const std::string 全路径 = core::run_path(路径);
+  std::error_code 错误;
+  if (std::filesystem::is_regular_file(全路径, 错误)) return;
+  std::lock_guard 守(锁);
+  if (已报.insert(全路径).second) 输出系统日志("点文件缺失:" + 路径);
+}
+
 template <class 名单>
 std::string 抽文件(const 名单& 文件) {
   if (文件.empty()) return {};
@@ -69,7 +84,11 @@ std::string 抽文件(const 名单& 文件) {
 
 std::string 怪物类::取随机坐标(std::string_view 种类) const {
   for (const 点类& 类 : k点类) {
-    if (类.种类 == 种类) return 抽一行(读位置行(std::string(类.目录) + 抽文件(类.文件)));
+    if (类.种类 != 种类) continue;
+    const std::string 路径 = std::string(类.目录) + 抽文件(类.文件);
+    std::string 行 = 抽一行(读位置行(路径));
+    if (行.empty()) 报告缺失(路径);
+    return 行;
   }
   const std::string 文件 = 抽文件(各地图点文件());
   if (文件.empty()) return {};
@@ -83,4 +102,10 @@ std::string 怪物类::取指定地图随机坐标(std::string_view 地图名) c
   if (行.empty()) return {};
   const std::int32_t 数 = static_cast<std::int32_t>(行.size());
   return 行[static_cast<std::size_t>(std::clamp(外部_取随机数(1, 数), 1, 数) - 1)];
+}
+
+void 怪物类::检查点文件() const {
+  for (const 点类& 类 : k点类) {
+    for (std::string_view 文件 : 类.文件) 报告缺失(std::string(类.目录) + std::string(文件));
+  }
 }

@@ -151,6 +151,7 @@ void 怪物类::创建(std::int32_t 起始值) {
   队列_.clear();
   已变_ = true;
   文本_.reset();
+  检查点文件();
 
   const 配置表 存储 = 配置表::from_text(怪物缓存().get(k缓存键).value_or(""));
   for (const auto& 成员 : 存储.root().as_object()) {
@@ -294,11 +295,12 @@ void 怪物类::地图id删除怪物(std::int32_t 地图) {
   批量删除([地图](const 条目& 项) { return 项.地图 == 地图; });
 }
 
-void 怪物类::删除可消失怪物() {
+void 怪物类::删除可消失怪物(const std::set<std::int32_t>& 战斗中) {
   TRACE_ROUTINE("怪物类.删除可消失怪物");
   const std::int64_t 现在 = 取时间戳();
-  批量删除([现在](const 条目& 项) {
-    return 项.状态 != 1 && 现在 >= static_cast<std::int64_t>(项.消失) + k存在秒数;
+  批量删除([&](const 条目& 项) {
+    if (项.状态 == 1) return !战斗中.contains(项.ID);
+    return 现在 >= static_cast<std::int64_t>(项.消失) + k存在秒数;
   });
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,9 +74,11 @@ class 怪物类 {
   void 删除怪物(std::int32_t ID);
   void 地图id删除怪物(std::int32_t 地图);
   // The 3-second pass: every monster spawned 900 s ago or earlier, except one a team is
-  // fighting ("状态" 1), which waits for the end of its fight. Writes the cache also
-  // when nothing went, so that a text someone else stored there does not stay.
-  void 删除可消失怪物();
+  // fighting ("状态" 1, its id among 战斗中, the monsters live battles hold), which waits
+  // for the end of its fight; and, whatever its age, a locked one that no live battle
+  // holds: its lock outlived its battle. Writes the cache also when nothing went, so that
+  // a text someone else stored there does not stay.
+  void 删除可消失怪物(const std::set<std::int32_t>& 战斗中);
   void 清空怪物();
 
   // The fight lock: "状态" 1 while a team fights the monster, 0 when it is free.
@@ -125,6 +128,9 @@ class 怪物类 {
   // and any other text (the empty one too) for every walkable map but the arena 试道场
   // and the gang hall 帮派总坛. The empty text when the files give none.
   std::string 取随机坐标(std::string_view 种类) const;
+  // Logs "点文件缺失:<path>" for every point file of the kinds above that is missing
+  // (创建 runs it, so the start-up log names them; a draw names a file once too).
+  void 检查点文件() const;
   // One line of the walkable points of a map the map cache knows; the empty text for any
   // other name and when its file gives none.
   std::string 取指定地图随机坐标(std::string_view 地图名) const;

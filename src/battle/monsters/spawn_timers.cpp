@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "battle/monsters/registry.h"
 #include "core/config.h"
 #include "core/console_model.h"
@@ -250,7 +251,7 @@ bool 该开启试道(core::local_datetime 时刻) {
 void _刷新BOSS_周期事件() {
   TRACE_ROUTINE("_刷新BOSS_周期事件");
   using namespace std::chrono;
-  怪物注册表().删除可消失怪物();
+  怪物注册表().删除可消失怪物(战斗表().战斗中锁定怪物());
 
   const core::local_datetime 现在 = core::local_datetime_of(core::clock::now());
   const auto 整点 = floor<hours>(现在);

@@ -67,9 +67,10 @@ std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::in
   return 玩家;
 }
 
-// Runs the row for the connection. 胜方ID are the players a team settlement pays.
+// Runs the row for the connection. 胜方ID are the players a team settlement pays;
+// 锁定怪物 is the world monster whose lock the battle held.
 void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果,
-          const std::vector<std::int32_t>& 胜方ID) {
+          const std::vector<std::int32_t>& 胜方ID, std::int32_t 锁定怪物) {
   using enum 结算例程;
   const std::string& 类型 = 结果.类型;
   const std::int32_t 值 = 结果.战斗值;
@@ -96,11 +97,15 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
     case 试道元魔奖励: break;       // TODO(arena): 试道元魔奖励 (连接, 行.数)
     case 战斗_海盗结算:
-      // The beaten pirate goes first: the settlement's notice counts the others.
+      // Only the pirate this battle locked pays. The beaten pirate goes first: the
+      // settlement's notice counts the others.
+      if (锁定怪物 != 值) break;
       怪物注册表().删除怪物(值);
       ::战斗_海盗结算(连接, 值, 胜方ID);
       break;
-    case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
+    case 战斗_战神结算:
+      if (锁定怪物 == 值) ::战斗_战神结算(连接, 胜方ID);
+      break;
     case 帮派日常结算:
       // The round is paid first; the next challenge (or, at the day's count, the end) follows.
       ::帮派日常结算(连接, 1, 1);
@@ -126,9 +131,16 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
   const bool 独自离开 = 结果.回合 < k最大回合 && !一方倒下;
   if (!独自离开 && 战斗表().首次结束(结果.索引)) {
     战斗表().观战结束(结果.索引);
-    // A lost battle frees its world monster once, whoever reports first: the loser the
-    // manager names may have fled already and never report.
-    if (一方倒下 && !有站立(记录.阵营1) && 败北释放怪物(结果.类型)) {
+    // The world monster the battle locked is free again once, whoever reports first,
+    // when it still stands (the battle lost, or a draw at the round limit): the loser the
+    // manager names may have fled already and never report. One that fell goes with the
+    // winner's settlement.
+    if (记录.锁定怪物 != 0) {
+      if (有站立(记录.阵营2)) {
+        怪物注册表().更新状态(记录.锁定怪物, 0);
+        战斗表().置锁定怪物(结果.索引, 0);
+      }
+    } else if (一方倒下 && !有站立(记录.阵营1) && 败北释放怪物(结果.类型)) {
       怪物注册表().更新状态(结果.战斗值, 0);
     }
   }
@@ -136,10 +148,10 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
   if (!独自离开 && 一方倒下) {
     if (连接 == 结果.胜者) {
       const 结算行 行 = 选择结算(结果.类型, true);
-      执行结算(连接, 行, 结果, 本方在场玩家(记录, 阵营号));
+      执行结算(连接, 行, 结果, 本方在场玩家(记录, 阵营号), 记录.锁定怪物);
       if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
     } else if (连接 == 结果.败者) {
-      执行结算(连接, 选择结算(结果.类型, false), 结果, {});
+      执行结算(连接, 选择结算(结果.类型, false), 结果, {}, 记录.锁定怪物);
     }
   }
   蓝血忠诚消减(连接);
@@ -154,7 +166,7 @@ void 战斗_返回检测(net::ConnectionId 连接, 封包读取类&) {
   战斗结果 结果;
   结果.结束 = 战斗表().检测战斗(连接, 结果.索引, 结果.胜者, 结果.败者, 结果.类型, 结果.战斗值, 结果.回合, 结果.离场表);
   if (!结果.结束 && 结果.回合 < k最大回合) {
-    加入全体计时(结果.索引);
+    回合回放完毕(结果.索引);
     加入个人计时(连接);
     发送缓冲 缓冲;
     快速_回合标志(缓冲, 结果.回合);

@@ -33,6 +33,8 @@ class 装备模板索引 {
 
   // The table the index was built from.
   const core::TableSnapshot& 表() const { return 表_; }
+  // Every template, in file order.
+  std::span<const 装备模板> 全部() const { return 模板_; }
   // The template of a name, or nullptr when the table has no object under it.
   const 装备模板* 查(std::string_view 名字) const;
   // The templates of that level, in file order: equipment (any kind word but the three

@@ -40,15 +40,16 @@ core::LiveTable& 变异配置() {
   return 表;
 }
 
-// The pets of the exchange: per zodiac name, the first pet bearing it in document order.
-// Empty unless all twelve are there.
+// The pets of the exchange: per zodiac pet, the first one created as it (原名) in
+// document order. Never by 名字, which its owner renames for free: a renamed pet of any
+// kind would stand in for a zodiac pet. Empty unless all twelve are there.
 std::vector<宠物记录> 取十二生肖(const 宠物仓库类& 仓库) {
   std::array<宠物记录, k十二生肖.size()> 选中;
   std::vector<std::int32_t> 全部ID;
   仓库.取所有ID(全部ID);
   for (std::int32_t 宠物ID : 全部ID) {
     宠物记录 宠物 = 仓库.取宠物(宠物ID);
-    const auto 生肖 = std::ranges::find(k十二生肖, 宠物.text("名字"));
+    const auto 生肖 = std::ranges::find(k十二生肖, 宠物.text("原名"));
     if (生肖 == k十二生肖.end()) continue;
     宠物记录& 位 = 选中[static_cast<std::size_t>(生肖 - k十二生肖.begin())];
     if (!位.has("ID")) 位 = std::move(宠物);

@@ -16,8 +16,8 @@ void 商店_兑换宠物(net::ConnectionId 连接, 封包读取类& 读取);
 // 50AC: a text16, echoed as 50 AD with the text behind a one-byte length.
 void 宠物_生肖兑换神兽包(net::ConnectionId 连接, 封包读取类& 读取);
 
-// 50AE: the wanted pet's name (text16). The first pet, in document order, bearing each of
-// the twelve zodiac names (名字, as shown) leaves the character, carried or stored, and
-// the wanted pet comes. Twelve names short answers "宠物兑换失败"; a name the pet table
+// 50AE: the wanted pet's name (text16). The first pet, in document order, created as each
+// of the twelve zodiac pets (原名; the shown 名字 is the owner's to rename) leaves the
+// character, carried or stored, and the wanted pet comes. Twelve pets short answers "宠物兑换失败"; a name the pet table
 // lacks or no carried position for the new pet is ignored. Nothing leaves in either case.
 void 宠物_生肖兑换神兽(net::ConnectionId 连接, 封包读取类& 读取);

@@ -1,10 +1,12 @@
 #include "pets/care/fighting_pet.h"
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "net/send.h"
+#include "pets/mounts/mounts.h"
 #include "pets/panels/state_packets.h"
 #include "pets/record.h"
 
@@ -29,6 +31,10 @@ void 宠物_设置参战(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_设置参战");
   const std::int32_t 宠物ID = 读取.读整数();
   const std::int32_t 状态 = 读取.读短整数();
+  // The pets a battle brings in are set before it: changed mid-fight, 掠阵 named the
+  // pet that had just fallen and it came back at every fall. Nothing is echoed either,
+  // so the client keeps showing what holds.
+  if (战斗表().取索引(连接) != 0) return;
   发送缓冲 缓冲;
   设置_宠物参战(缓冲, 宠物ID, 状态);
   服务_Send_快速(连接, 缓冲);
@@ -61,8 +67,10 @@ void 宠物_设置参战(net::ConnectionId 连接, 封包读取类& 读取) {
       文档.set_int("掠阵", 宠物ID);
       break;
     case k乘骑:
-      文档.set_int("乘骑", 宠物ID);
-      break;
+      // Riding takes the mount's bonuses and look along: a bare 乘骑 here left the
+      // bonuses of the mount ridden before, which could then be converted away.
+      乘骑坐骑(连接, 宠物ID);
+      return;
     case k强制参战:
       文档.set_int("参战", 宠物ID);
       break;

@@ -1,5 +1,6 @@
 #include "pets/care/small_handlers.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "net/packet_writer.h"
 #include "life/role_creation.h"
 #include "net/send.h"
@@ -109,14 +111,28 @@ void 宠物_查看宠物(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 宠物ID = 十六进制到整数(std::string_view(文本).substr(0, 冒号));
   const std::string_view 其余 = std::string_view(文本).substr(冒号 + 1);
   const std::int32_t 主人ID = 十六进制到整数(其余.substr(0, 其余.find(':')));
-  发送缓冲 缓冲;
-  配置表 宠物;
-  if (取宠物(主人ID, 宠物ID, 宠物)) {
-    快速_查看宠物(缓冲, 宠物, false);
-  } else {
-    取文本提示(缓冲, "该宠物主人不在线!");
+  const auto 回复 = [连接](bool 找到, const 配置表& 宠物) {
+    发送缓冲 缓冲;
+    if (找到) {
+      快速_查看宠物(缓冲, 宠物, false);
+    } else {
+      取文本提示(缓冲, "该宠物主人不在线!");
+    }
+    服务_Send_快速(连接, 缓冲);
+  };
+  // An owner in the game has the pets in memory; any other owner's are asked of the cache
+  // by the worker pool, so a viewer never holds the logic executor on a cache round trip.
+  if (客户表().ID取客户(主人ID) != 0) {
+    配置表 宠物;
+    const bool 找到 = 取宠物(主人ID, 宠物ID, 宠物);
+    回复(找到, 宠物);
+    return;
   }
-  服务_Send_快速(连接, 缓冲);
+  auto 宠物 = std::make_shared<配置表>();
+  auto 找到 = std::make_shared<bool>(false);
+  net::读库后回复(
+      连接, [主人ID, 宠物ID, 宠物, 找到] { *找到 = 主人ID != 0 && 取宠物(主人ID, 宠物ID, *宠物); },
+      [回复, 宠物, 找到] { 回复(*找到, *宠物); });
 }
 
 void 宠物_销毁宠物(net::ConnectionId 连接, 封包读取类& 读取) {

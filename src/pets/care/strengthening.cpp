@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "items/workshop_packets.h"
 #include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "net/panel_update.h"
@@ -73,10 +74,10 @@ void 强化一次(发送缓冲& 缓冲, 宠物记录& 宠物, const 强化种类
                  截断取值(宠物.number(种类.加成键) + (宠物.number(种类.成长键) + 10) * 0.08));
     宠物.set_int(种类.进度键, 0);
     取组合提示(缓冲, "恭喜,您的#Y" + 原名 + "#n强化成功!");
-    // TODO(items): the workshop effect A0 E7 (组打造特效, success 1, "equip_upgrade").
+    组打造特效(缓冲, true, "equip_upgrade");
   } else {
     宠物.set_int(种类.进度键, 新进度);
-    // TODO(items): the workshop effect A0 E7 (组打造特效, success 0, "equip_upgrade").
+    组打造特效(缓冲, false, "equip_upgrade");
     取组合提示(缓冲, "您的#Y" + 原名 + "#n当前强化完成度#R" + 进度文本(static_cast<std::int32_t>(新进度)) + "#n%");
   }
   缓冲.追加(十六进制到字节集("4D 5A 00 00 00 00 00 00 00 08 A0 1B 00 00 00 00 00 00"));

@@ -70,7 +70,10 @@ void 置坐骑附加(角色文档& 文档, const 宠物记录& 坐骑) {
 
 void 宠物_乘骑坐骑(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_乘骑坐骑");
-  const std::int32_t 宠物ID = 读取.读整数();
+  乘骑坐骑(连接, 读取.读整数());
+}
+
+void 乘骑坐骑(net::ConnectionId 连接, std::int32_t 宠物ID) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   角色文档 文档 = 取角色(角色ID);

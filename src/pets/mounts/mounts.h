@@ -14,6 +14,9 @@
 // 111E: the ID of a carried mount of the character to ride, or 0 to leave the one ridden.
 // Riding the mount already ridden, or leaving with nothing ridden, answers nothing.
 void 宠物_乘骑坐骑(net::ConnectionId 连接, 封包读取类& 读取);
+// What 111E does for that pet ID: every way onto a mount goes through here, so that 乘骑
+// and the ten bonuses always name the same mount.
+void 乘骑坐骑(net::ConnectionId 连接, std::int32_t 宠物ID);
 
 // The ten 坐骑附加 keys of the document from the mount it rides (all 0 when it rides
 // none, or rides a pet it does not hold), computed, stored, and the character's bonus and

@@ -33,6 +33,7 @@
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "social/chat/chat_packet.h"
+#include "social/chat/chat_rate.h"
 #include "social/chat/sensitive.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
@@ -244,26 +245,25 @@ std::string_view 拒绝原因(const 喊话请求& 请求, const 角色文档& �
 // ---- delivery
 
 // The loudspeaker costs one "喇叭" of the bag, bound or not; without one nothing goes out.
-void 喇叭喊话(net::ConnectionId 连接, std::int32_t 角色ID, const 发送缓冲& 喊话) {
+// Taken before the line is composed, so a refused line leaves no link card behind.
+bool 付喇叭(net::ConnectionId 连接, std::int32_t 角色ID) {
   发送缓冲 回复;
   背包类 背包;
   if (!背包.打开背包(角色ID) || !背包.名字删除物品(k喇叭, 1, true, 回复)) {
     文本提示(连接, "您的背包中没有喇叭");
-    return;
+    return false;
   }
   背包.保存();
   取组合提示(回复, "你使用了一个#R喇叭");
   服务_Send_快速(连接, 回复);
-  服务_群发_HP(喊话);
+  return true;
 }
 
-void 送出(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 频道, const 发送缓冲& 喊话) {
+void 送出(net::ConnectionId 连接, std::int32_t 频道, const 发送缓冲& 喊话) {
   switch (频道) {
     case 喊话频道::世界:
-      服务_群发_HP(喊话);
-      break;
     case 喊话频道::喇叭:
-      喇叭喊话(连接, 角色ID, 喊话);
+      服务_群发_HP(喊话);
       break;
     case 喊话频道::当前:
       群发_地图(客户表().取坐标(连接).地图, 喊话);
@@ -328,8 +328,8 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   std::int32_t 上次 = 0;
   客户表().喊话(连接, 角色ID, 上次);
   // Only a session in the game reaches here (the dispatch drops the others); without a
-  // character nothing is logged, run or answered.
-  if (角色ID == 0) return;
+  // character nothing is logged, run or answered. Nor is a line over the session's rate.
+  if (角色ID == 0 || !聊天放行(连接)) return;
   // Read in place: the line only reads the document, and a copy of a played one costs
   // hundreds of allocations on every line.
   const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);
@@ -348,8 +348,12 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
     文本提示(连接, 拒绝);
     return;
   }
+  // The line is composed (and its link card stored) only when it reaches someone:
+  // channels 9 and 12 reach nobody.
+  if (请求.频道 == 9 || 请求.频道 == 12) return;
+  if (请求.频道 == 喊话频道::喇叭 && !付喇叭(连接, 角色ID)) return;
   发送缓冲 喊话;
   组合喊话(喊话, 请求.频道, 角色ID, 名字, 文档->integer("等级"), 请求.文本, 文档->integer("头像"), 请求.链接, 请求.转发号,
            请求.转发文本);
-  送出(连接, 角色ID, 请求.频道, 喊话);
+  送出(连接, 请求.频道, 喊话);
 }

@@ -6,8 +6,9 @@
 //   2 every connection;
 //   4 the sender's team, away members included, and a copy to every GM but the sender;
 //   30 every connection, for one "喇叭" from the bag;
-//   9, 12 nobody (the line is still checked and built);
-// any other channel is dropped unlogged.
+//   9, 12 nobody (the line is still checked, but not built);
+// any other channel is dropped unlogged. A line over the session's chat rate
+// (social/chat/chat_rate.h) is dropped unlogged on any channel.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "social/chat/link_cards.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,40 @@ std::string 新卡片键() {
     序号 = 0;
   }
   return 文本_左补零(std::to_string(现在), 10) + std::to_string(++序号);
+}
+
+// The cards each speaker made within their lifetime, by the second of the making. At the
+// bound a line still links, but under a key with nothing stored: a speaker cannot fill
+// the cache (it refuses writes when full, and documents and logins share it).
+class 卡片账目 {
+ public:
+  bool 可以存(std::int32_t 角色ID, std::int32_t 现在) {
+    std::lock_guard lock(锁_);
+    清理(现在);
+    std::deque<std::int32_t>& 时间 = 账目_[角色ID];
+    while (!时间.empty() && 过期(时间.front(), 现在)) 时间.pop_front();
+    if (时间.size() >= k每人聊天卡数) return false;
+    时间.push_back(现在);
+    return true;
+  }
+
+ private:
+  static bool 过期(std::int32_t 时间, std::int32_t 现在) { return std::int64_t{现在} - 时间 > k聊天卡秒数; }
+  // Once per card lifetime, speakers whose cards have all expired are forgotten.
+  void 清理(std::int32_t 现在) {
+    if (std::int64_t{现在} - 上次清理_ <= k聊天卡秒数) return;
+    上次清理_ = 现在;
+    std::erase_if(账目_, [&](const auto& 项) { return 项.second.empty() || 过期(项.second.back(), 现在); });
+  }
+
+  std::mutex 锁_;
+  std::unordered_map<std::int32_t, std::deque<std::int32_t>> 账目_;
+  std::int32_t 上次清理_ = 0;
+};
+
+卡片账目& 账目() {
+  static 卡片账目 表;
+  return 表;
 }
 
 bool 是卡片键(std::string_view 键) {
@@ -124,6 +159,7 @@ std::string 社交_聊天属性(std::int32_t 角色ID, std::string_view 链接) 
   const 卡片体 体 = 卡片体_按类(角色ID, 段[0], 段[1], 已知);
   if (!已知) return {};
   std::string 键 = 新卡片键();
+  if (!账目().可以存(角色ID, 取时间戳())) return 键;
   封包写入类 写入;
   写入.写十六进制("A0 02");
   写入.写文本(键);

@@ -10,6 +10,7 @@
 // within that second, so two cards never share a key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,10 +21,13 @@ class 封包读取类;
 
 // How long a card can be asked for.
 inline constexpr std::int32_t k聊天卡秒数 = 600;
+// The most cards one speaker has stored at a time; a line past it links to no card.
+inline constexpr std::size_t k每人聊天卡数 = 20;
 
 // Builds and stores the card of the speaker's thing that the link payload names ("<kind>=<id>",
 // split at every "="; later parts ignored) and answers its key. A payload without "=" gets a
-// key under which nothing is stored; a kind that is not known gets the empty key. Every
+// key under which nothing is stored, and so does a speaker who holds k每人聊天卡数 cards
+// made within k聊天卡秒数; a kind that is not known gets the empty key. Every
 // body is taken from the speaker's own stores, whatever the payload's id names.
 std::string 社交_聊天属性(std::int32_t 角色ID, std::string_view 链接);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "net/mail_packet.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -54,58 +57,92 @@ std::string 申请附件(std::int32_t 等级, std::int32_t 头像, std::string_v
   return 记录;
 }
 
-// Writes a friend list to the character's row. A text kept for a failed save goes the
-// same way, after it, so no older list lands over this one.
-bool 写好友库(std::int32_t 角色ID, const std::string& 文本) {
-  if (待写文本(角色ID, k好友后缀) && 交给待写(角色ID, k好友后缀, 文本)) return true;
-  const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::update_friend_store, {文本, 角色ID});
-  if (!结果.ok) 输出系统日志("好友写入失败:" + std::to_string(角色ID) + " " + 结果.error);
-  return 结果.ok;
+// Writes a friend list to the character's row, then 然后 with the outcome on the logic
+// executor. A text kept for a failed save goes the same way, after it, so no older list
+// lands over this one; any other list is written by the worker pool, the session held.
+void 写好友库(net::ConnectionId 连接, std::int32_t 角色ID, std::string 文本, std::function<void(bool)> 然后) {
+  if (待写文本(角色ID, k好友后缀) && 交给待写(角色ID, k好友后缀, 文本)) {
+    然后(true);
+    return;
+  }
+  auto 写成 = std::make_shared<bool>(false);
+  net::读库后回复(
+      连接,
+      [角色ID, 文本 = std::move(文本), 写成] {
+        const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::update_friend_store, {文本, 角色ID});
+        if (!结果.ok) 输出系统日志("好友写入失败:" + std::to_string(角色ID) + " " + 结果.error);
+        *写成 = 结果.ok;
+      },
+      [写成, 然后 = std::move(然后)] { 然后(*写成); });
 }
 
-// Adds the entry to the cached list of the owner and writes the list to its row. False
-// when the list is not cached (nothing changes) or the row was not written.
-bool 加入好友(std::int32_t 主人ID, const 好友记录& 记录, bool& 已缓存) {
+// Adds the entry to the cached list of the owner: the list as the cache holds it now, as
+// any writer of it left it, to be written to the row. Nothing when the list is not cached
+// (nothing changes then).
+std::optional<std::string> 加入缓存好友(std::int32_t 主人ID, const 好友记录& 记录) {
   好友类 好友们;
-  已缓存 = 好友们.打开好友(主人ID);
-  if (!已缓存) return false;
+  if (!好友们.打开好友(主人ID)) return std::nullopt;
   好友们.置键值表(记录.id, 记录);
   好友们.保存好友();
-  // The list as the cache holds it now, as any writer of it left it.
   const std::optional<std::string> 文本 = 文档缓存().get(std::to_string(主人ID) + std::string(k好友后缀));
-  if (!文本) return false;
   配置表 列表;
-  if (!列表.parse(*文本)) return false;
-  return 写好友库(主人ID, 列表.dump());
+  if (!文本 || !列表.parse(*文本)) return std::string();
+  return 列表.dump();
 }
 
-// Removes the friend from the owner's list: the cached one, else the stored one (a
-// friendship removed only on one side would come back from the row). The removed entry,
-// empty when the list did not hold it.
-好友记录 移除好友(std::int32_t 主人ID, std::int32_t 好友ID) {
-  好友记录 记录;
-  if (主人ID <= 0) return 记录;
-  好友类 好友们;
-  if (好友们.打开好友(主人ID)) {
-    if (!好友们.是否存在(好友ID)) return 记录;
-    好友们.取好友(好友ID, 记录);
-    好友们.删除好友(好友ID);
-    好友们.保存好友();
-    return 记录;
+// Adds the entry to the owner's cached list and writes the list to its row; 然后 gets
+// whether both happened. Nothing is done, and 然后 not called, when the list is not cached.
+bool 加入好友(net::ConnectionId 连接, std::int32_t 主人ID, const 好友记录& 记录, std::function<void(bool)> 然后) {
+  std::optional<std::string> 文本 = 加入缓存好友(主人ID, 记录);
+  if (!文本) return false;
+  if (文本->empty()) {
+    然后(false);
+  } else {
+    写好友库(连接, 主人ID, std::move(*文本), std::move(然后));
   }
+  return true;
+}
+
+// The entry of the friend in a stored list, and the list without it; an empty entry when
+// the list does not hold it. Worker pool: it reads the row.
+std::pair<好友记录, std::string> 读库移除(std::int32_t 主人ID, std::int32_t 好友ID) {
+  好友记录 记录;
   std::optional<std::string> 文本 = 待写文本(主人ID, k好友后缀);
   if (!文本) {
     const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_friend_store, {主人ID});
-    if (!行.ok || !行.has_row()) return 记录;
+    if (!行.ok || !行.has_row()) return {记录, {}};
     文本 = 行.text(0, std::size_t{0});
   }
   配置表 列表;
   const std::string 键 = std::to_string(好友ID);
-  if (!列表.parse(*文本) || !列表.is_object(键)) return 记录;
+  if (!列表.parse(*文本) || !列表.is_object(键)) return {记录, {}};
   json映射好友(列表.object(键), 记录);
   列表.remove(键);
-  写好友库(主人ID, 列表.dump());
-  return 记录;
+  return {记录, 列表.dump()};
+}
+
+// Removes the friend from the owner's list: the cached one, else the stored one (a
+// friendship removed only on one side would come back from the row). 然后 gets the
+// removed entry, empty when the list did not hold it, on the logic executor.
+void 移除好友(net::ConnectionId 连接, std::int32_t 主人ID, std::int32_t 好友ID, std::function<void(好友记录)> 然后) {
+  if (主人ID <= 0) return 然后(好友记录{});
+  好友类 好友们;
+  if (好友们.打开好友(主人ID)) {
+    好友记录 记录;
+    if (好友们.是否存在(好友ID)) {
+      好友们.取好友(好友ID, 记录);
+      好友们.删除好友(好友ID);
+      好友们.保存好友();
+    }
+    return 然后(记录);
+  }
+  auto 读到 = std::make_shared<std::pair<好友记录, std::string>>();
+  net::读库后回复(
+      连接, [主人ID, 好友ID, 读到] { *读到 = 读库移除(主人ID, 好友ID); },
+      [连接, 主人ID, 读到, 然后 = std::move(然后)] {
+        if (读到->first.id == 0) return 然后(读到->first);
+        写好友库(连接, 主人ID, std::move(读到->second), [读到, 然后](bool) { 然后(读到->first); });
+      });
 }
 
 void 移除包(发送缓冲& 缓冲, const 好友记录& 记录) {
@@ -146,24 +183,29 @@ void 忘记好友申请(std::int32_t 角色ID) {
 void 好友_准备添加(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("好友_准备添加");
   const std::string 方式 = 读取.读文本();
-  const std::string 名字 = 读取.读文本();
+  std::string 名字 = 读取.读文本();
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  std::int32_t 对方ID = 0;
-  if (!MySQL名字取ID(名字, 对方ID) || 对方ID == 角色ID) return;
-  好友类 好友们;
-  if (好友们.打开好友(角色ID) && 好友们.是否存在(对方ID)) {
-    文本提示(连接, "对方已经是你的好友了!");
-    return;
-  }
-  if (方式 != "1") return;
-  封包写入类 写入;
-  写入.写短整数(0xA028, true);
-  写入.写文本(名字);
-  写入.写文本(std::to_string(对方ID));
-  写入.写整数(123456, true);
-  写入.写字节(0);
-  服务_Send(连接, 写入.取封包());
+  // The name is looked up by the worker pool: a request never waits on the database here.
+  auto 对方ID = std::make_shared<std::int32_t>(0);
+  net::读库后回复(
+      连接, [名字, 对方ID] { MySQL名字取ID(名字, *对方ID); },
+      [连接, 角色ID, 方式, 名字, 对方ID] {
+        if (*对方ID == 0 || *对方ID == 角色ID) return;
+        好友类 好友们;
+        if (好友们.打开好友(角色ID) && 好友们.是否存在(*对方ID)) {
+          文本提示(连接, "对方已经是你的好友了!");
+          return;
+        }
+        if (方式 != "1") return;
+        封包写入类 写入;
+        写入.写短整数(0xA028, true);
+        写入.写文本(名字);
+        写入.写文本(std::to_string(*对方ID));
+        写入.写整数(123456, true);
+        写入.写字节(0);
+        服务_Send(连接, 写入.取封包());
+      });
 }
 
 void 好友_确定添加(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -214,21 +256,24 @@ void 确定添加好友(net::ConnectionId 连接, 封包读取类& 读取) {
   const 好友记录 给本人 = 新好友(申请人, 角色ID);
   const 好友记录 给申请人 = 新好友(本人, 申请人ID);
 
-  发送缓冲 缓冲;
-  bool 已缓存 = false;
-  const bool 本人已写 = 加入好友(角色ID, 给本人, 已缓存);
-  申请确定包(缓冲, 申请人名字, 申请人十六进制, 申请附件(给本人.等级, 给本人.外观, 给本人.帮派), 记录ID,
-            k邮件状态_已去);
-  单个好友包(给本人, 缓冲);
-  if (本人已写) 取文本提示(缓冲, "你成功添加#R" + 申请人.text("名字") + "#n为好友！");
-  服务_Send_快速(连接, 缓冲);
-
-  const bool 申请人已写 = 加入好友(申请人ID, 给申请人, 已缓存);
-  if (!已缓存) return;
-  发送缓冲 对方缓冲;
-  单个好友包(给申请人, 对方缓冲);
-  if (申请人已写) 取文本提示(对方缓冲, "#R" + 本人.text("名字") + "#n已经成为了你好友！");
-  服务_Send_快速(客户表().ID取客户(申请人ID), 对方缓冲);
+  // The answerer's side, then the requester's: each list is written to its row before its
+  // owner is told.
+  const auto 告知申请人 = [申请人ID, 给申请人, 名字 = 本人.text("名字")](bool 已写) {
+    发送缓冲 对方缓冲;
+    单个好友包(给申请人, 对方缓冲);
+    if (已写) 取文本提示(对方缓冲, "#R" + 名字 + "#n已经成为了你好友！");
+    服务_Send_快速(客户表().ID取客户(申请人ID), 对方缓冲);
+  };
+  const auto 告知本人 = [=](bool 已写) {
+    发送缓冲 缓冲;
+    申请确定包(缓冲, 申请人名字, 申请人十六进制, 申请附件(给本人.等级, 给本人.外观, 给本人.帮派), 记录ID,
+              k邮件状态_已去);
+    单个好友包(给本人, 缓冲);
+    if (已写) 取文本提示(缓冲, "你成功添加#R" + 申请人.text("名字") + "#n为好友！");
+    服务_Send_快速(连接, 缓冲);
+    加入好友(连接, 申请人ID, 给申请人, 告知申请人);
+  };
+  if (!加入好友(连接, 角色ID, 给本人, 告知本人)) 告知本人(false);
 }
 
 void 删除好友(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -237,19 +282,26 @@ void 删除好友(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 名字 = 读取.读文本();
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  const std::int32_t 好友ID = 名字取ID(名字);
-  const 好友记录 本方 = 移除好友(角色ID, 好友ID);
-  const 好友记录 对方 = 好友ID == 角色ID ? 好友记录{} : 移除好友(好友ID, 角色ID);
+  auto 好友ID = std::make_shared<std::int32_t>(0);
+  net::读库后回复(
+      连接, [名字, 好友ID] { *好友ID = 名字取ID(名字); },
+      [连接, 角色ID, 好友ID] {
+        移除好友(连接, 角色ID, *好友ID, [连接, 角色ID, 好友ID = *好友ID](好友记录 本方) {
+          const auto 告知 = [连接, 好友ID, 本方](好友记录 对方) {
+            发送缓冲 缓冲;
+            移除包(缓冲, 本方);
+            取文本提示(缓冲, "你已经与#R" + 本方.名称 + "#n解除了好友关系!");
+            服务_Send_快速(连接, 缓冲);
 
-  发送缓冲 缓冲;
-  移除包(缓冲, 本方);
-  取文本提示(缓冲, "你已经与#R" + 本方.名称 + "#n解除了好友关系!");
-  服务_Send_快速(连接, 缓冲);
-
-  const net::ConnectionId 好友连接 = 好友ID > 0 ? 客户表().ID取客户(好友ID) : 0;
-  if (好友连接 == 0 || 对方.id == 0) return;
-  发送缓冲 对方缓冲;
-  移除包(对方缓冲, 对方);
-  取文本提示(对方缓冲, "#R" + 对方.名称 + "#n与你已经解除了好友关系!");
-  服务_Send_快速(好友连接, 对方缓冲);
+            const net::ConnectionId 好友连接 = 好友ID > 0 ? 客户表().ID取客户(好友ID) : 0;
+            if (好友连接 == 0 || 对方.id == 0) return;
+            发送缓冲 对方缓冲;
+            移除包(对方缓冲, 对方);
+            取文本提示(对方缓冲, "#R" + 对方.名称 + "#n与你已经解除了好友关系!");
+            服务_Send_快速(好友连接, 对方缓冲);
+          };
+          if (好友ID == 角色ID) return 告知(好友记录{});
+          移除好友(连接, 好友ID, 角色ID, 告知);
+        });
+      });
 }

@@ -133,6 +133,7 @@ void 队伍类::置队伍(std::int32_t 队伍索引, 队伍记录& 队伍) {
   槽* 目标 = 取使用中(队伍索引);
   if (目标 == nullptr) return;
   队伍.试道 = 目标->记录.试道;
+  队伍.投票类型 = 目标->记录.投票类型;
   std::swap(目标->记录, 队伍);
 }
 
@@ -210,4 +211,13 @@ void 队伍类::置队伍试道(std::int32_t 队伍索引, std::int32_t 值) {
 std::int32_t 队伍类::取队伍试道(std::int32_t 队伍索引) const {
   const 槽* 队伍 = 取槽(队伍索引);
   return 队伍 == nullptr ? 0 : 队伍->记录.试道;
+}
+
+void 队伍类::置投票类型(std::int32_t 队伍索引, std::string_view 类型) {
+  if (槽* 队伍 = 取使用中(队伍索引)) 队伍->记录.投票类型 = 类型;
+}
+
+std::string 队伍类::取投票类型(std::int32_t 队伍索引) const {
+  const 槽* 队伍 = 取槽(队伍索引);
+  return 队伍 == nullptr || !队伍->使用中 ? std::string() : 队伍->记录.投票类型;
 }

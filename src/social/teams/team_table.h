@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/position.h"
@@ -34,10 +36,13 @@ struct 队员记录 {
 };
 
 // One team: its members (the leader first at creation, then in joining order, at most
-// five) and the arena flag (1 when the team belongs to the arena tournament).
+// five), the arena flag (1 when the team belongs to the arena tournament) and the kind
+// of the vote the team has open (empty when none is): each team's vote acts on what that
+// team opened, never on another team's.
 struct 队伍记录 {
   std::vector<队员记录> 队员;
   std::int32_t 试道 = 0;
+  std::string 投票类型;
 
   bool operator==(const 队伍记录&) const = default;
 };
@@ -73,7 +78,7 @@ class 队伍类 {
   // only with 含暂离.
   void 队伍发送_索引(std::span<const std::uint8_t> 封包, net::ConnectionId 连接, bool 含暂离) const;
   // The caller's list goes into the team and the caller gets the old record back; the
-  // team keeps its arena flag (the caller's record takes it first).
+  // team keeps its arena flag and its open vote (the caller's record takes them first).
   void 置队伍(std::int32_t 队伍索引, 队伍记录& 队伍);
   // Ends a team in use: every member's team entry goes, the record is emptied and the
   // number queued again.
@@ -97,6 +102,9 @@ class 队伍类 {
   void 归队处理(net::ConnectionId 连接);
   void 置队伍试道(std::int32_t 队伍索引, std::int32_t 值);
   std::int32_t 取队伍试道(std::int32_t 队伍索引) const;
+  // The kind of the team's open vote; empty for none, and for a number not in use.
+  void 置投票类型(std::int32_t 队伍索引, std::string_view 类型);
+  std::string 取投票类型(std::int32_t 队伍索引) const;
 
  private:
   struct 槽 {

@@ -271,15 +271,16 @@ class Turnabout : public net_test::OnlineTest {
 // cached document stays as it was.
 TEST_F(Turnabout, APlayerSeesTheExchangedCopyAndKeepsHisDocument) {
   const std::int32_t player = id(0);
-  character(player,
-            R"("等级":60,"门派":1,"颠倒属性名A":"附加物伤","颠倒属性名B":"附加法伤","附加物伤":300,"附加法伤":10,)"
-            R"("气血储备":0,"法力储备":100)");
+  character(player, R"("等级":60,"门派":1,"附加物伤":300,"附加法伤":10,"气血储备":0,"法力储备":100)");
   const std::string stored = cached(player, "角色").dump();
   test_support::ProtocolClient& client = online(player);
   阵容成员记录 target = fighter(player, k类别玩家);
   logic([&] { target.连接ID = 客户表().ID取客户(player); });
   发送缓冲 both;
-  logic([&] { 出手辅助天技(both, "颠倒乾坤", 3, target, fighter(1, k类别玩家), false); });
+  阵容成员记录 caster = fighter(1, k类别玩家);
+  caster.颠倒属性名A = "附加物伤";
+  caster.颠倒属性名B = "附加法伤";
+  logic([&] { 出手辅助天技(both, "颠倒乾坤", 3, target, caster, false); });
   EXPECT_EQ(target.状态.颠倒乾坤, 5);
   EXPECT_EQ(commands(both), Packets{"2D ED"});
   EXPECT_EQ(cached(player, "角色").dump(), stored);
@@ -308,23 +309,27 @@ TEST_F(Turnabout, OnlyAPlayersCombatValuesAreExchanged) {
   struct Case {
     const char* what;
     std::int32_t kind;
-    const char* names;
+    const char* a;
+    const char* b;
   };
   const Case cases[] = {
-      {"a pet", k类别宠物, R"("颠倒属性名A":"附加物伤","颠倒属性名B":"附加法伤")"},
-      {"a name outside the combat values", k类别玩家, R"("颠倒属性名A":"附加物伤","颠倒属性名B":"游戏币")"},
-      {"no names", k类别玩家, ""},
+      {"a pet", k类别宠物, "附加物伤", "附加法伤"},
+      {"a name outside the combat values", k类别玩家, "附加物伤", "游戏币"},
+      {"no names", k类别玩家, "", ""},
   };
   int n = 1;
   for (const Case& c : cases) {
     const std::int32_t player = id(n++);
-    character(player, std::string(R"("等级":60,"附加物伤":300,"游戏币":10)") + (*c.names ? "," : "") + c.names);
+    character(player, R"("等级":60,"附加物伤":300,"游戏币":10)");
+    阵容成员记录 caster = fighter(1, k类别玩家);
+    caster.颠倒属性名A = c.a;
+    caster.颠倒属性名B = c.b;
     test_support::ProtocolClient& client = online(player);
     阵容成员记录 target = fighter(player, c.kind);
     logic([&] { target.连接ID = 客户表().ID取客户(player); });
     const 战斗属性记录 before = target.属性;
     发送缓冲 both;
-    logic([&] { 出手辅助天技(both, "颠倒乾坤", 3, target, fighter(1, k类别玩家), false); });
+    logic([&] { 出手辅助天技(both, "颠倒乾坤", 3, target, caster, false); });
     EXPECT_EQ(target.状态.颠倒乾坤, 5) << c.what;
     EXPECT_EQ(target.属性, before) << c.what;
     EXPECT_TRUE(client.no_reply_within()) << c.what;

@@ -1,0 +1,37 @@
+#include "economy/commands.h"
+
+#include <cstdlib>
+
+#include "economy/market/browsing.h"
+#include "economy/market/listing.h"
+#include "economy/market/stall.h"
+#include "economy/shops/system_sale.h"
+#include "economy/trade_step.h"
+#include "net/commands.h"
+#include "net/f908.h"
+
+namespace economy {
+
+void register_commands() {
+  命令表类& 表 = 封包命令表();
+  命令表类& 二级 = 二级封包命令表();
+
+  // The stall market: listing, the own stall and its changes.
+  表.注册(0x40C6, 集市_上架商品);
+  表.注册(0x811E, 集市_物品改价);
+  二级.注册(40015, 集市_打开集市);
+  二级.注册(40016, 集市_取下商品);
+  二级.注册(40022, 集市_取回金币);
+  // Browsing and buying.
+  二级.注册(40018, 集市_搜寻商品);
+  表.注册(0x30CA, 集市_购买商品);
+  表.注册(0xB028, 集市_查看在售);
+  表.注册(0x10CD, 集市_查看商品);
+  // Bag units sold to the server.
+  二级.注册(30006, 背包_出售物品);
+
+  // A test's crash point inside the trade step (see trade_step.h).
+  if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);
+}
+
+}  // namespace economy

@@ -1,0 +1,645 @@
+#include "economy/trade_step.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+
+#include "character/bag_store.h"
+#include "character/document.h"
+#include "character/document_cache.h"
+#include "character/save_cycle.h"
+#include "character/save_order.h"
+#include "core/executor.h"
+#include "core/log.h"
+#include "core/number_helpers.h"
+#include "core/text_helpers.h"
+#include "core/trace.h"
+#include "economy/market/market_table.h"
+#include "items/item_grant.h"
+#include "session/held_work.h"
+
+namespace economy {
+namespace {
+
+constexpr const char* k交易 = "交易";
+constexpr const char* k已取 = "取";    // taken; the outcome not known here yet
+constexpr const char* k已成 = "结";    // given what the trade recorded
+constexpr const char* k已退 = "退";    // given back what was taken
+constexpr std::int32_t k记录成交 = 1;
+constexpr std::int32_t k记录取消 = 0;
+constexpr unsigned int kDuplicateEntry = 1062;
+// How long an unknown outcome waits before the database is asked again.
+constexpr std::chrono::seconds k重问间隔{1};
+
+std::atomic<std::int32_t> 在途{0};
+std::string 中断点;
+
+void 中断(std::string_view 写入) {
+  if (!中断点.empty() && 中断点 == 写入) ::kill(::getpid(), SIGKILL);
+}
+
+// ---- documents
+
+std::string 文档键(std::int32_t 角色ID, std::string_view 后缀) { return std::to_string(角色ID) + std::string(后缀); }
+
+core::JsonTable 读文档(std::int32_t 角色ID, std::string_view 后缀) {
+  const character::DocumentRead 读 = 文档缓存().read_document(文档键(角色ID, 后缀));
+  return 读.document ? *读.document : core::JsonTable();
+}
+
+bool 写文档(std::int32_t 角色ID, std::string_view 后缀, const core::JsonTable& 文档) {
+  return 文档缓存().set_document(文档键(角色ID, 后缀), 文档).stored();
+}
+
+core::JsonTable 取笔记(const core::JsonTable& 角色, const std::string& 键) {
+  return 角色.object(std::string(k交易)).object(键);
+}
+
+// The 角色 document with the note of 键 replaced (or removed when 笔记 is empty).
+void 置笔记(core::JsonTable& 角色, const std::string& 键, const core::JsonTable& 笔记) {
+  core::JsonTable 全部 = 角色.object(k交易);
+  if (笔记.empty()) {
+    全部.remove(键);
+  } else {
+    全部.set_object(键, 笔记);
+  }
+  if (全部.empty()) {
+    角色.remove(k交易);
+  } else {
+    角色.set_object(k交易, 全部);
+  }
+}
+
+core::JsonTable 格内容(const core::JsonTable& 背包, std::int32_t 格) { return 背包.object(std::to_string(格)); }
+
+bool 同内容(const core::JsonTable& 甲, const core::JsonTable& 乙) { return 甲.dump() == 乙.dump(); }
+
+std::int32_t 数量之(const core::JsonTable& 物品) { return std::max(1, 物品.integer("//0.203")); }
+
+// Currencies of a trade into the 角色 document, each held within 0..cap.
+void 加货币(core::JsonTable& 角色, const 交易物& 物, int 方向) {
+  for (const auto& [字段, 数额] : 物.货币) {
+    角色.set_int(字段, 封顶相加(角色.integer64(字段), static_cast<double>(方向 * 数额)));
+  }
+}
+
+// Brings each slot the note names to its "后" content when it holds the "前" one. A slot
+// that holds neither is left alone: it comes back with the units the place was to give
+// ("物"), for the caller to place elsewhere.
+std::vector<std::pair<std::string, core::JsonTable>> 落位(core::JsonTable& 背包, const core::JsonTable& 位置,
+                                                         bool& 变了) {
+  std::vector<std::pair<std::string, core::JsonTable>> 无处;
+  for (const std::string& 格 : 位置.member_names()) {
+    const core::JsonTable 记 = 位置.object(格);
+    const core::JsonTable 前 = 记.object("前");
+    const core::JsonTable 后 = 记.object("后");
+    const core::JsonTable 现 = 背包.object(格);
+    if (同内容(现, 后)) continue;
+    if (同内容(现, 前)) {
+      if (后.empty()) {
+        背包.remove(格);
+      } else {
+        背包.set_object(格, 后);
+      }
+      变了 = true;
+      continue;
+    }
+    输出系统日志("交易落位冲突:" + 格 + " " + 现.dump());
+    无处.emplace_back(格, 记.object("物"));
+  }
+  return 无处;
+}
+
+// Puts the item into the opened bag (stacks of its name with room first, for a
+// stackable name, then empty slots) and names each place in 位置 with its content before
+// and after. What found no room stays in 物 (empty when all went in).
+void 放入背包(背包类& 袋, core::JsonTable& 物, core::JsonTable& 位置) {
+  if (!背包类::可置物品(物)) return;
+  const std::string 名字 = 物.text("//0.1");
+  const bool 叠加 = 可叠加(名字);
+  std::int32_t 余 = 数量之(物);
+  while (余 > 0) {
+    std::int32_t 已有 = 0;
+    const std::int32_t 格 =
+        叠加 ? 袋.取背包空位叠加(名字, 物.integer("//0.270"), 已有, 物.integer("//0.31")) : 袋.取背包空位();
+    if (格 == 0) break;
+    const std::int32_t 放 = 叠加 ? std::min(余, 背包类::堆叠上限 - 已有) : 余;
+    const core::JsonTable 前 = 已有 > 0 ? 袋.取物品(格) : core::JsonTable();
+    core::JsonTable 后 = 已有 > 0 ? 前 : 物;
+    后.set_int("//0.203", 已有 + 放);
+    袋.置物品(格, 后);
+    core::JsonTable 单位 = 物;
+    单位.set_int("//0.203", 放);
+    const std::string 位 = std::to_string(格);
+    // A slot filled twice in one round keeps what it held before the first.
+    core::JsonTable 记 = 位置.object(位);
+    if (!记.has("前")) 记.set_object("前", 前);
+    记.set_object("后", 后);
+    记.set_object("物", 单位);
+    位置.set_object(位, 记);
+    余 -= 放;
+  }
+  if (余 == 0) {
+    物 = core::JsonTable();
+  } else {
+    物.set_int("//0.203", 余);
+  }
+}
+
+// ---- the per-character queue
+
+struct 角色队列 {
+  bool 忙 = false;
+  std::deque<std::function<void(std::function<void()>)>> 等;
+};
+
+std::unordered_map<std::int32_t, 角色队列>& 队列表() {
+  static auto* 表 = new std::unordered_map<std::int32_t, 角色队列>;
+  return *表;
+}
+
+void 下一个(std::int32_t 角色ID) {
+  auto 项 = 队列表().find(角色ID);
+  if (项 == 队列表().end()) return;
+  if (项->second.等.empty()) {
+    队列表().erase(项);
+    return;
+  }
+  项->second.忙 = true;
+  auto 任务 = std::move(项->second.等.front());
+  项->second.等.pop_front();
+  任务([角色ID] {
+    --在途;
+    下一个(角色ID);
+  });
+}
+
+void 排队(std::int32_t 角色ID, std::function<void(std::function<void()>)> 任务) {
+  ++在途;
+  角色队列& 队 = 队列表()[角色ID];
+  队.等.push_back(std::move(任务));
+  if (!队.忙) 下一个(角色ID);
+}
+
+// ---- settling one note
+
+using 续 = std::function<void()>;
+
+// Runs 然后 once the character's save has reached the database; 然后(false) when it did
+// not (the note then waits for the next resolution).
+void 存好后(std::int32_t 角色ID, std::function<void(bool)> 然后) {
+  存档角色(角色ID);
+  存档结束后(角色ID, [角色ID, 然后 = std::move(然后)] {
+    const auto 未存 = 未存档角色();
+    然后(std::find(未存.begin(), 未存.end(), 角色ID) == 未存.end());
+  });
+}
+
+// The note is done: its row (recorded or cancelled) goes first, then the note.
+void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成) {
+  core::post_worker_then_logic(
+      [键, 角色ID] { 游戏库连接池().run(core::GameSql::delete_trade_record, {键, 角色ID}); },
+      [角色ID, 键, 完成 = std::move(完成)] {
+        core::JsonTable 角色 = 读文档(角色ID, "角色");
+        置笔记(角色, 键, core::JsonTable());
+        写文档(角色ID, "角色", 角色);
+        完成();
+      });
+}
+
+// A note of state 结 or 退: its places brought to their content, what had no place given
+// to empty slots where there are some; when nothing waits any more and the save holds
+// it, the note goes.
+using 落格表 = std::shared_ptr<std::vector<std::pair<std::int32_t, core::JsonTable>>>;
+
+void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr) {
+  core::JsonTable 角色 = 读文档(角色ID, "角色");
+  core::JsonTable 笔记 = 取笔记(角色, 键);
+  if (笔记.empty()) return 完成();
+  core::JsonTable 背包 = 读文档(角色ID, "背包");
+  core::JsonTable 新格 = 笔记.object("格");
+  bool 变了 = false;
+  std::vector<core::JsonTable> 待给;
+  // A place taken by something else since gives its units elsewhere, once.
+  for (auto& [格, 物] : 落位(背包, 新格, 变了)) {
+    新格.remove(格);
+    if (!物.empty()) 待给.push_back(std::move(物));
+  }
+  // Items that found no slot before wait in "待给" (a list kept as an object by index).
+  const core::JsonTable 旧待给 = 笔记.object("待给");
+  for (const std::string& 序 : 旧待给.member_names()) 待给.push_back(旧待给.object(序));
+  core::JsonTable 仍待;
+  if (!待给.empty()) {
+    背包类 袋;
+    袋.打开背包(角色ID);
+    // The slots still free once the note's own places are filled.
+    for (const std::string& 格 : 新格.member_names()) {
+      const core::JsonTable 内容 = 背包.object(格);
+      if (内容.empty()) {
+        袋.删物品(core::text_to_int32(格));
+      } else {
+        袋.置物品(core::text_to_int32(格), 内容);
+      }
+    }
+    int 序 = 0;
+    for (core::JsonTable 物 : 待给) {
+      放入背包(袋, 物, 新格);
+      if (!物.empty()) 仍待.set_object(std::to_string(序++), 物);
+    }
+  }
+  // The places it will fill are in the note before the bag changes.
+  笔记.set_object("格", 新格);
+  笔记.remove("待给");
+  if (!仍待.empty()) 笔记.set_object("待给", 仍待);
+  置笔记(角色, 键, 笔记);
+  写文档(角色ID, "角色", 角色);
+  文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成), 落格]() mutable {
+    core::JsonTable 袋 = 读文档(角色ID, "背包");
+    bool 改 = false;
+    // The bag changed under the note meanwhile: the places are chosen again.
+    if (!落位(袋, 笔记.object("格"), 改).empty()) return 完成笔记(角色ID, 键, std::move(完成), 落格);
+    if (改) 写文档(角色ID, "背包", 袋);
+    if (落格) {
+      const core::JsonTable 格 = 笔记.object("格");
+      for (const std::string& 位 : 格.member_names()) 落格->emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
+    }
+    文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成)]() mutable {
+      中断("settle");
+      // What found no slot stays recorded, note and row, for the next resolution.
+      if (笔记.is_object("待给")) return 完成();
+      if (笔记.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
+      存好后(角色ID, [角色ID, 键, 完成 = std::move(完成)](bool 存好) mutable {
+        if (!存好) return 完成();
+        收笔记(角色ID, 键, std::move(完成));
+      });
+    });
+  });
+}
+
+// The trade committed: the take is made where it did not land, then the note turns to 结
+// with what the character receives.
+void 转成(std::int32_t 角色ID, const std::string& 键, const 交易物& 收到, 续 完成, 落格表 落格 = nullptr) {
+  core::JsonTable 角色 = 读文档(角色ID, "角色");
+  core::JsonTable 笔记 = 取笔记(角色, 键);
+  core::JsonTable 背包 = 读文档(角色ID, "背包");
+  bool 变了 = false;
+  if (笔记.text("状态") == k已取) 落位(背包, 笔记.object("格"), 变了);
+  if (变了) 写文档(角色ID, "背包", 背包);
+  core::JsonTable 新;
+  新.set_text("状态", k已成);
+  core::JsonTable 待给;
+  for (std::size_t 序 = 0; 序 < 收到.物品.size(); ++序) 待给.set_object(std::to_string(序), 收到.物品[序]);
+  if (!待给.empty()) 新.set_object("待给", 待给);
+  加货币(角色, 收到, 1);
+  置笔记(角色, 键, 新);
+  // The currencies and the note are one write; the bag (when the take had to be made) is
+  // in Memcached before it.
+  文档缓存().after_written(角色ID, [角色ID, 键, 角色, 完成 = std::move(完成), 落格]() mutable {
+    写文档(角色ID, "角色", 角色);
+    完成笔记(角色ID, 键, std::move(完成), 落格);
+  });
+}
+
+// The trade did not commit: what was taken goes back.
+void 转退(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr) {
+  core::JsonTable 角色 = 读文档(角色ID, "角色");
+  core::JsonTable 笔记 = 取笔记(角色, 键);
+  if (笔记.empty()) return 完成();
+  if (笔记.text("状态") != k已取) return 完成笔记(角色ID, 键, std::move(完成), 落格);
+  core::JsonTable 新;
+  新.set_text("状态", k已退);
+  core::JsonTable 回格;
+  const core::JsonTable 格 = 笔记.object("格");
+  for (const std::string& 位 : 格.member_names()) {
+    core::JsonTable 记;
+    记.set_object("前", 格.object(位).object("后"));
+    记.set_object("后", 格.object(位).object("前"));
+    记.set_object("物", 格.object(位).object("物"));
+    回格.set_object(位, 记);
+  }
+  新.set_object("格", 回格);
+  加货币(角色, 交易物::从文档(笔记.object("给出")), 1);
+  置笔记(角色, 键, 新);
+  写文档(角色ID, "角色", 角色);
+  完成笔记(角色ID, 键, std::move(完成), 落格);
+}
+
+// ---- resolution
+
+struct 查得 {
+  交易结果::结局 结果 = 交易结果::结局::不明;
+  交易物 收到;
+};
+
+// On a worker: the row of a note whose outcome is not known here. Absent, it is written
+// cancelled first, so a commit still on its way can no longer land.
+查得 查记录(const std::string& 键, std::int32_t 角色ID) {
+  查得 得;
+  core::DbLease 连接 = 游戏库连接池().acquire();
+  for (int 次 = 0; 次 < 2; ++次) {
+    const core::DbResult 行 = 连接.run(core::GameSql::select_trade_record, {键, 角色ID});
+    if (!行.ok) return 得;
+    if (行.has_row()) {
+      const bool 成交 = core::text_to_int32(行.text(0, 0)) == k记录成交;
+      得.结果 = 成交 ? 交易结果::结局::成交 : 交易结果::结局::拒绝;
+      if (成交) 得.收到 = 交易物::从文档(core::JsonTable::from_text(行.text(0, 1)));
+      return 得;
+    }
+    const core::DbResult 插 = 连接.run(core::GameSql::insert_trade_record, {键, 角色ID, "{}", k记录取消});
+    if (插.ok) {
+      得.结果 = 交易结果::结局::拒绝;
+      return 得;
+    }
+    if (插.error_number != kDuplicateEntry) return 得;
+  }
+  return 得;
+}
+
+struct 恢复项 {
+  std::string 键;
+  std::string 状态;  // the note's; empty for a row recorded without a note
+  查得 得;
+};
+
+void 逐项恢复(std::int32_t 角色ID, std::shared_ptr<std::vector<恢复项>> 项, std::size_t 序, 续 完成);
+
+void 恢复一项(std::int32_t 角色ID, const 恢复项& 项, 续 完成) {
+  if (项.状态 == k已成 || 项.状态 == k已退) return 完成笔记(角色ID, 项.键, std::move(完成));
+  switch (项.得.结果) {
+    case 交易结果::结局::成交: return 转成(角色ID, 项.键, 项.得.收到, std::move(完成));
+    case 交易结果::结局::拒绝: return 转退(角色ID, 项.键, std::move(完成));
+    case 交易结果::结局::不明: return 完成();
+  }
+}
+
+void 逐项恢复(std::int32_t 角色ID, std::shared_ptr<std::vector<恢复项>> 项, std::size_t 序, 续 完成) {
+  if (序 >= 项->size()) return 完成();
+  恢复一项(角色ID, (*项)[序], [角色ID, 项, 序, 完成 = std::move(完成)]() mutable {
+    逐项恢复(角色ID, 项, 序 + 1, std::move(完成));
+  });
+}
+
+bool 有不明(const std::vector<恢复项>& 项) {
+  return std::any_of(项.begin(), 项.end(), [](const 恢复项& 一) {
+    return 一.状态 == k已取 && 一.得.结果 == 交易结果::结局::不明;
+  });
+}
+
+// Resolves every note and recorded row; while an outcome stays unknown, asks again
+// (when 等到底) or leaves it for the next resolution.
+void 恢复(std::int32_t 角色ID, bool 等到底, 续 完成) {
+  const core::JsonTable 全部 = 读文档(角色ID, "角色").object(k交易);
+  auto 项 = std::make_shared<std::vector<恢复项>>();
+  for (const std::string& 键 : 全部.member_names()) 项->push_back({键, 全部.object(键).text("状态"), {}});
+  core::post_worker_then_logic(
+      [角色ID, 项] {
+        for (恢复项& 一 : *项) {
+          if (一.状态 == k已取) 一.得 = 查记录(一.键, 角色ID);
+        }
+        // Rows recorded for a character that had no note: it only receives.
+        const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_trade_records_of, {角色ID});
+        for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
+          const std::string 键 = 行.text(序, 0);
+          if (std::any_of(项->begin(), 项->end(), [&](const 恢复项& 一) { return 一.键 == 键; })) continue;
+          查得 得{交易结果::结局::成交, 交易物::从文档(core::JsonTable::from_text(行.text(序, 1)))};
+          项->push_back({键, "", 得});
+        }
+      },
+      [角色ID, 等到底, 项, 完成 = std::move(完成)]() mutable {
+        const bool 再问 = 等到底 && 有不明(*项);
+        逐项恢复(角色ID, 项, 0, [角色ID, 再问, 完成 = std::move(完成)]() mutable {
+          if (!再问) return 完成();
+          core::post_worker_then_logic([] { std::this_thread::sleep_for(k重问间隔); },
+                                       [角色ID, 完成 = std::move(完成)]() mutable {
+                                         恢复(角色ID, true, std::move(完成));
+                                       });
+        });
+      });
+}
+
+// ---- one trade
+
+struct 进行 {
+  交易请求 请求;
+  std::string 键;
+  续 完成;
+  落格表 落格 = std::make_shared<std::vector<std::pair<std::int32_t, core::JsonTable>>>();
+};
+
+void 结束(const std::shared_ptr<进行>& 这, 交易结果 结果) {
+  结果.落格 = *这->落格;
+  if (这->请求.完成) 这->请求.完成(结果);
+  net::放开会话(这->请求.连接);
+  这->完成();
+}
+
+// Takes what the character gives, with the note; false (nothing taken) when the
+// documents no longer hold it.
+bool 取出(const std::shared_ptr<进行>& 这) {
+  const std::int32_t 角色ID = 这->请求.角色ID;
+  core::JsonTable 角色 = 读文档(角色ID, "角色");
+  const core::JsonTable 背包 = 读文档(角色ID, "背包");
+  if (角色.empty()) return false;
+  for (const auto& [字段, 数额] : 这->请求.给出.货币) {
+    if (数额 < 0 || 角色.integer64(字段) < 数额) return false;
+  }
+  core::JsonTable 格;
+  for (const auto& [位, 数] : 这->请求.给出.格数量) {
+    const core::JsonTable 现 = 格内容(背包, 位);
+    if (现.empty() || 数 < 1 || 数量之(现) < 数 || 格.has(std::to_string(位))) return false;
+    core::JsonTable 后 = 现;
+    if (数量之(现) == 数) {
+      后 = core::JsonTable();
+    } else {
+      后.set_int("//0.203", 数量之(现) - 数);
+    }
+    core::JsonTable 物 = 现;
+    物.set_int("//0.203", 数);
+    core::JsonTable 记;
+    记.set_object("前", 现);
+    记.set_object("后", 后);
+    记.set_object("物", 物);
+    格.set_object(std::to_string(位), 记);
+  }
+  core::JsonTable 笔记;
+  笔记.set_text("状态", k已取);
+  笔记.set_object("给出", 这->请求.给出.转文档());
+  if (!格.empty()) 笔记.set_object("格", 格);
+  加货币(角色, 这->请求.给出, -1);
+  置笔记(角色, 这->键, 笔记);
+  return 写文档(角色ID, "角色", 角色);
+}
+
+void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果);
+
+void 事务(const std::shared_ptr<进行>& 这) {
+  auto 结果 = std::make_shared<交易结果>();
+  core::post_worker_then_logic(
+      [这, 结果] {
+        core::DbLease 连接 = 游戏库连接池().acquire();
+        if (!连接.begin()) {
+          结果->结果 = 交易结果::结局::拒绝;
+          return;
+        }
+        *结果 = 这->请求.事务(连接);
+        if (结果->结果 != 交易结果::结局::成交) {
+          连接.rollback();
+          return;
+        }
+        // The giver's row is there even when it receives nothing: a cancellation written
+        // by a resolution meets it.
+        const std::int32_t 给者 = 这->请求.角色ID;
+        if (std::none_of(结果->收到.begin(), 结果->收到.end(), [&](const auto& 收) { return 收.first == 给者; })) {
+          结果->收到.emplace_back(给者, 交易物{});
+        }
+        for (const auto& [收者, 物] : 结果->收到) {
+          if (!连接.run(core::GameSql::insert_trade_record, {这->键, 收者, 物.转文档().dump(), k记录成交}).ok) {
+            连接.rollback();
+            结果->结果 = 交易结果::结局::拒绝;
+            return;
+          }
+        }
+        switch (连接.commit()) {
+          case core::DbLease::Commit::committed: break;
+          case core::DbLease::Commit::failed: 结果->结果 = 交易结果::结局::拒绝; break;
+          case core::DbLease::Commit::unknown: 结果->结果 = 交易结果::结局::不明; break;
+        }
+      },
+      [这, 结果] {
+        if (结果->结果 == 交易结果::结局::成交) 中断("commit");
+        落账(这, std::move(*结果));
+      });
+}
+
+void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果) {
+  const std::int32_t 角色ID = 这->请求.角色ID;
+  auto 共 = std::make_shared<交易结果>(std::move(结果));
+  auto 收尾 = [这, 共] { 结束(这, *共); };
+  switch (共->结果) {
+    case 交易结果::结局::成交: {
+      交易物 自己;
+      std::vector<std::int32_t> 他人;
+      for (const auto& [收者, 物] : 共->收到) {
+        if (收者 == 角色ID) {
+          自己 = 物;
+        } else {
+          他人.push_back(收者);
+        }
+      }
+      // A receiver in the game gets its part now; one that is not, at its entry.
+      for (std::int32_t 收者 : 他人) {
+        if (文档缓存().held(收者)) 交易恢复(收者);
+      }
+      return 转成(角色ID, 这->键, 自己, std::move(收尾), 这->落格);
+    }
+    case 交易结果::结局::拒绝:
+      return 转退(角色ID, 这->键, std::move(收尾), 这->落格);
+    case 交易结果::结局::不明:
+      // The note stays; the character's resolution asks until the database answers.
+      return 恢复(角色ID, true, std::move(收尾));
+  }
+}
+
+void 开始(const std::shared_ptr<进行>& 这) {
+  const std::int32_t 角色ID = 这->请求.角色ID;
+  // Whatever an earlier trade left is settled first, and the take waits for the writer,
+  // so the note describes what Memcached holds.
+  恢复(角色ID, false, [这, 角色ID] {
+    文档缓存().after_written(角色ID, [这, 角色ID] {
+      if (这->请求.检查 && !这->请求.检查()) {
+        net::放开会话(这->请求.连接);
+        return 这->完成();
+      }
+      if (!取出(这)) {
+        交易结果 拒;
+        return 结束(这, 拒);
+      }
+      文档缓存().after_written(角色ID, [这, 角色ID] {
+        中断("note");
+        const core::JsonTable 笔记 = 取笔记(读文档(角色ID, "角色"), 这->键);
+        core::JsonTable 背包 = 读文档(角色ID, "背包");
+        bool 变了 = false;
+        落位(背包, 笔记.object("格"), 变了);
+        if (变了) 写文档(角色ID, "背包", 背包);
+        文档缓存().after_written(角色ID, [这, 角色ID, 变了] {
+          if (变了) 中断("other");
+          存好后(角色ID, [这, 角色ID](bool 存好) {
+            // Without the take in the database the trade must not run: what the
+            // character gave goes back.
+            if (!存好) return 转退(角色ID, 这->键, [这] { 结束(这, 交易结果{}); }, 这->落格);
+            事务(这);
+          });
+        });
+      });
+    });
+  });
+}
+
+}  // namespace
+
+core::JsonTable 交易物::转文档() const {
+  core::JsonTable 文档;
+  core::JsonTable 币;
+  for (const auto& [字段, 数额] : 货币) 币.set_int(字段, 数额);
+  if (!币.empty()) 文档.set_object("货币", 币);
+  core::JsonTable 物;
+  for (std::size_t 序 = 0; 序 < 物品.size(); ++序) 物.set_object(std::to_string(序), 物品[序]);
+  if (!物.empty()) 文档.set_object("物品", 物);
+  core::JsonTable 格;
+  for (const auto& [位, 数] : 格数量) 格.set_int(std::to_string(位), 数);
+  if (!格.empty()) 文档.set_object("格", 格);
+  return 文档;
+}
+
+交易物 交易物::从文档(const core::JsonTable& 文档) {
+  交易物 物;
+  const core::JsonTable 币 = 文档.object("货币");
+  for (const std::string& 字段 : 币.member_names()) 物.货币.emplace_back(字段, 币.integer64(字段));
+  const core::JsonTable 品 = 文档.object("物品");
+  for (const std::string& 序 : 品.member_names()) 物.物品.push_back(品.object(序));
+  const core::JsonTable 格 = 文档.object("格");
+  for (const std::string& 位 : 格.member_names()) 物.格数量.emplace_back(core::text_to_int32(位), 格.integer(位));
+  return 物;
+}
+
+void 交易(交易请求 请求) {
+  TRACE_ROUTINE("交易");
+  net::保持会话(请求.连接);
+  const std::int32_t 角色ID = 请求.角色ID;
+  排队(角色ID, [请求 = std::move(请求)](续 完成) mutable {
+    auto 这 = std::make_shared<进行>(进行{std::move(请求), 新集市键(), std::move(完成)});
+    开始(这);
+  });
+}
+
+void 交易恢复(std::int32_t 角色ID, std::function<void()> 完成) {
+  TRACE_ROUTINE("交易恢复");
+  排队(角色ID, [角色ID, 完成 = std::move(完成)](续 下一个) mutable {
+    恢复(角色ID, false, [完成 = std::move(完成), 下一个 = std::move(下一个)] {
+      if (完成) 完成();
+      下一个();
+    });
+  });
+}
+
+std::int32_t 进行中交易数() { return 在途.load(); }
+
+bool 等待交易完成(std::chrono::milliseconds 限时) {
+  const auto 截止 = std::chrono::steady_clock::now() + 限时;
+  while (在途.load() > 0) {
+    if (std::chrono::steady_clock::now() >= 截止) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void 设置交易中断点(std::string 写入) { 中断点 = std::move(写入); }
+
+}  // namespace economy

@@ -1,0 +1,42 @@
+#include "items/workshop/workshop.h"
+
+#include <algorithm>
+
+#include "core/random.h"
+#include "core/text_helpers.h"
+#include "items/bag_slots.h"
+#include "net/panel_update.h"
+
+bool 是背包格(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背包末格; }
+
+bool 是穿戴格(std::int32_t 格) { return 格 >= 1 && 格 <= 10; }
+
+bool 是装备位置(std::int32_t 位置) { return 位置 == 1 || 位置 == 2 || 位置 == 3 || 位置 == 10; }
+
+bool 是装备(const 物品文档& 物品) {
+  return 物品.integer("//0.74") == k装备种类 && 是装备位置(物品.integer("//0.202"));
+}
+
+std::int64_t 工坊费用(std::int32_t 等级) { return (std::int64_t{等级} + 30) * 1000; }
+
+std::int64_t 工坊费用(const 物品文档& 物品) { return 工坊费用(物品.integer("//0.205")); }
+
+std::optional<std::int64_t> 扣费后余额(const 角色文档& 文档, std::int64_t 费用) {
+  const std::int64_t 余额 = 文档.integer64("游戏币");
+  if (费用 < 0 || 余额 < 费用) return std::nullopt;
+  return 余额 - 费用;
+}
+
+void 收取游戏币(角色文档& 文档, std::int64_t 费用, 发送缓冲& 批) {
+  const std::int64_t 余额 = 文档.integer64("游戏币") - 费用;
+  文档.set_int("游戏币", 余额);
+  置角色(文档);
+  更新角色面板包_整数型(批, 文档.integer("ID"), "001B03", static_cast<std::int32_t>(余额));
+}
+
+std::optional<std::int32_t> 取整数参数(std::string_view 文本) { return core::exact_int32(文本); }
+
+std::size_t 随机下标(std::size_t 数量) {
+  const auto 末 = static_cast<std::int32_t>(数量);
+  return static_cast<std::size_t>(std::clamp(外部_取随机数(1, 末), 1, 末) - 1);
+}

@@ -1,0 +1,218 @@
+// The trade step over real MariaDB and Memcached: what a character gives is taken once
+// and either reaches the other side or comes back, whatever the transaction decides and
+// wherever a crash left the documents.
+#include "economy/trade_step.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/grant_fixture.h"
+#include "character/save_cycle.h"
+#include "core/db_statements.h"
+#include "economy/market/market_table.h"
+
+namespace {
+
+// A stack of horns as a bag slot holds it: enough base fields for the bag to store it.
+std::string item_stack(const char* name, int count, int bound = 0) {
+  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"74":6,"203":)" + std::to_string(count) +
+         R"(,"205":1,"270":)" + std::to_string(bound) + "}}";
+}
+
+class TradeStep : public character_test::GrantTest {
+ protected:
+  void SetUp() override {
+    GrantTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int n = 0; n < 3; ++n) {
+      stored_row(id(n));
+      character(id(n), R"("游戏币":100000)");
+      cache(id(n), "背包", R"({"41":)" + item_stack("喇叭", 3) + "}");
+      online(id(n));
+    }
+  }
+  void clear() override {
+    GrantTest::clear();
+    sql_->exec("DELETE FROM `集市` WHERE gid BETWEEN " + std::to_string(id(0)) + " AND " + std::to_string(id(7)));
+    sql_->exec("DELETE FROM `交易记录` WHERE `角色ID` BETWEEN " + std::to_string(id(0)) + " AND " +
+               std::to_string(id(7)));
+    sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
+  }
+  static void settled() {
+    ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    ASSERT_TRUE(等待存档完成(std::chrono::seconds(10)));
+    ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
+  }
+  static std::int64_t money(int character_id) { return cached(character_id, "角色").integer64("游戏币"); }
+  static bool has_notes(int character_id) { return cached(character_id, "角色").has("交易"); }
+  int records(int character_id) {
+    return static_cast<int>(
+        sql_->query("SELECT 1 FROM `交易记录` WHERE `角色ID` = " + std::to_string(character_id)).size());
+  }
+  int offers(int character_id) {
+    return static_cast<int>(sql_->query("SELECT 1 FROM `集市` WHERE gid = " + std::to_string(character_id)).size());
+  }
+  // A listing: a fee and one unit of slot 41 given; the row inserted in the transaction.
+  economy::交易请求 listing(int character_id, std::int64_t fee, bool accept,
+                              std::shared_ptr<std::vector<std::string>> log = nullptr) {
+    economy::交易请求 r;
+    r.角色ID = character_id;
+    r.给出.货币 = {{"游戏币", fee}};
+    r.给出.格数量 = {{41, 1}};
+    r.事务 = [character_id, fee, accept, log](core::DbLease& db) {
+      economy::交易结果 out;
+      if (log) log->push_back("fee " + std::to_string(fee));
+      if (!accept) return out;
+      const auto item = core::JsonTable::from_text(item_stack("喇叭", 1));
+      if (!economy::摆摊加入物品(db, "其他道具_喇叭", item, character_id, 1, 50000, 0).empty()) {
+        out.结果 = economy::交易结果::结局::成交;
+      }
+      return out;
+    };
+    return r;
+  }
+};
+
+TEST_F(TradeStep, CommittedTakesOnceRefusedGivesBack) {
+  struct Case {
+    bool accept;
+    std::int64_t money_after;
+    int units_after;
+    int offers_after;
+  };
+  for (const Case c : {Case{true, 95000, 2, 1}, Case{false, 100000, 3, 0}}) {
+    SCOPED_TRACE(c.accept ? "committed" : "refused");
+    const int who = c.accept ? id(0) : id(1);
+    logic([&] { economy::交易(listing(who, 5000, c.accept)); });
+    settled();
+    EXPECT_EQ(money(who), c.money_after);
+    EXPECT_EQ(bag_units(who, "喇叭"), c.units_after);
+    EXPECT_EQ(offers(who), c.offers_after);
+    EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
+    EXPECT_EQ(records(who), 0) << "the record goes once the settle is saved";
+    // A committed trade's settle is saved before its record goes. (A give-back needs no
+    // save: the saved take still carries its note, which a later resolution gives back.)
+    if (!c.accept) continue;
+    const auto row = sql_->query("SELECT JSON_VALUE(`角色`, '$.游戏币') FROM `角色` WHERE id = " + std::to_string(who));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], std::to_string(c.money_after));
+  }
+}
+
+TEST_F(TradeStep, MoreThanTheCharacterHoldsTakesNothing) {
+  bool done = false;
+  logic([&] {
+    auto r = listing(id(0), 200000, true);
+    r.完成 = [&](const economy::交易结果& result) { done = result.结果 == economy::交易结果::结局::拒绝; };
+    economy::交易(std::move(r));
+  });
+  settled();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(money(id(0)), 100000);
+  EXPECT_EQ(bag_units(id(0), "喇叭"), 3);
+  EXPECT_EQ(offers(id(0)), 0);
+}
+
+TEST_F(TradeStep, TwoBuyersOfOneRowOneWins) {
+  std::string key;
+  {
+    core::DbLease db = 游戏库连接池().acquire();
+    key = economy::摆摊加入物品(db, "其他道具_喇叭", core::JsonTable::from_text(item_stack("喇叭", 1)), id(2), 1,
+                                  30000, 0);
+  }
+  ASSERT_FALSE(key.empty());
+  logic([&] {
+    for (int n = 0; n < 2; ++n) {
+      economy::交易请求 r;
+      r.角色ID = id(n);
+      r.给出.货币 = {{"游戏币", 30000}};
+      r.事务 = [buyer = id(n), key](core::DbLease& db) {
+        economy::交易结果 out;
+        if (db.run(core::GameSql::update_market_offer_sold, {0, 30000, key, 1}).affected_rows != 1) return out;
+        out.结果 = economy::交易结果::结局::成交;
+        economy::交易物 item;
+        item.物品.push_back(core::JsonTable::from_text(item_stack("喇叭", 1)));
+        out.收到.emplace_back(buyer, item);
+        return out;
+      };
+      economy::交易(std::move(r));
+    }
+  });
+  settled();
+  const std::int64_t paid = 200000 - money(id(0)) - money(id(1));
+  const int got = bag_units(id(0), "喇叭") + bag_units(id(1), "喇叭") - 6;
+  EXPECT_EQ(paid, 30000) << "one buyer paid, the other got the money back";
+  EXPECT_EQ(got, 1) << "one unit arrived";
+  EXPECT_FALSE(has_notes(id(0)));
+  EXPECT_FALSE(has_notes(id(1)));
+}
+
+TEST_F(TradeStep, TradesOfOneCharacterRunInOrder) {
+  auto log = std::make_shared<std::vector<std::string>>();
+  logic([&] {
+    economy::交易(listing(id(0), 1000, true, log));
+    economy::交易(listing(id(0), 2000, true, log));
+  });
+  settled();
+  EXPECT_EQ(*log, (std::vector<std::string>{"fee 1000", "fee 2000"}));
+  EXPECT_EQ(money(id(0)), 97000);
+  EXPECT_EQ(bag_units(id(0), "喇叭"), 1);
+  EXPECT_EQ(offers(id(0)), 2);
+}
+
+// What a crash leaves between two writes, and what the next resolution makes of it; a
+// second resolution changes nothing more.
+TEST_F(TradeStep, ResolutionEndsEachCrashStateOnce) {
+  const std::string stack3 = item_stack("喇叭", 3);
+  const std::string stack2 = item_stack("喇叭", 2);
+  const std::string unit = item_stack("喇叭", 1);
+  const std::string take_places = R"("格":{"41":{"前":)" + stack3 + R"(,"后":)" + stack2 + R"(,"物":)" + unit + "}}";
+  const std::string given = R"("给出":{"货币":{"游戏币":5000},"格":{"41":1}})";
+  struct Case {
+    const char* what;
+    std::string note;       // the note under key K1, as JSON
+    std::string bag41;      // slot 41 as the crash left it
+    std::int64_t money;     // 游戏币 as the crash left it
+    int record;             // -1 no row, else the row's 状态
+    std::string receipt;    // 收到 of the row
+    std::int64_t money_after;
+    int units_after;
+  };
+  const Case cases[] = {
+      {"taken, no row", R"({"状态":"取",)" + given + "," + take_places + "}", stack2, 95000, -1, "{}", 100000, 3},
+      {"note only, bag not written", R"({"状态":"取",)" + given + "," + take_places + "}", stack3, 95000, -1, "{}",
+       100000, 3},
+      {"committed, not settled", R"({"状态":"取",)" + given + "," + take_places + "}", stack2, 95000, 1,
+       R"({"货币":{"游戏币":7000}})", 102000, 2},
+      {"committed, bag not written", R"({"状态":"取",)" + given + "," + take_places + "}", stack3, 95000, 1,
+       R"({"货币":{"游戏币":7000}})", 102000, 2},
+      {"settle noted, item not placed", R"({"状态":"结","格":{"42":{"前":{},"后":)" + unit + "}}}", stack3, 100000, 1,
+       R"({"物品":{"0":)" + unit + "}}", 100000, 4},
+      {"only receives", "", stack3, 100000, 1, R"({"物品":{"0":)" + unit + "}}", 100000, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int who = id(0);
+    character(who, R"("游戏币":)" + std::to_string(c.money) + (c.note.empty() ? "" : R"(,"交易":{"K1":)" + c.note + "}"));
+    cache(who, "背包", R"({"41":)" + c.bag41 + "}");
+    sql_->exec("DELETE FROM `交易记录` WHERE `角色ID` = " + std::to_string(who));
+    if (c.record >= 0) {
+      ASSERT_TRUE(sql_->exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('K1', " +
+                             std::to_string(who) + ", '" + c.receipt + "', " + std::to_string(c.record) + ")"))
+          << sql_->error();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+      logic([&] { economy::交易恢复(who); });
+      settled();
+      EXPECT_EQ(money(who), c.money_after) << "pass " << pass;
+      EXPECT_EQ(bag_units(who, "喇叭"), c.units_after) << "pass " << pass << " " << cached(who, "背包").dump();
+      EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
+      EXPECT_EQ(records(who), 0);
+    }
+  }
+}
+
+}  // namespace
