@@ -290,8 +290,8 @@ TEST_F(TeamDungeons, OpeningAVoteClearsTheAnswersOfTheLastOne) {
   send(c, 1, kRefuse);
   drain(c);
   send(c, 2, choice("黑风洞"));
-  EXPECT_EQ(votes({0, 1, 2}), (std::vector<int>{1, 0, 0}));
   drain(c);
+  EXPECT_EQ(votes({0, 1, 2}), (std::vector<int>{1, 0, 0}));
   send(c, 2, kAgree);
   for (ProtocolClient* p : c) {
     const std::vector<std::string> got = received(*p);
