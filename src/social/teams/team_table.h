@@ -42,7 +42,7 @@ struct 队员记录 {
 struct 队伍记录 {
   std::vector<队员记录> 队员;
   std::int32_t 试道 = 0;
-  std::string 投票类型;
+  std::string 投票类型{};
 
   bool operator==(const 队伍记录&) const = default;
 };
