@@ -160,7 +160,7 @@ void BM_三秒清理(benchmark::State& state) {
     core::run_on_logic([] { 怪物注册表().保存(); });
     core::run_on_logic([] {});
     state.ResumeTiming();
-    time_on_logic(state, probe, [] { 怪物注册表().删除可消失怪物(); });
+    time_on_logic(state, probe, [] { 怪物注册表().删除可消失怪物({}); });
   }
   probe.stop();
   state.counters["probe_max_ms"] = probe.longest();

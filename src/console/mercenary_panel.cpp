@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,12 +192,10 @@ void json配置窗口::_按钮78_被单击() {
   }
   const std::string 字段 = 项[static_cast<std::size_t>(选中)].text;
   const std::int32_t 值 = core::text_to_int32(m.edit(console::窗("编辑框39")));
-  // Every row there is, whatever its id: the statement binds the text as it stands.
+  // Every row there is, whatever its id.
   console::run_on_worker(
       [字段, 值] {
-        const core::DbResult 行 = 游戏库连接池().run(
-            core::GameSql::select_mercenaries_between,
-            {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()});
+        const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_mercenaries, {});
         if (!行.ok) {
           输出系统日志("假人修改失败:" + 行.error);
           return;

@@ -34,7 +34,6 @@ constexpr const char* k已成 = "结";    // given what the trade recorded
 constexpr const char* k已退 = "退";    // given back what was taken
 constexpr std::int32_t k记录成交 = 1;
 constexpr std::int32_t k记录取消 = 0;
-constexpr unsigned int kDuplicateEntry = 1062;
 // How long an unknown outcome waits before the database is asked again.
 constexpr std::chrono::seconds k重问间隔{1};
 

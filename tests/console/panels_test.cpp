@@ -25,9 +25,9 @@ using console::Outcome;
 using console::PageEvent;
 using console::PageValue;
 
-constexpr const char* kWindow = "json配置窗口";
+constexpr const char* kPanelWindow = "json配置窗口";
 
-constexpr const char* kMercenaries = R"({"假人配置":{"名字前缀":"铁血","假人气血":5000,"假人防御":300,"假人法伤":200,)"
+constexpr const char* kPanelMercenaries = R"({"假人配置":{"名字前缀":"铁血","假人气血":5000,"假人防御":300,"假人法伤":200,)"
                                      R"("假人物伤":400,"假人速度":90,"假人法力":800,"备注":"留着"},)"
                                      R"("宠物配置":{"宠物名字":"小狗","宠物外观":6001,"宠物气血1":1000,"宠物防御1":30,)"
                                      R"("宠物法伤1":20,"宠物物伤1":40,"宠物速度1":9,"宠物法力1":80},"其他":1})";
@@ -40,7 +40,7 @@ class Panels : public testing::Test {
  protected:
   void SetUp() override {
     old_run_dir_ = core::run_directory();
-    dir.write("/墨川配置/假人配置.json", kMercenaries);
+    dir.write("/墨川配置/假人配置.json", kPanelMercenaries);
     dir.write("/墨川配置/全局伤害控制.json", kDamage);
     core::set_run_directory(dir.path());
     model.reset();
@@ -50,7 +50,7 @@ class Panels : public testing::Test {
       console::创建配置窗口();
       console::填充配置窗口();
     }));
-    model.set_window_open(kWindow, true);
+    model.set_window_open(kPanelWindow, true);
   }
   void TearDown() override {
     core::stop_executor();
@@ -63,7 +63,7 @@ class Panels : public testing::Test {
     auto promise = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> reply = promise->get_future();
     EXPECT_TRUE(core::run_on_logic([&] {
-      console::run_event(PageEvent{kWindow, control, name, value},
+      console::run_event(PageEvent{kPanelWindow, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     }));
     EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
@@ -77,7 +77,7 @@ class Panels : public testing::Test {
     }
     return "";
   }
-  std::string box(const std::string& name) const { return model.edit(std::string(kWindow) + "." + name); }
+  std::string box(const std::string& name) const { return model.edit(std::string(kPanelWindow) + "." + name); }
 
   core::ConsoleModel& model = core::ConsoleModel::instance();
   test_support::TempDir dir;

@@ -22,7 +22,7 @@ using console_test::Console;
 using console_test::PlainServer;
 using test_support::ProtocolClient;
 
-constexpr const char* kConfig =
+constexpr const char* kSwitchesConfig =
     R"({"aaa":{"name":"t"},"gs":{"port":0,"世界":1,"口令":0,"交易":1,"付费":0},"console":{"port":0}})";
 
 // A control's state in the console's state of every window.
@@ -56,7 +56,7 @@ std::string login_notice(std::uint16_t port) {
 }
 
 TEST(SwitchesBinary, ASwitchReachesTheFileAndTheNextStartShowsIt) {
-  PlainServer plain(kConfig);
+  PlainServer plain(kSwitchesConfig);
   plain.start();
   ASSERT_TRUE(plain.listening()) << plain.process->output();
   plain.console->event("启动窗口", "超级按钮3", "click", "true");  // 禁止交易
@@ -81,7 +81,7 @@ TEST(SwitchesBinary, ASwitchReachesTheFileAndTheNextStartShowsIt) {
 }
 
 TEST(SwitchesBinary, MaintenanceClosesTheGameConnectionsAndRefusesLoginsUntilReleased) {
-  PlainServer plain(kConfig);
+  PlainServer plain(kSwitchesConfig);
   plain.start();
   ASSERT_TRUE(plain.listening()) << plain.process->output();
   const auto game_port = static_cast<std::uint16_t>(std::stoi(plain.game_port));

@@ -11,14 +11,11 @@
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
 #include "support/sample_data.h"
+#include "item_stacks.h"
 
 namespace {
 
-// A stack of horns as a bag slot holds it: enough base fields for the bag to store it.
-std::string item_stack(const char* name, int count, int bound = 0) {
-  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"74":6,"203":)" + std::to_string(count) +
-         R"(,"205":1,"270":)" + std::to_string(bound) + "}}";
-}
+using economy_test::item_stack;
 
 // A weapon of kind 1, level 70, as a bag slot holds it.
 const std::string kSword = R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0}})";

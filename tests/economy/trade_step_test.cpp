@@ -13,14 +13,11 @@
 #include "character/save_cycle.h"
 #include "core/db_statements.h"
 #include "economy/market/market_table.h"
+#include "item_stacks.h"
 
 namespace {
 
-// A stack of horns as a bag slot holds it: enough base fields for the bag to store it.
-std::string item_stack(const char* name, int count, int bound = 0) {
-  return std::string(R"({"0":{"1":")") + name + R"(","31":1,"74":6,"203":)" + std::to_string(count) +
-         R"(,"205":1,"270":)" + std::to_string(bound) + "}}";
-}
+using economy_test::item_stack;
 
 class TradeStep : public character_test::GrantTest {
  protected:

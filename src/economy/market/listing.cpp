@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::int32_t k最低价 = 10'000;
 constexpr std::int32_t k最高价 = 2'000'000'000;
-constexpr std::int64_t k摊位总价上限 = 2'000'000'000;
 constexpr std::int32_t k最多在售 = 16;
 constexpr std::int32_t k展示秒数 = 7200;
 constexpr std::int32_t k绑定不可上架 = 2;

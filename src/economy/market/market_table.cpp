@@ -18,8 +18,6 @@ namespace {
 constexpr std::string_view k超 = "超";
 constexpr std::string_view k卡 = "卡";
 
-// A key already in the table: the insert draws another one.
-constexpr unsigned int kDuplicateEntry = 1062;
 constexpr int kKeyTries = 5;
 
 struct 定名表 {

@@ -14,6 +14,11 @@
 
 namespace economy {
 
+// MariaDB's error number for a key already in a table.
+inline constexpr unsigned int kDuplicateEntry = 1062;
+// The most the offers on one stall may ask in all.
+inline constexpr std::int64_t k摊位总价上限 = 2'000'000'000;
+
 // Offer states (column 类型).
 inline constexpr std::int32_t k集市已售 = 0;
 inline constexpr std::int32_t k集市在售 = 1;

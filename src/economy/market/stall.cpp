@@ -24,7 +24,6 @@
 namespace economy {
 namespace {
 
-constexpr std::int64_t k摊位总价上限 = 2'000'000'000;
 constexpr std::int32_t k最高改价 = 2'000'000'000;
 constexpr const char* k仓库溢出提示 = "携带游戏币已达上限，多出部分已存入仓库";
 
