@@ -21,6 +21,7 @@
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "world/map_entry.h"
+#include "world/mercenary_rows.h"
 
 namespace console {
 namespace {
@@ -207,6 +208,7 @@ void json配置窗口::_按钮78_被单击() {
           文档.set_int(字段, 值);
           const std::string 文本 = 文档.dump();
           if (!游戏库连接池().run(core::GameSql::update_mercenary_document, {文本, ID}).ok) continue;
+          假人表().改角色(ID, 文本);
           文档缓存().set(角色文档键(ID), 文本);
         }
       },

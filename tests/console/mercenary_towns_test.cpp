@@ -13,6 +13,7 @@
 #include "core/console_model.h"
 #include "net/bytes_text.h"
 #include "net/packet_reader.h"
+#include "world/mercenary_rows.h"
 #include "world/sample_world.h"
 
 namespace {
@@ -42,6 +43,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
                              std::to_string(n) + "', '{\"名字\":\"旧\",\"速度\":7}', '{}')"))
           << sql_->error();
     }
+    ASSERT_TRUE(假人表().刷新());
     logic([] {
       console::clear_handlers();
       console::创建配置窗口();
@@ -52,6 +54,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
   void TearDown() override {
     if (ready_) {
       clear();
+      假人表().刷新();
       logic([] { console::clear_handlers(); });
       model.reset();
     }

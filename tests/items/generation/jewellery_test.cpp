@@ -255,7 +255,7 @@ TEST_F(Jewellery, TheCallersGroupsGoOnAPieceOfTheGivenSlot) {
   EXPECT_EQ(kept.view.object("//51.0").dump(), R"({"1":"闭月双环","205":80,"202":6,"306":777,"203":1,"209":"粉色"})");
 
   const auto lines = core::ConsoleModel::instance().log_lines("系统日志").size();
-  for (const auto& [name, level] : {std::pair{"", 50}, std::pair{"无名镯", 0}}) {
+  for (const auto& [name, level] : {std::pair{"", 40}, std::pair{"无名镯", 0}}) {
     const Out none = vey(52, name, level, false, {});
     EXPECT_FALSE(none.ok) << name;
     EXPECT_EQ(described(none.packets), std::vector<std::string>{"1FE5 名字为空"}) << name;
