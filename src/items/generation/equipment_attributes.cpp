@@ -50,6 +50,8 @@ struct 白表 {
   return nullptr;
 }
 
+}  // namespace
+
 std::string_view 范围表名(std::int32_t 位置) {
   switch (位置) {
     case 1: return "武器";
@@ -59,8 +61,6 @@ std::string_view 范围表名(std::int32_t 位置) {
     default: return {};
   }
 }
-
-}  // namespace
 
 std::span<const std::int32_t> 蓝属性候选(std::int32_t 位置) {
   switch (位置) {

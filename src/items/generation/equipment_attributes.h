@@ -36,6 +36,10 @@ void 置入白属性(配置表& 组, std::int32_t 位置, std::int32_t 等级);
 void 随机蓝属性(配置表& 组, std::int32_t 位置, std::int32_t 等级, bool 满属性, std::int32_t 来源 = 0,
            const 指定蓝属性& 指定 = {});
 
+// The name of a position's range table ("武器", "帽子", "衣服", "鞋子"); empty for any other
+// position. The refining tables and the green table's groups take the same names.
+std::string_view 范围表名(std::int32_t 位置);
+
 // The blue candidates of a position in the order draws index them: weapon, hat, clothes,
 // shoes; empty for any other position.
 std::span<const std::int32_t> 蓝属性候选(std::int32_t 位置);

@@ -52,16 +52,6 @@ std::span<const std::int32_t> 绿候选(std::int32_t 位置, std::int32_t 门派
   }
 }
 
-std::string_view 范围表名(std::int32_t 位置) {
-  switch (位置) {
-    case 1: return "武器";
-    case 2: return "帽子";
-    case 3: return "衣服";
-    case 10: return "鞋子";
-    default: return {};
-  }
-}
-
 // "min,max" (at least two parts) read from the table at the path.
 bool 读范围(std::string_view 表名, const std::string& 路径, std::int32_t& 最小, std::int32_t& 最大) {
   const std::string 文本 = core::取数据表(表名)->text(路径);
