@@ -20,6 +20,7 @@
 #include "social/friends/friend_requests.h"
 #include "support/outages.h"
 #include "support/services.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -312,21 +313,8 @@ TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
   replies(zero, ask(id(1)));
   received(one, 1);
 
-  test_support::TcpRelay database(settings_.db_port);
-  test_support::ServiceSettings relayed = settings_;
-  relayed.db_port = database.port();
-  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
-  ASSERT_TRUE(core::线程池().创建(2, 2));
-  database.stall();
-  struct Resume {
-    test_support::TcpRelay& relay;
-    const test_support::ServiceSettings& direct;
-    ~Resume() {
-      relay.resume();
-      core::线程池().停止(1);
-      游戏库连接池().open(test_support::game_db_settings(direct));
-    }
-  } resume{database, settings_};
+  test_support::StalledGameDatabase database(settings_);
+  ASSERT_TRUE(database.ok());
 
   const std::string mail = "D0 3C " + text8("") + " " + text8(整数到十六进制文本(id(5))) + " " + text8("迟到") + " " +
                            text8("言行注意") + " 01";

@@ -24,6 +24,7 @@
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "support/services.h"
+#include "support/stalled_database.h"
 #include "world/mercenary_rows.h"
 
 namespace {
@@ -286,21 +287,8 @@ TEST_F(Mercenaries, RowsWrittenLaterEndAsTheCache) {
 // mercenaries at once, and their rows are written once it answers again.
 TEST_F(Mercenaries, ShownWhileTheDatabaseStalls) {
   row(mercenary_, R"({"名字":"甲"})", "{}");
-  test_support::TcpRelay database(settings_.db_port);
-  test_support::ServiceSettings relayed = settings_;
-  relayed.db_port = database.port();
-  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
-  ASSERT_TRUE(core::线程池().创建(2, 2));
-  database.stall();
-  struct Resume {
-    test_support::TcpRelay& relay;
-    const test_support::ServiceSettings& direct;
-    ~Resume() {
-      relay.resume();
-      core::线程池().停止(1);
-      游戏库连接池().open(test_support::game_db_settings(direct));
-    }
-  } resume{database, settings_};
+  test_support::StalledGameDatabase database(settings_);
+  ASSERT_TRUE(database.ok());
 
   const auto started = std::chrono::steady_clock::now();
   logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 1); });
