@@ -177,7 +177,7 @@ TEST_F(TeamDungeons, TheChoiceChecksLevelsMarksAndThePresentCount) {
     for (std::size_t n = 0; n < k.levels.size(); ++n) all.push_back(static_cast<int>(n));
     team(all, k.away);
     drain(c);
-    send(c, 1, choice(k.dungeon));
+    send(c, 0, choice(k.dungeon));
     for (std::size_t n = 0; n < c.size(); ++n) {
       const std::vector<std::string> got = received(*c[n]);
       EXPECT_FALSE(std::ranges::any_of(got, [](const std::string& p) { return p.starts_with("B0 37"); }));
@@ -194,12 +194,39 @@ TEST_F(TeamDungeons, TheChoiceChecksLevelsMarksAndThePresentCount) {
   }
 }
 
+// Only the leader picks: a member's choice opens no vote in the leader's name.
+TEST_F(TeamDungeons, AMembersChoiceOpensNoVote) {
+  auto c = players({50, 50, 50});
+  team({0, 1, 2});
+  drain(c);
+  send(c, 1, choice("黑风洞"));
+  for (ProtocolClient* p : c) EXPECT_TRUE(received(*p).empty());
+  EXPECT_EQ(votes({0, 1, 2}), (std::vector<int>{0, 0, 0}));
+}
+
+// The team is checked again when the vote passes: a member who left the level band
+// meanwhile keeps everyone out.
+TEST_F(TeamDungeons, TheEntryChecksTheTeamAgain) {
+  auto c = players({50, 50, 50});
+  team({0, 1, 2});
+  send(c, 0, choice("黑风洞"));
+  drain(c);
+  character(id(2), R"("等级":20)");
+  send(c, 1, kAgree);
+  send(c, 2, kAgree);
+  for (ProtocolClient* p : c) {
+    EXPECT_TRUE(has(received(*p), tip("队伍中#Y" + name(2) + "#n等级小于#R30级#n或大于#R75级#n，无法挑战#Y黑风洞副本")));
+  }
+  EXPECT_EQ(position(0), kAtNpc);
+  EXPECT_EQ(stored_tasks(id(0)).size(), 0u);
+}
+
 // A refusal, then the last agreement: refused for everyone, nobody moves, values back to 0.
 TEST_F(TeamDungeons, ARefusalEndsTheVoteWhenTheLastMemberAnswers) {
   auto c = players({75, 60, 40});
   team({0, 1, 2});
   drain(c);
-  send(c, 2, choice("黑风洞"));
+  send(c, 0, choice("黑风洞"));
   const std::string opened = panel({{0, 1}, {1, 0}, {2, 0}});
   for (ProtocolClient* p : c) {
     const std::vector<std::string> got = received(*p);
@@ -234,7 +261,7 @@ TEST_F(TeamDungeons, TheLastAgreementTakesTheLeaderIn) {
   team({0, 1, 2});
   ProtocolClient& watcher = *c[3];
   drain(c);
-  send(c, 1, choice("黑风洞"));
+  send(c, 0, choice("黑风洞"));
   send(c, 1, kAgree);
   drain(c);
   send(c, 2, kAgree);
@@ -272,7 +299,7 @@ TEST_F(TeamDungeons, TheLastAgreementTakesTheLeaderIn) {
 TEST_F(TeamDungeons, ALeaderAlreadyMarkedIsNotLetIn) {
   auto c = players({50, 50, 50});
   team({0, 1, 2});
-  send(c, 1, choice("黑风洞"));
+  send(c, 0, choice("黑风洞"));
   send(c, 1, kAgree);
   drain(c);
   character(id(0), R"("等级":50,"副本":1)");
@@ -286,10 +313,10 @@ TEST_F(TeamDungeons, ALeaderAlreadyMarkedIsNotLetIn) {
 TEST_F(TeamDungeons, OpeningAVoteClearsTheAnswersOfTheLastOne) {
   auto c = players({50, 50, 50});
   team({0, 1, 2});
-  send(c, 1, choice("黑风洞"));
+  send(c, 0, choice("黑风洞"));
   send(c, 1, kRefuse);
   drain(c);
-  send(c, 2, choice("黑风洞"));
+  send(c, 0, choice("黑风洞"));
   drain(c);
   EXPECT_EQ(votes({0, 1, 2}), (std::vector<int>{1, 0, 0}));
   send(c, 2, kAgree);
@@ -307,8 +334,8 @@ TEST_F(TeamDungeons, TwoTeamsVotingAtOnceEachEnterTheirOwn) {
   auto c = players({75, 75, 75, 75, 75, 75});
   team({0, 1, 2});
   team({3, 4, 5});
-  send(c, 1, choice("黑风洞"));
-  send(c, 4, choice("兰若寺"));
+  send(c, 0, choice("黑风洞"));
+  send(c, 3, choice("兰若寺"));
   drain(c);
   for (int n : {1, 2, 4, 5}) send(c, n, kAgree);
   drain(c);

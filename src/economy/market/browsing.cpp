@@ -57,7 +57,8 @@ bool 读页模式(const std::string& 文本, std::int32_t& 页, std::int32_t& �
   for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
     if (core::text_to_int32(行.text(序, "类型")) != k集市在售) continue;
     if (页 > 1) ++跳过;
-    const bool 到页 = 跳过 > (页 - 1) * k每页 || 跳过 == 0;
+    // In 64 bits: the page is the client's number, any int32.
+    const bool 到页 = 跳过 > (std::int64_t{页} - 1) * k每页 || 跳过 == 0;
     if (到页 && static_cast<std::int32_t>(结果.条目.size()) < k每页) {
       core::JsonTable 物品;
       if (物品.parse(行.text(序, "属性"))) {

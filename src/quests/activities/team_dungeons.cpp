@@ -130,6 +130,38 @@ void 组副本界面包(net::ConnectionId 连接) {
   服务_Send(队长, 十六进制到字节集(k副本列表帧));
 }
 
+namespace {
+
+// The rules a team meets to take a dungeon: three present, every member in the level
+// band and none marked for today. Told to the team when one fails.
+bool 队伍可入(net::ConnectionId 连接, const 副本定义& 副本) {
+  std::int32_t 队伍索引 = 0;
+  队伍记录 全队;
+  队伍表().取队伍(连接, 队伍索引, 全队, true);
+  队伍记录 在场;
+  队伍表().取队伍(连接, 队伍索引, 在场, false);
+  if (队伍索引 == 0 || !人数足够(队伍索引, 在场)) return false;
+
+  std::vector<角色文档> 文档;
+  for (const 队员记录& 员 : 全队.队员) 文档.push_back(取角色(员.角色ID));
+  for (const 角色文档& 员 : 文档) {
+    const std::int32_t 等级 = 员.integer("等级");
+    if (等级 < 副本.最低等级 || 等级 > 副本.最高等级) {
+      提示队伍(全队, "队伍中#Y" + 员.text("名字") + std::string(副本.等级不符));
+      return false;
+    }
+  }
+  for (const 角色文档& 员 : 文档) {
+    if (员.integer("副本") == 1) {
+      提示队伍(全队, "队伍中#Y" + 员.text("名字") + "#n已经完成副本任务，无法挑战#Y" + std::string(副本.名字) + "副本");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void 副本_选择副本(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("副本_选择副本");
   const std::string 名字 = 读取.读文本();
@@ -137,26 +169,11 @@ void 副本_选择副本(net::ConnectionId 连接, 封包读取类& 读取) {
   队伍记录 全队;
   队伍表().取队伍(连接, 队伍索引, 全队, true);
   const 副本定义* 副本 = 查副本(名字);
-  if (队伍索引 == 0 || 副本 == nullptr) return;
+  // Only the leader is shown the panel, and the vote counts him as agreeing.
+  if (队伍索引 == 0 || 副本 == nullptr || 队伍表().取队长客户(队伍索引) != 连接) return;
   // The panel's rule again: a client can send the choice without having been shown it.
-  队伍记录 在场;
-  队伍表().取队伍(连接, 队伍索引, 在场, false);
-  if (!人数足够(队伍索引, 在场)) return;
-
-  std::vector<角色文档> 文档;
-  for (const 队员记录& 员 : 全队.队员) 文档.push_back(取角色(员.角色ID));
-  for (const 角色文档& 员 : 文档) {
-    const std::int32_t 等级 = 员.integer("等级");
-    if (等级 < 副本->最低等级 || 等级 > 副本->最高等级) {
-      return 提示队伍(全队, "队伍中#Y" + 员.text("名字") + std::string(副本->等级不符));
-    }
-  }
-  for (const 角色文档& 员 : 文档) {
-    if (员.integer("副本") == 1) {
-      return 提示队伍(全队, "队伍中#Y" + 员.text("名字") + "#n已经完成副本任务，无法挑战#Y" + 名字 + "副本");
-    }
-  }
-  开启投票(队伍表().取队长客户(队伍索引), 全队, 名字, 名字, 名字 + "副本投票");
+  if (!队伍可入(连接, *副本)) return;
+  开启投票(连接, 全队, 名字, 名字, 名字 + "副本投票");
 }
 
 void 副本投票进场(net::ConnectionId 连接, std::string_view 副本名) {
@@ -166,6 +183,8 @@ void 副本投票进场(net::ConnectionId 连接, std::string_view 副本名) {
   if (副本 == nullptr || 角色ID == 0) return;
   角色文档 文档 = 取角色(角色ID);
   if (文档.integer("副本") == 1) return 文本提示(连接, "封包？？");
+  // The team may have changed while it voted.
+  if (!队伍可入(连接, *副本)) return;
   std::int32_t 队伍索引 = 0;
   队伍记录 全队;
   队伍表().取队伍(连接, 队伍索引, 全队, true);
