@@ -83,6 +83,18 @@ constexpr std::int32_t k默认同地址未登录上限 = 8;
 // it (within a service manager's usual patience). The saves, tried again while they
 // fail, take at most 60 s of it (停止服务's default), the pool's stop 10 s more.
 constexpr std::chrono::seconds k停止限时{85};
+// GAME_STOP_SAVE_SECONDS (1..60) shortens the stop's saves, for a stop whose cache or
+// database is known to be gone; anything else keeps the 60 s.
+std::chrono::milliseconds 停止存档限时() {
+  constexpr std::chrono::seconds k默认{60};
+  const char* 值 = std::getenv("GAME_STOP_SAVE_SECONDS");
+  if (值 == nullptr) return k默认;
+  char* 尾 = nullptr;
+  const long 秒 = std::strtol(值, &尾, 10);
+  if (尾 == 值 || *尾 != '\0' || 秒 < 1 || 秒 > k默认.count()) return k默认;
+  return std::chrono::seconds(秒);
+}
+
 // How long the last log lines may take to reach standard output once the stop is done.
 constexpr std::chrono::seconds k输出限时{3};
 
@@ -351,7 +363,7 @@ int server_main(int argc, char** argv) {
   sigwait(&stop_signals, &sig);
   // Further stop signals stay blocked and pending: the stop runs once, to its end.
   启动停止看门狗();
-  停止结果 = 停止服务() ? 0 : 1;
+  停止结果 = 停止服务(停止存档限时()) ? 0 : 1;
   flush_standard_output(k输出限时);
   return 停止结果.load();
 }
