@@ -55,6 +55,9 @@
 #include "server/hooks.h"
 #include "server/scheduled_jobs.h"
 #include "quests/commands.h"
+#include "rankings/board_file.h"
+#include "rankings/commands.h"
+#include "rankings/rebuild.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
 #include "world/commands.h"
@@ -229,6 +232,7 @@ void 初始化通讯() {
   console::register_commands();
   battle::register_commands();
   economy::register_commands();
+  rankings::register_commands();
 }
 
 bool 启动服务() {
@@ -285,7 +289,10 @@ void 启动序列() {
   console::填充配置窗口();
   console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
-  // TODO(rankings): 刷新排行榜
+  // The boards are there before the first player can ask for them: those of the last
+  // run from their files, then the rebuild's.
+  rankings::载入排行榜文件();
+  rankings::刷新排行榜();
   // One processor was the original platform's choice; here it would halve what the
   // network threads can do beside the logic executor, so only the operator asks for it.
   if (主配置()->integer("//gs.单核") == 1) bind_to_first_processor();

@@ -1,0 +1,218 @@
+#include "rankings/rebuild.h"
+
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "core/db_pool.h"
+#include "core/db_statements.h"
+#include "core/executor.h"
+#include "core/log.h"
+#include "core/trace.h"
+#include "core/text_helpers.h"
+#include "rankings/board_file.h"
+#include "session/client_table.h"
+
+namespace rankings {
+namespace {
+
+// Rows of table 角色 read at once: the rebuild never holds the whole table's texts.
+constexpr std::int64_t k每页行数 = 500;
+constexpr double k入榜下限 = 1e-7;
+constexpr std::int32_t k道行最低等级 = 45;
+
+std::atomic<bool> 重建中{false};
+
+std::mutex 名人堂锁;
+std::shared_ptr<const 名人堂榜单类>& 名人堂指针() {
+  static std::shared_ptr<const 名人堂榜单类> 指针 = std::make_shared<const 名人堂榜单类>();
+  return 指针;
+}
+
+std::mutex 钩子锁;
+std::function<void()>& 读页钩子() {
+  static std::function<void()> 钩子;
+  return 钩子;
+}
+
+std::int32_t 截为整数(double 值) {
+  if (值 >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (值 <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(值);
+}
+
+double 三项和(const 角色文档& 文档, const std::string& 名) {
+  return static_cast<double>(文档.integer(名)) + static_cast<double>(文档.integer("附加" + 名)) +
+         static_cast<double>(文档.integer("悟道" + 名));
+}
+
+void 放入(排行列表& 列表, double 键, const std::string& 文本) { 列表.push_back({键, 文本}); }
+
+// The values of the characters online now, from their memory copies: held documents are
+// read where they are in one short logic task, the others in one request to the cache.
+std::unordered_map<std::int32_t, 排行条目> 取在线条目() {
+  std::unordered_map<std::int32_t, 排行条目> 结果;
+  std::vector<std::int32_t> 待读;
+  core::run_on_logic([&] {
+    for (const auto& [角色ID, 连接] : 客户表().ID表()) {
+      if (文档缓存().held(角色ID)) {
+        结果.emplace(角色ID, 取排行条目(*看角色(角色ID), 角色ID));
+      } else {
+        待读.push_back(角色ID);
+      }
+    }
+  });
+  if (待读.empty()) return 结果;
+  std::vector<std::string> 键;
+  键.reserve(待读.size());
+  for (std::int32_t 角色ID : 待读) 键.push_back(角色文档键(角色ID));
+  const std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
+  for (std::size_t i = 0; i < 待读.size(); ++i) {
+    // Not in the cache (gone meanwhile, or the cache failed): its row ranks it.
+    if (!读[i].found()) continue;
+    const 角色文档 文档 = 读[i].document ? *读[i].document : 角色文档::from_text(读[i].utf8());
+    结果.emplace(待读[i], 取排行条目(文档, 待读[i]));
+  }
+  return 结果;
+}
+
+// Every character of table 角色 in id order, a page at a time; false when a read failed.
+bool 读全部角色(const std::unordered_map<std::int32_t, 排行条目>& 在线, 角色排行列表& 列表) {
+  std::int64_t 上一ID = std::numeric_limits<std::int64_t>::min();
+  for (;;) {
+    std::function<void()> 钩子;
+    {
+      std::lock_guard lock(钩子锁);
+      钩子 = 读页钩子();
+    }
+    if (钩子) 钩子();
+    const core::DbResult 页 = 游戏库连接池().run(core::GameSql::select_characters_after, {上一ID, k每页行数});
+    if (!页.ok) return false;
+    for (std::size_t r = 0; r < 页.rows.size(); ++r) {
+      const std::int32_t 角色ID = core::text_to_int32(页.text(r, 0));
+      上一ID = 角色ID;
+      if (const auto 找 = 在线.find(角色ID); 找 != 在线.end()) {
+        收入排行(列表, 找->second);
+        continue;
+      }
+      收入排行(列表, 取排行条目(角色文档::from_text(页.text(r, 1)), 角色ID));
+    }
+    if (static_cast<std::int64_t>(页.rows.size()) < k每页行数) return true;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const 名人堂榜单类> 名人堂榜单() {
+  std::lock_guard lock(名人堂锁);
+  return 名人堂指针();
+}
+
+排行条目 取排行条目(const 角色文档& 文档, std::int32_t 角色ID) {
+  排行条目 条目;
+  条目.物伤 = 三项和(文档, "物伤");
+  条目.法伤 = 三项和(文档, "法伤");
+  条目.防御 = 三项和(文档, "防御");
+  条目.速度 = 三项和(文档, "速度");
+  条目.道行 = 文档.integer("道行");
+  条目.等级 = 文档.integer("等级");
+  条目.元婴等级 = 文档.integer("元婴等级");
+  条目.累计 = 文档.integer("累计");
+  boost::json::object o;
+  o["物伤"] = 截为整数(条目.物伤);
+  o["法伤"] = 截为整数(条目.法伤);
+  o["防御"] = 截为整数(条目.防御);
+  o["速度"] = 截为整数(条目.速度);
+  o["帮派名称"] = 文档.text("帮派名称");
+  o["道行"] = 文档.integer("道行");
+  o["level"] = 文档.integer("等级");
+  o["元婴等级"] = 文档.integer("元婴等级");
+  o["name"] = 文档.text("名字");
+  o["累计"] = 文档.integer("累计");
+  o["唯一ID"] = 角色ID;
+  o["门派"] = 文档.integer("门派");
+  o["外观"] = 文档.integer("头像");
+  o["底座"] = 文档.integer("底座");
+  o["武器"] = 文档.integer("武器");
+  o["套装"] = 文档.integer("套装");
+  条目.文本 = boost::json::serialize(o);
+  return 条目;
+}
+
+void 收入排行(角色排行列表& 列表, const 排行条目& 条目) {
+  const std::pair<排行列表*, double> 七榜[] = {{&列表.等级, 条目.等级}, {&列表.元婴, 条目.元婴等级},
+                                            {&列表.物伤, 条目.物伤}, {&列表.累计, 条目.累计},
+                                            {&列表.速度, 条目.速度}, {&列表.防御, 条目.防御},
+                                            {&列表.法伤, 条目.法伤}};
+  for (const auto& [榜, 键] : 七榜) {
+    if (键 > k入榜下限) 放入(*榜, 键, 条目.文本);
+  }
+  if (条目.等级 >= k道行最低等级) 放入(列表.道行, 条目.道行, 条目.文本);
+}
+
+bool 刷新排行榜() {
+  TRACE_ROUTINE("刷新排行榜");
+  if (重建中.exchange(true)) {
+    输出系统日志("刷新排行榜:上一次刷新还在进行,本次跳过");
+    return false;
+  }
+  struct 结束时 {
+    ~结束时() { 重建中 = false; }
+  } 结束;
+
+  角色排行列表 列表;
+  // A read that fails part way counts as no read at all: no board is written from half
+  // the characters.
+  if (!读全部角色(取在线条目(), 列表)) 列表 = {};
+
+  希尔排序_希尔排序数据(列表.等级);
+  组等级排行(列表.等级);
+  auto 名人堂 = std::make_shared<名人堂榜单类>();
+  希尔排序_希尔排序数据(列表.道行);
+  名人堂->道行 = 列表.道行;
+  // TODO(rankings): 组道行排行 (道行 list, no connection)
+  希尔排序_希尔排序数据(列表.物伤);
+  名人堂->物伤 = 列表.物伤;
+  // TODO(rankings): 组物伤排行
+  希尔排序_希尔排序数据(列表.法伤);
+  名人堂->法伤 = 列表.法伤;
+  // TODO(rankings): 组法伤排行
+  希尔排序_希尔排序数据(列表.速度);
+  名人堂->速度 = 列表.速度;
+  // TODO(rankings): 组速度排行
+  希尔排序_希尔排序数据(列表.防御);
+  名人堂->防御 = 列表.防御;
+  {
+    std::lock_guard lock(名人堂锁);
+    名人堂指针() = std::move(名人堂);
+  }
+  // TODO(rankings): 组防御排行
+  希尔排序_希尔排序数据(列表.元婴);
+  // TODO(rankings): 组元婴排行
+  希尔排序_希尔排序数据(列表.累计);
+  // TODO(rankings): 组累充排行
+  // TODO(rankings): 包裹目录排行, then 宠物排行
+  return true;
+}
+
+void 刷新排行榜任务() {
+  if (重建中.load()) {
+    输出系统日志("刷新排行榜:上一次刷新还在进行,本次跳过");
+    return;
+  }
+  core::post_worker([] { 刷新排行榜(); });
+}
+
+void 置读页钩子(std::function<void()> 钩子) {
+  std::lock_guard lock(钩子锁);
+  读页钩子() = std::move(钩子);
+}
+
+}  // namespace rankings
