@@ -44,6 +44,7 @@
 #include "pets/grant.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/login_resend.h"
+#include "rankings/requests.h"
 #include "social/friends/friend_list.h"
 #include "social/gangs/gang_members.h"
 #include "social/gangs/gang_table.h"
@@ -227,7 +228,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   初始化守护(连接, 角色ID);
   初始化任务(连接, 角色ID);
   初始化变身卡包(连接);
-  // TODO(rankings): 排行显示个人排行 (连接)
+  rankings::排行显示个人排行(连接);
   取门派包二(缓冲, 文档);
   取服务包(缓冲);
   取福利包(缓冲, 连接, 0);

@@ -114,7 +114,7 @@ bool 写排行榜(std::string_view 头, std::span<const std::string* const> 文�
 bool 写排行榜(std::string_view 头, const 排行列表& 列表, std::optional<分段> 段, 子项函数 子项, std::string_view 文件名) {
   std::vector<const std::string*> 文本们;
   文本们.reserve(std::min(列表.size(), k榜单条数));
-  for (std::size_t i = 0; i < 列表.size() && i < k榜单条数; ++i) 文本们.push_back(&列表[i].文本);
+  for (std::size_t i = 0; i < 列表.size() && i < k榜单条数; ++i) 文本们.push_back(列表[i].文本.get());
   return 写排行榜(头, 文本们, 段, 子项, 文件名);
 }
 

@@ -1,9 +1,15 @@
 #include "rankings/commands.h"
 
+#include "net/f908.h"
+#include "rankings/requests.h"
+
 namespace rankings {
 
 void register_commands() {
-  // TODO(rankings): F908 3 排行_载入排行, F908 30019 查看排行榜装备, 828E 名人堂
+  命令表类& 二级 = 二级封包命令表();
+  二级.注册(3, 排行_载入排行);
+  二级.注册(30019, 查看排行榜装备);
+  // TODO(rankings): 828E 名人堂
 }
 
 }  // namespace rankings

@@ -18,6 +18,7 @@
 #include "core/trace.h"
 #include "core/text_helpers.h"
 #include "rankings/board_file.h"
+#include "rankings/stat_boards.h"
 #include "session/client_table.h"
 
 namespace rankings {
@@ -53,22 +54,17 @@ double 三项和(const 角色文档& 文档, const std::string& 名) {
          static_cast<double>(文档.integer("悟道" + 名));
 }
 
-void 放入(排行列表& 列表, double 键, const std::string& 文本) { 列表.push_back({键, 文本}); }
+void 放入(排行列表& 列表, double 键, const std::shared_ptr<const std::string>& 文本) { 列表.emplace_back(键, 文本); }
 
-// The values of the characters online now, from their memory copies: held documents are
-// read where they are in one short logic task, the others in one request to the cache.
+// The values of the characters online now, from their memory copies: the held documents'
+// immutable snapshots are taken in one short logic task (no copy) and read here; the
+// others come in one request to the cache.
 std::unordered_map<std::int32_t, 排行条目> 取在线条目() {
+  在线快照 快照;
+  core::run_on_logic([&] { 快照 = 取在线快照(); });
+  const auto& [在内存, 待读] = 快照;
   std::unordered_map<std::int32_t, 排行条目> 结果;
-  std::vector<std::int32_t> 待读;
-  core::run_on_logic([&] {
-    for (const auto& [角色ID, 连接] : 客户表().ID表()) {
-      if (文档缓存().held(角色ID)) {
-        结果.emplace(角色ID, 取排行条目(*看角色(角色ID), 角色ID));
-      } else {
-        待读.push_back(角色ID);
-      }
-    }
-  });
+  for (const auto& [角色ID, 文档] : 在内存) 结果.emplace(角色ID, 取排行条目(*文档, 角色ID));
   if (待读.empty()) return 结果;
   std::vector<std::string> 键;
   键.reserve(待读.size());
@@ -110,6 +106,19 @@ bool 读全部角色(const std::unordered_map<std::int32_t, 排行条目>& 在�
 
 }  // namespace
 
+在线快照 取在线快照() {
+  在线快照 快照;
+  快照.在内存.reserve(客户表().ID表().size());
+  for (const auto& [角色ID, 连接] : 客户表().ID表()) {
+    if (文档缓存().held(角色ID)) {
+      快照.在内存.emplace_back(角色ID, 看角色(角色ID));
+    } else {
+      快照.待读.push_back(角色ID);
+    }
+  }
+  return 快照;
+}
+
 std::shared_ptr<const 名人堂榜单类> 名人堂榜单() {
   std::lock_guard lock(名人堂锁);
   return 名人堂指针();
@@ -142,7 +151,7 @@ std::shared_ptr<const 名人堂榜单类> 名人堂榜单() {
   o["底座"] = 文档.integer("底座");
   o["武器"] = 文档.integer("武器");
   o["套装"] = 文档.integer("套装");
-  条目.文本 = boost::json::serialize(o);
+  条目.文本 = std::make_shared<const std::string>(boost::json::serialize(o));
   return 条目;
 }
 
@@ -180,24 +189,24 @@ bool 刷新排行榜() {
   // TODO(rankings): 组道行排行 (道行 list, no connection)
   希尔排序_希尔排序数据(列表.物伤);
   名人堂->物伤 = 列表.物伤;
-  // TODO(rankings): 组物伤排行
+  组物伤排行(列表.物伤);
   希尔排序_希尔排序数据(列表.法伤);
   名人堂->法伤 = 列表.法伤;
-  // TODO(rankings): 组法伤排行
+  组法伤排行(列表.法伤);
   希尔排序_希尔排序数据(列表.速度);
   名人堂->速度 = 列表.速度;
-  // TODO(rankings): 组速度排行
+  组速度排行(列表.速度);
   希尔排序_希尔排序数据(列表.防御);
   名人堂->防御 = 列表.防御;
   {
     std::lock_guard lock(名人堂锁);
     名人堂指针() = std::move(名人堂);
   }
-  // TODO(rankings): 组防御排行
+  组防御排行(列表.防御);
   希尔排序_希尔排序数据(列表.元婴);
-  // TODO(rankings): 组元婴排行
+  组元婴排行(列表.元婴);
   希尔排序_希尔排序数据(列表.累计);
-  // TODO(rankings): 组累充排行
+  组累充排行(列表.累计);
   // TODO(rankings): 包裹目录排行, then 宠物排行
   return true;
 }

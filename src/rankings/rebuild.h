@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "character/document.h"
 #include "rankings/sort.h"
@@ -35,7 +37,7 @@ struct 排行条目 {
   double 等级 = 0;
   double 元婴等级 = 0;
   double 累计 = 0;
-  std::string 文本;
+  std::shared_ptr<const std::string> 文本;
 };
 排行条目 取排行条目(const 角色文档& 文档, std::int32_t 角色ID);
 
@@ -53,6 +55,15 @@ struct 角色排行列表 {
 // Puts the entry on every list it qualifies for: a value above 1e-7, and for 道行 a
 // level of 45 or more whatever the value.
 void 收入排行(角色排行列表& 列表, const 排行条目& 条目);
+
+// What the rebuild takes of the characters online, in one short logic task: the held
+// documents' immutable snapshots (no copy; read afterwards off the executor) and the ids
+// of the others, whose documents are in Memcached. Logic executor.
+struct 在线快照 {
+  std::vector<std::pair<std::int32_t, std::shared_ptr<const 角色文档>>> 在内存;
+  std::vector<std::int32_t> 待读;
+};
+在线快照 取在线快照();
 
 // Runs a whole rebuild on the calling thread (not the logic executor: it waits on it for
 // the online values). False, with one log line and nothing done, while another runs.

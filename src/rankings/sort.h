@@ -2,16 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rankings {
 
 // One entry of a ranking list: the value it is ranked by, and the character (or item, or
-// pet) as compact JSON text that the board writers read again.
+// pet) as compact JSON text that the board writers read again. The text never changes
+// once made, so the lists of one character share it instead of holding a copy each.
 struct 希尔排序数据 {
+  希尔排序数据() = default;
+  希尔排序数据(double 键值, std::shared_ptr<const std::string> 条目) : 键(键值), 文本(std::move(条目)) {}
+  希尔排序数据(double 键值, std::string 条目)
+      : 键(键值), 文本(std::make_shared<const std::string>(std::move(条目))) {}
+
   double 键 = 0;
-  std::string 文本;
+  std::shared_ptr<const std::string> 文本 = std::make_shared<const std::string>();
 };
 using 排行列表 = std::vector<希尔排序数据>;
 

@@ -17,11 +17,10 @@
 #include "life/online_check.h"
 #include "quests/task_jobs.h"
 #include "rankings/rebuild.h"
+#include "rankings/stat_boards.h"
 #include "social/chat/chat_packet.h"
 #include "world/figure_table.h"
 #include "world/mercenary_rows.h"
-
-std::string 累充轮播文本;
 
 namespace server {
 
@@ -168,7 +167,7 @@ void 系统公告() {
 void 组合累充轮播() {
   TRACE_ROUTINE("组合累充轮播");
   // Sent even while empty: the ranking rebuild may not have composed it yet.
-  server::定时喊话(19, 累充轮播文本);
+  server::定时喊话(19, *rankings::累充排行文本());
 }
 
 void _时钟3_周期事件() {

@@ -11,7 +11,7 @@
 #include "net/hex_bytes.h"
 #include "support/paths.h"
 
-namespace {
+namespace board_file_test {
 
 using rankings::排行列表;
 
@@ -99,4 +99,4 @@ TEST_F(BoardFile, StartUpTakesTheKnownFilesIntoMemory) {
   EXPECT_EQ(rankings::取排行榜("其他.ph"), nullptr);
 }
 
-}  // namespace
+}  // namespace board_file_test

@@ -11,7 +11,7 @@
 #include "support/server_process.h"
 #include "support/services.h"
 
-namespace {
+namespace rankings_binary_test {
 
 TEST(RankingsBinary, TheLevelBoardIsWrittenBeforeTheGamePortOpens) {
   SKIP_WITHOUT_SERVICES(s);
@@ -38,4 +38,4 @@ TEST(RankingsBinary, TheLevelBoardIsWrittenBeforeTheGamePortOpens) {
   sql.exec("DELETE FROM `角色`");
 }
 
-}  // namespace
+}  // namespace rankings_binary_test

@@ -17,7 +17,7 @@
 #include "support/paths.h"
 #include "support/system_log.h"
 
-namespace {
+namespace rebuild_test {
 
 using rankings::排行条目;
 
@@ -57,7 +57,7 @@ TEST(RankingEntry, TheEntryTextHasTheSixteenKeysInOrder) {
       角色文档::from_text(R"({"名字":"甲","等级":80,"物伤":1000,"附加物伤":200,"悟道物伤":50,"帮派名称":"青云","道行":9,)"
                           R"("元婴等级":2,"累计":30,"门派":3,"头像":6001,"底座":4,"武器":5,"套装":6,"法伤":7,"防御":8,"速度":9})"),
       10001);
-  EXPECT_EQ(e.文本,
+  EXPECT_EQ(*e.文本,
             R"({"物伤":1250,"法伤":7,"防御":8,"速度":9,"帮派名称":"青云","道行":9,"level":80,"元婴等级":2,"name":"甲",)"
             R"("累计":30,"唯一ID":10001,"门派":3,"外观":6001,"底座":4,"武器":5,"套装":6})");
 }
@@ -86,7 +86,7 @@ class RankingRebuild : public net_test::OnlineTest {
   }
   static std::vector<std::int32_t> ids(const rankings::排行列表& list) {
     std::vector<std::int32_t> out;
-    for (const auto& e : list) out.push_back(core::JsonTable::from_text(e.文本).integer("唯一ID"));
+    for (const auto& e : list) out.push_back(core::JsonTable::from_text(*e.文本).integer("唯一ID"));
     return out;
   }
   std::string board() const { return dir_.read("/排行/等级.ph"); }
@@ -154,7 +154,7 @@ TEST_F(RankingRebuild, AnOnlineCharacterIsRankedWithItsMemoryCopy) {
     ASSERT_TRUE(rankings::刷新排行榜());
     const auto fame = rankings::名人堂榜单();
     EXPECT_EQ(ids(fame->道行), (std::vector<std::int32_t>{id(0), id(1)}));
-    EXPECT_EQ(core::JsonTable::from_text(fame->道行.front().文本).integer("level"), 90);
+    EXPECT_EQ(core::JsonTable::from_text(*fame->道行.front().文本).integer("level"), 90);
     logic([&] {
       文档缓存().release(id(0));
       test_support::fresh_client_table();
@@ -185,4 +185,4 @@ TEST_F(RankingRebuild, ARebuildWhileOneRunsIsSkipped) {
   EXPECT_TRUE(rankings::刷新排行榜());
 }
 
-}  // namespace
+}  // namespace rebuild_test

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sort_test {
 
 using rankings::排行列表;
 
 std::string order(const 排行列表& list) {
   std::string names;
-  for (const auto& e : list) names += e.文本;
+  for (const auto& e : list) names += *e.文本;
   return names;
 }
 
@@ -51,4 +51,4 @@ TEST(RankingSort, GapsStartAboveTheCount) {
   for (const auto& r : rows) EXPECT_EQ(rankings::希尔排序间隔(r.count), r.gaps) << r.count;
 }
 
-}  // namespace
+}  // namespace sort_test
