@@ -18,6 +18,7 @@
 #include "core/trace.h"
 #include "core/text_helpers.h"
 #include "rankings/board_file.h"
+#include "rankings/dao_boards.h"
 #include "rankings/stat_boards.h"
 #include "session/client_table.h"
 
@@ -186,7 +187,7 @@ bool 刷新排行榜() {
   auto 名人堂 = std::make_shared<名人堂榜单类>();
   希尔排序_希尔排序数据(列表.道行);
   名人堂->道行 = 列表.道行;
-  // TODO(rankings): 组道行排行 (道行 list, no connection)
+  组道行排行(列表.道行);
   希尔排序_希尔排序数据(列表.物伤);
   名人堂->物伤 = 列表.物伤;
   组物伤排行(列表.物伤);
