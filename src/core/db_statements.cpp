@@ -17,7 +17,8 @@ namespace {
 constexpr StatementText kGame[] = {
     {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
     {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
-    {"select_characters_after", "SELECT `id`, `角色` FROM `角色` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
+    {"select_characters_after", "SELECT `id`, `角色`, `name` FROM `角色` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
+    {"select_stores_after", "SELECT `id`, `背包json`, `宠物json` FROM `数据` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
     {"update_character_document", "UPDATE `角色` SET `角色` = ? WHERE `id` = ?"},
     {"select_bag_store", "SELECT `背包json` FROM `数据` WHERE `id` = ?"},
     {"update_pet_store", "UPDATE `数据` SET `宠物json` = ? WHERE `id` = ?"},

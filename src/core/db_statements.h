@@ -20,9 +20,11 @@ enum class GameSql {
   select_character_document,
   // The whole 角色 row of a character id.
   select_character_row,
-  // (id, n) The id and 角色 of the first n characters after that id, in id order: the
-  // whole table a page at a time.
+  // (id, n) The id, 角色 and name of the first n characters after that id, in id order:
+  // the whole table a page at a time.
   select_characters_after,
+  // (id, n) The id, bag and pet store of the first n 数据 rows after that id, in id order.
+  select_stores_after,
   // (document, character id)
   update_character_document,
   // The bag column of a character's 数据 row.

@@ -19,6 +19,8 @@
 #include "core/text_helpers.h"
 #include "rankings/board_file.h"
 #include "rankings/dao_boards.h"
+#include "rankings/equipment_boards.h"
+#include "rankings/pet_boards.h"
 #include "rankings/stat_boards.h"
 #include "session/client_table.h"
 
@@ -57,52 +59,108 @@ double 三项和(const 角色文档& 文档, const std::string& 名) {
 
 void 放入(排行列表& 列表, double 键, const std::shared_ptr<const std::string>& 文本) { 列表.emplace_back(键, 文本); }
 
-// The values of the characters online now, from their memory copies: the held documents'
-// immutable snapshots are taken in one short logic task (no copy) and read here; the
-// others come in one request to the cache.
-std::unordered_map<std::int32_t, 排行条目> 取在线条目() {
+// What the rebuild ranks of an online character instead of its rows: its values, and its
+// bag and pets when they could be read.
+struct 在线资料 {
+  排行条目 条目;
+  std::shared_ptr<const core::JsonTable> 背包;
+  std::shared_ptr<const core::JsonTable> 宠物;
+};
+using 在线表 = std::unordered_map<std::int32_t, 在线资料>;
+
+std::shared_ptr<const core::JsonTable> 文档于(const character::DocumentRead& 读) {
+  if (读.document) return 读.document;
+  if (!读.found()) return nullptr;
+  return std::make_shared<const core::JsonTable>(core::JsonTable::from_text(读.utf8()));
+}
+
+// The characters online now, from their memory copies: the held documents' immutable
+// snapshots are taken in one short logic task (no copy) and read here; the others come in
+// one request to the cache. A character whose document the cache does not give is ranked
+// by its rows.
+在线表 取在线资料() {
   在线快照 快照;
   core::run_on_logic([&] { 快照 = 取在线快照(); });
-  const auto& [在内存, 待读] = 快照;
-  std::unordered_map<std::int32_t, 排行条目> 结果;
-  for (const auto& [角色ID, 文档] : 在内存) 结果.emplace(角色ID, 取排行条目(*文档, 角色ID));
-  if (待读.empty()) return 结果;
+  在线表 结果;
+  for (const auto& 项 : 快照.在内存) {
+    结果.emplace(项.角色ID, 在线资料{取排行条目(*项.角色, 项.角色ID), 项.背包, 项.宠物});
+  }
+  if (快照.待读.empty()) return 结果;
   std::vector<std::string> 键;
-  键.reserve(待读.size());
-  for (std::int32_t 角色ID : 待读) 键.push_back(角色文档键(角色ID));
+  键.reserve(快照.待读.size() * 3);
+  for (std::int32_t 角色ID : 快照.待读) {
+    键.push_back(角色文档键(角色ID));
+    键.push_back(std::to_string(角色ID) + "背包");
+    键.push_back(std::to_string(角色ID) + "宠物");
+  }
   const std::vector<character::DocumentRead> 读 = 文档缓存().read_documents(键);
-  for (std::size_t i = 0; i < 待读.size(); ++i) {
-    // Not in the cache (gone meanwhile, or the cache failed): its row ranks it.
-    if (!读[i].found()) continue;
-    const 角色文档 文档 = 读[i].document ? *读[i].document : 角色文档::from_text(读[i].utf8());
-    结果.emplace(待读[i], 取排行条目(文档, 待读[i]));
+  for (std::size_t i = 0; i < 快照.待读.size(); ++i) {
+    const std::shared_ptr<const core::JsonTable> 角色 = 文档于(读[3 * i]);
+    if (!角色) continue;
+    const std::int32_t 角色ID = 快照.待读[i];
+    结果.emplace(角色ID, 在线资料{取排行条目(*角色, 角色ID), 文档于(读[3 * i + 1]), 文档于(读[3 * i + 2])});
   }
   return 结果;
 }
 
-// Every character of table 角色 in id order, a page at a time; false when a read failed.
-bool 读全部角色(const std::unordered_map<std::int32_t, 排行条目>& 在线, 角色排行列表& 列表) {
+void 读页前() {
+  std::function<void()> 钩子;
+  {
+    std::lock_guard lock(钩子锁);
+    钩子 = 读页钩子();
+  }
+  if (钩子) 钩子();
+}
+
+// Every row of a table in id order, a page at a time; false when a read failed.
+template <typename 每行>
+bool 分页读(core::GameSql 语句, 每行&& 处理) {
   std::int64_t 上一ID = std::numeric_limits<std::int64_t>::min();
   for (;;) {
-    std::function<void()> 钩子;
-    {
-      std::lock_guard lock(钩子锁);
-      钩子 = 读页钩子();
-    }
-    if (钩子) 钩子();
-    const core::DbResult 页 = 游戏库连接池().run(core::GameSql::select_characters_after, {上一ID, k每页行数});
+    读页前();
+    const core::DbResult 页 = 游戏库连接池().run(语句, {上一ID, k每页行数});
     if (!页.ok) return false;
     for (std::size_t r = 0; r < 页.rows.size(); ++r) {
       const std::int32_t 角色ID = core::text_to_int32(页.text(r, 0));
       上一ID = 角色ID;
-      if (const auto 找 = 在线.find(角色ID); 找 != 在线.end()) {
-        收入排行(列表, 找->second);
-        continue;
-      }
-      收入排行(列表, 取排行条目(角色文档::from_text(页.text(r, 1)), 角色ID));
+      处理(角色ID, 页, r);
     }
     if (static_cast<std::int64_t>(页.rows.size()) < k每页行数) return true;
   }
+}
+
+// The character lists from table 角色, and every character's name for the owners of the
+// items and pets.
+bool 读全部角色(const 在线表& 在线, 角色排行列表& 列表, std::unordered_map<std::int32_t, std::string>& 名字) {
+  return 分页读(core::GameSql::select_characters_after, [&](std::int32_t 角色ID, const core::DbResult& 页, std::size_t r) {
+    名字.emplace(角色ID, 页.text(r, 2));
+    if (const auto 找 = 在线.find(角色ID); 找 != 在线.end()) {
+      收入排行(列表, 找->second.条目);
+      return;
+    }
+    收入排行(列表, 取排行条目(角色文档::from_text(页.text(r, 1)), 角色ID));
+  });
+}
+
+// The equipment and pet lists from table 数据: one pass feeds both.
+bool 读全部存储(const 在线表& 在线, const std::unordered_map<std::int32_t, std::string>& 名字, 装备排行列表& 装备,
+               宠物排行列表& 宠物) {
+  return 分页读(core::GameSql::select_stores_after, [&](std::int32_t 角色ID, const core::DbResult& 页, std::size_t r) {
+    const auto 名 = 名字.find(角色ID);
+    const std::string_view 主人 = 名 == 名字.end() ? std::string_view() : std::string_view(名->second);
+    const auto 找 = 在线.find(角色ID);
+    const 在线资料* 资料 = 找 == 在线.end() ? nullptr : &找->second;
+    if (资料 != nullptr && 资料->背包) {
+      收入装备(装备, 资料->背包->root(), 角色ID, 主人);
+    } else {
+      收入装备(装备, core::JsonTable::from_text(页.text(r, 1)).root(), 角色ID, 主人);
+    }
+    if (资料 != nullptr && 资料->宠物) {
+      收入宠物(宠物, 资料->宠物->root(), 主人);
+    } else {
+      收入宠物(宠物, core::JsonTable::from_text(页.text(r, 2)).root(), 主人);
+    }
+  });
 }
 
 }  // namespace
@@ -111,11 +169,14 @@ bool 读全部角色(const std::unordered_map<std::int32_t, 排行条目>& 在�
   在线快照 快照;
   快照.在内存.reserve(客户表().ID表().size());
   for (const auto& [角色ID, 连接] : 客户表().ID表()) {
-    if (文档缓存().held(角色ID)) {
-      快照.在内存.emplace_back(角色ID, 看角色(角色ID));
-    } else {
+    if (!文档缓存().held(角色ID)) {
       快照.待读.push_back(角色ID);
+      continue;
     }
+    // Held documents are read in memory, without a copy and without the network.
+    const std::string 号 = std::to_string(角色ID);
+    快照.在内存.push_back({角色ID, 看角色(角色ID), 文档缓存().read_document(号 + "背包").document,
+                       文档缓存().read_document(号 + "宠物").document});
   }
   return 快照;
 }
@@ -177,10 +238,12 @@ bool 刷新排行榜() {
     ~结束时() { 重建中 = false; }
   } 结束;
 
+  const 在线表 在线 = 取在线资料();
   角色排行列表 列表;
+  std::unordered_map<std::int32_t, std::string> 名字;
   // A read that fails part way counts as no read at all: no board is written from half
   // the characters.
-  if (!读全部角色(取在线条目(), 列表)) 列表 = {};
+  if (!读全部角色(在线, 列表, 名字)) 列表 = {};
 
   希尔排序_希尔排序数据(列表.等级);
   组等级排行(列表.等级);
@@ -208,7 +271,16 @@ bool 刷新排行榜() {
   组元婴排行(列表.元婴);
   希尔排序_希尔排序数据(列表.累计);
   组累充排行(列表.累计);
-  // TODO(rankings): 包裹目录排行, then 宠物排行
+  // The items and pets of table 数据, in one pass: 包裹目录排行, then 宠物排行.
+  装备排行列表 装备;
+  宠物排行列表 宠物;
+  if (!读全部存储(在线, 名字, 装备, 宠物)) {
+    装备 = {};
+    宠物 = {};
+  }
+  名字.clear();
+  组装备排行(装备);
+  宠物排行(宠物);
   return true;
 }
 

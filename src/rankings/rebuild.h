@@ -57,10 +57,17 @@ struct 角色排行列表 {
 void 收入排行(角色排行列表& 列表, const 排行条目& 条目);
 
 // What the rebuild takes of the characters online, in one short logic task: the held
-// documents' immutable snapshots (no copy; read afterwards off the executor) and the ids
-// of the others, whose documents are in Memcached. Logic executor.
+// documents' immutable snapshots (no copy; read afterwards off the executor) of the
+// character, its bag and its pets, and the ids of the others, whose documents are in
+// Memcached. Logic executor.
 struct 在线快照 {
-  std::vector<std::pair<std::int32_t, std::shared_ptr<const 角色文档>>> 在内存;
+  struct 在内存项 {
+    std::int32_t 角色ID = 0;
+    std::shared_ptr<const 角色文档> 角色;
+    std::shared_ptr<const core::JsonTable> 背包;
+    std::shared_ptr<const core::JsonTable> 宠物;
+  };
+  std::vector<在内存项> 在内存;
   std::vector<std::int32_t> 待读;
 };
 在线快照 取在线快照();
