@@ -1,8 +1,9 @@
 // The ranking rebuild over 100,000 characters in the test MariaDB, 2000 of them online
 // with their documents held in memory (sessions bound in the client table on connections
 // that go nowhere). One iteration is one whole rebuild: every page of table 角色, the
-// online values taken in one logic task, the eight lists, their sorts and the level
-// board file (into a scratch run directory).
+// online values, bags and pets taken in one logic task, the eight lists, their sorts and
+// every board file (into a scratch run directory), then one pass over table 数据 (a bag of
+// twelve items and three pets a row) for the 28 equipment and five pet boards.
 //
 // BM_在线快照 times that logic task alone, inside the executor.
 //
@@ -60,6 +61,37 @@ constexpr int kFirstId = 2'000'000'000 - kCharacters - 10;
   return d;
 }
 
+// A bag of twelve items, four of them equipment of the bands with three attribute groups,
+// and a store of three pets of level 60 or more.
+core::JsonTable bag(int id) {
+  core::JsonTable b;
+  for (int slot = 41; slot < 53; ++slot) {
+    const std::string s = "//" + std::to_string(slot);
+    b.set_text(s + ".0.1", "物" + std::to_string(slot));
+    b.set_int(s + ".0.202", slot < 45 ? slot - 40 : 0);
+    b.set_int(s + ".0.205", 70 + (id + slot) % 70);
+    b.set_int(s + ".0.208", (id * slot) % 13);
+    b.set_int(s + ".0.306", id * 100 + slot);
+    b.set_text(s + ".0.209", "绿色");
+    for (const char* group : {"1", "2", "3"}) {
+      for (int a = 1; a <= 4; ++a) b.set_int(s + "." + group + "." + std::to_string(a), (id + a) % 20);
+    }
+  }
+  return b;
+}
+core::JsonTable pets(int id) {
+  core::JsonTable p;
+  for (int n = 1; n <= 3; ++n) {
+    const std::string s = "//" + std::to_string(n);
+    p.set_int(s + ".ID", n);
+    p.set_int(s + ".主人ID", id);
+    p.set_text(s + ".原名", "虎");
+    p.set_int(s + ".等级", 60 + (id + n) % 60);
+    for (const char* stat : {"武学", "物伤", "法伤", "防御", "速度"}) p.set_int(s + "." + stat, (id * n) % 9000);
+  }
+  return p;
+}
+
 long peak_rss_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -87,6 +119,8 @@ bool 准备(benchmark::State& state, test_support::TempDir& dir) {
       std::array<std::shared_ptr<const core::JsonTable>, 8> documents;
       for (auto& d : documents) d = std::make_shared<const core::JsonTable>();
       documents[0] = std::make_shared<const core::JsonTable>(character(id));
+      documents[1] = std::make_shared<const core::JsonTable>(pets(id));
+      documents[2] = std::make_shared<const core::JsonTable>(bag(id));
       文档缓存().hold_snapshots(id, documents);
     }
   });
@@ -170,6 +204,7 @@ BENCHMARK(BM_刷新排行榜)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 std::string populate(const test_support::ServiceSettings&, test_support::SqlFixture& sql) {
   if (!sql.exec("DELETE FROM `角色` WHERE `id` >= " + std::to_string(kFirstId))) return sql.error();
+  if (!sql.exec("DELETE FROM `数据` WHERE `id` >= " + std::to_string(kFirstId))) return sql.error();
   constexpr int kBatch = 500;
   for (int first = 0; first < kCharacters; first += kBatch) {
     std::string values;
@@ -179,11 +214,21 @@ std::string populate(const test_support::ServiceSettings&, test_support::SqlFixt
       values += "(" + std::to_string(id) + ",'榜" + std::to_string(id) + "','" + character(id).dump() + "')";
     }
     if (!sql.exec("INSERT INTO `角色` (`id`, `name`, `角色`) VALUES " + values)) return sql.error();
+    std::string stores;
+    for (int i = first; i < first + kBatch; ++i) {
+      const int id = kFirstId + i;
+      if (i > first) stores += ',';
+      stores += "(" + std::to_string(id) + ",'" + bag(id).dump() + "','" + pets(id).dump() + "')";
+    }
+    if (!sql.exec("INSERT INTO `数据` (`id`, `背包json`, `宠物json`) VALUES " + stores)) return sql.error();
   }
   return "";
 }
 
-void remove_rows(test_support::SqlFixture& sql) { sql.exec("DELETE FROM `角色` WHERE `id` >= " + std::to_string(kFirstId)); }
+void remove_rows(test_support::SqlFixture& sql) {
+  sql.exec("DELETE FROM `角色` WHERE `id` >= " + std::to_string(kFirstId));
+  sql.exec("DELETE FROM `数据` WHERE `id` >= " + std::to_string(kFirstId));
+}
 
 }  // namespace
 
