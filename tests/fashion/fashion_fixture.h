@@ -1,0 +1,83 @@
+// Characters in the game with appearance stores: the five rows of the test's ids cleared
+// before and after, the stores held in memory forgotten, a small "时装配置" of the test's
+// own, and helpers that lay rows, load them and read them back.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "character/request_fixture.h"
+#include "core/config.h"
+#include "fashion/store_memory.h"
+#include "support/concurrency.h"
+
+namespace fashion_test {
+
+// Icons, sexes and looks of the names the tests use.
+inline constexpr const char* kTable = R"({
+  "千秋梦": {"图标": 3201, "性别": 1, "外观": 52001},
+  "龙吟水": {"图标": 3202, "性别": 2, "外观": 52002},
+  "浪漫玫瑰": {"图标": 3301, "外观": 53001},
+  "小绯": {"图标": 3401, "外观": 54001},
+  "吉祥结": {"图标": 3501, "外观": 55001}
+})";
+
+class FashionTest : public character_test::RequestTest {
+ protected:
+  static constexpr const char* kTables[] = {"时装", "特效", "跟宠", "队标", "自定义时装"};
+
+  void SetUp() override {
+    RequestTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const auto& info : core::data_table_list()) {
+      if (info.name == "时装配置") table_number_ = info.number;
+    }
+    ASSERT_NE(table_number_, 0);
+    old_table_ = *core::取数据表(table_number_);
+    core::replace_data_table(table_number_, core::JsonTable::from_text(kTable));
+    at(2026, 3, 1, 12, 0, 0);
+  }
+  void TearDown() override {
+    if (table_number_ != 0) core::replace_data_table(table_number_, old_table_);
+    RequestTest::TearDown();
+  }
+  // Writes in flight first, so that none lands after the rows are gone.
+  void clear() override {
+    RequestTest::clear();
+    EXPECT_TRUE(fashion::等待外观写完(std::chrono::seconds(10)));
+    logic([] { fashion::重置外观仓库(); });
+    for (const char* table : kTables) sql_->exec(std::string("DELETE FROM `") + table + "` WHERE " + id_range_sql());
+  }
+
+  // A row of a name table (data, 穿戴) or of 自定义时装 (zidingyi, chuandai).
+  void row(const std::string& table, int character_id, const std::string& first, const std::string& second = "") {
+    const bool custom = table == "自定义时装";
+    ASSERT_TRUE(sql_->exec("INSERT INTO `" + table + "` (id, " + (custom ? "zidingyi, chuandai" : "data, `穿戴`") +
+                           ") VALUES (" + std::to_string(character_id) + ", '" + first + "', '" + second + "')"))
+        << sql_->error();
+  }
+  // The two columns after id of the character's row; empty when there is none.
+  std::vector<std::string> stored(const std::string& table, int character_id) {
+    const bool custom = table == "自定义时装";
+    auto rows = sql_->query(std::string("SELECT ") + (custom ? "zidingyi, chuandai" : "data, `穿戴`") + " FROM `" +
+                            table + "` WHERE id = " + std::to_string(character_id));
+    return rows.empty() ? std::vector<std::string>{} : rows.front();
+  }
+  // Reads the character's rows into memory and waits until they are held.
+  void load(int character_id) {
+    bool done = false;
+    logic([&] { fashion::载入外观后(0, character_id, [&done] { done = true; }); });
+    ASSERT_TRUE(test_support::eventually([&] {
+      bool held = false;
+      logic([&] { held = done; });
+      return held;
+    }));
+  }
+  static void settle() { ASSERT_TRUE(fashion::等待外观写完(std::chrono::seconds(10))); }
+
+  int table_number_ = 0;
+  core::JsonTable old_table_;
+};
+
+}  // namespace fashion_test
