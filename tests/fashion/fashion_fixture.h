@@ -4,12 +4,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "character/request_fixture.h"
 #include "core/config.h"
 #include "fashion/store_memory.h"
+#include "net/packet_reader.h"
 #include "support/concurrency.h"
 
 namespace fashion_test {
@@ -75,6 +77,60 @@ class FashionTest : public character_test::RequestTest {
     }));
   }
   static void settle() { ASSERT_TRUE(fashion::等待外观写完(std::chrono::seconds(10))); }
+
+  // The name (field 1) of an item record, the reader moved past the record.
+  static std::string record_name(封包读取类& r) {
+    r.跳过(6);
+    std::string name;
+    for (int field = 0; field < 24; ++field) {
+      const std::int32_t id = r.读短整数();
+      const std::int32_t type = r.读字节();
+      if (type == 4) {
+        const std::string text = r.读文本();
+        if (id == 1) name = text;
+      } else {
+        r.跳过(type == 3 ? 4 : type == 2 || type == 7 ? 2 : 1);
+      }
+    }
+    return name;
+  }
+  // An appearance packet in a few words: "F0ED <label> <count bytes> <position>:<name>|-"
+  // for store lists, "FFF5 <position>:<name>" or "FFF5 empty <position>" for bag packets,
+  // "A221 <action>", the catalogue's command, or the grant fixture's words.
+  static std::string fashion_packet(const 字节集& packet) {
+    封包读取类 r(packet);
+    r.跳过(10);
+    const std::int32_t command = r.读短整数();
+    if (command == 0xF0ED) {
+      std::string out = "F0ED " + r.读文本();
+      r.跳过(4);
+      out += " " + r.读十六进制(2);
+      while (r.取剩余长度() > 0) {
+        const std::int32_t occupied = r.读字节();
+        out += " " + std::to_string(r.读短整数()) + ":" + (occupied != 0 ? record_name(r) : "-");
+      }
+      return out;
+    }
+    if (command == 0xFFF5) {
+      r.读短整数();
+      const std::int32_t position = r.读字节();
+      if (r.取剩余长度() <= 0) return "FFF5 empty " + std::to_string(position);
+      return "FFF5 " + std::to_string(position) + ":" + record_name(r);
+    }
+    if (command == 0xA221) return "A221 " + r.读文本();
+    if (command == 0x1FE5 || command == 0xFFF7) return describe(packet);
+    char four[8];
+    std::snprintf(four, sizeof four, "%04X", command);
+    return four;
+  }
+  static std::vector<std::string> fashion_packets(const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const auto& p : packets) out.push_back(fashion_packet(p));
+    return out;
+  }
+  std::vector<std::string> sent(test_support::ProtocolClient& client, const std::string& request) {
+    return fashion_packets(replies(client, request));
+  }
 
   int table_number_ = 0;
   core::JsonTable old_table_;
