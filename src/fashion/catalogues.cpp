@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fashion/custom_look.h"
 #include "net/packet_writer.h"
 
 namespace fashion {
@@ -98,6 +99,26 @@ const 字节集& 一次(字节集 (*组)()) { return *new 字节集(组()); }
   return 写入.取封包();
 }
 
+constexpr std::int32_t k部件价 = 20;
+
+字节集 组动作(std::string_view 名字);
+
+字节集 组部件() {
+  封包写入类 写入;
+  写入.写十六进制("A2 10 00 01");
+  写入.写文本("");
+  const std::vector<std::string>& 目录 = 部件目录();
+  写入.写短整数(static_cast<std::int32_t>(目录.size()), true);
+  for (const std::string& 名字 : 目录) {
+    写入.写文本(名字);
+    写入.写整数(k部件价, true);
+  }
+  字节集 包 = 写入.取封包();
+  const 字节集 标签 = 组动作("swicth_label");
+  包.insert(包.end(), 标签.begin(), 标签.end());
+  return 包;
+}
+
 字节集 组动作(std::string_view 名字) {
   封包写入类 写入;
   写入.写十六进制("A2 21");
@@ -134,6 +155,11 @@ void 特效商店_基础(发送缓冲& 缓冲) {
 }
 void 跟宠商店_基础(发送缓冲& 缓冲) {
   static const 字节集& 包 = 一次(组跟宠);
+  缓冲.追加(包);
+}
+
+void 部件商店_基础(发送缓冲& 缓冲) {
+  static const 字节集& 包 = 一次(组部件);
   缓冲.追加(包);
 }
 

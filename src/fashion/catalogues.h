@@ -28,6 +28,9 @@ void 宠物时装目录(发送缓冲& 缓冲);
 void 队标目录包(发送缓冲& 缓冲);
 void 特效商店_基础(发送缓冲& 缓冲);
 void 跟宠商店_基础(发送缓冲& 缓冲);
+// The piece shop (tab 1): A2 10, 00 01, an empty dialog name, the count 313, every piece
+// name of the catalogue priced 20, then its own "swicth_label" action.
+void 部件商店_基础(发送缓冲& 缓冲);
 
 // The window actions, spelt as the client knows them.
 enum class 窗口动作 { 切换标签, 购买特效, 特效视图, 跟宠视图, 穿戴时装, 卸下时装 };

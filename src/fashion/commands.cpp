@@ -1,5 +1,6 @@
 #include "fashion/commands.h"
 
+#include "fashion/fashion_purchase.h"
 #include "fashion/shops.h"
 #include "fashion/store_views.h"
 #include "net/commands.h"
@@ -17,6 +18,9 @@ void register_commands() {
   表.注册(0xB226, 时装_购买特效);
   表.注册(0xD1D0, 时装_购买跟宠);
   表.注册(0xA213, 时装_购买队标);
+  // The fashion shop's tabs; fashions and custom pieces bought, pieces put on.
+  表.注册(0xA211, 时装_打开时装);
+  表.注册(0x8226, 时装_购买时装);
 }
 
 }  // namespace fashion
