@@ -3,6 +3,7 @@
 #include "fashion/fashion_purchase.h"
 #include "fashion/shops.h"
 #include "fashion/store_views.h"
+#include "fashion/wear.h"
 #include "net/commands.h"
 
 namespace fashion {
@@ -21,6 +22,9 @@ void register_commands() {
   // The fashion shop's tabs; fashions and custom pieces bought, pieces put on.
   表.注册(0xA211, 时装_打开时装);
   表.注册(0x8226, 时装_购买时装);
+  // Wearing and taking off.
+  表.注册(0xA212, 时装_穿戴时装);
+  表.注册(0xA21D, 时装_卸下时装);
 }
 
 }  // namespace fashion
