@@ -25,6 +25,18 @@ inline constexpr const char* kTable = R"({
   "吉祥结": {"图标": 3501, "外观": 55001}
 })";
 
+// Custom pieces: equipment position, icon and fixed store position under 基础属性.
+inline constexpr const char* kItems = R"({
+  "云容丝·红": {"基础属性": {"装备位置": 33, "40": 7101, "位置": 5001}},
+  "云容衣·白": {"基础属性": {"装备位置": 34, "40": 7102, "位置": 5002}},
+  "云容裳·黄": {"基础属性": {"装备位置": 35, "40": 7103, "位置": 5003}},
+  "赤风剑·深蓝": {"基础属性": {"装备位置": 36, "40": 7104, "位置": 5004}},
+  "莹雪翅·粉": {"基础属性": {"装备位置": 38, "40": 7105, "位置": 5005}},
+  "相思丝·黑": {"基础属性": {"装备位置": 33, "40": 7106, "位置": 5006}},
+  "飞星袴·黑": {"基础属性": {"装备位置": 35, "40": 7201, "位置": 5101}},
+  "倾舞裳·白": {"基础属性": {"装备位置": 35, "40": 7107}}
+})";
+
 class FashionTest : public character_test::RequestTest {
  protected:
   static constexpr const char* kTables[] = {"时装", "特效", "跟宠", "队标", "自定义时装"};
@@ -33,15 +45,20 @@ class FashionTest : public character_test::RequestTest {
     RequestTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const auto& info : core::data_table_list()) {
-      if (info.name == "时装配置") table_number_ = info.number;
+      if (info.name == "时装配置" && table_number_ == 0) table_number_ = info.number;
+      if (info.name == "道具配置" && items_number_ == 0) items_number_ = info.number;
     }
     ASSERT_NE(table_number_, 0);
+    ASSERT_NE(items_number_, 0);
     old_table_ = *core::取数据表(table_number_);
+    old_items_ = *core::取数据表(items_number_);
     core::replace_data_table(table_number_, core::JsonTable::from_text(kTable));
+    core::replace_data_table(items_number_, core::JsonTable::from_text(kItems));
     at(2026, 3, 1, 12, 0, 0);
   }
   void TearDown() override {
     if (table_number_ != 0) core::replace_data_table(table_number_, old_table_);
+    if (items_number_ != 0) core::replace_data_table(items_number_, old_items_);
     RequestTest::TearDown();
   }
   // Writes in flight first, so that none lands after the rows are gone.
@@ -114,7 +131,8 @@ class FashionTest : public character_test::RequestTest {
     if (command == 0xFFF5) {
       r.读短整数();
       const std::int32_t position = r.读字节();
-      if (r.取剩余长度() <= 0) return "FFF5 empty " + std::to_string(position);
+      // The position alone, or with the empty body 00 00: the bag position emptied.
+      if (r.取剩余长度() <= 2) return "FFF5 empty " + std::to_string(position);
       return "FFF5 " + std::to_string(position) + ":" + record_name(r);
     }
     if (command == 0xA221) return "A221 " + r.读文本();
@@ -131,9 +149,25 @@ class FashionTest : public character_test::RequestTest {
   std::vector<std::string> sent(test_support::ProtocolClient& client, const std::string& request) {
     return fashion_packets(replies(client, request));
   }
+  // The same without what goes to the whole map (FF F9, 2F FD), which leaves at the
+  // map's broadcast tick and may come after the reading ends.
+  std::vector<std::string> sent_to_self(test_support::ProtocolClient& client, const std::string& request) {
+    std::vector<std::string> out;
+    for (const std::string& p : sent(client, request)) {
+      if (p != "FFF9" && p != "2FFD") out.push_back(p);
+    }
+    return out;
+  }
+  // A custom piece record as the purchase writes it.
+  static std::string piece(const std::string& name, int position, int icon, int sex = 2) {
+    return R"({"装备位置":)" + std::to_string(position) + R"(,"名称":")" + name + R"(","性别":)" + std::to_string(sex) +
+           R"(,"图标":)" + std::to_string(icon) + "}";
+  }
 
   int table_number_ = 0;
+  int items_number_ = 0;
   core::JsonTable old_table_;
+  core::JsonTable old_items_;
 };
 
 }  // namespace fashion_test
