@@ -15,7 +15,7 @@ std::string bytes_of(void (*build)(发送缓冲&)) {
   return net_test::hex(buffer.取内容());
 }
 std::string frame(std::size_t payload_length) {
-  char head[40];
+  char head[64];
   std::snprintf(head, sizeof head, "4D 5A 00 00 00 00 00 00 %02zX %02zX ", payload_length >> 8, payload_length & 0xFF);
   return head;
 }

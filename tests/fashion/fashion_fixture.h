@@ -122,9 +122,11 @@ class FashionTest : public character_test::RequestTest {
       std::string out = "F0ED " + r.读文本();
       r.跳过(4);
       out += " " + r.读十六进制(2);
-      while (r.取剩余长度() > 0) {
+      // The reader counts one past the last byte as remaining.
+      while (r.取剩余长度() > 1) {
         const std::int32_t occupied = r.读字节();
-        out += " " + std::to_string(r.读短整数()) + ":" + (occupied != 0 ? record_name(r) : "-");
+        const std::int32_t position = r.读短整数();
+        out += " " + std::to_string(position) + ":" + (occupied != 0 ? record_name(r) : "-");
       }
       return out;
     }
@@ -132,7 +134,7 @@ class FashionTest : public character_test::RequestTest {
       r.读短整数();
       const std::int32_t position = r.读字节();
       // The position alone, or with the empty body 00 00: the bag position emptied.
-      if (r.取剩余长度() <= 2) return "FFF5 empty " + std::to_string(position);
+      if (r.取剩余长度() <= 3) return "FFF5 empty " + std::to_string(position);
       return "FFF5 " + std::to_string(position) + ":" + record_name(r);
     }
     if (command == 0xA221) return "A221 " + r.读文本();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/time_helpers.h"
 #include "fashion/stores.h"
 #include "fashion_fixture.h"
@@ -18,7 +19,7 @@ class WearTest : public FashionTest {
   void SetUp() override {
     FashionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    character(id(0), R"("map":1000,"跟宠ID":77)");
+    character(id(0), R"("map":1000,"等级":10,"跟宠ID":77)");
     client_ = &online(id(0));
     logic([&] {
       坐标记录 target;
@@ -33,6 +34,12 @@ class WearTest : public FashionTest {
     return packets;
   }
   配置表 doc() { return cached(id(0), "角色"); }
+  // Whether the character entered its map at the current (fixed) time.
+  bool entered_now() {
+    bool now = false;
+    logic([&] { now = 客户表().取入图时间(connection_of(id(0))) == core::clock::now(); });
+    return now;
+  }
 
   test_support::ProtocolClient* client_ = nullptr;
 };
@@ -76,15 +83,17 @@ TEST_F(WearTest, WearingAFollowPetGivesItAFreshId) {
 TEST_F(WearTest, TakingOffOneKind) {
   row("队标", id(0), R"({"5401":"吉祥结"})", "吉祥结");
   row("跟宠", id(0), "{}", "小绯");
-  character(id(0), R"("map":1000,"队标模型":55001,"跟宠ID":77,"跟宠名字":"小绯","跟宠模型":54001)");
-  const auto icon = take_off(39);
-  EXPECT_EQ(before_entry(icon, 5),
+  character(id(0), R"("map":1000,"等级":10,"队标模型":55001,"跟宠ID":77,"跟宠名字":"小绯","跟宠模型":54001)");
+  EXPECT_FALSE(entered_now());
+  EXPECT_EQ(before_entry(take_off(39), 5),
             (std::vector<std::string>{"FFF5 empty 39", "F0ED team_icon_store 0100 5402:吉祥结", "1FE5 卸下成功！",
                                       "A221 unequip_fasion", "F0DD"}));
-  EXPECT_GT(icon.size(), 5u);  // the map entry
+  EXPECT_TRUE(entered_now());
   EXPECT_EQ(doc().integer("队标模型"), 0);
-  // Nothing worn any more: nothing at all.
+  // Nothing worn any more: nothing at all, not even the map entry.
+  at(2026, 3, 1, 12, 0, 5);
   EXPECT_TRUE(take_off(39).empty());
+  EXPECT_FALSE(entered_now());
   EXPECT_EQ(before_entry(take_off(37), 5),
             (std::vector<std::string>{"FFF5 empty 37", "F0ED follow_pet_store 0100 5201:小绯", "1FE5 卸下成功！",
                                       "A221 unequip_fasion", "F0DD"}));
@@ -95,13 +104,13 @@ TEST_F(WearTest, TakingOffOneKind) {
   EXPECT_EQ(stored("队标", id(0)), (std::vector<std::string>{R"({"5401":"吉祥结","5402":"吉祥结"})", ""}));
   EXPECT_EQ(stored("跟宠", id(0)), (std::vector<std::string>{R"({"5201":"小绯"})", ""}));
   // Another position only enters the map again.
-  const auto other = take_off(40);
-  EXPECT_FALSE(other.empty());
-  for (const std::string& p : other) EXPECT_TRUE(p.rfind("F0ED", 0) != 0 && p.rfind("A221", 0) != 0) << p;
+  at(2026, 3, 1, 12, 0, 9);
+  for (const std::string& p : take_off(40)) EXPECT_TRUE(p.rfind("F0ED", 0) != 0 && p.rfind("A221", 0) != 0) << p;
+  EXPECT_TRUE(entered_now());
 }
 
 TEST_F(WearTest, TakingOffAnyCustomPositionTakesOffEveryPiece) {
-  character(id(0), R"("map":1000,"时装":61001,"zdy时装":"0301")");
+  character(id(0), R"("map":1000,"等级":10,"时装":61001,"zdy时装":"0301")");
   row("自定义时装", id(0), R"({"5001":)" + piece("莹雪翅·粉", 38, 7105) + "}",
       R"({"33":)" + piece("云容丝·红", 33, 7101) + R"(,"34":)" + piece("云容衣·白", 34, 7102) + R"(,"36":)" +
           piece("赤风剑·深蓝", 36, 7104) + "}");
@@ -135,7 +144,7 @@ TEST_F(WearTest, ItemsAreNeverLostOrDoubled) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     clear();
-    character(id(0), R"("map":1000,"金元宝":2000000000)");
+    character(id(0), R"("map":1000,"等级":10,"金元宝":2000000000)");
     std::mt19937 draw(seed);
     int owned = 0;
     for (int step = 0; step < 40; ++step) {
