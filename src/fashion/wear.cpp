@@ -130,10 +130,11 @@ void 穿一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
   }
 }
 
-// The character enters its map again where it stands: the others see its new look.
+// The character enters its map again where it stands: the others see its new look. The
+// full entry, follow pet included: the flight form would leave a worn follow pet vanished.
 void 重进地图(net::ConnectionId 连接) {
   const 坐标记录 坐标 = 客户表().取坐标(连接);
-  加载地图玩家(连接, 坐标.地图, 坐标);
+  加载地图玩家源(连接, 坐标.地图, 坐标);
 }
 
 // False when it stopped early (nothing worn, no room): nothing was sent.

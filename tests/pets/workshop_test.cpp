@@ -242,6 +242,7 @@ TEST_F(PetWorkshop, PetFashionLendsTheLookOfAStoredFashion) {
     sql_->exec("DELETE" + row_sql);
   };
   forget();
+  ASSERT_TRUE(test_support::load_sample_table("时装配置"));
   ASSERT_TRUE(sql_->exec("INSERT INTO `时装` (id, data) VALUES (" + std::to_string(id(0)) + R"(, '{"4001":"霓裳"}'))"));
   character(id(0));
   pets(pet(7, 1, "金翅鸢"));
@@ -252,6 +253,7 @@ TEST_F(PetWorkshop, PetFashionLendsTheLookOfAStoredFashion) {
   EXPECT_TRUE(sent(workshop("pet_fasion", 1, "", text16("4002"))).empty());
   EXPECT_EQ(pet_now(7).integer("变色"), 51002);
   forget();
+  test_support::unload_table("时装配置");
 }
 
 TEST_F(PetWorkshop, InheritingExchangesLevelsForPoints) {
