@@ -103,8 +103,8 @@ enum class GameSql {
   // (name, document, character id) A rename: the unique index on name refuses a name
   // that is taken, whatever a check before it found.
   update_character_name,
-  // (character id) A character deleted for good: its 角色 row and its 数据 row in one
-  // statement, so neither is left without the other.
+  // (character id) A character deleted for good: its 角色 row, its 数据 row and its five
+  // appearance rows in one statement, so none is left without the others.
   delete_character_rows,
   // (id) The figure and dialog text of one fake player, for the NPC click.
   select_mercenary_dialog,
@@ -182,6 +182,20 @@ enum class GameSql {
   select_trade_records_of,
   // (trade key, character id)
   delete_trade_record,
+  // Appearance stores. (character id) The 时装 / 特效 / 跟宠 / 队标 row: data, 穿戴; the
+  // 自定义时装 row: zidingyi, chuandai.
+  select_fashion_row,
+  select_effect_row,
+  select_follow_pet_row,
+  select_team_icon_row,
+  select_custom_fashion_row,
+  // (character id, data, 穿戴) One upsert each: a first save inserts, later ones replace
+  // both columns. The custom row: (character id, zidingyi, chuandai).
+  upsert_fashion_row,
+  upsert_effect_row,
+  upsert_follow_pet_row,
+  upsert_team_icon_row,
+  upsert_custom_fashion_row,
   count_
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "fashion/store_memory.h"
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
@@ -192,6 +193,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   const 坐标记录 坐标 = 进入坐标(文档);
   坐标记录 寻路目标;
   客户表().置坐标(连接, 坐标, 寻路目标, false);
+  // The appearance stores are read beside the entry, ready for the first dialog.
+  fashion::预载外观(角色ID);
 
   验证时间戳(文档, false);
   const bool 首次进入 = 文档.integer("新手") == 0;

@@ -38,6 +38,8 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "fashion/commands.h"
+#include "fashion/store_memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
 #include "economy/commands.h"
@@ -233,6 +235,7 @@ void 初始化通讯() {
   battle::register_commands();
   economy::register_commands();
   rankings::register_commands();
+  fashion::register_commands();
 }
 
 bool 启动服务() {
@@ -317,6 +320,8 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // the logout's save carries the settle.
   if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));
   const bool 全部存了 = 全部存档并下线(存档限时);
+  // The logouts left the appearance rows' writes queued: they go in before the pool stops.
+  const bool 外观存了 = fashion::等待外观写完(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the
   // operator must know whose.
   std::vector<std::pair<std::int32_t, std::string>> 未存;
@@ -341,7 +346,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // on the stopped pool still had in hand.
   怪物注册表().最后保存();
   输出系统日志("服务器停止");
-  return 全部存了 && 未存.empty();
+  return 全部存了 && 外观存了 && 未存.empty();
 }
 
 void 请求停止() { kill(getpid(), SIGTERM); }
