@@ -116,6 +116,10 @@ constexpr StatementText kGame[] = {
     {"select_trade_records_of",
      "SELECT `交易键`, `收到`, `状态` FROM `交易记录` WHERE `角色ID` = ? AND `状态` = 1 ORDER BY `seq`"},
     {"delete_trade_record", "DELETE FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
+    {"upsert_arena_champion",
+     "INSERT INTO `试道` (`id`, `王者队ID`, `日期`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `王者队ID` = VALUES(`王者队ID`), `日期` = VALUES(`日期`)"},
+    {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -177,6 +177,10 @@ enum class GameSql {
   select_trade_records_of,
   // (trade key, character id)
   delete_trade_record,
+  // Tournament champions (table 试道), one row per bracket. (id, 王者队ID, 日期) The last
+  // champion team of a bracket, replacing the one before. (id) Its 王者队ID.
+  upsert_arena_champion,
+  select_arena_champion,
   count_
 };
 

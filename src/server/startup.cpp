@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "arena/commands.h"
 #include "battle/battle_manager.h"
 #include "battle/commands.h"
 #include "battle/monsters/registry.h"
@@ -217,6 +218,7 @@ void 初始化通讯() {
   console::register_commands();
   battle::register_commands();
   economy::register_commands();
+  arena::register_commands();
 }
 
 bool 启动服务() {
