@@ -120,6 +120,8 @@ constexpr StatementText kGame[] = {
      "INSERT INTO `试道` (`id`, `王者队ID`, `日期`) VALUES (?, ?, ?) "
      "ON DUPLICATE KEY UPDATE `王者队ID` = VALUES(`王者队ID`), `日期` = VALUES(`日期`)"},
     {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
+    {"select_tournament_title_holders",
+     "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -181,6 +181,9 @@ enum class GameSql {
   // champion team of a bracket, replacing the one before. (id) Its 王者队ID.
   upsert_arena_champion,
   select_arena_champion,
+  // (three LIKE patterns) The id and document of every character whose document holds
+  // one of the tournament titles.
+  select_tournament_title_holders,
   count_
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "arena/commands.h"
+#include "arena/schedule.h"
 #include "battle/battle_manager.h"
 #include "battle/commands.h"
 #include "battle/monsters/registry.h"
@@ -274,7 +275,7 @@ void 启动序列() {
   console::填充启动窗口();
   console::填充配置窗口();
   console::启动运行时间时钟();
-  // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
+  试道初始化();
   // TODO(rankings): 刷新排行榜
   // One processor was the original platform's choice; here it would halve what the
   // network threads can do beside the logic executor, so only the operator asks for it.

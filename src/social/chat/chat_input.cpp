@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/schedule.h"
 #include "battle/monsters/registry.h"
 #include "battle/monsters/spawn_timers.h"
 #include "character/bag_store.h"
@@ -95,11 +96,11 @@ bool 运行试道命令(net::ConnectionId 连接, std::string_view 文本) {
     return true;
   }
   if (文本 == "调试试道") {
-    // TODO(arena): GM调试试道 (连接) sends the tournament test packet C0 19.
+    GM调试试道(连接);
     return true;
   }
-  if (文本.find("调试时间") != std::string_view::npos) {
-    // TODO(arena): 试道倒计时 := 文本_取右边 (文本, "调试时间") as an integer.
+  if (const std::size_t 位 = 文本.rfind("调试时间"); 位 != std::string_view::npos) {
+    试道日程().调试时间 = core::text_to_int32(文本.substr(位 + std::string_view("调试时间").size()));
     return true;
   }
   return false;
