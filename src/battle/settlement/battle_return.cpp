@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "arena/entry.h"
 #include "arena/tournament.h"
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
@@ -96,7 +97,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
-    case 试道元魔奖励: break;       // TODO(arena): 试道元魔奖励 (连接, 行.数)
+    case 试道元魔奖励: ::试道元魔奖励(连接, 行.数, 胜方ID); break;
     case 战斗_海盗结算:
       // Only the pirate this battle locked pays. The beaten pirate goes first: the
       // settlement's notice counts the others.

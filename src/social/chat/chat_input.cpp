@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
 #include "arena/schedule.h"
 #include "battle/monsters/registry.h"
 #include "battle/monsters/spawn_timers.h"
@@ -92,7 +93,7 @@ void 记录喊话(std::int32_t 频道, std::string_view 行) {
 bool 运行试道命令(net::ConnectionId 连接, std::string_view 文本) {
   if (客户表().是否GM(连接) == 0) return false;
   if (文本 == "进入试道") {
-    // TODO(arena): 地图_NPC传送世道 (连接, "(80试道场)") moves the GM to the level-80 trial field.
+    地图_NPC传送世道(连接, "(80试道场)");
     return true;
   }
   if (文本 == "调试试道") {
