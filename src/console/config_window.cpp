@@ -161,10 +161,10 @@ void 创建配置窗口() {
            {k元魔框, "元魔阶段：", "1800"},
            {k准备框, "巅峰准备：", "120"},
            {k对决框, "巅峰对决：", "3600"}}}) {
-    m.define(窗(std::string("标签") + std::string(框)), ControlKind::label, 标签, "分组框7");
-    m.define(窗(框), ControlKind::edit, 文字, "分组框7");
+    m.define(窗(std::string("标签") + std::string(框)), ControlKind::label, 标签, "分组框7", 3);
+    m.define(窗(框), ControlKind::edit, 文字, "分组框7", 3);
   }
-  m.define(窗(k开启试道按钮), ControlKind::button, "开启试道", "分组框7");
+  m.define(窗(k开启试道按钮), ControlKind::button, "开启试道", "分组框7", 3);
   配置窗口单击(k开启试道按钮, _按钮50_被单击);
   m.define(窗("分组框伤害"), ControlKind::group, "人物物攻/法攻/全局控制", "选择夹1", 0);
   定义伤害面板("分组框伤害", 0);

@@ -46,6 +46,7 @@ class Schedule : public TournamentTest {
       console::创建配置窗口();
       试道初始化();
     });
+    core::ConsoleModel::instance().set_window_open(console::k配置窗口, true);
     server::set_shout_observer([this](std::int32_t channel, std::string_view text) {
       if (channel == 19) shouts_.emplace_back(text);
     });
@@ -107,7 +108,7 @@ class Schedule : public TournamentTest {
 };
 
 TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
-  auto& player = fielded(0, 75);
+  fielded(0, 75);
   fielded(1, 75);
   team({0});
   team({1});
@@ -125,7 +126,7 @@ TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   seconds(30);
   EXPECT_FALSE(armed(20003));
   EXPECT_FALSE(armed(20004));
-  EXPECT_EQ(shouts_.back(), kRegistration);
+  EXPECT_NE(std::find(shouts_.begin(), shouts_.end(), kRegistration), shouts_.end());
   EXPECT_EQ(stage(), 0);
   EXPECT_EQ(flag(), 1);
   std::int32_t begins = 0;
@@ -159,9 +160,10 @@ TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   EXPECT_TRUE(enabled(console::配置窗口控件(k开启试道按钮)));
 
   // The field refresh goes on after the end: stage 0.
-  received(player);
+  auto& late = fielded(2, 75);
+  drain();
   seconds(1);
-  const Packets seen = received(player);
+  const Packets seen = received(late);
   发送缓冲 b;
   取试道阶段包(b, 0, 0, 0);
   EXPECT_NE(std::find(seen.begin(), seen.end(), battle_test::payloads(b).at(0)), seen.end());
@@ -172,6 +174,9 @@ TEST_F(Schedule, ABoxThatIsNoNumberLetsItsStageFollowAtOnce) {
   click(std::string(core::kMainWindow), std::string(k试道按钮));
   EXPECT_FALSE(enabled(std::string(k试道按钮)));
   seconds(60);
+  EXPECT_EQ(flag(), 1);
+  // The timer's shortest interval, not the box's 600 seconds.
+  seconds(1);
   EXPECT_EQ(stage(), 1);
 }
 

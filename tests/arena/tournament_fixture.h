@@ -15,7 +15,10 @@
 #include "battle/sparring_battle.h"
 #include "session/index_tables.h"
 #include "social/teams/team_table.h"
+#include "core/config.h"
 #include "support/manual_pool.h"
+#include "support/paths.h"
+#include "world/map_cache.h"
 
 namespace arena_test {
 
@@ -29,7 +32,12 @@ class TournamentTest : public battle_test::SparringBattle {
     SparringBattle::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     置试道计时池(&timers_pool_.pool);
+    // The sample's maps: the fields by name, 天墉城 and its teleports.
+    old_run_dir_ = core::run_directory();
+    core::set_run_directory(test_support::source_dir() + "/sample");
+    on_sample_ = true;
     logic([] {
+      地图缓存().创建();
       试道() = 试道类{};
       试道阶段() = 试道阶段值{};
     });
@@ -43,6 +51,7 @@ class TournamentTest : public battle_test::SparringBattle {
       });
     }
     置试道计时池(nullptr);
+    if (on_sample_) core::set_run_directory(old_run_dir_);
     SparringBattle::TearDown();
   }
 
@@ -108,6 +117,8 @@ class TournamentTest : public battle_test::SparringBattle {
   }
 
   test_support::ManualPool timers_pool_;
+  std::string old_run_dir_;
+  bool on_sample_ = false;
 };
 
 }  // namespace arena_test

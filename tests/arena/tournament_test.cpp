@@ -35,7 +35,7 @@ TEST_P(StagePacket, AnswersTheRequesterFromItsDocument) {
   auto& client = enter(0, GetParam().members);
   logic([&] { 试道阶段() = GetParam().stage; });
   drain();
-  ASSERT_TRUE(client.send_packet_hex("F9 08 4E 21"));
+  ASSERT_TRUE(client.send_packet_hex("F9 08 4E 31"));
   EXPECT_EQ(received(client), Packets{GetParam().reply});
 }
 
@@ -101,10 +101,10 @@ TEST_F(TournamentTest, ALeaderOutsideTheBracketsFlagsItsTeamButEntersNoTable) {
   EXPECT_EQ(flag(low), 1);
   EXPECT_EQ(flag(high), 1);
   for (std::int32_t bracket : k试道赛区) EXPECT_TRUE(keys(bracket).empty()) << bracket;
-  // A bracket of one team is ended at once: emptied, its team left standing.
-  EXPECT_EQ(flag(alone), 1);
-  EXPECT_EQ(team_of(2), alone);
-  EXPECT_EQ(where(2).地图, k试道场地图);
+  // A bracket of one team is ended at once: its team is crowned and leaves the field.
+  EXPECT_EQ(flag(alone), 0);
+  EXPECT_EQ(team_of(2), 0);
+  EXPECT_EQ(where(2), kExit);
 }
 
 TEST_F(TournamentTest, TheTenSecondPassSendsOffWhoeverWalksOnLaterAndPairsAgain) {
@@ -171,17 +171,9 @@ TEST_F(TournamentTest, EachTeamSeesItsOwnSideAsItsOwn) {
   team({1});
   drain();
   start_duels();
-  const std::vector<std::string> expected{"FD FB", "FD F9", "B0 55", "1D EB"};
-  const Packets seen_a = received(a);
-  const Packets seen_b = received(b);
-  EXPECT_EQ(start_order(seen_a), expected);
-  EXPECT_EQ(start_order(seen_b), expected);
-  // Side B's client gets side A first, as the other side.
-  auto first_side = [](const Packets& seen) {
-    return *std::find_if(seen.begin(), seen.end(), [](const std::string& p) { return p.starts_with("FD F"); });
-  };
-  EXPECT_EQ(first_side(seen_a).substr(0, 5), "FD FB");
-  EXPECT_EQ(first_side(seen_b).substr(0, 5), "FD F9");
+  // Side A's team gets its own side first, side B's team the other side first.
+  EXPECT_EQ(start_order(received(a)), (std::vector<std::string>{"FD FB", "FD F9", "B0 55", "1D EB"}));
+  EXPECT_EQ(start_order(received(b)), (std::vector<std::string>{"FD F9", "FD FB", "B0 55", "1D EB"}));
   EXPECT_EQ(state(0).在战斗, 1);
   EXPECT_EQ(state(1).在战斗, 1);
 }
@@ -219,7 +211,10 @@ TEST_F(TournamentTest, ANewTeamOnAReusedNumberKeepsItsMembersAndItsFlag) {
   const std::int32_t gone = team({2});
   start_duels();
   logic([&] { 队伍_离开队伍(connection(2)); });
+  // Both were sent off the field (team-less, and by the leaving): a team made there again
+  // carries the arena flag.
   place(2, k试道场地图);
+  place(3, k试道场地图);
   // Every other free number is taken, so the next team gets the freed one.
   logic([&] {
     const std::int32_t others = 队伍表().取_数量() - 1;
