@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "arena/stage_packet.h"
 #include "arena/title_purge.h"
@@ -11,6 +12,7 @@
 #include "console/config_editor.h"
 #include "console/windows.h"
 #include "core/console_model.h"
+#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -70,12 +72,38 @@ std::int32_t 配置框毫秒(std::string_view 名) {
 
 void 置时钟(std::string_view 时钟, std::int32_t 毫秒) { console::set_timer(core::kMainWindow, 时钟, 毫秒); }
 
-// Every character in the game gets its stage packet with its own scores.
-void 阶段包给全部() {
-  for (const auto& [角色ID, 连接] : 客户表().ID表()) {
+// Sends of the stage packet to everyone go in tasks of this many characters, so other
+// players' requests are served between them.
+constexpr std::size_t k每批人数 = 200;
+
+void 阶段包给(const std::vector<std::int32_t>& 角色表) {
+  for (std::int32_t 角色ID : 角色表) {
+    const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
+    if (连接 == 0) continue;
     const auto 文档 = 看角色(角色ID);
     试道_阶段封包(连接, 文档->integer("元魔值"), 文档->integer("对决值"), 文档->integer("世道总积分"));
   }
+}
+
+// Every character in the game gets its stage packet with its own scores: the first batch
+// now, the others in logic tasks of their own (a character gone by its batch gets none).
+void 阶段包给全部() {
+  std::vector<std::int32_t> 批;
+  bool 首批 = true;
+  auto 送出 = [&] {
+    if (首批) {
+      阶段包给(批);
+      首批 = false;
+    } else {
+      core::post_logic([批 = std::move(批)] { 阶段包给(批); });
+    }
+    批.clear();
+  };
+  for (const auto& [角色ID, 连接] : 客户表().ID表()) {
+    批.push_back(角色ID);
+    if (批.size() == k每批人数) 送出();
+  }
+  if (!批.empty()) 送出();
 }
 
 bool 开启试道() {

@@ -276,6 +276,15 @@ TEST_F(Settlement, AStalledDatabaseHoldsBackOnlyThePanel) {
   const Packets seen = received(champion);
   EXPECT_TRUE(shouted(seen, "恭喜!#Y检" + std::to_string(id(0)) + "#n在本次试道大会中艺压群雄!获得本次试道大会#R70级#n的试道王者!"));
   EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](const std::string& p) { return p.starts_with("B0 60"); }));
+  // Once the database answers, the panel follows.
+  stalled.resume();
+  bool panel = false;
+  while (!panel) {
+    const auto p = champion.read_packet(10s);
+    if (!p) break;
+    for (const std::string& payload : battle_test::payloads(*p)) panel = panel || payload.starts_with("B0 60");
+  }
+  EXPECT_TRUE(panel);
 }
 
 // ---- the panel
