@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "arena/schedule.h"
 #include "battle/monsters/registry.h"
 #include "console/config_editor.h"
 #include "console/json_script.h"
@@ -154,6 +155,17 @@ void 创建配置窗口() {
   绑定配置窗口事件();
   定义假人面板("选择夹1", 0);
   auto& m = core::ConsoleModel::instance();
+  // The tournament's stage lengths in seconds, read when each stage timer is set.
+  for (const auto& [框, 标签, 文字] : std::array<std::array<std::string_view, 3>, 4>{{
+           {k报名框, "报名阶段：", "600"},
+           {k元魔框, "元魔阶段：", "1800"},
+           {k准备框, "巅峰准备：", "120"},
+           {k对决框, "巅峰对决：", "3600"}}}) {
+    m.define(窗(std::string("标签") + std::string(框)), ControlKind::label, 标签, "分组框7", 3);
+    m.define(窗(框), ControlKind::edit, 文字, "分组框7", 3);
+  }
+  m.define(窗(k开启试道按钮), ControlKind::button, "开启试道", "分组框7", 3);
+  配置窗口单击(k开启试道按钮, _按钮50_被单击);
   m.define(窗("分组框伤害"), ControlKind::group, "人物物攻/法攻/全局控制", "选择夹1", 0);
   定义伤害面板("分组框伤害", 0);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/schedule.h"
 #include "console/switches.h"
 #include "console/world_events.h"
 #include "console/windows.h"
@@ -107,6 +108,14 @@ void 定义控件() {
   m.define("编辑框6", ControlKind::edit, "", "测试区");
   m.define("按钮3", ControlKind::button, "", "测试区");
 
+  // The tournament: its countdown boxes, its start and its two clocks (arena/schedule.h).
+  m.define("试道区", ControlKind::group, "试道", 区);
+  for (const auto& [框, 文字] : std::array<std::pair<std::string_view, std::string_view>, 4>{{
+           {k报名框, "600"}, {k元魔框, "1800"}, {k准备框, "120"}, {k对决框, "3600"}}}) {
+    m.define(框, ControlKind::edit, 文字, "试道区");
+  }
+  m.define(k试道按钮, ControlKind::button, "试道", "试道区");
+
   m.define("右侧配置区", ControlKind::group, "");
   m.set_visible("右侧配置区", false);
   m.define("超级按钮14", ControlKind::button, "更新地图", "右侧配置区");
@@ -177,6 +186,9 @@ void 创建启动窗口(启动窗口服务 服务) {
   绑定("超级按钮13", "click", [](const Event&) { open_window("邮件系统"); });
   绑定("超级按钮14", "click", [](const Event&) { open_window("json配置窗口"); });
   绑定("运行时间时钟", "tick", [](const Event&) { 启动窗口::_运行时间时钟_周期事件(); });
+  绑定单击(k试道按钮, _按钮2_被单击);
+  绑定(k试道时钟, "tick", [](const Event&) { _试道时钟_周期事件(); });
+  绑定(k世道刷新, "tick", [](const Event&) { _世道刷新_周期事件(); });
   绑定启动窗口开关();
   绑定启动窗口事件();
 }

@@ -142,6 +142,12 @@ constexpr StatementText kGame[] = {
     {"upsert_custom_fashion_row",
      "INSERT INTO `自定义时装` (`id`, `zidingyi`, `chuandai`) VALUES (?, ?, ?) "
      "ON DUPLICATE KEY UPDATE `zidingyi` = VALUES(`zidingyi`), `chuandai` = VALUES(`chuandai`)"},
+    {"upsert_arena_champion",
+     "INSERT INTO `试道` (`id`, `王者队ID`, `日期`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `王者队ID` = VALUES(`王者队ID`), `日期` = VALUES(`日期`)"},
+    {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
+    {"select_tournament_title_holders",
+     "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -196,6 +196,13 @@ enum class GameSql {
   upsert_follow_pet_row,
   upsert_team_icon_row,
   upsert_custom_fashion_row,
+  // Tournament champions (table 试道), one row per bracket. (id, 王者队ID, 日期) The last
+  // champion team of a bracket, replacing the one before. (id) Its 王者队ID.
+  upsert_arena_champion,
+  select_arena_champion,
+  // (three LIKE patterns) The id and document of every character whose document holds
+  // one of the tournament titles.
+  select_tournament_title_holders,
   count_
 };
 

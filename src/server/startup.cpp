@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "arena/commands.h"
+#include "arena/schedule.h"
 #include "battle/battle_manager.h"
 #include "battle/commands.h"
 #include "battle/monsters/registry.h"
@@ -236,6 +238,7 @@ void 初始化通讯() {
   economy::register_commands();
   rankings::register_commands();
   fashion::register_commands();
+  arena::register_commands();
 }
 
 bool 启动服务() {
@@ -291,7 +294,7 @@ void 启动序列() {
   console::填充启动窗口();
   console::填充配置窗口();
   console::启动运行时间时钟();
-  // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
+  试道初始化();
   // The boards are there before the first player can ask for them: those of the last
   // run from their files, then the rebuild's.
   rankings::载入排行榜文件();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "arena/entry.h"
 #include "battle/challenges/boss_gates.h"
 #include "battle/challenges/statue_challenges.h"
 #include "battle/challenges/statue_info.h"
@@ -412,7 +413,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 生死状_打开设置:   // TODO(arena): 生死状_打开设置(连接)
     case 竞技场_打开:       // TODO(arena): 竞技场_打开(连接)
     case 竞技场_声望商店:   // TODO(arena): 竞技场_声望商店(连接)
-    case 世道投票信息:      // TODO(arena): 世道投票信息(连接)
+      break;
+    case 世道投票信息:
+      ::世道投票信息(连接);
       break;
 
     // Pets, gangs and the remaining service menus.

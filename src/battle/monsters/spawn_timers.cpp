@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/schedule.h"
 #include "battle/battle_manager.h"
 #include "battle/monsters/registry.h"
 #include "core/config.h"
@@ -262,8 +263,5 @@ void _刷新BOSS_周期事件() {
                      "本#Y仙界神捕#n奉命追拿仙界逃亡人间的#Y仙界叛逆#n，有识之士均可到#R#Z无名小镇|1线#Z#n找#Y仙界"
                      "神捕#n报名，为追拿#Y仙界叛逆#n出一份力，凡有功之人定会获得#R丰厚奖赏#n！");
   }
-  if (该开启试道(现在)) {
-    // TODO(arena): 启动窗口._按钮2_被单击 (registers the tournament's jobs 20003 and 20004 and
-    // disables 按钮2, which ends these presses)
-  }
+  if (该开启试道(现在)) _按钮2_被单击();
 }

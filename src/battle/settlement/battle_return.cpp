@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "arena/entry.h"
+#include "arena/tournament.h"
 #include "battle/action_intake.h"
 #include "battle/auto_battle.h"
 #include "battle/battle_end.h"
@@ -89,13 +91,13 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
-    case 试道结算: break;           // TODO(arena): 试道类.试道结算 (连接, 行.数)
+    case 试道结算: 试道().试道结算(连接, 行.数); break;
     case 更新飞升任务: ::更新飞升任务(连接, 行.数); break;
     case BOSS_结算: ::BOSS_结算(连接, 类型, 值, 胜方ID); break;
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
-    case 试道元魔奖励: break;       // TODO(arena): 试道元魔奖励 (连接, 行.数)
+    case 试道元魔奖励: ::试道元魔奖励(连接, 行.数, 胜方ID); break;
     case 战斗_海盗结算:
       // Only the pirate this battle locked pays. The beaten pirate goes first: the
       // settlement's notice counts the others.

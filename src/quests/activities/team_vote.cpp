@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "arena/entry.h"
 #include "character/document.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -47,10 +48,7 @@ void 执行投票(net::ConnectionId 队长, std::string_view 类型) {
   for (std::string_view 副本 : k副本名) {
     if (类型 == 副本) return 副本投票进场(队长, 类型);
   }
-  if (类型 == "进入世道") {
-    // TODO(arena): 世道_进入地图(队长)
-    return;
-  }
+  if (类型 == "进入世道") return 世道_进入地图(队长);
   文本提示(队长, 类型);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
+#include "arena/schedule.h"
 #include "battle/monsters/registry.h"
 #include "battle/monsters/spawn_timers.h"
 #include "character/bag_store.h"
@@ -91,15 +93,15 @@ void 记录喊话(std::int32_t 频道, std::string_view 行) {
 bool 运行试道命令(net::ConnectionId 连接, std::string_view 文本) {
   if (客户表().是否GM(连接) == 0) return false;
   if (文本 == "进入试道") {
-    // TODO(arena): 地图_NPC传送世道 (连接, "(80试道场)") moves the GM to the level-80 trial field.
+    地图_NPC传送世道(连接, "(80试道场)");
     return true;
   }
   if (文本 == "调试试道") {
-    // TODO(arena): GM调试试道 (连接) sends the tournament test packet C0 19.
+    GM调试试道(连接);
     return true;
   }
-  if (文本.find("调试时间") != std::string_view::npos) {
-    // TODO(arena): 试道倒计时 := 文本_取右边 (文本, "调试时间") as an integer.
+  if (const std::size_t 位 = 文本.rfind("调试时间"); 位 != std::string_view::npos) {
+    试道日程().调试时间 = core::text_to_int32(文本.substr(位 + std::string_view("调试时间").size()));
     return true;
   }
   return false;

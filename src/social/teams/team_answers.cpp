@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/stage_packet.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/trace.h"
@@ -44,8 +45,7 @@ bool 有队伍索引(net::ConnectionId 连接, std::int32_t& 队伍索引) { ret
 
 // While the tournament prepares its final, its teams keep their members.
 bool 试道锁定(std::int32_t 队伍索引) {
-  const std::int32_t 阶段 = 0;  // TODO(arena): 试道阶段, the tournament's phase (0 while none runs)
-  return 阶段 == k巅峰准备 && 队伍表().取队伍试道(队伍索引) != 0;
+  return 试道阶段().阶段 == k巅峰准备 && 队伍表().取队伍试道(队伍索引) != 0;
 }
 
 void 公布答方状态(const 答方& 方) {

@@ -105,11 +105,17 @@ class 队伍类 {
   // The kind of the team's open vote; empty for none, and for a number not in use.
   void 置投票类型(std::int32_t 队伍索引, std::string_view 类型);
   std::string 取投票类型(std::int32_t 队伍索引) const;
+  // Which team holds a number: every 创建队伍 gives the team it makes a serial no other
+  // team has had. 0 for a number not in use. Who keeps a team number for later (the
+  // arena's brackets) keeps the serial beside it, so that a number freed and handed to a
+  // new team is not taken for the old one.
+  std::uint64_t 取创建序号(std::int32_t 队伍索引) const;
 
  private:
   struct 槽 {
     队伍记录 记录;
     bool 使用中 = false;
+    std::uint64_t 序号 = 0;
   };
   const 槽* 取槽(std::int32_t 队伍索引) const;
   槽* 取槽(std::int32_t 队伍索引);
@@ -119,6 +125,7 @@ class 队伍类 {
 
   std::vector<槽> 槽_;  // team n is 槽_[n - 1]
   std::deque<std::int32_t> 空闲队列_;  // first in, first out
+  std::uint64_t 上个序号_ = 0;
 };
 
 // The one instance, alive for the whole process; start-up calls 创建 on it.

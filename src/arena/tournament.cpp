@@ -1,0 +1,317 @@
+#include "arena/tournament.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "arena/places.h"
+#include "battle/battle_manager.h"
+#include "battle/formations.h"
+#include "battle/lineups/own_side.h"
+#include "battle/start_packets.h"
+#include "battle/start_side_actions.h"
+#include "character/document.h"
+#include "core/number_helpers.h"
+#include "core/trace.h"
+#include "net/send_buffer.h"
+#include "net/tips.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
+#include "social/teams/team_leaving.h"
+#include "social/teams/team_lists.h"
+#include "world/map_entry.h"
+
+namespace {
+
+constexpr std::int32_t k初始对决值 = 3;
+constexpr const char* k人数不足 = "队伍人数不足,你被请离试道场!";
+
+core::线程池类* 计时池_ = nullptr;
+
+// Whether a player already stands where the clear-out sends it (a leader's leaving on
+// the field moves the whole team there first).
+bool 已在离场处(net::ConnectionId 连接) {
+  const 坐标记录 坐标 = 客户表().取坐标(连接);
+  return 坐标.地图 == k试道离场坐标.地图 && 坐标.x == k试道离场坐标.x && 坐标.y == k试道离场坐标.y;
+}
+
+void 送离试道场(net::ConnectionId 连接) {
+  const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
+  坐标记录 不用;
+  客户表().置坐标(连接, k试道离场坐标, 不用, false);
+  加载地图玩家源(连接, 旧地图, k试道离场坐标);
+}
+
+// The connections standing on the field now, in the order of the online table. Only
+// positions are read: the documents of those elsewhere are never touched.
+std::vector<net::ConnectionId> 场上连接() {
+  std::vector<net::ConnectionId> 连接表;
+  for (const auto& [角色ID, 连接] : 客户表().ID表()) {
+    if (客户表().取坐标(连接).地图 == k试道场地图) 连接表.push_back(连接);
+  }
+  return 连接表;
+}
+
+// A player on the field whose team cannot fight: none, or an empty one.
+bool 无队伍(net::ConnectionId 连接, std::int32_t& 队伍索引) {
+  队伍索引 = 0;
+  return !索引表().取队伍索引(连接, 队伍索引) || 队伍表().取人数(队伍索引) < 1;
+}
+
+}  // namespace
+
+std::int32_t 取试道赛区(std::int32_t 等级) {
+  const std::int32_t 十 = 外部_取绝对整(等级);
+  return std::find(k试道赛区.begin(), k试道赛区.end(), 十) != k试道赛区.end() ? 十 : 0;
+}
+
+net::ConnectionId 取名单队长(const 队伍记录& 队伍) {
+  for (const 队员记录& 员 : 队伍.队员) {
+    if (员.队长 != 0) return 员.连接;
+  }
+  return 0;
+}
+
+std::int32_t 取名单赛区(const 队伍记录& 队伍) {
+  const net::ConnectionId 队长 = 取名单队长(队伍);
+  const std::int32_t 角色ID = 客户表().取ID(队长);
+  if (角色ID == 0) return 0;
+  return 取试道赛区(看角色(角色ID)->integer("等级"));
+}
+
+void 请离试道场(net::ConnectionId 连接) {
+  文本提示(连接, k人数不足);
+  坐标记录 不用;
+  客户表().置坐标(连接, k试道离场坐标, 不用, false);
+  加载地图玩家源(连接, k试道场地图, k试道离场坐标);
+}
+
+试道类& 试道() {
+  static 试道类 控制;
+  return 控制;
+}
+
+void 试道统计(std::int32_t) { 试道().实时统计(); }
+
+void 置试道计时池(core::线程池类* 池) { 计时池_ = 池; }
+core::线程池类& 试道计时池() { return 计时池_ != nullptr ? *计时池_ : core::线程池(); }
+
+试道类::赛区表* 试道类::赛区(std::int32_t 等级) {
+  auto 位 = std::find(k试道赛区.begin(), k试道赛区.end(), 等级);
+  return 位 == k试道赛区.end() ? nullptr : &赛区_[static_cast<std::size_t>(位 - k试道赛区.begin())];
+}
+
+const 试道类::赛区表* 试道类::取赛区表(std::int32_t 等级) const {
+  return const_cast<试道类*>(this)->赛区(等级);
+}
+
+bool 试道类::本队仍在(std::int32_t 队伍索引) const {
+  auto 项 = 登记序号_.find(队伍索引);
+  return 项 != 登记序号_.end() && 项->second == 队伍表().取创建序号(队伍索引);
+}
+
+试道类::对决方 试道类::取对决方(net::ConnectionId 连接) const {
+  auto 项 = 对决方_.find(连接);
+  return 项 == 对决方_.end() ? 对决方{} : 项->second;
+}
+
+void 试道类::登记(std::int32_t 队伍索引, std::int32_t 赛区等级) {
+  赛区表* 表 = 赛区(赛区等级);
+  if (表 == nullptr) return;
+  表->对决值表.置(队伍索引, k初始对决值);
+  表->参赛队伍表.置(队伍索引, 0);
+  表->待战表.置(队伍索引, 1);
+  登记序号_[队伍索引] = 队伍表().取创建序号(队伍索引);
+}
+
+void 试道类::出表(std::int32_t 队伍索引) {
+  for (赛区表& 表 : 赛区_) {
+    表.对决值表.删(队伍索引);
+    表.参赛队伍表.删(队伍索引);
+    表.待战表.删(队伍索引);
+  }
+  登记序号_.erase(队伍索引);
+}
+
+void 试道类::回到待战(std::int32_t 队伍索引, const 队伍记录& 队伍) {
+  if (赛区表* 表 = 赛区(取名单赛区(队伍))) 表->待战表.置(队伍索引, 1);
+}
+
+void 试道类::开始对决() {
+  TRACE_ROUTINE("试道类.开始对决");
+  for (net::ConnectionId 连接 : 场上连接()) {
+    std::int32_t 队伍索引 = 0;
+    if (无队伍(连接, 队伍索引)) {
+      请离试道场(连接);
+      continue;
+    }
+    队伍记录 队伍;
+    队伍表().取队伍_索引(队伍索引, 队伍);
+    登记(队伍索引, 取名单赛区(队伍));
+    队伍表().置队伍试道(队伍索引, 1);
+  }
+  for (std::int32_t 赛区等级 : k试道赛区) 随机分配对决(赛区等级);
+  试道计时池().加入计时(k试道统计毫秒, core::计时键{core::计时类别::活动, k试道统计计时ID}, 试道统计);
+}
+
+void 试道类::实时统计() {
+  TRACE_ROUTINE("试道类.实时统计");
+  for (net::ConnectionId 连接 : 场上连接()) {
+    std::int32_t 队伍索引 = 0;
+    if (无队伍(连接, 队伍索引)) 请离试道场(连接);
+  }
+  for (std::int32_t 赛区等级 : k试道赛区) 随机分配对决(赛区等级);
+}
+
+void 试道类::随机分配对决(std::int32_t 赛区等级) {
+  TRACE_ROUTINE("试道类.随机分配对决");
+  赛区表* 表 = 赛区(赛区等级);
+  if (表 == nullptr) return;
+  if (表->参赛队伍表.数量() < 2) {
+    结束试道_类(赛区等级);
+    return;
+  }
+  // The fights started from here may clear teams out and pair this bracket again: the
+  // walk goes by the keys as they were and reads each one's flag afresh.
+  std::int32_t 待配 = 0;
+  for (std::int32_t 键 : 表->待战表.键表()) {
+    if (表->待战表.取值(键) != 1) continue;
+    if (待配 == 0) {
+      待配 = 键;
+      continue;
+    }
+    表->待战表.置(键, 0);
+    表->待战表.置(待配, 0);
+    尝试进入战斗(std::exchange(待配, 0), 键);
+  }
+}
+
+void 试道类::尝试进入战斗(std::int32_t 索引A, std::int32_t 索引B) {
+  TRACE_ROUTINE("试道类.尝试进入战斗");
+  队伍记录 A;
+  队伍记录 B;
+  const bool A在 = 队伍表().取队伍_索引(索引A, A) != 0 && 本队仍在(索引A);
+  const bool B在 = 队伍表().取队伍_索引(索引B, B) != 0 && 本队仍在(索引B);
+  if (A在 && B在) {
+    const std::int32_t 赛区A = 取名单赛区(A);
+    if (赛区A == 取名单赛区(B)) {
+      if (试道开始干仗(索引A, A, 索引B, B)) return;
+      // No battle free: both wait for the next pass.
+      回到待战(索引A, A);
+      回到待战(索引B, B);
+      return;
+    }
+    // A leader crossed a ten since registration: each waits in its bracket now, and the
+    // first team's bracket is paired again at once.
+    回到待战(索引A, A);
+    回到待战(索引B, B);
+    随机分配对决(赛区A);
+    return;
+  }
+  if (!A在) 清出试道场(索引A, 取名单赛区(A));
+  if (!B在) 清出试道场(索引B, 取名单赛区(B));
+  if (A在) 回到待战(索引A, A);
+  if (B在) 回到待战(索引B, B);
+}
+
+bool 试道类::试道开始干仗(std::int32_t 索引A, const 队伍记录& A, std::int32_t 索引B, const 队伍记录& B) {
+  TRACE_ROUTINE("试道类.试道开始干仗");
+  if (A.队员.empty() || B.队员.empty()) return false;
+  阵容列表 阵营A;
+  阵容列表 阵营B;
+  std::int32_t 等级 = 0;
+  std::int32_t 人数 = 0;
+  生成阵容_A(A.队员, 0, 阵营A, 等级, 人数);
+  生成阵容_A(B.队员, 0, 阵营B, 等级, 人数);
+  if (阵营A.empty() || 阵营B.empty()) return false;
+
+  发送缓冲 包A;
+  快速_开战(包A, 阵营A, 阵营B);
+  发送缓冲 包B;
+  快速_进入战斗(包B);
+  快速_组合阵容(包B, 阵营A, 1);
+  快速_组合阵容(包B, 阵营B, 0);
+  快速_回合标志(包B, 1);
+  快速_战斗控制(包B, 1);
+
+  const net::ConnectionId 方A = A.队员.front().连接;
+  const net::ConnectionId 方B = B.队员.front().连接;
+  if (!战斗表().加入战斗(阵营A, 阵营B, 方A, 方B, "试道", 0)) return false;
+  对决方_[方A] = 对决方{索引A, 队伍表().取创建序号(索引A)};
+  对决方_[方B] = 对决方{索引B, 队伍表().取创建序号(索引B)};
+  群发_队伍(A, 包A);
+  置队伍战斗状态(A.队员, 阵营A, false, 0, 0);
+  群发_队伍(B, 包B);
+  置队伍战斗状态(B.队员, 阵营B, false, 0, 0);
+  宠物是否参战(阵营B);
+  宠物是否参战(阵营A);
+  return true;
+}
+
+void 试道类::清出试道场(std::int32_t 队伍索引, std::int32_t) {
+  TRACE_ROUTINE("试道类.清出试道场");
+  if (队伍索引 <= 0) return;
+  // A number the registered team no longer holds leaves the tables; the team that holds
+  // it now has nothing to do with the tournament's bookkeeping.
+  const bool 本队 = 本队仍在(队伍索引);
+  出表(队伍索引);
+  if (!本队) return;
+  队伍记录 队伍;
+  队伍表().取队伍_索引(队伍索引, 队伍);
+  队伍表().置队伍试道(队伍索引, 0);
+  // The leader's leaving dissolves the team, and on the field sends every member to the
+  // exit: those are not moved a second time.
+  const net::ConnectionId 队长 = 取名单队长(队伍);
+  if (队长 != 0) 队伍_离开队伍(队长);
+  for (const 队员记录& 员 : 队伍.队员) {
+    if (员.连接 == 0 || 已在离场处(员.连接)) continue;
+    送离试道场(员.连接);
+  }
+}
+
+void 试道类::结束试道_类(std::int32_t 赛区等级) {
+  TRACE_ROUTINE("试道类.结束试道_类");
+  赛区表* 表 = 赛区(赛区等级);
+  if (表 == nullptr) return;
+  const std::vector<std::int32_t> 键 = 表->待战表.键表();
+  if (键.size() == 1 && 本队仍在(键.front())) {
+    队伍记录 队伍;
+    队伍表().取队伍_索引(键.front(), 队伍);
+    获得王者(队伍);
+    清出试道场(键.front(), 赛区等级);
+  }
+  表 = 赛区(赛区等级);
+  for (std::int32_t 项 : 表->参赛队伍表.键表()) 登记序号_.erase(项);
+  for (std::int32_t 项 : 表->待战表.键表()) 登记序号_.erase(项);
+  表->对决值表.清空();
+  表->参赛队伍表.清空();
+  表->待战表.清空();
+}
+
+void 试道类::强制结束试道(std::int32_t 赛区等级) {
+  TRACE_ROUTINE("试道类.强制结束试道");
+  const 赛区表* 表 = 赛区(赛区等级);
+  if (表 == nullptr) return;
+  // Teams rank by their score: the first of the highest above 0 stays to be crowned.
+  std::int32_t 候选 = 0;
+  std::int32_t 最高 = 0;
+  for (std::int32_t 键 : 表->参赛队伍表.键表()) {
+    const std::int32_t 值 = 表->对决值表.取值(键);
+    if (值 > 最高) {
+      最高 = 值;
+      if (候选 != 0) 清出试道场(候选, 赛区等级);
+      候选 = 键;
+    } else {
+      清出试道场(键, 赛区等级);
+    }
+  }
+  结束试道_类(赛区等级);
+}
+
+void 试道类::赛区结束检查() {
+  for (std::int32_t 赛区等级 : k试道赛区) {
+    if (赛区(赛区等级)->待战表.数量() == 1) {
+      结束试道_类(赛区等级);
+      return;
+    }
+  }
+}

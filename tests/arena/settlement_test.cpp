@@ -1,0 +1,299 @@
+// The end of a tournament fight, a bracket's end and its places, over real sockets: the
+// scores and duel values each side takes, the places of teams knocked out with two or
+// three teams left, the champion's title, shout, row and panel, and the forced end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "arena/places.h"
+#include "arena/stage_packet.h"
+#include "arena/tournament.h"
+#include "core/text.h"
+#include "social/teams/team_leaving.h"
+#include "support/sample_data.h"
+#include "support/stalled_database.h"
+#include "tournament_fixture.h"
+
+namespace arena_test {
+
+using namespace std::chrono_literals;
+
+constexpr 坐标记录 kExit{95, 64, 6, 5000};
+constexpr const char* kWin = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
+constexpr const char* kLoss = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
+
+// The stage packet of stage 0 with the stage values at 0, for these scores.
+std::string stage(int demon, int duel, int total) {
+  发送缓冲 b;
+  取试道阶段包(b, demon, duel, total);
+  return battle_test::payloads(b).at(0);
+}
+
+bool has(const Packets& seen, const std::string& payload) {
+  return std::find(seen.begin(), seen.end(), payload) != seen.end();
+}
+
+// Whether a world notice (3F FF) carrying the text was among the packets.
+bool shouted(const Packets& seen, const std::string& text) {
+  const std::string gbk = core::utf8_to_gbk(text);
+  const std::string hex = net_test::hex(std::span(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
+  return std::any_of(seen.begin(), seen.end(),
+                     [&](const std::string& p) { return p.starts_with("3F FF") && p.find(hex) != std::string::npos; });
+}
+
+class Settlement : public TournamentTest {
+ protected:
+  void SetUp() override {
+    TournamentTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test_support::load_sample_table("世道奖励"));
+    ASSERT_TRUE(sql_->exec("DELETE FROM `试道`"));
+  }
+  void TearDown() override {
+    if (sql_) sql_->exec("DELETE FROM `试道`");
+    test_support::unload_table("世道奖励");
+    TournamentTest::TearDown();
+  }
+  void settle(int side, int won) {
+    logic([&] { 试道().试道结算(connection(side), won); });
+  }
+  void set_score(std::int32_t bracket, std::int32_t index, int score) {
+    logic([&] { 试道().取赛区表(bracket)->对决值表.置(index, score); });
+  }
+  角色文档 doc(int i) {
+    角色文档 d;
+    logic([&] { d = 取角色(id(i)); });
+    return d;
+  }
+  bool holds_title(int i, const std::string& title) {
+    return doc(i).text("//所有称谓." + title) == title;
+  }
+  std::vector<std::vector<std::string>> champion_row(const std::string& bracket) {
+    return sql_->query("SELECT `王者队ID`, `日期` FROM `试道` WHERE `id` = '" + bracket + "'");
+  }
+};
+
+struct WinCase {
+  const char* name;
+  int demon;  // the leader's 元魔值 before
+  int duel;   // and its 对决值
+  int after;  // 对决值 and score after the win
+};
+
+class Wins : public Settlement, public testing::WithParamInterface<WinCase> {};
+
+TEST_P(Wins, RaiseTheScoreToTheLeadersNewDuelValue) {
+  const WinCase& c = GetParam();
+  fielded(0, 75, ",\"元魔值\":" + std::to_string(c.demon) + ",\"对决值\":" + std::to_string(c.duel));
+  auto& member = fielded(1, 75, R"(,"元魔值":2)");
+  fielded(2, 75);
+  const std::int32_t winner = team({0, 1});
+  team({2});
+  start_duels();
+  drain();
+  settle(0, 1);
+  EXPECT_EQ(doc(0).integer("对决值"), c.after);
+  EXPECT_EQ(doc(0).integer("元魔值"), 0);
+  EXPECT_EQ(entry(70, winner), (Entry{c.after, 0, 1}));
+  EXPECT_EQ(doc(1).integer("对决值"), c.after);
+  EXPECT_EQ(doc(1).integer("元魔值"), 0);
+  const Packets seen = received(member);
+  EXPECT_TRUE(has(seen, tip(kWin)));
+  EXPECT_TRUE(has(seen, stage(0, c.after, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tournament, Wins,
+                         testing::Values(WinCase{"DemonValueBecomesTheDuelValue", 4, 0, 5},
+                                         WinCase{"CappedAtFive", 0, 5, 5},
+                                         WinCase{"FirstWinFromNothing", 0, 0, 1}),
+                         [](const testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Settlement, ALossLowersScoreAndDuelValueApart) {
+  auto& leader = fielded(0, 75);
+  fielded(1, 75);
+  const std::int32_t loser = team({0});
+  team({1});
+  start_duels();
+  drain();
+  settle(0, 0);
+  EXPECT_EQ(entry(70, loser), (Entry{2, 0, 1}));
+  EXPECT_EQ(doc(0).integer("对决值"), -1);
+  const Packets seen = received(leader);
+  EXPECT_TRUE(has(seen, tip(kLoss)));
+  EXPECT_TRUE(has(seen, stage(0, -1, 0)));
+  EXPECT_EQ(team_of(0), loser);
+}
+
+TEST_F(Settlement, KnockedOutWithThreeTeamsLeftTakesTheThirdPlace) {
+  for (int i : {0, 1, 2, 3}) fielded(i, 75);
+  place(1, battle_test::kSparringMap);  // a member elsewhere
+  const std::int32_t loser = team({0, 1});
+  team({2});
+  const std::int32_t third = team({3});
+  start_duels();
+  set_score(70, loser, 1);
+  settle(0, 0);
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(holds_title(i, "试道勇者")) << i;
+    EXPECT_EQ(doc(i).integer("积分"), 10) << i;
+    EXPECT_EQ(team_of(i), 0) << i;
+    EXPECT_EQ(where(i), kExit) << i;
+  }
+  EXPECT_EQ(flag(loser), 0);
+  EXPECT_EQ(entry(70, loser), Entry{});
+  EXPECT_EQ(entry(70, third).waiting, 1);
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+}
+
+TEST_F(Settlement, KnockedOutWithTwoTeamsLeftCrownsTheOtherAtOnce) {
+  fielded(0, 115);
+  auto& winner = fielded(1, 113);
+  fielded(2, 118);
+  const std::int32_t loser = team({0});
+  team({1, 2});
+  start_duels();
+  set_score(110, loser, 1);
+  drain();
+  settle(0, 0);
+  EXPECT_TRUE(holds_title(0, "试道强者"));
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(holds_title(i, "试道王者")) << i;
+    EXPECT_EQ(where(i), kExit) << i;
+  }
+  EXPECT_TRUE(keys(110).empty());
+  const auto row = champion_row("110");
+  ASSERT_EQ(row.size(), 1u);
+  const std::string expected = std::to_string(id(1)) + ",检" + std::to_string(id(1)) + ",113,0,0|" +
+                               std::to_string(id(2)) + ",检" + std::to_string(id(2)) + ",118,0,0";
+  EXPECT_EQ(row[0][0], expected);
+  const Packets seen = received(winner);
+  EXPECT_TRUE(shouted(seen, "恭喜!#Y检" + std::to_string(id(0)) + "#n在本次试道大会中艺压群雄!获得本次试道大会#R110级#n的试道强者!"));
+  EXPECT_TRUE(shouted(seen, "恭喜!#Y检" + std::to_string(id(1)) + "#n,#Y检" + std::to_string(id(2)) +
+                                "#n在本次试道大会中艺压群雄!获得本次试道大会#R110级#n的试道王者!"));
+  发送缓冲 panel;
+  取试道界面(panel, expected);
+  EXPECT_TRUE(has(seen, battle_test::payloads(panel).at(0)));
+}
+
+TEST_F(Settlement, OnlyTheLowestBracketDownToOneTeamEnds) {
+  for (int i : {0, 1}) fielded(i, 75);
+  for (int i : {2, 3}) fielded(i, 85);
+  const std::int32_t low = team({0});
+  const std::int32_t low_other = team({1});
+  const std::int32_t high = team({2});
+  const std::int32_t high_other = team({3});
+  start_duels();
+  logic([&] {
+    试道().取赛区表(70)->待战表.删(low_other);
+    试道().取赛区表(80)->待战表.删(high_other);
+  });
+  settle(0, 1);
+  EXPECT_TRUE(holds_title(0, "试道王者"));
+  EXPECT_TRUE(keys(70).empty());
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+  EXPECT_EQ(keys(80), std::vector<std::int32_t>{high});
+  EXPECT_EQ(flag(low), 0);
+}
+
+TEST_F(Settlement, ASideWhoseFirstMemberLeftIsSettledForItsTeam) {
+  for (int i : {0, 1, 2}) fielded(i, 75);
+  const std::int32_t side = team({0, 1});
+  team({2});
+  start_duels();
+  logic([&] {
+    队伍_变更队长(connection(0), id(1));
+    队伍_离开队伍(connection(0));
+  });
+  settle(0, 1);
+  EXPECT_EQ(entry(70, side), (Entry{1, 0, 1}));
+  EXPECT_EQ(doc(1).integer("对决值"), 1);
+}
+
+TEST_F(Settlement, ASideWhoseTeamIsGoneLeavesTheTablesAndTheOtherIsCrowned) {
+  for (int i : {0, 1}) fielded(i, 75);
+  const std::int32_t gone = team({0});
+  team({1});
+  start_duels();
+  logic([&] { 队伍_离开队伍(connection(0)); });
+  settle(0, 0);
+  EXPECT_EQ(entry(70, gone), Entry{});
+  EXPECT_TRUE(holds_title(1, "试道王者"));
+  EXPECT_EQ(doc(0).integer("对决值"), 0);
+}
+
+TEST_F(Settlement, TheForcedEndCrownsTheFirstOfTheHighestScore) {
+  for (int i : {0, 1, 2}) fielded(i, 75);
+  const std::int32_t a = team({0});
+  const std::int32_t b = team({1});
+  const std::int32_t c = team({2});
+  start_duels();
+  set_score(70, a, 2);
+  set_score(70, b, 4);
+  set_score(70, c, 4);
+  logic([] { 试道().强制结束试道(70); });
+  EXPECT_TRUE(holds_title(1, "试道王者"));
+  EXPECT_FALSE(holds_title(0, "试道王者"));
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+  for (std::int32_t t : {a, b, c}) EXPECT_EQ(flag(t), 0) << t;
+  EXPECT_TRUE(keys(70).empty());
+}
+
+TEST_F(Settlement, TheForcedEndOfAnEmptyBracketShoutsNothing) {
+  auto& watcher = enter(0, R"("等级":75)");
+  drain();
+  logic([] { 试道().强制结束试道(90); });
+  EXPECT_TRUE(watcher.no_reply_within(300ms));
+}
+
+TEST_F(Settlement, ALaterChampionReplacesTheRow) {
+  for (int i : {0, 1}) fielded(i, 75);
+  for (std::int32_t champion : {0, 1}) {
+    logic([&] {
+      队伍记录 t;
+      t.队员 = {队员记录{connection(champion), id(champion), 1, 0, 0}};
+      获得王者(t);
+    });
+  }
+  const auto row = champion_row("70");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], std::to_string(id(1)) + ",检" + std::to_string(id(1)) + ",75,0,0");
+}
+
+TEST_F(Settlement, AStalledDatabaseHoldsBackOnlyThePanel) {
+  auto& champion = fielded(0, 75);
+  drain();
+  test_support::StalledGameDatabase stalled(settings_);
+  ASSERT_TRUE(stalled.ok());
+  logic([&] {
+    队伍记录 t;
+    t.队员 = {队员记录{connection(0), id(0), 1, 0, 0}};
+    获得王者(t);
+  });
+  EXPECT_TRUE(holds_title(0, "试道王者"));
+  EXPECT_EQ(doc(0).integer("积分"), 30);
+  const Packets seen = received(champion);
+  EXPECT_TRUE(shouted(seen, "恭喜!#Y检" + std::to_string(id(0)) + "#n在本次试道大会中艺压群雄!获得本次试道大会#R70级#n的试道王者!"));
+  EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](const std::string& p) { return p.starts_with("B0 60"); }));
+  // Once the database answers, the panel follows.
+  stalled.resume();
+  bool panel = false;
+  while (!panel) {
+    const auto p = champion.read_packet(10s);
+    if (!p) break;
+    for (const std::string& payload : battle_test::payloads(*p)) panel = panel || payload.starts_with("B0 60");
+  }
+  EXPECT_TRUE(panel);
+}
+
+// ---- the panel
+
+TEST(TournamentPanel, EachEntryCarriesItsIdAsEightHexDigits) {
+  发送缓冲 b;
+  取试道界面(b, "255,A,113,3,6021|16,B,7,1,2");
+  EXPECT_EQ(battle_test::payloads(b).at(0),
+            "B0 60 02 08 30 30 30 30 30 30 46 46 01 41 00 71 03 17 85 08 30 30 30 30 30 30 31 30 01 42 00 07 01 00 02");
+}
+
+}  // namespace arena_test
