@@ -69,7 +69,12 @@ class DreamEntry : public QuestTest {
     EXPECT_TRUE(client_->send_packet_hex(hex));
     return received(*client_);
   }
-  std::vector<std::string> panel() { return choose_option(*client_, 0, kNpc, "八仙副本"); }
+  // The option's answer after the dialog's close (10 3B) that every option sends first.
+  std::vector<std::string> panel() {
+    std::vector<std::string> got = choose_option(*client_, 0, kNpc, "八仙副本");
+    if (!got.empty() && got.front() == "10 3B") got.erase(got.begin());
+    return got;
+  }
   // Whether the bystander, left behind on the old map, saw the player go.
   bool seen_leaving() { return !frames_of(*bystander_, 0x2FFD).empty(); }
 
@@ -86,7 +91,8 @@ TEST_F(DreamEntry, ThePanelOffersTheWeeksNextStage) {
   w.写整数(kNpc, true);
   w.写文本("八仙副本");
   ASSERT_TRUE(client.send_packet(w.取字节集()));
-  EXPECT_EQ(drain(client), (std::vector<std::string>{"4D 5A 00 00 00 00 00 00 00 0A 80 23 00 05 00 03 00 04 00 01"}));
+  EXPECT_EQ(drain(client), (std::vector<std::string>{"4D 5A 00 00 00 00 00 00 00 02 10 3B",
+                                                     "4D 5A 00 00 00 00 00 00 00 0A 80 23 00 05 00 03 00 04 00 01"}));
 
   const struct {
     std::string members;

@@ -59,6 +59,12 @@ std::string tower_state(int min, int max, int state, const std::string& lord) {
 
 class HeavenTower : public QuestTest {
  protected:
+  // The option's answer after the dialog's close (10 3B) that every option sends first.
+  std::vector<std::string> option(ProtocolClient& client, const std::string& text) {
+    std::vector<std::string> got = choose_option(client, 0, kNpc, text);
+    if (!got.empty() && got.front() == "10 3B") got.erase(got.begin());
+    return got;
+  }
   void SetUp() override {
     QuestTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -68,8 +74,9 @@ class HeavenTower : public QuestTest {
   // starts the same player afresh.
   ProtocolClient& climber(坐标记录 at, const std::string& members, const std::string& task_list) {
     tasks(id(0), task_list);
-    if (client_ == nullptr) client_ = &player(0, at, R"("等级":60)" + members);
-    character(id(0), R"("等级":60)" + members);
+    const std::string document = R"("等级":60)" + (members.empty() ? "" : "," + members);
+    if (client_ == nullptr) client_ = &player(0, at, document);
+    character(id(0), document);
     logic([&] {
       坐标记录 target;
       客户表().置坐标(connection(0), at, target, false);
@@ -95,16 +102,16 @@ class HeavenTower : public QuestTest {
 
 TEST_F(HeavenTower, TheNpcOffersContinuesOrRefusesTodaysClimb) {
   auto& client = climber(kAtNpc, "", "{}");
-  const std::vector<std::string> offer = choose_option(client, 0, kNpc, "通天塔");
+  const std::vector<std::string> offer = option(client, "通天塔");
   EXPECT_EQ(offer, (std::vector<std::string>{
                        "B1 72 06 CD A8 CC EC CB FE 01 00 00 00 3C 0E CD A8 CC EC CB FE BD B1 C0 F8 D1 A1 D4 F1"}));
 
   climber(kAtNpc, R"("通天塔":1)", "{}");
-  EXPECT_EQ(choose_option(client, 0, kNpc, "通天塔"), (std::vector<std::string>{tip("今天已经完成通天塔挑战了")}));
+  EXPECT_EQ(option(client, "通天塔"), (std::vector<std::string>{tip("今天已经完成通天塔挑战了")}));
 
   // Done today and the climb still held (left with 40007): back onto its floor.
   climber(kAtNpc, R"("通天塔":1,"通天塔状态类型":2)", climb(75, 60));
-  const std::vector<std::string> back = choose_option(client, 0, kNpc, "通天塔");
+  const std::vector<std::string> back = option(client, "通天塔");
   EXPECT_TRUE(has(back, tower_state(75, 60, 2, "天枢星君")));
   EXPECT_EQ(position(0), kInside);
 }
@@ -112,7 +119,7 @@ TEST_F(HeavenTower, TheNpcOffersContinuesOrRefusesTodaysClimb) {
 TEST_F(HeavenTower, TheExchangeWindowShowsTheExchangesAllowed) {
   for (int allowed : {0, 1, 2}) {
     auto& client = climber(kAtNpc, R"("通天兑换":)" + std::to_string(allowed), "{}");
-    EXPECT_EQ(choose_option(client, 0, kNpc, "天星石"), (std::vector<std::string>{"A0 35 C3 50 " + be16(allowed)}));
+    EXPECT_EQ(option(client, "天星石"), (std::vector<std::string>{"A0 35 C3 50 " + be16(allowed)}));
   }
 }
 
