@@ -60,7 +60,7 @@ std::optional<Panel> panel_of(const std::vector<字节集>& packets) {
       EXPECT_EQ(r.读短整数(), 20 * (i + 1));
       panel.states += (i == 0 ? "" : "|") + std::to_string(r.读字节());
     }
-    EXPECT_EQ(r.取剩余长度(), 1) << "nothing after the tiers";
+    EXPECT_EQ(r.取剩余长度(), 0) << "nothing after the tiers";
     return panel;
   }
   return std::nullopt;
@@ -342,7 +342,7 @@ TEST_F(DailyActivity, TheUnderworldWindowShowsTasksAndTiers) {
       r.读文本();
       EXPECT_EQ(r.读字节(), c.reached[i] - '0') << "tier " << i + 1;
     }
-    EXPECT_EQ(r.取剩余长度(), 1);
+    EXPECT_EQ(r.取剩余长度(), 0);
   }
 }
 

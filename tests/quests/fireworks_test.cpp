@@ -15,6 +15,7 @@
 #include "console/monitor_window.h"
 #include "console/windows.h"
 #include "core/console_model.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "items/item_fixture.h"
 #include "net/hex_bytes.h"
@@ -52,6 +53,9 @@ class Fireworks : public items_test::ItemTest {
   void SetUp() override {
     ItemTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The counters' file is written on the worker pool.
+    ASSERT_TRUE(core::线程池().创建(2, 2));
+    pool_ = true;
     old_dir_ = core::run_directory();
     core::set_run_directory(dir_.path());
     dir_.write("/data/全福利.json", kWelfare);
@@ -64,7 +68,10 @@ class Fireworks : public items_test::ItemTest {
   }
   void TearDown() override {
     // A write behind still under way goes to this directory, not the next test's.
-    EXPECT_TRUE(test_support::eventually([&] { return counters() == written(); }));
+    if (pool_) {
+      EXPECT_TRUE(test_support::eventually([&] { return counters() == written(); }));
+      core::线程池().停止(0);
+    }
     logic([] { 置烟花燃放窗口("", ""); });
     console::clear_handlers();
     core::ConsoleModel::instance().reset();
@@ -123,6 +130,7 @@ class Fireworks : public items_test::ItemTest {
   std::string old_dir_;
   std::optional<Player> player_;
   std::optional<Player> watcher_;
+  bool pool_ = false;
 };
 
 TEST_F(Fireworks, BoxTextsAreLocalDateTimes) {
