@@ -11,6 +11,7 @@
 #include "core/console_model.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "quests/activities/fireworks.h"
 
 namespace console {
 namespace {
@@ -191,6 +192,14 @@ void 创建启动窗口(启动窗口服务 服务) {
   绑定(k世道刷新, "tick", [](const Event&) { _世道刷新_周期事件(); });
   绑定启动窗口开关();
   绑定启动窗口事件();
+  // The firework event's burning window follows its two boxes as the operator edits them.
+  绑定("编辑框4", "change", [](const Event&) { 跟随烟花窗口(); });
+  绑定("编辑框7", "change", [](const Event&) { 跟随烟花窗口(); });
+}
+
+void 跟随烟花窗口() {
+  const auto& model = core::ConsoleModel::instance();
+  置烟花燃放窗口(model.edit("编辑框4"), model.edit("编辑框7"));
 }
 
 bool 启动运行时间时钟() { return set_timer(k窗口, "运行时间时钟", k运行时间周期毫秒); }

@@ -37,6 +37,10 @@ void 创建启动窗口(启动窗口服务 服务);
 // one item per key (text = key, value = its number), the first one selected.
 void 填充启动窗口();
 
+// The firework event's burning window set from the boxes 编辑框4 (start) and 编辑框7 (end)
+// as they stand: at start-up and on every change of either.
+void 跟随烟花窗口();
+
 // Arms the uptime clock 运行时间时钟 at 1000 ms. False when the timer thread is not running.
 bool 启动运行时间时钟();
 

@@ -55,6 +55,7 @@ void 填充启动窗口() {
     model.combo_add("组合框1", name, cfg->integer("//线路." + name));
   }
   model.combo_select("组合框1", 0);
+  跟随烟花窗口();
 }
 
 }  // namespace console

@@ -30,6 +30,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/advancement/item_pets.h"
+#include "quests/activities/fireworks.h"
 
 namespace items {
 
@@ -68,6 +69,14 @@ enum class 花费 {
 };
 
 using 行处理 = void (*)(使用请求&);
+
+// The firework plays its effect where the player stands; the item stays.
+void 人气烟花(使用请求& 请求) {
+  坐标记录 坐标;
+  状态记录 状态;
+  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(请求.连接, 坐标, 状态);
+  烟花使用(请求.连接, 角色ID, 请求.名字, 坐标, 1361);
+}
 
 void 藏宝箱提示(使用请求& 请求) { 文本提示(请求.连接, "#Y请使用钥匙打开宝箱哦，奖励取决于钥匙类型"); }
 void 精怪诱饵提示(使用请求& 请求) { 文本提示(请求.连接, "请到#R东海渔村#n(#Y玉真子#n)处使用"); }
@@ -208,7 +217,6 @@ constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 
 // The rows tested before the configured names. The handlers still missing end silently
 // and take nothing:
-//   TODO(quests): 烟花使用 (连接, 角色ID, 名字, 坐标 of 客户类.取坐标_ID_状态, 1361).
 //   TODO(quests): 超级藏宝图 / 特级藏宝图 spending one, then 增加_挖宝任务 (连接, 名字).
 const 固定行 k前段[] = {
     {k年兽烟花, 花费::无, 年兽对话},
@@ -217,7 +225,7 @@ const 固定行 k前段[] = {
     {k自选神兽, 花费::无, 自选礼包对话},
     {k道武心得, 花费::一件, 道武心得},
     {k经验心得, 花费::一件, 经验心得},
-    {k人气烟花, 花费::无, nullptr},
+    {k人气烟花, 花费::无, 人气烟花},
     {{}, 花费::无, 宠物宝箱, true},
     {k头像框, 花费::一件, 使用头像框},
     {k领赏令, 花费::一件, 领赏令},

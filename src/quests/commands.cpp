@@ -3,7 +3,13 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
+#include "quests/activities/activity_lottery.h"
+#include "quests/activities/activity_panel.h"
+#include "quests/activities/dream_entry.h"
+#include "quests/activities/fireworks.h"
+#include "quests/activities/heaven_tower.h"
 #include "quests/activities/team_dungeons.h"
+#include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
 #include "quests/bounty_quest.h"
 #include "quests/magic_treasure.h"
@@ -53,6 +59,31 @@ void register_commands() {
   二级.注册(30031, 投票_拒绝);
   二级.注册(30037, 副本无人同意);
   表.注册(0x6002, 副本按钮离开);
+
+  // The tower of heaven: the next floor, the fly-over's quote and leaving the tower (its
+  // confirmation comes as 40 CE with member id 0, routed by the team summons).
+  二级.注册(40006, 更新下一层);
+  二级.注册(40002, 飞越通天塔);
+  二级.注册(40007, [](net::ConnectionId 连接, 封包读取类&) { 通天塔_出塔(连接); });
+
+  // The eight-immortals dream: the next stage's entry and leaving the dream.
+  二级.注册(11002, 八仙_进入梦境);
+  表.注册(0x6000, 八仙离开按钮);
+
+  // The firework event: its window, setting one off and crafting one.
+  表.注册(0xD368, 烟花大会);
+  表.注册(0xD362, 烟花燃放);
+  表.注册(0xD364, 烟花材料合成);
+
+  // The daily activity panel and its rewards, the activity lottery and the underworld
+  // training window.
+  二级.注册(32, 简单_活动查询);
+  二级.注册(33, 简单_活动奖励);
+  二级.注册(20029, [](net::ConnectionId 连接, 封包读取类& 读取) {
+    活跃抽奖程序(连接, 读取);
+    // TODO(economy): 福利_打开福利 (连接): the welfare window follows every request.
+  });
+  表.注册(0xD304, [](net::ConnectionId 连接, 封包读取类&) { 地府历练_INFO(连接); });
 }
 
 }  // namespace quests

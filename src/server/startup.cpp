@@ -58,6 +58,7 @@
 #include "pets/pet_ids.h"
 #include "server/hooks.h"
 #include "server/scheduled_jobs.h"
+#include "quests/activities/fireworks.h"
 #include "quests/commands.h"
 #include "rankings/board_file.h"
 #include "rankings/commands.h"
@@ -290,6 +291,7 @@ void 启动序列() {
     超级按钮状态();
     线程初始();
     载入宠物ID();
+    载入烟花大会();
   });
   console::填充启动窗口();
   console::填充配置窗口();

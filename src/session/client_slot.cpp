@@ -310,6 +310,13 @@ std::int32_t 客户类::取怪物数量(net::ConnectionId 连接) const { return
 void 客户类::置镇魔类型(net::ConnectionId 连接, std::int32_t 值) { 置字段(连接, &客户槽记录::镇魔类型, 值); }
 std::int32_t 客户类::取镇魔类型(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::镇魔类型); }
 
+void 客户类::置通天塔飞跃(net::ConnectionId 连接, const 飞跃记录& 飞跃) { 置字段(连接, &客户槽记录::通天塔飞跃, 飞跃); }
+飞跃记录 客户类::取走通天塔飞跃(net::ConnectionId 连接) {
+  const 飞跃记录 飞跃 = 取字段(连接, &客户槽记录::通天塔飞跃);
+  置字段(连接, &客户槽记录::通天塔飞跃, 飞跃记录{});
+  return 飞跃;
+}
+
 // ---- scripted dialog
 
 void 客户类::对话置空(std::int32_t 槽号) {

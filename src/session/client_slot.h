@@ -60,6 +60,16 @@ struct 对话选项记录 {
   bool operator==(const 对话选项记录&) const = default;
 };
 
+// A fly-over of the tower quoted to the player (FD 0A) and not yet confirmed: the floors
+// to fly and the floor the quote named, so a confirmation only flies from where it was
+// asked and pays what was quoted.
+struct 飞跃记录 {
+  std::int32_t 层数 = 0;  // 0 when none is pending
+  std::int32_t 目标层 = 0;
+
+  bool operator==(const 飞跃记录&) const = default;
+};
+
 struct 客户槽记录 {
   net::ConnectionId 连接 = 0;  // 0 in a free slot
   账号记录 账号;
@@ -103,6 +113,7 @@ struct 客户槽记录 {
   std::string 自选魂器;
   std::int32_t 怪物数量 = 0;  // monsters of the current 刷道 battle
   std::int32_t 镇魔类型 = 0;
+  飞跃记录 通天塔飞跃;
 
   // Set when a logout of this slot has begun, so a logout reached again from inside it
   // (the disconnect raises the close event) returns instead of freeing the slot twice.

@@ -183,6 +183,9 @@ class 客户类 {
   std::int32_t 取怪物数量(net::ConnectionId 连接) const;
   void 置镇魔类型(net::ConnectionId 连接, std::int32_t 值);
   std::int32_t 取镇魔类型(net::ConnectionId 连接) const;
+  // The tower's pending fly-over; taking it leaves none, so one quote flies once.
+  void 置通天塔飞跃(net::ConnectionId 连接, const 飞跃记录& 飞跃);
+  飞跃记录 取走通天塔飞跃(net::ConnectionId 连接);
 
   // The scripted dialog in progress lives in the document cache under the character id
   // followed by "对话". The first three take a slot number (from 取对话 or the client

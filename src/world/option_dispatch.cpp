@@ -27,6 +27,7 @@
 #include "net/tips.h"
 #include "pets/advancement/ascension.h"
 #include "pets/advancement/mind_method.h"
+#include "quests/activities/dream_entry.h"
 #include "quests/bounty_quest.h"
 #include "quests/confirm_box.h"
 #include "quests/demon_hunt_rounds.h"
@@ -274,7 +275,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
     case 文曲星_问题信息:  // TODO(quests): 文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC)
-    case 组八仙界面包:     // TODO(quests): 组八仙界面包(连接)
+      break;
+    case 组八仙界面包:
+      ::组八仙界面包(连接);
       break;
     case 法宝_更新领取任务:
       ::法宝_更新领取任务(连接, 动作.数);

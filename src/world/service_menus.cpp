@@ -19,6 +19,7 @@
 #include "net/panel_update.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/activities/heaven_tower.h"
 #include "quests/activities/team_dungeons.h"
 #include "quests/demon_hunt_rounds.h"
 #include "quests/gang_daily.h"
@@ -146,14 +147,8 @@ void 白帮忙按钮(net::ConnectionId 连接, std::string_view 文本, std::int
 }
 
 void 北斗星使按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (文本 == "天星石") {
-    // TODO(quests): 对换天星石(连接)
-    return;
-  }
-  if (文本 == "通天塔") {
-    // TODO(quests): 检测_通天塔任务(连接)
-    return;
-  }
+  if (文本 == "天星石") return 对换天星石(连接);
+  if (文本 == "通天塔") return 检测_通天塔任务(连接);
   if (文本 == "更换奖励类型") return;
   刷道(连接, 文本, NPC);
 }

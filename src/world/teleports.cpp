@@ -5,6 +5,7 @@
 
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "quests/activities/heaven_tower.h"
 #include "session/client_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
@@ -75,10 +76,7 @@ bool 取NPC传送坐标(std::string_view 文本, 坐标记录& 坐标, net::Conn
 
 void 地图_NPC传送(net::ConnectionId 连接, std::string_view 文本) {
   TRACE_ROUTINE("地图_NPC传送");
-  if (文本 == k出塔) {
-    // TODO(quests): 通天塔_出塔 (连接).
-    return;
-  }
+  if (文本 == k出塔) return 通天塔_出塔(连接);
   坐标记录 坐标;
   if (!取NPC传送坐标(文本, 坐标, 连接)) return;
   切换地图(连接, 客户表().取坐标(连接).地图, 坐标, true);

@@ -78,6 +78,27 @@ TEST_F(ItemUse, TipAndWindowRowsKeepTheItem) {
   }
 }
 
+// The firework plays its effect (1361) where the player stands and closes the item and
+// bag windows; the bag stays as it was.
+TEST_F(ItemUse, AFireworkPlaysWhereThePlayerStandsAndStays) {
+  const Player p = player(0, bag_of(slot(41, stack_json("人气烟花·盛世繁花", 2))));
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.connection, 坐标记录{30, 40, 0, 5000}, target, false);
+  });
+  const std::string before = bag_text(p);
+  const auto packets = use(p, 41, 1);
+  ASSERT_EQ(packets.size(), 3u) << commands_of(packets);
+  char id[16];
+  std::snprintf(id, sizeof id, "%02X %02X %02X %02X", p.id >> 24 & 0xFF, p.id >> 16 & 0xFF, p.id >> 8 & 0xFF,
+                p.id & 0xFF);
+  EXPECT_EQ(payload(packets[0]), std::string("B2 5B ") + id +
+                                     " 00 00 05 51 00 00 00 00 00 00 00 1E 00 00 00 28 00 00 00 01 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(payload(packets[1]).substr(0, 11), "23 A9 00 62");
+  EXPECT_EQ(payload(packets[2]), "23 A9 00 62 06 42 61 67 44 6C 67");
+  EXPECT_EQ(bag_text(p), before);
+}
+
 TEST_F(ItemUse, AOnceRowSpendsOneUnitAndItsNoticeFollowsTheSlot) {
   const struct {
     const char* what;

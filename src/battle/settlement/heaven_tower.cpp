@@ -18,13 +18,12 @@
 #include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/activities/heaven_tower.h"
 #include "quests/star_lords.h"
-#include "quests/task_line.h"
 #include "quests/tower_tasks.h"
 #include "social/chat/chat_packet.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
-#include "world/dialog_packets.h"
 
 namespace {
 
@@ -53,18 +52,10 @@ void 置角色整数(std::int32_t 角色ID, std::initializer_list<std::pair<std:
   置角色(文档);
 }
 
-// The task goes and the climber leaves the tower: the climb is over for today.
-void 撤下通天塔(net::ConnectionId 连接, 任务类& 任务) {
-  删除任务(连接, 任务, k通天塔任务);
-  // TODO(quests): 通天塔_出塔 (连接): the climber is put outside the tower.
-}
-
 // After the third defeat above the target: the day's climb is done, announced when it
 // went far past the target.
 void 结束通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务, std::int32_t 层, std::int32_t 目标) {
-  撤下通天塔(连接, 任务);
-  角色文档 文档 = 取角色(角色ID);
-  文档.set_int("通天塔", 1);
+  角色文档 文档 = 通天塔_结束(连接, 角色ID, 任务);
   文档.set_int("通天塔活跃度", 1);
   if (层 - 目标 > k额外层数) {
     系统_喊话(k通天塔频道, "听闻#Y" + 文档.text("名字") + "#n在通天塔中大展雄风,成功额外挑战了#R" +
@@ -75,27 +66,10 @@ void 结束通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
 }
 
 void 登顶通天塔(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务) {
-  撤下通天塔(连接, 任务);
-  置角色整数(角色ID, {{"通天塔", 1}, {"通天兑换", 2}});
-  系统_喊话(k通天塔频道, "听闻#Y" + 取角色(角色ID).text("名字") + "#n在通天塔中大展雄风,成功登上塔顶,真是实力超群啊！");
-}
-
-// Below the target the climber goes straight on to the next floor and its drawn lord.
-void 进入下一层(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务, 任务记录 记录, std::int32_t 层,
-           const std::string& 星君, std::int32_t 星君NPC, 发送缓冲& 批) {
-  const std::string 目标 = std::to_string(记录.integer("max"));
-  记录.set_text("介绍", "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。"
-                        "挑战目标：在通天塔内完成#R第" + 目标 + "层#n的挑战。当前挑战情况：在#R通天塔" +
-                            std::to_string(层) + "层#n挑战#P" + 星君 + "#P。");
-  const std::string 窗口 = "挑战#P" + 星君 + "|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P";
-  记录.set_text("窗口", 窗口);
-  记录.set_int("min", 层);
-  记录.set_int("对话", 星君NPC);
-  记录.set_text("星君", 星君);
-  存入任务(任务, 记录, 批);
-  置角色整数(角色ID, {{"通天塔状态类型", k未挑战}});
-  通天塔_进塔(连接, 记录, k未挑战, false);
-  取自动寻路(批, 窗口, k通天塔任务);
+  角色文档 文档 = 通天塔_结束(连接, 角色ID, 任务);
+  文档.set_int("通天兑换", 2);
+  置角色(文档);
+  系统_喊话(k通天塔频道, "听闻#Y" + 文档.text("名字") + "#n在通天塔中大展雄风,成功登上塔顶,真是实力超群啊！");
 }
 
 void 通天塔胜利(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& 任务, const 任务记录& 记录, 发送缓冲& 批) {
@@ -122,7 +96,8 @@ void 通天塔胜利(net::ConnectionId 连接, std::int32_t 角色ID, 任务类&
   if (下层 > k塔顶) {
     登顶通天塔(连接, 角色ID, 任务);
   } else if (下层 <= 目标) {
-    进入下一层(连接, 角色ID, 任务, 记录, 下层, 星君, 星君NPC, 批);
+    // Below the target the climber goes straight on to the next floor and its drawn lord.
+    if (通天塔_换层(连接, 任务, 记录, 下层, 星君, 星君NPC, 批)) 置角色整数(角色ID, {{"通天塔状态类型", k未挑战}});
   } else {
     // Above the target the climber asks for the next floor himself.
     // The tower state is sent again.

@@ -32,6 +32,7 @@
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
+#include "quests/activities/fireworks.h"
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "social/chat/chat_packet.h"
@@ -339,8 +340,9 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   记录喊话(请求.频道, 名字 + "：" + 请求.文本);
   if (!是喊话频道(请求.频道)) return;
 
-  // TODO(quests): 烟花时段, the firework event's burning window: while 取时间戳 () lies in it,
-  // 烟花弹幕界面 (连接, 请求.文本) builds the banner (it is sent to nobody).
+  // Inside the firework event's burning window the line makes a banner; it is sent to
+  // nobody.
+  if (烟花时段()) 烟花弹幕界面(连接, 请求.文本);
   if (运行试道命令(连接, 请求.文本)) return;
   // The test commands grant anything to anyone who types them: only a GM may, and every
   // use is audited. For any other player the words are plain chat.

@@ -7,6 +7,7 @@
 #include "session/client_table.h"
 #include "session/index_tables.h"
 #include "net/send.h"
+#include "quests/activities/heaven_tower.h"
 #include "quests/confirm_box.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/request_packets.h"
@@ -62,10 +63,7 @@ void 队伍_队伍切图(net::ConnectionId 连接, 封包读取类& 读取) {
 void 队伍_召唤队友(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("队伍_召唤队友");
   const std::int32_t 角色ID = 读取.读整数();
-  if (角色ID == 0) {
-    // TODO(quests): 确定飞跃 (连接, 读取): the tower fly-up confirmation.
-    return;
-  }
+  if (角色ID == 0) return 确定飞跃(连接, 读取);
   const std::int32_t 队伍索引 = 所领队伍(连接);
   if (队伍索引 == 0 || 角色ID == 客户表().取ID(连接)) return;
   队伍记录 队伍;

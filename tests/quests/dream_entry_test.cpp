@@ -1,0 +1,221 @@
+// The way into the eight-immortals dream over the real socket: the panel at 蓬莱使者
+// (16310 in 天墉城, option "八仙副本"), the entry of the week's stage (F908 11002), the
+// tries left (60 01) and leaving (60 00). The week's counter and the stage index are
+// written into the document.
+#include "quests/activities/dream_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "net/packet_fields.h"
+#include "quest_fixture.h"
+#include "quests/dream_stages.h"
+
+namespace dream_entry_test {
+
+using net_test::be16;
+using quest_test::QuestTest;
+using quest_test::tip;
+using quest_test::text8;
+using test_support::ProtocolClient;
+
+constexpr std::int32_t kNpc = 16310;
+constexpr 坐标记录 kAtNpc{115, 32, 0, 5000};
+const std::string kEnter = "F9 08 2A FA";
+const std::string kLeave = "60 00";
+std::string tries(int left) { return "60 01 " + be16(left); }
+
+std::string counters(int week, int stage) {
+  return R"("【周】八仙梦境":)" + std::to_string(week) + R"(,"八仙关卡":)" + std::to_string(stage);
+}
+bool has(const std::vector<std::string>& got, const std::string& payload) {
+  return std::ranges::find(got, payload) != got.end();
+}
+bool has_command(const std::vector<std::string>& got, const std::string& command) {
+  return std::ranges::any_of(got, [&](const std::string& p) { return p.starts_with(command); });
+}
+
+class DreamEntry : public QuestTest {
+ protected:
+  void SetUp() override {
+    QuestTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    at(2024, 3, 5, 15, 0, 0);
+    bystander_ = &player(1, kAtNpc);
+  }
+  // Player 0 at the place with the members and the task list; a later call starts the
+  // same player afresh.
+  ProtocolClient& dreamer(坐标记录 at, const std::string& members, const std::string& task_list = "{}") {
+    tasks(id(0), task_list);
+    if (client_ == nullptr) client_ = &player(0, at, R"("等级":60,)" + members);
+    character(id(0), R"("等级":60,)" + members);
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(connection(0), at, target, false);
+      客户表().置状态(connection(0), 状态记录{});
+    });
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(connection(1), at, target, false);
+    });
+    received(*client_);
+    drain(*bystander_);
+    return *client_;
+  }
+  std::vector<std::string> send(const std::string& hex) {
+    EXPECT_TRUE(client_->send_packet_hex(hex));
+    return received(*client_);
+  }
+  // The option's answer after the dialog's close (10 3B) that every option sends first.
+  std::vector<std::string> panel() {
+    std::vector<std::string> got = choose_option(*client_, 0, kNpc, "八仙副本");
+    if (!got.empty() && got.front() == "10 3B") got.erase(got.begin());
+    return got;
+  }
+  // Whether the bystander, left behind on the old map, saw the player go.
+  bool seen_leaving() { return !frames_of(*bystander_, 0x2FFD).empty(); }
+
+  ProtocolClient* client_ = nullptr;
+  ProtocolClient* bystander_ = nullptr;
+};
+
+TEST_F(DreamEntry, ThePanelOffersTheWeeksNextStage) {
+  auto& client = dreamer(kAtNpc, counters(3, 3));
+  logic([&] { 组合npc对话框(connection(0), kNpc, "", 6000, "[八仙副本][离开]"); });
+  received(client);
+  封包写入类 w;
+  w.写短整数(0x3038, true);
+  w.写整数(kNpc, true);
+  w.写文本("八仙副本");
+  ASSERT_TRUE(client.send_packet(w.取字节集()));
+  EXPECT_EQ(drain(client), (std::vector<std::string>{"4D 5A 00 00 00 00 00 00 00 02 10 3B",
+                                                     "4D 5A 00 00 00 00 00 00 00 0A 80 23 00 05 00 03 00 04 00 01"}));
+
+  const struct {
+    std::string members;
+    std::string said;
+  } refusals[] = {
+      {counters(8, 3), "今天已完成八仙梦境，明日再来。"},
+      {counters(2, 9), "今天已通关八仙梦境，明日再来。"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.members);
+    dreamer(kAtNpc, r.members);
+    EXPECT_EQ(panel(), (std::vector<std::string>{tip(r.said)}));
+  }
+
+  dreamer(kAtNpc, counters(0, 0));
+  logic([&] { 客户表().置状态(connection(0), 状态记录{.在队伍 = 1, .是队长 = 1}); });
+  EXPECT_EQ(panel(), (std::vector<std::string>{tip("#Y八仙副本不可以组队，离开队伍后再来吧")}));
+}
+
+// A first stage in progress: the panel takes the player back to where its step is.
+TEST_F(DreamEntry, ThePanelReturnsToAFirstStageInProgress) {
+  const struct {
+    int step;
+    坐标记录 to;
+  } cases[] = {{2, {47, 21, 3, 16003}}, {5, {24, 46, 3, 15002}}, {7, {5, 22, 5, 16003}}, {8, {24, 46, 3, 15002}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    dreamer(kAtNpc, counters(9, 0), quest_test::held_at("八仙梦境", c.step));
+    const std::vector<std::string> got = panel();
+    EXPECT_TRUE(has(got, tries(0)));
+    EXPECT_FALSE(has_command(got, "80 23"));
+    EXPECT_EQ(position(0), c.to);
+    EXPECT_TRUE(seen_leaving());
+  }
+}
+
+TEST_F(DreamEntry, EnteringGivesTheStagesFirstStep) {
+  dreamer(kAtNpc, counters(2, 0));
+  const std::vector<std::string> got = send(kEnter);
+  const 配置表 record = stored_tasks(id(0)).object("八仙梦境");
+  EXPECT_EQ(record.text("介绍"), "在八仙的梦境之中，你将紧随八仙的脚步，体验属于八仙的传奇故事。");
+  EXPECT_EQ(record.text("奖励"), "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I");
+  EXPECT_EQ(record.text("窗口"), "去找#P吕洞宾|桐柏山(38,9)::吕洞宾1@P蓬莱使者|M=我要进入八仙梦境#P打听情况");
+  EXPECT_EQ(record.integer("对话"), 15002);
+  EXPECT_EQ(record.text("按钮"), "【八仙】吕洞宾的苦恼");
+  EXPECT_EQ(record.integer("进度"), 1);
+  EXPECT_TRUE(has(got, quest_test::line_of(record)));
+  EXPECT_EQ(got.back(), tries(6));
+  EXPECT_EQ(position(0), (坐标记录{47, 21, 3, 16003}));
+  EXPECT_TRUE(seen_leaving());
+
+  // The stage's own stepper takes it on from there.
+  logic([&] { 八仙_更新(connection(0), "吕洞宾"); });
+  EXPECT_EQ(stored_tasks(id(0)).integer("//八仙梦境.进度"), 2);
+  EXPECT_EQ(stored_tasks(id(0)).text("//八仙梦境.按钮"), "【八仙】请求帮助");
+}
+
+TEST_F(DreamEntry, EachStageStartsOnItsOwnPlace) {
+  const struct {
+    int stage;
+    const char* name;
+    坐标记录 at;
+    bool walk;
+  } cases[] = {
+      {1, "八仙梦境-韩湘子", {25, 12, 7, 9001}, false},
+      {5, "八仙梦境-汉钟离", {14, 25, 7, 3002}, true},
+      {8, "八仙梦境-八仙过海", {14, 25, 7, 27003}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    dreamer(kAtNpc, counters(8, c.stage));
+    const std::vector<std::string> got = send(kEnter);
+    EXPECT_EQ(stored_tasks(id(0)).object(c.name).integer("进度"), 1);
+    EXPECT_EQ(position(0), c.at);
+    EXPECT_EQ(has_command(got, "B0 07"), c.walk);
+    EXPECT_EQ(got.back(), tries(0));
+  }
+}
+
+TEST_F(DreamEntry, EnteringIsRefusedOrCreatesNothing) {
+  const struct {
+    std::string members;
+    std::vector<std::string> said;
+  } cases[] = {
+      {counters(9, 3), {tip("#Y你的八仙挑战次数为#R0#n，无法继续挑战。")}},
+      {counters(3, 9), {tip("#Y八仙副本你已全部通关，请重置关卡即可继续挑战！")}},
+      {counters(3, -1), {tries(5)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.members);
+    dreamer(kAtNpc, c.members);
+    EXPECT_EQ(send(kEnter), c.said);
+    EXPECT_EQ(stored_tasks(id(0)).dump(), "{}");
+    EXPECT_EQ(position(0), kAtNpc);
+  }
+  dreamer(kAtNpc, counters(0, 0));
+  logic([&] { 客户表().置状态(connection(0), 状态记录{.在队伍 = 1}); });
+  EXPECT_EQ(send(kEnter), (std::vector<std::string>{tip("#Y八仙副本不可以组队，离开队伍后再来吧")}));
+}
+
+// Leaving takes only a player in a stage, out of battle, to 17000.
+TEST_F(DreamEntry, LeavingTheDream) {
+  const 坐标记录 inside{25, 12, 7, 9001};
+  const struct {
+    const char* tasks;
+    bool in_battle;
+    bool leaves;
+  } cases[] = {
+      {R"({"八仙梦境-韩湘子":{"名字":"八仙梦境-韩湘子","进度":2}})", false, true},
+      {R"({"八仙梦境":{"名字":"八仙梦境","进度":3}})", false, true},
+      {R"({"八仙梦境-韩湘子":{"名字":"八仙梦境-韩湘子","进度":2}})", true, false},
+      {R"({"八仙梦":{"名字":"八仙梦"}})", false, false},
+      {"{}", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tasks);
+    dreamer(inside, counters(0, 1), c.tasks);
+    if (c.in_battle) logic([&] { 客户表().置状态(connection(0), 状态记录{.在战斗 = 1}); });
+    send(kLeave);
+    const 坐标记录 outside{53, 53, 0, 17000};
+    EXPECT_EQ(position(0), c.leaves ? outside : inside);
+    EXPECT_EQ(seen_leaving(), c.leaves);
+  }
+}
+
+}  // namespace dream_entry_test
