@@ -167,6 +167,11 @@ enum class GameSql {
   delete_market_offer,
   // (价格, 唯一, gid) A new price of the seller's own market offer on sale.
   update_market_price,
+  // (new 类型, 获利, 唯一, expected 类型, 价格) A treasure offer sold: as
+  // update_market_offer_sold, and only at the price the buyer paid.
+  update_treasure_offer_sold,
+  // (价格, 唯一, gid) A new price of the seller's own treasure offer on sale.
+  update_treasure_price,
   // Trades (table 交易记录). (trade key, character id, what it receives as JSON, state)
   // One row per receiving character; the unique pair refuses a second one, so a trade
   // marked cancelled can no longer commit, and a commit can no longer be cancelled.
