@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/monsters/registry.h"
+#include "console/auction_controls.h"
 #include "console/config_editor.h"
 #include "console/json_script.h"
 #include "console/damage_settings.h"
@@ -156,6 +157,7 @@ void 创建配置窗口() {
   auto& m = core::ConsoleModel::instance();
   m.define(窗("分组框伤害"), ControlKind::group, "人物物攻/法攻/全局控制", "选择夹1", 0);
   定义伤害面板("分组框伤害", 0);
+  定义拍卖控件();
 }
 
 void 填充配置窗口() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "economy/auction/bidding.h"
 #include "economy/market/browsing.h"
 #include "economy/market/listing.h"
 #include "economy/market/stall.h"
@@ -40,6 +41,10 @@ void register_commands() {
   表.注册(0x8108, 珍宝_取下商品);
   表.注册(0x810A, 珍宝_购买商品);
   表.注册(0x810D, 珍宝_取回元宝);
+  // The auction: the lists and the bid (the operator's side is in the console).
+  表.注册(0xB04A, 拍卖_忽略请求);
+  表.注册(0x8024, 拍卖_拍卖物品表载入);
+  表.注册(0x8026, 拍卖_竞拍出价);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);
