@@ -6,6 +6,8 @@
 #include "economy/market/browsing.h"
 #include "economy/market/listing.h"
 #include "economy/market/stall.h"
+#include "economy/shops/mall.h"
+#include "economy/shops/npc_shops.h"
 #include "economy/shops/system_sale.h"
 #include "economy/trade_step.h"
 #include "economy/treasure/house.h"
@@ -41,6 +43,11 @@ void register_commands() {
   表.注册(0x8108, 珍宝_取下商品);
   表.注册(0x810A, 珍宝_购买商品);
   表.注册(0x810D, 珍宝_取回元宝);
+  // The mall and the NPC shops' purchases (their windows open from NPC dialogs).
+  表.注册(0xD36E, 商城_打开商城);
+  表.注册(0x00D8, 商城_打开商城);
+  表.注册(0x20DA, 商城_购买物品);
+  表.注册(0x3044, 商店_购买物品);
   // The auction: the lists and the bid (the operator's side is in the console).
   表.注册(0xB04A, 拍卖_忽略请求);
   表.注册(0x8024, 拍卖_拍卖物品表载入);
