@@ -21,8 +21,11 @@
 #include "economy/trade_step.h"
 #include "support/sample_data.h"
 #include "social/chat/chat_packet.h"
+#include "wire_text.h"
 
 namespace {
+
+using economy_test::squash;
 
 TEST(AuctionRecord, WholeIdsOnly) {
   struct Case {
@@ -112,11 +115,12 @@ TEST_F(Auction, ListsByteForByte) {
   };
   auto packets = replies(*client_, "80 24");
   ASSERT_EQ(packets.size(), 3u);
-  EXPECT_EQ(payload(packets[0]), "80 25 00 01 00 01 00 04 " + entry("3E9", "番天印", 10, 3, 1) + " 00 00 " +
-                                     entry("3EA", "九尾狐", 200, 1, 2) + " 00 01 " + entry("3EB", "卧龙", 300, 1, 3) +
-                                     " 00 02 " + entry("3ED", "定海珠", 500, 1, 4) + " 00 00");
-  EXPECT_EQ(payload(packets[1]), "80 27 " + entry("3EA", "九尾狐", 200, 1, 2) + " 01 01");
-  EXPECT_EQ(payload(packets[2]), "80 27 " + entry("3EB", "卧龙", 300, 1, 3) + " 02 01");
+  EXPECT_EQ(squash(payload(packets[0])),
+            squash("80 25 00 01 00 01 00 04 " + entry("3E9", "番天印", 10, 3, 1) + " 00 00 " +
+                   entry("3EA", "九尾狐", 200, 1, 2) + " 00 01 " + entry("3EB", "卧龙", 300, 1, 3) + " 00 02 " +
+                   entry("3ED", "定海珠", 500, 1, 4) + " 00 00"));
+  EXPECT_EQ(squash(payload(packets[1])), squash("80 27 " + entry("3EA", "九尾狐", 200, 1, 2) + " 01 01"));
+  EXPECT_EQ(squash(payload(packets[2])), squash("80 27 " + entry("3EB", "卧龙", 300, 1, 3) + " 02 01"));
   EXPECT_EQ(send(*client_, "B0 4A " + text8("x")), std::vector<std::string>{});
 }
 

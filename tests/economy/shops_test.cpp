@@ -14,17 +14,20 @@
 #include "economy/shops/mall.h"
 #include "economy/shops/npc_shops.h"
 #include "support/sample_data.h"
+#include "wire_text.h"
 
 namespace {
 
-constexpr const char* kTables[] = {"道具配置", "叠加配置", "装备配置", "商城配置", "药店配置", "杂货配置"};
+using economy_test::squash;
+
+constexpr const char* kShopTables[] = {"道具配置", "叠加配置", "装备配置", "商城配置", "药店配置", "杂货配置"};
 
 class Shops : public character_test::RequestTest {
  protected:
   void SetUp() override {
     RequestTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* t : kTables) ASSERT_TRUE(test_support::load_sample_table(t)) << t;
+    for (const char* t : kShopTables) ASSERT_TRUE(test_support::load_sample_table(t)) << t;
     // The coin packs and the shop files are read from the run directory at each purchase.
     for (const char* f : {"商店/金币配置.json", "商店/药店配置.json", "商店/杂货配置.json", "道具/妖石属性.json"}) {
       lay_file(std::string("data/") + f, test_support::sample_file(std::string("data/") + f));
@@ -36,7 +39,7 @@ class Shops : public character_test::RequestTest {
     conn_ = connection_of(id(0));
   }
   void TearDown() override {
-    for (const char* t : kTables) test_support::unload_table(t);
+    for (const char* t : kShopTables) test_support::unload_table(t);
     RequestTest::TearDown();
   }
   void lay_file(const std::string& relative, const std::string& bytes) {
@@ -82,10 +85,10 @@ TEST_F(Shops, MallListByteForByte) {
   packets = replies(*client_, "00 D8 " + text8("") + text8(""));
   ASSERT_EQ(packets.size(), 1u);
   const std::string tail = "64 FF FF FF FF";
-  EXPECT_EQ(payload(packets[0]),
-            "FF DB 01 00 00 00 02 " + text8("喇叭") + " " + text8("K1") + " 00 02 00 03 00 04 FF FF 00 01 " + be32(70000) +
+  EXPECT_EQ(squash(payload(packets[0])),
+            squash("FF DB 01 00 00 00 02 " + text8("喇叭") + " " + text8("K1") + " 00 02 00 03 00 04 FF FF 00 01 " + be32(70000) +
                 " " + tail + " 05 FF FF 00 00 FF 00 00 00 00 00 00 00 00 " + text8("龟甲") + " " + text8("K2") +
-                " 00 00 00 00 00 00 FF FF 00 00 00 00 00 00 " + tail + " 00 FF FF 00 00 FF 00 00 00 00 00 00 00 00");
+                " 00 00 00 00 00 00 FF FF 00 00 00 00 00 00 " + tail + " 00 FF FF 00 00 FF 00 00 00 00 00 00 00 00"));
   EXPECT_EQ(replies_described(*client_, "D3 6E " + text8("") + text8("x")), std::vector<std::string>{});
 }
 
@@ -116,7 +119,9 @@ TEST_F(Shops, MallPurchases) {
     ASSERT_GE(got.size(), c.tail.size()) << c.what;
     EXPECT_EQ(std::vector<std::string>(got.end() - static_cast<std::ptrdiff_t>(c.tail.size()), got.end()), c.tail)
         << c.what;
-    if (c.tail.empty()) EXPECT_TRUE(got.empty()) << c.what;
+    if (c.tail.empty()) {
+      EXPECT_TRUE(got.empty()) << c.what;
+    }
     EXPECT_EQ(field("金元宝"), c.gold) << c.what;
     EXPECT_EQ(field("银元宝"), c.silver) << c.what;
   }

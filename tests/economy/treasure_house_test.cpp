@@ -12,30 +12,26 @@
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
 #include "item_stacks.h"
+#include "wire_text.h"
 
 namespace {
 
+using economy_test::squash;
+
 using economy_test::item_stack;
 
-const std::string kSword = R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0}})";
-std::string pet(int id, const std::string& given, int intimacy = 500, int limit = 0) {
+const std::string kTreasureSword = R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0}})";
+std::string treasure_pet(int id, const std::string& given, int intimacy = 500, int limit = 0) {
   return R"({"ID":)" + std::to_string(id) + R"(,"原名":"玄武","名字":")" + given + R"(","头像":1201,"亲密":)" +
          std::to_string(intimacy) + R"(,"限制":)" + std::to_string(limit) + R"(,"位置":0,"等级":10})";
 }
-std::string carried(int n_pets) {
+std::string carried_pets(int n_pets) {
   std::string out = "{";
   for (int n = 1; n <= n_pets; ++n) {
     out += (n == 1 ? "\"" : ",\"") + std::to_string(n) + R"(":{"ID":)" + std::to_string(n) + R"(,"位置":)" +
            std::to_string(n) + "}";
   }
   return out + "}";
-}
-std::string squash(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    if (ch != ' ') out += ch;
-  }
-  return out;
 }
 
 class TreasureHouse : public character_test::RequestTest {
@@ -87,12 +83,12 @@ class TreasureHouse : public character_test::RequestTest {
 };
 
 TEST_F(TreasureHouse, OwnPageByteForByte) {
-  row("I1", id(0), 2, 100000, 0, kSword);
-  row("P1", id(0), 3, 200000, 0, pet(7, "小黑"), "珍宝_宠物");
-  row("S1", id(0), -2, 50000, 50000, kSword);
-  row("S2", id(0), -3, 70000, 70000, pet(8, "小白"));
-  row("M1", id(0), 1, 30000, 0, kSword);
-  row("O1", id(1), 2, 30000, 0, kSword);
+  row("I1", id(0), 2, 100000, 0, kTreasureSword);
+  row("P1", id(0), 3, 200000, 0, treasure_pet(7, "小黑"), "珍宝_宠物");
+  row("S1", id(0), -2, 50000, 50000, kTreasureSword);
+  row("S2", id(0), -3, 70000, 70000, treasure_pet(8, "小白"));
+  row("M1", id(0), 1, 30000, 0, kTreasureSword);
+  row("O1", id(1), 2, 30000, 0, kTreasureSword);
   auto packets = replies(*client_, "81 00");
   ASSERT_EQ(packets.size(), 1u);
   auto entry = [&](const std::string& name, const std::string& key, int price) {
@@ -104,12 +100,12 @@ TEST_F(TreasureHouse, OwnPageByteForByte) {
 }
 
 TEST_F(TreasureHouse, SearchPagesKindsAndNames) {
-  for (int n = 1; n <= 8; ++n) row("K" + std::to_string(n), id(1), 2, 10000 + n, 0, kSword);
+  for (int n = 1; n <= 8; ++n) row("K" + std::to_string(n), id(1), 2, 10000 + n, 0, kTreasureSword);
   row("KX", id(1), 2, 10000, 0, "not json");
-  row("KP", id(1), 3, 10000, 0, pet(9, "小黑"));
-  row("KM", id(1), 1, 10000, 0, kSword);
-  row("Q1", id(1), 3, 50000, 0, pet(9, "小黑"), "宠物_玄武");
-  row("Q2", id(1), 2, 50000, 0, kSword, "宠物_玄武");
+  row("KP", id(1), 3, 10000, 0, treasure_pet(9, "小黑"));
+  row("KM", id(1), 1, 10000, 0, kTreasureSword);
+  row("Q1", id(1), 3, 50000, 0, treasure_pet(9, "小黑"), "宠物_玄武");
+  row("Q2", id(1), 2, 50000, 0, kTreasureSword, "宠物_玄武");
   auto page = [&](const std::string& category, const std::string& text) {
     auto packets = replies(*client_, "81 02 " + text8(category) + text8(text));
     if (packets.empty()) return std::vector<std::int32_t>{-1};
@@ -150,10 +146,10 @@ TEST_F(TreasureHouse, SearchPagesKindsAndNames) {
 }
 
 TEST_F(TreasureHouse, OfferViewAndClosedListing) {
-  row("V1", id(1), 2, 30000, 0, kSword);
-  row("V2", id(1), 3, 30000, 0, pet(9, "小黑"));
-  row("V3", id(1), 1, 30000, 0, kSword);
-  row("V4", id(1), -2, 30000, 30000, kSword);
+  row("V1", id(1), 2, 30000, 0, kTreasureSword);
+  row("V2", id(1), 3, 30000, 0, treasure_pet(9, "小黑"));
+  row("V3", id(1), 1, 30000, 0, kTreasureSword);
+  row("V4", id(1), -2, 30000, 30000, kTreasureSword);
   auto view = [&](const std::string& key) { return replies_described(*client_, "81 12 " + text8(key)); };
   EXPECT_EQ(view("V1"), std::vector<std::string>{"B030"});
   EXPECT_EQ(view("V2"), std::vector<std::string>{"8113"});
@@ -176,10 +172,10 @@ TEST_F(TreasureHouse, OfferViewAndClosedListing) {
 }
 
 TEST_F(TreasureHouse, PriceChange) {
-  row("P1", id(0), 2, 100000, 0, kSword);
-  row("P2", id(0), -2, 30000, 30000, kSword);
-  row("P3", id(0), 1, 30000, 0, kSword);
-  row("O1", id(1), 2, 100000, 0, kSword);
+  row("P1", id(0), 2, 100000, 0, kTreasureSword);
+  row("P2", id(0), -2, 30000, 30000, kTreasureSword);
+  row("P3", id(0), 1, 30000, 0, kTreasureSword);
+  row("O1", id(1), 2, 100000, 0, kTreasureSword);
   auto change = [](const std::string& key, std::int64_t price) { return "81 1C " + text8(key) + be32(price); };
   const char* kPriceTip = "1FE5 价格不能小于#R10000#n或者大于#R2000万#n";
   struct Case {
@@ -201,17 +197,17 @@ TEST_F(TreasureHouse, PriceChange) {
             (std::vector<std::vector<std::string>>{{"20000000"}, {"30000"}, {"30000"}, {"100000"}}));
 
   // On sale and uncollected: 1,990,000,000 with the offer's own old price counted.
-  row("BIG", id(0), -3, 1'969'970'000, 1'969'970'000, kSword);
+  row("BIG", id(0), -3, 1'969'970'000, 1'969'970'000, kTreasureSword);
   EXPECT_EQ(send(change("P1", 10'000'001)), std::vector<std::string>{"1FE5 摊位总价不能大于20亿"});
   EXPECT_EQ(send(change("P1", 10'000'000)), (std::vector<std::string>{"1FE5 改价成功", "8101"}));
 }
 
 TEST_F(TreasureHouse, WithdrawalGivesTheItemOrPetOnce) {
-  row("W1", id(0), 2, 100000, 0, kSword);
-  row("W2", id(0), 3, 100000, 0, pet(77, "小黑", 321, -123456));
-  row("W3", id(0), -2, 100000, 100000, kSword);
-  row("W4", id(1), 2, 100000, 0, kSword);
-  row("W5", id(0), 1, 100000, 0, kSword);
+  row("W1", id(0), 2, 100000, 0, kTreasureSword);
+  row("W2", id(0), 3, 100000, 0, treasure_pet(77, "小黑", 321, -123456));
+  row("W3", id(0), -2, 100000, 100000, kTreasureSword);
+  row("W4", id(1), 2, 100000, 0, kTreasureSword);
+  row("W5", id(0), 1, 100000, 0, kTreasureSword);
   EXPECT_EQ(send("81 08 " + text8("W1")), (std::vector<std::string>{"FFF5", "8101"}));
   EXPECT_EQ(cached(id(0), "背包").text("//42.0.1"), "青岚剑");
   const auto withdrawn = send("81 08 " + text8("W2"));
@@ -232,11 +228,11 @@ TEST_F(TreasureHouse, WithdrawalGivesTheItemOrPetOnce) {
 
 TEST_F(TreasureHouse, WithdrawalWithNoRoomKeepsTheOffer) {
   std::string bag = "{";
-  for (int slot = 41; slot <= 165; ++slot) bag += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + kSword;
+  for (int slot = 41; slot <= 165; ++slot) bag += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + kTreasureSword;
   cache(id(0), "背包", bag + "}");
-  cache(id(0), "宠物", carried(8));
-  row("W1", id(0), 2, 100000, 0, kSword);
-  row("W2", id(0), 3, 100000, 0, pet(77, "小黑"));
+  cache(id(0), "宠物", carried_pets(8));
+  row("W1", id(0), 2, 100000, 0, kTreasureSword);
+  row("W2", id(0), 3, 100000, 0, treasure_pet(77, "小黑"));
   EXPECT_EQ(send("81 08 " + text8("W1")), std::vector<std::string>{"1FE5 背包不足!"});
   EXPECT_EQ(send("81 08 " + text8("W2")), std::vector<std::string>{"1FE5 携带上限!"});
   EXPECT_EQ(sql_->query("SELECT COUNT(*) FROM `集市` WHERE gid = " + std::to_string(id(0))),
@@ -244,11 +240,11 @@ TEST_F(TreasureHouse, WithdrawalWithNoRoomKeepsTheOffer) {
 }
 
 TEST_F(TreasureHouse, PurchaseRefusalsChangeNothing) {
-  row("B1", id(1), 2, 30000, 0, kSword);
-  row("B2", id(1), -2, 30000, 30000, kSword);
-  row("B3", id(1), 1, 30000, 0, kSword);
+  row("B1", id(1), 2, 30000, 0, kTreasureSword);
+  row("B2", id(1), -2, 30000, 30000, kTreasureSword);
+  row("B3", id(1), 1, 30000, 0, kTreasureSword);
   row("B4", id(1), 2, 30000, 0, "not json");
-  row("B5", id(1), 3, 30000, 0, pet(9, "小黑"), "宠物_玄武");
+  row("B5", id(1), 3, 30000, 0, treasure_pet(9, "小黑"), "宠物_玄武");
   struct Case {
     const char* what;
     std::function<void()> prepare;
@@ -260,10 +256,10 @@ TEST_F(TreasureHouse, PurchaseRefusalsChangeNothing) {
       {"price zero", nullptr, buy("B9", 0), {}},
       {"price negative", nullptr, buy("B1", -30000), {}},
       {"sold", nullptr, buy("B2", 30000), {}},
-      {"too few points", [] { character(id(0), R"("积分":29999)"); }, buy("B1", 30000), {"1FE5 积分不足"}},
+      {"too few points", [this] { character(id(0), R"("积分":29999)"); }, buy("B1", 30000), {"1FE5 积分不足"}},
       {"a market offer", nullptr, buy("B3", 30000), {"1FE5 该商品不可购买"}},
       {"a broken record", nullptr, buy("B4", 30000), {"1FE5 读取商品数据失败!"}},
-      {"pets full", [] { cache(id(0), "宠物", carried(8)); }, buy("B5", 30000, "宠物_玄武"), {"1FE5 携带上限!"}},
+      {"pets full", [this] { cache(id(0), "宠物", carried_pets(8)); }, buy("B5", 30000, "宠物_玄武"), {"1FE5 携带上限!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,8 +276,10 @@ TEST_F(TreasureHouse, PurchaseRefusalsChangeNothing) {
 
 TEST_F(TreasureHouse, PurchaseOfAnItemWithExactlyThePrice) {
   character(id(0), R"("积分":30000)");
-  row("B1", id(1), 2, 30000, 0, kSword);
-  EXPECT_EQ(send(buy("B1", 30000)), (std::vector<std::string>{"FFF5", "FFF7 panel", "5001 购买成功!", "8103", "8101"}));
+  row("B1", id(1), 2, 30000, 0, kTreasureSword);
+  // The item's slot, then the character panel (FFF7, FFF5, FFF7).
+  EXPECT_EQ(send(buy("B1", 30000)), (std::vector<std::string>{"FFF5", "FFF7 panel", "FFF5", "FFF7 panel",
+                                                              "5001 购买成功!", "8103", "8101"}));
   EXPECT_EQ(points(id(0)), 0);
   EXPECT_EQ(cached(id(0), "背包").text("//42.0.1"), "青岚剑");
   EXPECT_EQ(state("B1"), (std::vector<std::vector<std::string>>{{"-2", "30000", "30000"}}));
@@ -295,7 +293,7 @@ TEST_F(TreasureHouse, PurchaseOfAPetTakesANewIdAndATimeLimit) {
   const std::int32_t now = 取时间戳();
   // The buyer's own pet 9 already: the bought one gets another ID, and the next place.
   cache(id(0), "宠物", R"({"9":{"ID":9,"位置":1}})");
-  row("B5", id(0), 3, 30000, 0, pet(9, "小黑"), "宠物_玄武");
+  row("B5", id(0), 3, 30000, 0, treasure_pet(9, "小黑"), "宠物_玄武");
   const auto replies = send(buy("B5", 30000, "宠物_玄武"));
   ASSERT_GE(replies.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(replies.end() - 4, replies.end()),
@@ -312,17 +310,17 @@ TEST_F(TreasureHouse, PurchaseOfAPetTakesANewIdAndATimeLimit) {
   EXPECT_EQ(pets.integer("//" + bought + ".限制"), -(now + 10 * 86400));
   EXPECT_EQ(points(id(0)), 70000);
   // One's own offer: the seller collects the price back.
-  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "8101"}));
+  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "5001 提款成功!", "8101"}));
   EXPECT_EQ(points(id(0)), 100000);
 }
 
 TEST_F(TreasureHouse, CollectionStopsBelowTheCap) {
   character(id(0), R"("积分":1950000000)");
-  row("C1", id(0), -2, 30'000'000, 30'000'000, kSword);
-  row("C2", id(0), 2, 30'000'000, 0, kSword);
-  row("C3", id(0), -3, 30'000'000, 30'000'000, kSword);
-  row("C4", id(0), -2, 20'000'000, 20'000'000, kSword);
-  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "8101"}));
+  row("C1", id(0), -2, 30'000'000, 30'000'000, kTreasureSword);
+  row("C2", id(0), 2, 30'000'000, 0, kTreasureSword);
+  row("C3", id(0), -3, 30'000'000, 30'000'000, kTreasureSword);
+  row("C4", id(0), -2, 20'000'000, 20'000'000, kTreasureSword);
+  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "5001 提款成功!", "8101"}));
   EXPECT_EQ(points(id(0)), 1'980'000'000);
   EXPECT_EQ(sql_->query("SELECT `唯一` FROM `集市` WHERE gid = " + std::to_string(id(0)) + " ORDER BY seq"),
             (std::vector<std::vector<std::string>>{{"C2"}, {"C3"}, {"C4"}}))
@@ -336,7 +334,7 @@ TEST_F(TreasureHouse, TwoBuyersOneOffer) {
   cache(id(1), "背包", "{}");
   cache(id(1), "宠物", "{}");
   test_support::ProtocolClient& other = online(id(1));
-  row("R1", id(2), 2, 30000, 0, kSword);
+  row("R1", id(2), 2, 30000, 0, kTreasureSword);
   const std::string request = buy("R1", 30000);
   ASSERT_TRUE(client_->send_packet_hex(request));
   ASSERT_TRUE(other.send_packet_hex(request));

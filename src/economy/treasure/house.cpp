@@ -23,12 +23,6 @@ namespace {
 
 constexpr std::int32_t k每页 = 8;
 
-struct 珍宝条目 {
-  std::string 名字;
-  std::string 键;
-  std::int32_t 价格 = 0;
-};
-
 bool 珍宝在售(std::int32_t 类型) { return 类型 == k珍宝物品在售 || 类型 == k珍宝宠物在售; }
 bool 珍宝已售(std::int32_t 类型) { return 类型 == k珍宝物品已售 || 类型 == k珍宝宠物已售; }
 
@@ -76,16 +70,11 @@ void 取逛珍宝简介(封包写入类& 条目, const 珍宝条目& 条) {
   return 写入.取封包();
 }
 
-struct 搜寻页 {
-  std::int32_t 总数 = 0;
-  std::vector<珍宝条目> 条目;
-};
+}  // namespace
 
-// On a worker: every row of the wanted kind whose record parses counts; page p shows the
-// matches (p − 1) × 8 + 1 to p × 8, and a page below 2 the first eight.
-搜寻页 读搜寻页(const std::string& 分类, std::int32_t 页) {
+珍宝搜寻页 读珍宝搜寻页(const std::string& 分类, std::int32_t 页) {
   const std::int32_t 种类 = 分类.find("宠物") != std::string::npos ? k珍宝宠物在售 : k珍宝物品在售;
-  搜寻页 结果;
+  珍宝搜寻页 结果;
   const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_market_offers_of_category, {分类});
   const std::int64_t 起 = 页 > 1 ? (std::int64_t{页} - 1) * k每页 : 0;
   for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
@@ -100,7 +89,7 @@ struct 搜寻页 {
   return 结果;
 }
 
-字节集 组合搜寻(const 搜寻页& 页面, const std::string& 分类, std::int32_t 页) {
+字节集 组合珍宝搜寻(const 珍宝搜寻页& 页面, const std::string& 分类, std::int32_t 页) {
   封包写入类 写入;
   写入.写十六进制("81 03");
   写入.写短整数(页面.总数 / k每页 + 1, true);
@@ -111,8 +100,6 @@ struct 搜寻页 {
   写入.写十六进制("00 02");
   return 写入.取封包();
 }
-
-}  // namespace
 
 void 珍宝初始化(net::ConnectionId 连接) {
   TRACE_ROUTINE("珍宝初始化");
@@ -129,10 +116,10 @@ void 珍宝_打开珍宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取
 void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本) {
   if (页文本.empty()) return;
   const std::int32_t 页 = core::text_to_int32(页文本.substr(0, 页文本.find(';')));
-  auto 页面 = std::make_shared<搜寻页>();
+  auto 页面 = std::make_shared<珍宝搜寻页>();
   net::读库后回复(
-      连接, [分类, 页, 页面] { *页面 = 读搜寻页(分类, 页); },
-      [连接, 分类, 页, 页面] { 服务_Send(连接, 组合搜寻(*页面, 分类, 页)); });
+      连接, [分类, 页, 页面] { *页面 = 读珍宝搜寻页(分类, 页); },
+      [连接, 分类, 页, 页面] { 服务_Send(连接, 组合珍宝搜寻(*页面, 分类, 页)); });
 }
 
 void 珍宝_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取) {

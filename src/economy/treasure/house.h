@@ -8,12 +8,33 @@
 // in trading.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
+#include "net/packet_writer.h"
 
 namespace economy {
+
+struct 珍宝条目 {
+  std::string 名字;
+  std::string 键;
+  std::int32_t 价格 = 0;
+};
+
+// One page of a category's offers on sale and the number of them all.
+struct 珍宝搜寻页 {
+  std::int32_t 总数 = 0;
+  std::vector<珍宝条目> 条目;
+};
+
+// The search's two steps: the rows read on a worker (a category containing "宠物" lists
+// pets, any other items; a record that does not parse neither shows nor counts), then the
+// reply 8103 built on the logic executor.
+珍宝搜寻页 读珍宝搜寻页(const std::string& 分类, std::int32_t 页);
+字节集 组合珍宝搜寻(const 珍宝搜寻页& 页面, const std::string& 分类, std::int32_t 页);
 
 // Sends the caller's own page (8101) once its rows are read.
 void 珍宝初始化(net::ConnectionId 连接);
