@@ -658,7 +658,7 @@ void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果) {
       }
       // A receiver in the game gets its part now; one that is not, at its entry.
       for (std::int32_t 收者 : 他人) {
-        if (文档缓存().held(收者)) 交易恢复(收者);
+        if (客户表().ID取客户(收者) != 0 || 文档缓存().held(收者)) 交易恢复(收者);
       }
       return 转成(角色ID, 这->键, 自己, std::move(收尾), 这->落格);
     }

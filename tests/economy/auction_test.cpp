@@ -80,6 +80,17 @@ class Auction : public character_test::RequestTest {
   static std::string bid(int item_id, std::int64_t amount) {
     return "80 26 " + text8(长整数到十六进制(item_id, 0, false)) + be32(amount);
   }
+  // What the client got since its last request, read up to the marker's answer.
+  static std::vector<字节集> pending(test_support::ProtocolClient& client) {
+    EXPECT_TRUE(client.send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto p = client.read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) return packets;
+      packets.push_back(*p);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return packets;
+  }
   static std::int64_t points(int who) { return cached(who, "角色").integer64("积分"); }
   // The mails of a mailbox as "title|attachment", in mailbox order.
   static std::vector<std::string> mails(int who) {
@@ -158,7 +169,7 @@ TEST_F(Auction, OutbidLeadersAreRefundedByMail) {
   EXPECT_EQ(send(other, bid(1001, 150)).back(), "8027");
   const std::string refund = "竞价被超越|#I积分|积分#r11#I";
   EXPECT_EQ(mails(id(0)), std::vector<std::string>{refund});
-  EXPECT_EQ(replies_described(*client_, "B1 02"),
+  EXPECT_EQ(described(pending(*client_)),
             (std::vector<std::string>{"A001",
                                       "5001 您在拍卖场竞拍的#R九尾狐#n,价格已被其他玩家超越,竞拍消耗积分已发送至您的邮箱！请注意查收！"}))
       << "the outbid leader in the game hears of it";
@@ -215,6 +226,7 @@ class AuctionOperator : public Auction {
       console::创建启动窗口({});
       console::创建配置窗口();
     });
+    core::ConsoleModel::instance().set_window_open("json配置窗口", true);
     ready_ = true;
   }
   void TearDown() override {
@@ -264,7 +276,7 @@ class AuctionOperator : public Auction {
   // (compared with the packet 系统_喊话 builds under the fixed clock), the rest described.
   std::vector<std::string> heard(const std::vector<std::pair<int, std::string>>& notices = {}) {
     std::vector<std::string> out;
-    for (const 字节集& p : replies(*client_, "B1 02")) {
+    for (const 字节集& p : pending(*client_)) {
       std::string seen = describe(p);
       for (const auto& [channel, text] : notices) {
         发送缓冲 expected;

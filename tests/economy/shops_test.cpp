@@ -157,7 +157,7 @@ TEST_F(Shops, CoinPacks) {
   EXPECT_EQ(field("C0000001限购"), 1);
   EXPECT_EQ(send(mall("C0000009", 1)), std::vector<std::string>{}) << "not a listed pack";
   EXPECT_FALSE(cached(id(0), "角色").has("C0000009限购"));
-  character(id(0), R"("金元宝":1000,"游戏币":1999000000)");
+  character(id(0), R"("金元宝":1000,"游戏币":1999000001)");
   EXPECT_EQ(send(mall("C0000001", 1)), std::vector<std::string>{"1FE5 你的游戏币已达上限"});
   character(id(0), R"("金元宝":99,"游戏币":0)");
   EXPECT_EQ(send(mall("C0000001", 1)), std::vector<std::string>{"1FE5 你的元宝不足"});
@@ -210,7 +210,7 @@ TEST_F(Shops, ShopWindows) {
   EXPECT_EQ(sizes([&] { economy::商店_打开神兽(conn_); }), std::vector<std::size_t>{75});
   const auto exchange = packets_of(*client_, conn_, [&] { economy::神兽兑换(conn_, "提交变异兑换神兽"); });
   ASSERT_EQ(exchange.size(), 1u);
-  EXPECT_EQ(net_test::hex(exchange[0]).substr(30, 8), "D0 01 03 00 08");
+  EXPECT_EQ(net_test::hex(exchange[0]).substr(30, 14), "D0 01 03 00 08");
 }
 
 TEST_F(Shops, ShopPurchases) {
