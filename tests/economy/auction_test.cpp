@@ -21,6 +21,7 @@
 #include "economy/trade_step.h"
 #include "support/sample_data.h"
 #include "social/chat/chat_packet.h"
+#include "at_once.h"
 #include "wire_text.h"
 
 namespace {
@@ -197,19 +198,7 @@ TEST_F(Auction, AnOfflineLeadersRefundWaitsForItsEntry) {
 TEST_F(Auction, TwoEqualBidsAtOnceOneLeads) {
   test_support::ProtocolClient& other = online(id(1));
   item(1001, "九尾狐", 10);
-  ASSERT_TRUE(client_->send_packet_hex(bid(1001, 50)));
-  ASSERT_TRUE(other.send_packet_hex(bid(1001, 50)));
-  for (test_support::ProtocolClient* c : {client_, &other}) {
-    ASSERT_TRUE(c->send_packet_hex("B1 02"));
-    bool marked = false;
-    while (auto p = c->read_packet()) {
-      if (net_test::hex(*p) == kMarkerReply) {
-        marked = true;
-        break;
-      }
-    }
-    EXPECT_TRUE(marked);
-  }
+  economy_test::send_at_once(*client_, other, bid(1001, 50), kMarkerReply);
   ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
   EXPECT_EQ(points(id(0)) + points(id(1)), 2000 - 50);
   EXPECT_EQ(mails(id(0)).size() + mails(id(1)).size(), 0u);

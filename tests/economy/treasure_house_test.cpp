@@ -12,6 +12,7 @@
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
 #include "item_stacks.h"
+#include "at_once.h"
 #include "wire_text.h"
 
 namespace {
@@ -336,19 +337,7 @@ TEST_F(TreasureHouse, TwoBuyersOneOffer) {
   test_support::ProtocolClient& other = online(id(1));
   row("R1", id(2), 2, 30000, 0, kTreasureSword);
   const std::string request = buy("R1", 30000);
-  ASSERT_TRUE(client_->send_packet_hex(request));
-  ASSERT_TRUE(other.send_packet_hex(request));
-  for (test_support::ProtocolClient* c : {client_, &other}) {
-    ASSERT_TRUE(c->send_packet_hex("B1 02"));
-    bool marked = false;
-    while (auto p = c->read_packet()) {
-      if (net_test::hex(*p) == kMarkerReply) {
-        marked = true;
-        break;
-      }
-    }
-    EXPECT_TRUE(marked);
-  }
+  economy_test::send_at_once(*client_, other, request, kMarkerReply);
   ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
   EXPECT_EQ(points(id(0)) + points(id(1)), 200000 - 30000) << "one payment";
   EXPECT_EQ(cached(id(0), "背包").size() + cached(id(1), "背包").size(), 1u + 1u) << "one sword";

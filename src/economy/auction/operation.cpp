@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,22 +38,10 @@ bool 表有键(std::string_view 表名, const std::string& 键) {
   return 对象 != nullptr && 对象->contains(键);
 }
 
-std::vector<std::string> 分段(std::string_view 文本, char 符) {
-  std::vector<std::string> 段;
-  std::size_t 起 = 0;
-  for (;;) {
-    const auto 止 = 文本.find(符, 起);
-    段.emplace_back(文本.substr(起, 止 == std::string_view::npos ? std::string_view::npos : 止 - 起));
-    if (止 == std::string_view::npos) return 段;
-    起 = 止 + 1;
-  }
-}
-
-// A price as the operator typed it: decimal digits of a positive 32-bit number, else 0.
+// A price as the operator typed it: a positive 32-bit decimal number, else 0.
 std::int32_t 读价格(std::string_view 文本) {
-  std::int32_t 值 = 0;
-  const auto [止, 错] = std::from_chars(文本.data(), 文本.data() + 文本.size(), 值);
-  return 错 == std::errc() && 止 == 文本.data() + 文本.size() && 值 > 0 ? 值 : 0;
+  const std::optional<std::int32_t> 值 = core::exact_int32(文本);
+  return 值 && *值 > 0 ? *值 : 0;
 }
 
 struct 上架行 {
@@ -65,12 +53,13 @@ struct 上架行 {
 // The lines of the list that have the fields of their form; a line break of either kind.
 std::vector<上架行> 读上架行(const std::string& 日志) {
   std::vector<上架行> 行;
-  for (std::string 一行 : 分段(日志, '\n')) {
-    if (!一行.empty() && 一行.back() == '\r') 一行.pop_back();
-    const std::vector<std::string> 段 = 分段(一行, '|');
+  for (std::string_view 一行 : core::split(日志, '\n')) {
+    if (!一行.empty() && 一行.back() == '\r') 一行.remove_suffix(1);
+    const std::vector<std::string_view> 段 = core::split(一行, '|');
     const bool 法宝 = 段.front() == "法宝";
     if (段.size() < (法宝 ? 4u : 3u)) continue;
-    行.push_back({法宝 ? 段[1] + "|" + 段[2] : 段[1], 读价格(法宝 ? 段[3] : 段[2]), 一行});
+    const std::string 名称 = 法宝 ? std::string(段[1]) + "|" + std::string(段[2]) : std::string(段[1]);
+    行.push_back({名称, 读价格(法宝 ? 段[3] : 段[2]), std::string(一行)});
   }
   return 行;
 }
