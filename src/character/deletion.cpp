@@ -7,6 +7,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "fashion/store_memory.h"
 #include "session/client_table.h"
 #include "quests/confirm_box.h"
 
@@ -23,13 +24,15 @@ void 抹去角色(std::int32_t 角色ID) {
     return;
   }
   丢弃角色存档(角色ID);
-  core::post_worker_then_logic(
-      [角色ID] {
-        const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::delete_character_rows, {角色ID});
-        if (!结果.ok) 输出系统日志("删除角色失败:" + std::to_string(角色ID) + " " + 结果.error);
-        // TODO(fashion): delete the character's 时装 row in the same statement as 角色 and 数据.
-      },
-      [角色ID] { 丢弃角色存档(角色ID); });
+  // The appearance rows go in the same statement: no write of them may land after it.
+  fashion::丢弃外观(角色ID, [角色ID] {
+    core::post_worker_then_logic(
+        [角色ID] {
+          const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::delete_character_rows, {角色ID});
+          if (!结果.ok) 输出系统日志("删除角色失败:" + std::to_string(角色ID) + " " + 结果.error);
+        },
+        [角色ID] { 丢弃角色存档(角色ID); });
+  });
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 constexpr StatementText kGame[] = {
     {"select_character_document", "SELECT `角色` FROM `角色` WHERE `id` = ?"},
     {"select_character_row", "SELECT * FROM `角色` WHERE `id` = ?"},
+    {"select_characters_after", "SELECT `id`, `角色`, `name` FROM `角色` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
+    {"select_stores_after", "SELECT `id`, `背包json`, `宠物json` FROM `数据` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
     {"update_character_document", "UPDATE `角色` SET `角色` = ? WHERE `id` = ?"},
     {"select_bag_store", "SELECT `背包json` FROM `数据` WHERE `id` = ?"},
     {"update_pet_store", "UPDATE `数据` SET `宠物json` = ? WHERE `id` = ?"},
@@ -62,7 +64,11 @@ constexpr StatementText kGame[] = {
     {"store_row_exists", "SELECT 1 FROM `数据` WHERE `id` = ?"},
     {"update_character_name", "UPDATE `角色` SET `name` = ?, `角色` = ? WHERE `id` = ?"},
     {"delete_character_rows",
-     "DELETE `角色`, `数据` FROM `角色` LEFT JOIN `数据` ON `数据`.`id` = `角色`.`id` WHERE `角色`.`id` = ?"},
+     "DELETE `角色`, `数据`, `时装`, `自定义时装`, `特效`, `跟宠`, `队标` FROM `角色` "
+     "LEFT JOIN `数据` ON `数据`.`id` = `角色`.`id` LEFT JOIN `时装` ON `时装`.`id` = `角色`.`id` "
+     "LEFT JOIN `自定义时装` ON `自定义时装`.`id` = `角色`.`id` LEFT JOIN `特效` ON `特效`.`id` = `角色`.`id` "
+     "LEFT JOIN `跟宠` ON `跟宠`.`id` = `角色`.`id` LEFT JOIN `队标` ON `队标`.`id` = `角色`.`id` "
+     "WHERE `角色`.`id` = ?"},
     {"select_mercenary_dialog", "SELECT `角色`, `对话` FROM `假人` WHERE `id` = ?"},
     {"select_character_name", "SELECT `name` FROM `角色` WHERE `id` = ?"},
     {"select_last_pet_id", "SELECT `最后ID` FROM `宠物编号` WHERE `id` = 1"},
@@ -130,6 +136,26 @@ constexpr StatementText kGame[] = {
     {"select_trade_records_of",
      "SELECT `交易键`, `收到`, `状态` FROM `交易记录` WHERE `角色ID` = ? AND `状态` = 1 ORDER BY `seq`"},
     {"delete_trade_record", "DELETE FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
+    {"select_fashion_row", "SELECT `data`, `穿戴` FROM `时装` WHERE `id` = ?"},
+    {"select_effect_row", "SELECT `data`, `穿戴` FROM `特效` WHERE `id` = ?"},
+    {"select_follow_pet_row", "SELECT `data`, `穿戴` FROM `跟宠` WHERE `id` = ?"},
+    {"select_team_icon_row", "SELECT `data`, `穿戴` FROM `队标` WHERE `id` = ?"},
+    {"select_custom_fashion_row", "SELECT `zidingyi`, `chuandai` FROM `自定义时装` WHERE `id` = ?"},
+    {"upsert_fashion_row",
+     "INSERT INTO `时装` (`id`, `data`, `穿戴`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `data` = VALUES(`data`), `穿戴` = VALUES(`穿戴`)"},
+    {"upsert_effect_row",
+     "INSERT INTO `特效` (`id`, `data`, `穿戴`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `data` = VALUES(`data`), `穿戴` = VALUES(`穿戴`)"},
+    {"upsert_follow_pet_row",
+     "INSERT INTO `跟宠` (`id`, `data`, `穿戴`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `data` = VALUES(`data`), `穿戴` = VALUES(`穿戴`)"},
+    {"upsert_team_icon_row",
+     "INSERT INTO `队标` (`id`, `data`, `穿戴`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `data` = VALUES(`data`), `穿戴` = VALUES(`穿戴`)"},
+    {"upsert_custom_fashion_row",
+     "INSERT INTO `自定义时装` (`id`, `zidingyi`, `chuandai`) VALUES (?, ?, ?) "
+     "ON DUPLICATE KEY UPDATE `zidingyi` = VALUES(`zidingyi`), `chuandai` = VALUES(`chuandai`)"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

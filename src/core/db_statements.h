@@ -20,6 +20,11 @@ enum class GameSql {
   select_character_document,
   // The whole 角色 row of a character id.
   select_character_row,
+  // (id, n) The id, 角色 and name of the first n characters after that id, in id order:
+  // the whole table a page at a time.
+  select_characters_after,
+  // (id, n) The id, bag and pet store of the first n 数据 rows after that id, in id order.
+  select_stores_after,
   // (document, character id)
   update_character_document,
   // The bag column of a character's 数据 row.
@@ -98,8 +103,8 @@ enum class GameSql {
   // (name, document, character id) A rename: the unique index on name refuses a name
   // that is taken, whatever a check before it found.
   update_character_name,
-  // (character id) A character deleted for good: its 角色 row and its 数据 row in one
-  // statement, so neither is left without the other.
+  // (character id) A character deleted for good: its 角色 row, its 数据 row and its five
+  // appearance rows in one statement, so none is left without the others.
   delete_character_rows,
   // (id) The figure and dialog text of one fake player, for the NPC click.
   select_mercenary_dialog,
@@ -195,6 +200,20 @@ enum class GameSql {
   select_trade_records_of,
   // (trade key, character id)
   delete_trade_record,
+  // Appearance stores. (character id) The 时装 / 特效 / 跟宠 / 队标 row: data, 穿戴; the
+  // 自定义时装 row: zidingyi, chuandai.
+  select_fashion_row,
+  select_effect_row,
+  select_follow_pet_row,
+  select_team_icon_row,
+  select_custom_fashion_row,
+  // (character id, data, 穿戴) One upsert each: a first save inserts, later ones replace
+  // both columns. The custom row: (character id, zidingyi, chuandai).
+  upsert_fashion_row,
+  upsert_effect_row,
+  upsert_follow_pet_row,
+  upsert_team_icon_row,
+  upsert_custom_fashion_row,
   count_
 };
 

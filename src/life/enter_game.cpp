@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "fashion/store_memory.h"
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
@@ -44,6 +45,7 @@
 #include "pets/grant.h"
 #include "pets/guardians/battle_setup.h"
 #include "pets/login_resend.h"
+#include "rankings/requests.h"
 #include "social/friends/friend_list.h"
 #include "social/gangs/gang_members.h"
 #include "social/gangs/gang_table.h"
@@ -191,6 +193,8 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   const 坐标记录 坐标 = 进入坐标(文档);
   坐标记录 寻路目标;
   客户表().置坐标(连接, 坐标, 寻路目标, false);
+  // The appearance stores are read beside the entry, ready for the first dialog.
+  fashion::预载外观(角色ID);
 
   验证时间戳(文档, false);
   const bool 首次进入 = 文档.integer("新手") == 0;
@@ -227,7 +231,7 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   初始化守护(连接, 角色ID);
   初始化任务(连接, 角色ID);
   初始化变身卡包(连接);
-  // TODO(rankings): 排行显示个人排行 (连接)
+  rankings::排行显示个人排行(连接);
   取门派包二(缓冲, 文档);
   取服务包(缓冲);
   取福利包(缓冲, 连接, 0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/auto_battle.h"
+#include "fashion/store_memory.h"
 #include "battle/battle_manager.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/battle_return.h"
@@ -68,4 +69,5 @@ void 离开游戏(net::ConnectionId 连接, bool 完整) {
   // The documents go back to the database and leave the cache; the departure is announced
   // to the map.
   MySQL存档(std::to_string(角色ID), 客户表().取坐标(连接), true);
+  if (角色ID != 0) fashion::外观下线(角色ID);
 }

@@ -16,11 +16,11 @@
 #include "session/client_table.h"
 #include "life/online_check.h"
 #include "quests/task_jobs.h"
+#include "rankings/rebuild.h"
+#include "rankings/stat_boards.h"
 #include "social/chat/chat_packet.h"
 #include "world/figure_table.h"
 #include "world/mercenary_rows.h"
-
-std::string 累充轮播文本;
 
 namespace server {
 
@@ -40,9 +40,7 @@ constexpr double k内存整理阈值千字节 = 800000;
 constexpr std::string_view k双倍活动公告 =
     "全局双倍活动已经开启，活动时间内刷道，道行奖励加成#R百分之30#n,支持#R超级仙风散#n双倍叠加";
 
-void 刷新排行榜任务() {
-  // TODO(rankings): 刷新排行榜
-}
+void 刷新排行榜任务() { rankings::刷新排行榜任务(); }
 
 struct 任务项 {
   std::int32_t 计时ID;
@@ -169,7 +167,7 @@ void 系统公告() {
 void 组合累充轮播() {
   TRACE_ROUTINE("组合累充轮播");
   // Sent even while empty: the ranking rebuild may not have composed it yet.
-  server::定时喊话(19, 累充轮播文本);
+  server::定时喊话(19, *rankings::累充排行文本());
 }
 
 void _时钟3_周期事件() {

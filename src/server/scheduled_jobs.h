@@ -55,9 +55,6 @@ void set_shout_observer(std::function<void(std::int32_t 频道, std::string_view
 
 }  // namespace server
 
-// The recharge-ranking carousel notice; the ranking rebuild composes it. Logic executor.
-extern std::string 累充轮播文本;
-
 // The jobs of the core. No arguments, no results; all on the logic executor. The status
 // line's job, _系统状态_周期事件, belongs to the monitor window (console/monitor_window.h).
 void 系统公告();

@@ -38,6 +38,8 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/memory.h"
+#include "fashion/commands.h"
+#include "fashion/store_memory.h"
 #include "core/periodic_thread.h"
 #include "core/trace.h"
 #include "economy/commands.h"
@@ -56,6 +58,9 @@
 #include "server/hooks.h"
 #include "server/scheduled_jobs.h"
 #include "quests/commands.h"
+#include "rankings/board_file.h"
+#include "rankings/commands.h"
+#include "rankings/rebuild.h"
 #include "social/commands.h"
 #include "social/teams/team_table.h"
 #include "world/commands.h"
@@ -84,6 +89,18 @@ constexpr std::int32_t k默认同地址未登录上限 = 8;
 // it (within a service manager's usual patience). The saves, tried again while they
 // fail, take at most 60 s of it (停止服务's default), the pool's stop 10 s more.
 constexpr std::chrono::seconds k停止限时{85};
+// GAME_STOP_SAVE_SECONDS (1..60) shortens the stop's saves, for a stop whose cache or
+// database is known to be gone; anything else keeps the 60 s.
+std::chrono::milliseconds 停止存档限时() {
+  constexpr std::chrono::seconds k默认{60};
+  const char* 值 = std::getenv("GAME_STOP_SAVE_SECONDS");
+  if (值 == nullptr) return k默认;
+  char* 尾 = nullptr;
+  const long 秒 = std::strtol(值, &尾, 10);
+  if (尾 == 值 || *尾 != '\0' || 秒 < 1 || 秒 > k默认.count()) return k默认;
+  return std::chrono::seconds(秒);
+}
+
 // How long the last log lines may take to reach standard output once the stop is done.
 constexpr std::chrono::seconds k输出限时{3};
 
@@ -218,6 +235,8 @@ void 初始化通讯() {
   console::register_commands();
   battle::register_commands();
   economy::register_commands();
+  rankings::register_commands();
+  fashion::register_commands();
 }
 
 bool 启动服务() {
@@ -274,7 +293,10 @@ void 启动序列() {
   console::填充配置窗口();
   console::启动运行时间时钟();
   // TODO(arena): 试道阶段, 试道开启 and 试道倒计时 := 0
-  // TODO(rankings): 刷新排行榜
+  // The boards are there before the first player can ask for them: those of the last
+  // run from their files, then the rebuild's.
+  rankings::载入排行榜文件();
+  rankings::刷新排行榜();
   // One processor was the original platform's choice; here it would halve what the
   // network threads can do beside the logic executor, so only the operator asks for it.
   if (主配置()->integer("//gs.单核") == 1) bind_to_first_processor();
@@ -299,6 +321,8 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // the logout's save carries the settle.
   if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));
   const bool 全部存了 = 全部存档并下线(存档限时);
+  // The logouts left the appearance rows' writes queued: they go in before the pool stops.
+  const bool 外观存了 = fashion::等待外观写完(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the
   // operator must know whose.
   std::vector<std::pair<std::int32_t, std::string>> 未存;
@@ -323,7 +347,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // on the stopped pool still had in hand.
   怪物注册表().最后保存();
   输出系统日志("服务器停止");
-  return 全部存了 && 未存.empty();
+  return 全部存了 && 外观存了 && 未存.empty();
 }
 
 void 请求停止() { kill(getpid(), SIGTERM); }
@@ -352,7 +376,7 @@ int server_main(int argc, char** argv) {
   sigwait(&stop_signals, &sig);
   // Further stop signals stay blocked and pending: the stop runs once, to its end.
   启动停止看门狗();
-  停止结果 = 停止服务() ? 0 : 1;
+  停止结果 = 停止服务(停止存档限时()) ? 0 : 1;
   flush_standard_output(k输出限时);
   return 停止结果.load();
 }

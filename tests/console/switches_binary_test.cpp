@@ -39,6 +39,14 @@ boost::json::object control_state(std::uint16_t port, const std::string& window,
   return {};
 }
 
+// The game connections the server has taken, as the monitor's status bar counts them
+// (its job writes the bar every four seconds).
+std::string handshakes(std::uint16_t port) {
+  const auto bar = control_state(port, "启动窗口", "状态条1");
+  if (!bar.contains("parts") || bar.at("parts").as_array().empty()) return "";
+  return std::string(bar.at("parts").as_array().at(0).as_string());
+}
+
 // The B054 notice a login with any token gets; empty when another reply or none came.
 std::string login_notice(std::uint16_t port) {
   ProtocolClient client(port);
@@ -88,6 +96,10 @@ TEST(SwitchesBinary, MaintenanceClosesTheGameConnectionsAndRefusesLoginsUntilRel
   ProtocolClient first(game_port);
   ProtocolClient second(game_port);
   ASSERT_TRUE(first.connected() && second.connected());
+  // A connect returns once the kernel holds the connection; maintenance closes those the
+  // server has taken, so the press waits until both are.
+  ASSERT_TRUE(test_support::eventually([&] { return handshakes(plain.web_port) == "握手连接数：2"; }, 15s))
+      << handshakes(plain.web_port);
 
   const auto pressed = plain.console->event("启动窗口", "超级按钮6", "click", "true");
   EXPECT_EQ(plain.console->last_status(), 200) << boost::json::serialize(pressed);

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/executor.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
+#include "fashion/store_memory.h"
 #include "pet_fixture.h"
 #include "workshop_fixture.h"
 #include "support/sample_data.h"
@@ -228,6 +230,30 @@ TEST_F(PetWorkshop, LooksOfThePet) {
             (std::vector<std::string>{"1FE5 该时装已经穿戴，宠物无法继续穿戴"}));
   EXPECT_EQ(sent(workshop("pet_change_color", 1, "", text16("7"))), (std::vector<std::string>{"FFE3 7 mount", "FFE3 7 panel"}));
   EXPECT_EQ(pet_now(7).integer("变色"), 7);
+}
+
+// The look of a stored fashion goes on the pet; the character's stores are read first,
+// the request waiting for them.
+TEST_F(PetWorkshop, PetFashionLendsTheLookOfAStoredFashion) {
+  const std::string row_sql = " FROM `时装` WHERE id = " + std::to_string(id(0));
+  auto forget = [&] {
+    ASSERT_TRUE(fashion::等待外观写完(std::chrono::seconds(10)));
+    ASSERT_TRUE(core::run_on_logic([] { fashion::重置外观仓库(); }));
+    sql_->exec("DELETE" + row_sql);
+  };
+  forget();
+  ASSERT_TRUE(test_support::load_sample_table("时装配置"));
+  ASSERT_TRUE(sql_->exec("INSERT INTO `时装` (id, data) VALUES (" + std::to_string(id(0)) + R"(, '{"4001":"霓裳"}'))"));
+  character(id(0));
+  pets(pet(7, 1, "金翅鸢"));
+  EXPECT_EQ(sent(workshop("pet_fasion", 1, "", text16("4001"))),
+            (std::vector<std::string>{"1FE5 宠物成功穿戴时装", "FFE3 7 mount", "FFE3 7 panel"}));
+  EXPECT_EQ(pet_now(7).integer("变色"), 51002);
+  // A free position lends nothing.
+  EXPECT_TRUE(sent(workshop("pet_fasion", 1, "", text16("4002"))).empty());
+  EXPECT_EQ(pet_now(7).integer("变色"), 51002);
+  forget();
+  test_support::unload_table("时装配置");
 }
 
 TEST_F(PetWorkshop, InheritingExchangesLevelsForPoints) {

@@ -71,14 +71,14 @@ class DocumentsBinary : public testing::TestWithParam<bool> {
   }
 
   // The server on a run directory of its own, its documents in the cache on cache_port_.
-  std::unique_ptr<test_support::ServerProcess> start_server() {
+  std::unique_ptr<test_support::ServerProcess> start_server(const std::vector<std::string>& env = {}) {
     game_port_ = test_support::closed_port();
     std::string config = test_support::with_documents_in_memory(test_support::config_json(s_, s_.db_port), GetParam());
     config.replace(config.find(R"("port":0)"), 8, R"("port":)" + game_port_);
     config.replace(config.find(s_.cache_port), s_.cache_port.size(), cache_port_);
     dir_.write("/配置.json", config);
     dir_.write("/data/敏感.txt", "x\r\n");
-    auto server = std::make_unique<test_support::ServerProcess>(dir_.path());
+    auto server = std::make_unique<test_support::ServerProcess>(dir_.path(), env);
     EXPECT_TRUE(server->wait_for_output("启动服务器:" + game_port_ + ":真")) << server->output();
     return server;
   }
@@ -245,13 +245,14 @@ TEST_P(DocumentsBinary, AStopWithMemcachedDownNamesTheCharacterAndExitsOne) {
   cache_port_ = memcached.port();
   core::CacheClient cache;
   ASSERT_TRUE(cache.open("127.0.0.1", cache_port_));
-  auto server = start_server();
+  // The stop tries for 5 s instead of its 60: the cache does not come back.
+  auto server = start_server({"GAME_STOP_SAVE_SECONDS=5"});
   auto client = enter(cache);
   ASSERT_TRUE(client) << server->output();
   ASSERT_TRUE(set_switch(*client, 4));
   ASSERT_TRUE(test_support::eventually([&] { return cached_switch(cache) == 4; }, 1s));
   memcached.stop();
-  EXPECT_EQ(server->stop(SIGTERM, 120s), 1) << server->output();
+  EXPECT_EQ(server->stop(SIGTERM, 60s), 1) << server->output();
   EXPECT_NE(server->output().find("未能存档:" + std::to_string(id_) + " "), std::string::npos) << server->output();
   EXPECT_EQ(stored_switch(), GetParam() ? 4 : 0);
 }

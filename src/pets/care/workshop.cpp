@@ -18,6 +18,7 @@
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "fashion/stores.h"
 #include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "session/client_table.h"
@@ -29,6 +30,7 @@
 #include "pets/care/feeding_request.h"
 #include "pets/care/workshop_request.h"
 #include "pets/computation.h"
+#include "pets/mounts/mounts.h"
 #include "pets/login_resend.h"
 #include "pets/panels/bonus.h"
 #include "pets/panels/panel.h"
@@ -275,20 +277,51 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   保存并发送(请求, 缓冲);
 }
 
+// The look of the fashion at that position of the character's fashion store, put on the
+// pet as its 变色. The store lends the look: the fashion stays where it is.
+void 穿时装(打造请求& 请求, std::string_view 时装位置) {
+  if (请求.宠物.integer("是否坐骑") != 0) {
+    文本提示(请求.连接, "坐骑宠物不可穿戴时装");
+    return;
+  }
+  fashion::时装类 仓库;
+  仓库.打开(请求.角色ID);
+  // The position is a member of the store, never a path into it; an empty one lends nothing.
+  const std::string 名字 = 仓库.取位置时装(时装位置);
+  if (名字.empty()) return;
+  请求.宠物.set_int("变色", 取时装外观(名字));
+  文本提示(请求.连接, "宠物成功穿戴时装");
+  发送缓冲 缓冲;
+  快速_宠物面板(缓冲, 请求.宠物);
+  保存并发送(请求, 缓冲);
+}
+
 void 宠物时装(打造请求& 请求, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_宠物时装");
   if (请求.宠物.integer("是否坐骑") != 0) {
     文本提示(请求.连接, "坐骑宠物不可穿戴时装");
     return;
   }
-  const std::int32_t 时装位置 = core::text_to_int32(读取.读文本_短长度());
-  if (时装位置 == k已穿时装) {
+  const std::string 时装位置 = 读取.读文本_短长度();
+  if (core::text_to_int32(时装位置) == k已穿时装) {
     文本提示(请求.连接, "该时装已经穿戴，宠物无法继续穿戴");
     return;
   }
-  // TODO(fashion): the name of the fashion at 时装位置 of the character's fashion store
-  // (时装类.打开, 时装类.取所有), its look (取时装外观) as the pet's 变色, the tip
-  // "宠物成功穿戴时装", then the pet stored and its panel sent.
+  if (fashion::外观已载入(请求.角色ID)) {
+    穿时装(请求, 时装位置);
+    return;
+  }
+  // The stores are read first; the pet is taken again afterwards, as it stands then.
+  fashion::载入外观后(请求.连接, 请求.角色ID, [连接 = 请求.连接, 角色ID = 请求.角色ID, 位置 = 请求.位置, 时装位置] {
+    打造请求 又;
+    又.连接 = 连接;
+    又.角色ID = 角色ID;
+    又.位置 = 位置;
+    if (客户表().取ID(连接) != 角色ID || !又.仓库.打开宠物(角色ID)) return;
+    又.宠物 = 又.仓库.位置取宠物(位置);
+    if (!有宠物(又.宠物)) return;
+    穿时装(又, 时装位置);
+  });
 }
 
 void 宠物变色(打造请求& 请求, 封包读取类& 读取) {

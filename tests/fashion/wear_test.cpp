@@ -1,0 +1,182 @@
+// Wearing and taking off over a real session: what the wearer receives, where every item
+// ends up, the document's looks, and nothing lost with full stores.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/time_helpers.h"
+#include "fashion/stores.h"
+#include "fashion_fixture.h"
+
+namespace fashion_test {
+namespace {
+
+class WearTest : public FashionTest {
+ protected:
+  void SetUp() override {
+    FashionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    character(id(0), R"("map":1000,"等级":10,"跟宠ID":77)");
+    client_ = &online(id(0));
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(connection_of(id(0)), 坐标记录{20, 20, 0, 1000}, target, false);
+    });
+  }
+  std::vector<std::string> wear(const std::string& name) { return sent_to_self(*client_, "A2 12 " + text8(name)); }
+  std::vector<std::string> take_off(int position) { return sent_to_self(*client_, "A2 1D " + be16(position)); }
+  // The packets up to the last appearance packet: what follows is the map entry.
+  static std::vector<std::string> before_entry(std::vector<std::string> packets, std::size_t count) {
+    if (packets.size() > count) packets.resize(count);
+    return packets;
+  }
+  配置表 doc() { return cached(id(0), "角色"); }
+  // Whether the character entered its map at the current (fixed) time.
+  bool entered_now() {
+    bool now = false;
+    logic([&] { now = 客户表().取入图时间(connection_of(id(0))) == core::clock::now(); });
+    return now;
+  }
+
+  test_support::ProtocolClient* client_ = nullptr;
+};
+
+TEST_F(WearTest, WearingAFashionFilesTheOneWornBefore) {
+  row("时装", id(0), R"({"4002":"龙吟水"})", "千秋梦");
+  EXPECT_EQ(wear("龙吟水"), (std::vector<std::string>{"F0ED fasion_store 0100 4001:千秋梦", "A221 unequip_fasion",
+                                                     "F0ED fasion_store 0100 4002:-", "FFF5 31:龙吟水", "F0DD",
+                                                     "1FE5 穿戴成功！", "A221 equip_fasion"}));
+  EXPECT_EQ(doc().integer("时装"), 52002);
+  settle();
+  EXPECT_EQ(stored("时装", id(0)), (std::vector<std::string>{R"({"4001":"千秋梦"})", "龙吟水"}));
+  // A name no store holds: nothing.
+  EXPECT_TRUE(wear("浪漫玫瑰").empty());
+}
+
+TEST_F(WearTest, WearingIntoAFullStoreSwapsTheTwo) {
+  std::string full = "{";
+  for (int p = 4001; p <= 4025; ++p) full += (p == 4001 ? "\"" : ",\"") + std::to_string(p) + R"(":"龙吟水")";
+  row("时装", id(0), full + "}", "千秋梦");
+  EXPECT_EQ(wear("龙吟水"), (std::vector<std::string>{"F0ED fasion_store 0100 4001:千秋梦", "A221 unequip_fasion",
+                                                     "FFF5 31:龙吟水", "F0DD", "1FE5 穿戴成功！",
+                                                     "A221 equip_fasion"}));
+  settle();
+  const auto rows = stored("时装", id(0));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], "龙吟水");
+  EXPECT_NE(rows[0].find(R"("4001":"千秋梦")"), std::string::npos);
+}
+
+TEST_F(WearTest, WearingAFollowPetGivesItAFreshId) {
+  row("跟宠", id(0), R"({"5202":"小绯"})", "水精");
+  EXPECT_EQ(wear("小绯"), (std::vector<std::string>{"F0ED follow_pet_store 0100 5201:水精", "A221 unequip_fasion",
+                                                   "F0ED follow_pet_store 0100 5202:-", "FFF5 37:小绯",
+                                                   "1FE5 穿戴成功！", "A221 equip_fasion"}));
+  EXPECT_EQ(doc().integer("跟宠ID"), 取时间戳ID());
+  EXPECT_EQ(doc().text("跟宠名字"), "小绯");
+  EXPECT_EQ(doc().integer("跟宠模型"), 54001);
+}
+
+TEST_F(WearTest, TakingOffOneKind) {
+  row("队标", id(0), R"({"5401":"吉祥结"})", "吉祥结");
+  row("跟宠", id(0), "{}", "小绯");
+  character(id(0), R"("map":1000,"等级":10,"队标模型":55001,"跟宠ID":77,"跟宠名字":"小绯","跟宠模型":54001)");
+  EXPECT_FALSE(entered_now());
+  EXPECT_EQ(before_entry(take_off(39), 5),
+            (std::vector<std::string>{"FFF5 empty 39", "F0ED team_icon_store 0100 5402:吉祥结", "1FE5 卸下成功！",
+                                      "A221 unequip_fasion", "F0DD"}));
+  EXPECT_TRUE(entered_now());
+  EXPECT_EQ(doc().integer("队标模型"), 0);
+  // Nothing worn any more: nothing at all, not even the map entry.
+  at(2026, 3, 1, 12, 0, 5);
+  EXPECT_TRUE(take_off(39).empty());
+  EXPECT_FALSE(entered_now());
+  EXPECT_EQ(before_entry(take_off(37), 5),
+            (std::vector<std::string>{"FFF5 empty 37", "F0ED follow_pet_store 0100 5201:小绯", "1FE5 卸下成功！",
+                                      "A221 unequip_fasion", "F0DD"}));
+  EXPECT_EQ(doc().integer("跟宠ID"), 0);
+  EXPECT_EQ(doc().text("跟宠名字"), "");
+  EXPECT_EQ(doc().integer("跟宠模型"), 0);
+  settle();
+  EXPECT_EQ(stored("队标", id(0)), (std::vector<std::string>{R"({"5401":"吉祥结","5402":"吉祥结"})", ""}));
+  EXPECT_EQ(stored("跟宠", id(0)), (std::vector<std::string>{R"({"5201":"小绯"})", ""}));
+  // Another position only enters the map again.
+  at(2026, 3, 1, 12, 0, 9);
+  for (const std::string& p : take_off(40)) EXPECT_TRUE(p.rfind("F0ED", 0) != 0 && p.rfind("A221", 0) != 0) << p;
+  EXPECT_TRUE(entered_now());
+}
+
+TEST_F(WearTest, TakingOffAnyCustomPositionTakesOffEveryPiece) {
+  character(id(0), R"("map":1000,"等级":10,"时装":61001,"zdy时装":"0301")");
+  row("自定义时装", id(0), R"({"5001":)" + piece("莹雪翅·粉", 38, 7105) + "}",
+      R"({"33":)" + piece("云容丝·红", 33, 7101) + R"(,"34":)" + piece("云容衣·白", 34, 7102) + R"(,"36":)" +
+          piece("赤风剑·深蓝", 36, 7104) + "}");
+  EXPECT_EQ(before_entry(take_off(36), 8),
+            (std::vector<std::string>{"1FE5 你卸下了所有时装", "FFF5 empty 33", "FFF5 empty 34", "FFF5 empty 36",
+                                      "F0ED custom_store 0100 5002:云容丝·红", "F0ED custom_store 0100 5003:云容衣·白",
+                                      "F0ED custom_store 0100 5004:赤风剑·深蓝", "A221 equip_fasion"}));
+  EXPECT_EQ(doc().integer("时装"), 0);
+  EXPECT_EQ(doc().text("zdy时装"), "");
+  settle();
+  EXPECT_EQ(stored("自定义时装", id(0)).at(1), "{}");
+  // With nothing worn the tip and the action still come.
+  EXPECT_EQ(before_entry(take_off(33), 2), (std::vector<std::string>{"1FE5 你卸下了所有时装", "A221 equip_fasion"}));
+}
+
+TEST_F(WearTest, TakingOffPiecesIntoAFullCustomStoreChangesNothing) {
+  std::string full = "{";
+  for (int p = 5001; p <= 5200; ++p) full += (p == 5001 ? "\"" : ",\"") + std::to_string(p) + "\":" + piece("相思丝·黑", 33, 7106);
+  full += "}";
+  const std::string worn = R"({"34":)" + piece("云容衣·白", 34, 7102) + "}";
+  row("自定义时装", id(0), full, worn);
+  EXPECT_TRUE(take_off(34).empty());
+  settle();
+  EXPECT_EQ(stored("自定义时装", id(0)).at(1), worn);
+}
+
+// Seeded random purchases, wears and take-offs of fashions: after each step every item is
+// in exactly one place, and the row says what memory says.
+TEST_F(WearTest, ItemsAreNeverLostOrDoubled) {
+  const std::vector<std::string> names = {"千秋梦", "龙吟水"};
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    clear();
+    character(id(0), R"("map":1000,"等级":10,"金元宝":2000000000)");
+    std::mt19937 draw(seed);
+    int owned = 0;
+    for (int step = 0; step < 40; ++step) {
+      const int what = static_cast<int>(draw() % 3);
+      const std::string& name = names[draw() % names.size()];
+      if (what == 0) {
+        if (!sent(*client_, "82 26 01 " + text8(name)).empty()) ++owned;
+      } else if (what == 1) {
+        wear(name);
+      } else {
+        take_off(31);
+      }
+      int counted = 0;
+      logic([&] {
+        fashion::时装类 store;
+        store.打开(id(0));
+        counted = static_cast<int>(store.取所有().size()) + (store.取穿戴().empty() ? 0 : 1);
+      });
+      ASSERT_EQ(counted, owned) << "step " << step;
+    }
+    settle();
+    std::string memory;
+    std::string worn;
+    logic([&] {
+      fashion::时装类 store;
+      store.打开(id(0));
+      memory = store.取所有().dump();
+      worn = store.取穿戴();
+    });
+    EXPECT_EQ(stored("时装", id(0)), (std::vector<std::string>{memory, worn}));
+  }
+}
+
+}  // namespace
+}  // namespace fashion_test
