@@ -9,6 +9,7 @@
 #include "character/wild_pet_shop.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "economy/shops/npc_shops.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
 #include "net/packet_writer.h"
@@ -76,8 +77,7 @@ void 师门所需物品(net::ConnectionId 连接, std::int32_t 答案, const 确
   if (答案 != k是) return;
   const 任务记录 任务 = 师门任务(连接);
   if (任务.text("所需物品").empty()) return;
-  // TODO(economy): 商店_购买物品 (连接, a reader over int32 16298, int16 任务 "物品位置" + 1,
-  // int16 1): one unit of that drug-store goods.
+  economy::商店_购买药店物品(连接, 任务.integer("物品位置"));
 }
 
 void 召唤归队(net::ConnectionId 连接, std::int32_t 答案, const 确定记录&) {

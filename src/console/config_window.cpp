@@ -5,6 +5,7 @@
 
 #include "arena/schedule.h"
 #include "battle/monsters/registry.h"
+#include "console/auction_controls.h"
 #include "console/config_editor.h"
 #include "console/json_script.h"
 #include "console/damage_settings.h"
@@ -168,6 +169,7 @@ void 创建配置窗口() {
   配置窗口单击(k开启试道按钮, _按钮50_被单击);
   m.define(窗("分组框伤害"), ControlKind::group, "人物物攻/法攻/全局控制", "选择夹1", 0);
   定义伤害面板("分组框伤害", 0);
+  定义拍卖控件();
 }
 
 void 填充配置窗口() {

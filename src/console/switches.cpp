@@ -14,6 +14,7 @@
 #include "core/console_model.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "economy/shops/mall.h"
 #include "life/login.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
@@ -180,9 +181,7 @@ void 启动窗口::_超级按钮7_被单击() {
         core::初始化存取();
         core::初始化敏感();
       },
-      [] {
-        // TODO(economy): 商城_初始化
-      });
+      [] { economy::商城_初始化(); });
 }
 
 void 启动窗口::_超级按钮11_被单击() {

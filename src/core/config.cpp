@@ -29,7 +29,7 @@ std::atomic<TableSnapshot>& main_config_slot() {
 }
 
 const std::vector<DataTableInfo> kTables = {
-    {1, "/data/商店/商城配置.json", "商城配置", ""},
+    {1, "/data/商店/商城配置.json", "商城配置", "载入商城配置失败!"},
     {2, "/data/道具/声望商店.json", "声望商店", "载入声望商店配置失败!"},
     {3, "/data/装备/装备配置.json", "装备配置", ""},
     {4, "/data/福利/新手礼包.json", "新手礼包", ""},
@@ -53,8 +53,8 @@ const std::vector<DataTableInfo> kTables = {
     {22, "/data/装备/炼化/项链.json", "项链", "载入项链炼化失败!"},
     {23, "/data/宠物/技能配置.json", "技能配置", ""},
     {24, "/data/商店/野生配置.json", "野生配置", ""},
-    {25, "/data/商店/杂货配置.json", "杂货配置", ""},
-    {26, "/data/商店/药店配置.json", "药店配置", ""},
+    {25, "/data/商店/杂货配置.json", "杂货配置", "载入杂货配置失败!"},
+    {26, "/data/商店/药店配置.json", "药店配置", "载入药店配置失败!"},
     {27, "/data/道具/时装配置.json", "时装配置", ""},
     {28, "/data/宠物/出没信息.json", "出没信息", ""},
     {29, "/data/悟道.json", "悟道", "载入悟道配置失败!"},

@@ -172,6 +172,24 @@ enum class GameSql {
   delete_market_offer,
   // (价格, 唯一, gid) A new price of the seller's own market offer on sale.
   update_market_price,
+  // (new 类型, 获利, 唯一, expected 类型, 价格) A treasure offer sold: as
+  // update_market_offer_sold, and only at the price the buyer paid.
+  update_treasure_offer_sold,
+  // (价格, 唯一, gid) A new price of the seller's own treasure offer on sale.
+  update_treasure_price,
+  // The auction (table 拍卖). () Every open item, by id.
+  select_open_auction_items,
+  // (id) One open item, locked for the rest of the transaction.
+  lock_open_auction_item,
+  // (win, win_id, price, record, id, price read) A bid: only on the open item still at the
+  // price the bid was checked against.
+  update_auction_bid,
+  // () The number of items ever put up and the highest id.
+  count_auction_items,
+  // (id, name, price) An item put up, open.
+  insert_auction_item,
+  // (id) An open item settled.
+  settle_auction_item,
   // Trades (table 交易记录). (trade key, character id, what it receives as JSON, state)
   // One row per receiving character; the unique pair refuses a second one, so a trade
   // marked cancelled can no longer commit, and a commit can no longer be cancelled.

@@ -2,11 +2,16 @@
 
 #include <cstdlib>
 
+#include "economy/auction/bidding.h"
 #include "economy/market/browsing.h"
 #include "economy/market/listing.h"
 #include "economy/market/stall.h"
+#include "economy/shops/mall.h"
+#include "economy/shops/npc_shops.h"
 #include "economy/shops/system_sale.h"
 #include "economy/trade_step.h"
+#include "economy/treasure/house.h"
+#include "economy/treasure/trading.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -29,6 +34,24 @@ void register_commands() {
   表.注册(0x10CD, 集市_查看商品);
   // Bag units sold to the server.
   二级.注册(30006, 背包_出售物品);
+  // The treasure house: pages, the offer view, the closed listing, and trading in 积分.
+  表.注册(0x8100, 珍宝_打开珍宝);
+  表.注册(0x8102, 珍宝_搜寻商品);
+  表.注册(0x8112, 珍宝_查看商品);
+  表.注册(0x8104, 珍宝_上架商品);
+  表.注册(0x811C, 珍宝_商品改价);
+  表.注册(0x8108, 珍宝_取下商品);
+  表.注册(0x810A, 珍宝_购买商品);
+  表.注册(0x810D, 珍宝_取回元宝);
+  // The mall and the NPC shops' purchases (their windows open from NPC dialogs).
+  表.注册(0xD36E, 商城_打开商城);
+  表.注册(0x00D8, 商城_打开商城);
+  表.注册(0x20DA, 商城_购买物品);
+  表.注册(0x3044, 商店_购买物品);
+  // The auction: the lists and the bid (the operator's side is in the console).
+  表.注册(0xB04A, 拍卖_忽略请求);
+  表.注册(0x8024, 拍卖_拍卖物品表载入);
+  表.注册(0x8026, 拍卖_竞拍出价);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);

@@ -14,6 +14,8 @@
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "character/document_cache.h"
+#include "character/mail_store.h"
+#include "character/pet_store.h"
 #include "character/save_cycle.h"
 #include "character/save_order.h"
 #include "core/executor.h"
@@ -23,6 +25,11 @@
 #include "core/trace.h"
 #include "economy/market/market_table.h"
 #include "items/item_grant.h"
+#include "net/mail_packet.h"
+#include "net/send.h"
+#include "net/tips.h"
+#include "pets/pet_ids.h"
+#include "session/client_table.h"
 #include "session/held_work.h"
 
 namespace economy {
@@ -216,7 +223,111 @@ void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成) {
 // A note of state 结 or 退: its places brought to their content, what had no place given
 // to empty slots where there are some; when nothing waits any more and the save holds
 // it, the note goes.
-using 落格表 = std::shared_ptr<std::vector<std::pair<std::int32_t, core::JsonTable>>>;
+struct 落处 {
+  std::vector<std::pair<std::int32_t, core::JsonTable>> 格;
+  std::vector<core::JsonTable> 宠;
+};
+using 落格表 = std::shared_ptr<落处>;
+
+// Plans the pets a note gives ("宠": each by its ID, the record as it will be stored).
+// A plan whose pet the document holds has landed; one whose place was taken meanwhile
+// waits again. Waiting pets ("待宠") get the next free carrying position, and a new ID
+// when the document holds theirs, while there is one; the rest keep waiting.
+void 排宠(std::int32_t 角色ID, core::JsonTable& 笔记) {
+  const core::JsonTable 旧计划 = 笔记.object("宠");
+  const core::JsonTable 旧待 = 笔记.object("待宠");
+  if (旧计划.empty() && 旧待.empty()) return;
+  宠物仓库类 仓库;
+  仓库.打开宠物(角色ID);
+  core::JsonTable 计划;
+  std::vector<core::JsonTable> 待;
+  for (const std::string& 号 : 旧计划.member_names()) {
+    const core::JsonTable 宠 = 旧计划.object(号);
+    if (仓库.有宠物(宠.integer("ID")) || 仓库.位置取宠物(宠.integer("位置")).empty()) {
+      if (!仓库.有宠物(宠.integer("ID"))) 仓库.置宠物(宠);
+      计划.set_object(号, 宠);
+    } else {
+      待.push_back(宠);
+    }
+  }
+  for (const std::string& 序 : 旧待.member_names()) 待.push_back(旧待.object(序));
+  core::JsonTable 仍待;
+  int 序 = 0;
+  for (core::JsonTable 宠 : 待) {
+    const std::int32_t 位置 = 仓库.取空位();
+    if (位置 == 0) {
+      仍待.set_object(std::to_string(序++), 宠);
+      continue;
+    }
+    if (宠.integer("ID") == 0 || 仓库.有宠物(宠.integer("ID"))) 宠.set_int("ID", 新宠物ID(仓库));
+    宠.set_int("位置", 位置);
+    // Into the opened store only, so the next pet finds the next place.
+    仓库.置宠物(宠);
+    计划.set_object(std::to_string(宠.integer("ID")), 宠);
+  }
+  笔记.remove("宠");
+  笔记.remove("待宠");
+  if (!计划.empty()) 笔记.set_object("宠", 计划);
+  if (!仍待.empty()) 笔记.set_object("待宠", 仍待);
+}
+
+// Plans the mails a note gives: each waiting mail ("待邮") gets its id and record in
+// "邮", as the mailbox will hold it.
+void 排邮(std::int32_t 角色ID, core::JsonTable& 笔记) {
+  const core::JsonTable 待 = 笔记.object("待邮");
+  if (待.empty()) return;
+  邮件类 邮箱;
+  邮箱.打开(角色ID);
+  core::JsonTable 计划 = 笔记.object("邮");
+  for (const std::string& 序 : 待.member_names()) {
+    const core::JsonTable 邮 = 待.object(序);
+    邮件记录 记录;
+    const std::int32_t 号 = 邮箱.快速添加邮件(邮.text("附件"), 邮.integer("天数"), 记录, 邮.text("标题"), 邮.text("内容"));
+    计划.set_object(std::to_string(号), 记录);
+  }
+  笔记.remove("待邮");
+  笔记.set_object("邮", 计划);
+}
+
+// Puts each planned mail the mailbox does not hold yet, and announces it to a receiver
+// in the game.
+void 放邮(std::int32_t 角色ID, const core::JsonTable& 计划) {
+  if (计划.empty()) return;
+  core::JsonTable 邮箱 = 读文档(角色ID, "邮件");
+  std::vector<core::JsonTable> 新;
+  for (const std::string& 号 : 计划.member_names()) {
+    if (邮箱.has(号)) continue;
+    邮箱.set_object(号, 计划.object(号));
+    新.push_back(计划.object(号));
+  }
+  if (新.empty() || !写文档(角色ID, "邮件", 邮箱)) return;
+  const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
+  if (连接 == 0) return;
+  for (const core::JsonTable& 邮 : 新) {
+    发送缓冲 缓冲;
+    邮件包_单一_快速_Vey(缓冲, 邮);
+    服务_Send_快速(连接, 缓冲);
+    组合提示(连接, 邮.text("msg"));
+  }
+}
+
+// Stores each planned pet the document does not hold yet; false (nothing stored) when a
+// planned place holds another pet now.
+bool 放宠(std::int32_t 角色ID, const core::JsonTable& 计划, bool& 变了) {
+  if (计划.empty()) return true;
+  宠物仓库类 仓库;
+  if (!仓库.打开宠物(角色ID)) return true;
+  bool 改 = false;
+  for (const std::string& 号 : 计划.member_names()) {
+    const core::JsonTable 宠 = 计划.object(号);
+    if (仓库.有宠物(宠.integer("ID"))) continue;
+    if (!仓库.位置取宠物(宠.integer("位置")).empty()) return false;
+    仓库.置宠物(宠);
+    改 = true;
+  }
+  if (改) 变了 = 仓库.保存() || 变了;
+  return true;
+}
 
 void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr) {
   core::JsonTable 角色 = 读文档(角色ID, "角色");
@@ -253,7 +364,9 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
       if (!物.empty()) 仍待.set_object(std::to_string(序++), 物);
     }
   }
-  // The places it will fill are in the note before the bag changes.
+  排宠(角色ID, 笔记);
+  排邮(角色ID, 笔记);
+  // The places it will fill are in the note before the bag and the pets change.
   笔记.set_object("格", 新格);
   笔记.remove("待给");
   if (!仍待.empty()) 笔记.set_object("待给", 仍待);
@@ -265,14 +378,19 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
     // The bag changed under the note meanwhile: the places are chosen again.
     if (!落位(袋, 笔记.object("格"), 改).empty()) return 完成笔记(角色ID, 键, std::move(完成), 落格);
     if (改) 写文档(角色ID, "背包", 袋);
+    bool 宠改 = false;
+    if (!放宠(角色ID, 笔记.object("宠"), 宠改)) return 完成笔记(角色ID, 键, std::move(完成), 落格);
+    放邮(角色ID, 笔记.object("邮"));
     if (落格) {
       const core::JsonTable 格 = 笔记.object("格");
-      for (const std::string& 位 : 格.member_names()) 落格->emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
+      for (const std::string& 位 : 格.member_names()) 落格->格.emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
+      const core::JsonTable 宠 = 笔记.object("宠");
+      for (const std::string& 号 : 宠.member_names()) 落格->宠.push_back(宠.object(号));
     }
     文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成)]() mutable {
       中断("settle");
       // What found no slot stays recorded, note and row, for the next resolution.
-      if (笔记.is_object("待给")) return 完成();
+      if (笔记.is_object("待给") || 笔记.is_object("待宠")) return 完成();
       if (笔记.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
       存好后(角色ID, [角色ID, 键, 完成 = std::move(完成)](bool 存好) mutable {
         if (!存好) return 完成();
@@ -296,6 +414,11 @@ void 转成(std::int32_t 角色ID, const std::string& 键, const 交易物& 收�
   core::JsonTable 待给;
   for (std::size_t 序 = 0; 序 < 收到.物品.size(); ++序) 待给.set_object(std::to_string(序), 收到.物品[序]);
   if (!待给.empty()) 新.set_object("待给", 待给);
+  core::JsonTable 待宠;
+  for (std::size_t 序 = 0; 序 < 收到.宠物.size(); ++序) 待宠.set_object(std::to_string(序), 收到.宠物[序]);
+  if (!待宠.empty()) 新.set_object("待宠", 待宠);
+  const core::JsonTable 待邮 = 收到.转文档().object("邮件");
+  if (!待邮.empty()) 新.set_object("待邮", 待邮);
   加货币(角色, 收到, 1);
   置笔记(角色, 键, 新);
   // The currencies and the note are one write; the bag (when the take had to be made) is
@@ -429,11 +552,12 @@ struct 进行 {
   交易请求 请求;
   std::string 键;
   续 完成;
-  落格表 落格 = std::make_shared<std::vector<std::pair<std::int32_t, core::JsonTable>>>();
+  落格表 落格 = std::make_shared<落处>();
 };
 
 void 结束(const std::shared_ptr<进行>& 这, 交易结果 结果) {
-  结果.落格 = *这->落格;
+  结果.落格 = 这->落格->格;
+  结果.落宠 = 这->落格->宠;
   if (这->请求.完成) 这->请求.完成(结果);
   net::放开会话(这->请求.连接);
   这->完成();
@@ -534,7 +658,7 @@ void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果) {
       }
       // A receiver in the game gets its part now; one that is not, at its entry.
       for (std::int32_t 收者 : 他人) {
-        if (文档缓存().held(收者)) 交易恢复(收者);
+        if (客户表().ID取客户(收者) != 0 || 文档缓存().held(收者)) 交易恢复(收者);
       }
       return 转成(角色ID, 这->键, 自己, std::move(收尾), 这->落格);
     }
@@ -591,6 +715,19 @@ core::JsonTable 交易物::转文档() const {
   core::JsonTable 物;
   for (std::size_t 序 = 0; 序 < 物品.size(); ++序) 物.set_object(std::to_string(序), 物品[序]);
   if (!物.empty()) 文档.set_object("物品", 物);
+  core::JsonTable 宠;
+  for (std::size_t 序 = 0; 序 < 宠物.size(); ++序) 宠.set_object(std::to_string(序), 宠物[序]);
+  if (!宠.empty()) 文档.set_object("宠物", 宠);
+  core::JsonTable 邮;
+  for (std::size_t 序 = 0; 序 < 邮件.size(); ++序) {
+    core::JsonTable 记;
+    记.set_text("标题", 邮件[序].标题);
+    记.set_text("内容", 邮件[序].内容);
+    记.set_text("附件", 邮件[序].附件);
+    记.set_int("天数", 邮件[序].天数);
+    邮.set_object(std::to_string(序), 记);
+  }
+  if (!邮.empty()) 文档.set_object("邮件", 邮);
   core::JsonTable 格;
   for (const auto& [位, 数] : 格数量) 格.set_int(std::to_string(位), 数);
   if (!格.empty()) 文档.set_object("格", 格);
@@ -603,6 +740,13 @@ core::JsonTable 交易物::转文档() const {
   for (const std::string& 字段 : 币.member_names()) 物.货币.emplace_back(字段, 币.integer64(字段));
   const core::JsonTable 品 = 文档.object("物品");
   for (const std::string& 序 : 品.member_names()) 物.物品.push_back(品.object(序));
+  const core::JsonTable 宠 = 文档.object("宠物");
+  for (const std::string& 序 : 宠.member_names()) 物.宠物.push_back(宠.object(序));
+  const core::JsonTable 邮 = 文档.object("邮件");
+  for (const std::string& 序 : 邮.member_names()) {
+    const core::JsonTable 记 = 邮.object(序);
+    物.邮件.push_back({记.text("标题"), 记.text("内容"), 记.text("附件"), 记.integer("天数")});
+  }
   const core::JsonTable 格 = 文档.object("格");
   for (const std::string& 位 : 格.member_names()) 物.格数量.emplace_back(core::text_to_int32(位), 格.integer(位));
   return 物;

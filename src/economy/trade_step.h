@@ -40,15 +40,28 @@
 namespace economy {
 
 // What a trade moves for one character: currencies by their field of the 角色 document
-// (游戏币, 仓库币, 积分), items received, and for the giver the units taken from bag slots.
+// (游戏币, 仓库币, 积分), items and pets received, and for the giver the units taken from
+// bag slots. A pet received takes the first free carrying position, and a new ID when
+// the receiver's pet document holds its own already. A mail received (邮件 below) goes
+// into the mailbox from "GM", announced to a receiver in the game with its mail packet
+// and a tip of its text.
+struct 交易邮件 {
+  std::string 标题;
+  std::string 内容;
+  std::string 附件;
+  std::int32_t 天数 = 0;
+};
+
 struct 交易物 {
   std::vector<std::pair<std::string, std::int64_t>> 货币;
   std::vector<core::JsonTable> 物品;
+  std::vector<core::JsonTable> 宠物;
+  std::vector<交易邮件> 邮件;
   std::vector<std::pair<std::int32_t, std::int32_t>> 格数量;  // slot, units taken
 
   core::JsonTable 转文档() const;
   static 交易物 从文档(const core::JsonTable& 文档);
-  bool 空() const { return 货币.empty() && 物品.empty() && 格数量.empty(); }
+  bool 空() const { return 货币.empty() && 物品.empty() && 宠物.empty() && 邮件.empty() && 格数量.empty(); }
 };
 
 struct 交易结果 {
@@ -62,6 +75,8 @@ struct 交易结果 {
   core::JsonTable 附言;
   // The giver's bag slots the settle (or the give-back) filled, with what they hold now.
   std::vector<std::pair<std::int32_t, core::JsonTable>> 落格;
+  // The pets the settle stored in the giver's pet document, as stored (ID and 位置 set).
+  std::vector<core::JsonTable> 落宠;
 };
 
 struct 交易请求 {

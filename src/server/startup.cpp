@@ -45,6 +45,7 @@
 #include "core/periodic_thread.h"
 #include "core/trace.h"
 #include "economy/commands.h"
+#include "economy/shops/mall.h"
 #include "economy/trade_step.h"
 #include "items/commands.h"
 #include "life/commands.h"
@@ -254,7 +255,7 @@ bool 启动服务() {
 
 void 线程初始() {
   TRACE_ROUTINE("线程初始");
-  // TODO(economy): 商城_初始化
+  economy::商城_初始化();
   // TODO(economy): 抽奖_初始化
   怪物注册表().创建(0);
   地图缓存().创建();

@@ -20,6 +20,7 @@
 #include "character/document.h"
 #include "core/position.h"
 #include "core/trace.h"
+#include "economy/shops/npc_shops.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
 #include "net/packet_reader.h"
@@ -406,9 +407,15 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 道具合宠:              // TODO(economy): 道具合宠(连接, 动作.数)
     case 道具招募三国:          // TODO(economy): 道具招募三国(连接, 动作.数)
     case 积分碎片兑换:          // TODO(economy): 积分碎片兑换(连接)
-    case 商店_打开药店:         // TODO(economy): 商店_打开药店(连接)
-    case 商店_打开杂货:         // TODO(economy): 商店_打开杂货(连接, 动作.NPC)
-    case 商店_打开野生:         // TODO(economy): 商店_打开野生(连接)
+      break;
+    case 商店_打开药店:
+      economy::商店_打开药店(连接);
+      break;
+    case 商店_打开杂货:
+      economy::商店_打开杂货(连接, 动作.NPC);
+      break;
+    case 商店_打开野生:
+      economy::商店_打开野生(连接);
       break;
 
     // Duels, the arena and the 试道 tournament.

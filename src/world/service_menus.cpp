@@ -13,6 +13,7 @@
 #include "character/school_change.h"
 #include "core/log.h"
 #include "core/number_helpers.h"
+#include "economy/shops/npc_shops.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
 #include "net/packet_writer.h"
@@ -104,18 +105,9 @@ void 天机老人按钮(net::ConnectionId 连接, std::string_view 文本, std::
 }
 
 void 屠娇娇按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (文本 == "提交变异兑换神兽") {
-    // TODO(economy): 神兽兑换(连接, 文本)
-    return;
-  }
-  if (文本 == "我要兑换变异宠物") {
-    // TODO(economy): 商店_打开变异(连接)
-    return;
-  }
-  if (文本 == "我要兑换神兽宠物") {
-    // TODO(economy): 商店_打开神兽(连接)
-    return;
-  }
+  if (文本 == "提交变异兑换神兽") return economy::神兽兑换(连接, 文本);
+  if (文本 == "我要兑换变异宠物") return economy::商店_打开变异(连接);
+  if (文本 == "我要兑换神兽宠物") return economy::商店_打开神兽(连接);
   刷道(连接, 文本, NPC);
 }
 
