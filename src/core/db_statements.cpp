@@ -116,6 +116,13 @@ constexpr StatementText kGame[] = {
     {"select_trade_records_of",
      "SELECT `交易键`, `收到`, `状态` FROM `交易记录` WHERE `角色ID` = ? AND `状态` = 1 ORDER BY `seq`"},
     {"delete_trade_record", "DELETE FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
+    {"select_newbie_column", "SELECT COALESCE(`新手`, '') FROM `角色` WHERE `id` = ?"},
+    {"select_egg_column", "SELECT COALESCE(`砸蛋`, '') FROM `角色` WHERE `id` = ?"},
+    {"update_newbie_column_if",
+     "UPDATE `角色` SET `新手` = ? WHERE `id` = ? AND COALESCE(`新手`, '') = CONVERT(? USING gbk) COLLATE gbk_bin"},
+    {"update_egg_column_if",
+     "UPDATE `角色` SET `砸蛋` = ? WHERE `id` = ? AND COALESCE(`砸蛋`, '') = CONVERT(? USING gbk) COLLATE gbk_bin"},
+    {"clear_egg_column", "UPDATE `角色` SET `砸蛋` = '' WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -7,6 +7,8 @@
 #include "economy/market/stall.h"
 #include "economy/shops/system_sale.h"
 #include "economy/trade_step.h"
+#include "economy/welfare/mystery_eggs.h"
+#include "economy/welfare/newbie_pack.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -29,6 +31,13 @@ void register_commands() {
   表.注册(0x10CD, 集市_查看商品);
   // Bag units sold to the server.
   二级.注册(30006, 背包_出售物品);
+
+  // Welfare: the newbie packs and the mystery eggs.
+  二级.注册(40014, 福利_新手礼包);
+  二级.注册(40013, 福利_领取新手);
+  表.注册(0xA207, 福利_打开神秘);
+  二级.注册(40011, 福利_打开神秘);
+  表.注册(0xA209, 福利_神秘砸蛋);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);
