@@ -167,7 +167,7 @@ TEST_F(Welfare, OneEggWhenDueOnce) {
   core::random::script({1, 2, 9500, 10, 10000});
   const auto packets = replies(*client_, "A2 09 01");
   ASSERT_FALSE(packets.empty());
-  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("经验") + "02");
+  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("经验") + " 02");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 1);
   EXPECT_EQ(column("砸蛋"), R"({"0奖励":"经验","0倍数":2})");
   EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 没有可砸开的蛋"});

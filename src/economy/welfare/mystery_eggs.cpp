@@ -143,7 +143,7 @@ bool ID置砸蛋(std::int32_t 角色ID, const core::JsonTable& 记录, const std
 }
 
 void ID刷新砸蛋(std::int32_t 角色ID) {
-  core::post_worker([角色ID] { 游戏库连接池().run(core::GameSql::clear_egg_column, {角色ID}); });
+  core::post_worker_then_logic([角色ID] { 游戏库连接池().run(core::GameSql::clear_egg_column, {角色ID}); }, [] {});
 }
 
 void 福利_打开神秘(net::ConnectionId 连接, 封包读取类& /*读取*/) {
