@@ -9,8 +9,9 @@
 //                included: what the request took from the logic executor;
 //   off_executor_ms: the rest of the wall time: worker pool, MariaDB, the cache writer.
 // The search reads the category's rows on a worker and builds its page on the executor,
-// so executor_ms stays flat from 100 rows to 10,000 while the wall time grows. The
-// purchase's wall time is mostly its saves and its transaction, off the executor.
+// so executor_ms stays flat from 100 rows to 10,000 while the wall time grows (BM_空闲
+// shows what the executor spends meanwhile on its own, with no request). The purchase's
+// wall time is mostly its saves and its transaction, off the executor.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "character/document.h"
@@ -246,6 +248,27 @@ void BM_集市_购买商品(benchmark::State& state) {
   if (sold.empty() || sold[0][0] != "0") state.SkipWithError("the offer was not sold");
 }
 BENCHMARK(BM_集市_购买商品)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// No request: the executor's own background over a wait as long as the search of 10,000
+// rows, to tell apart what a request costs it from what the time passing does.
+void BM_空闲(benchmark::State& state) {
+  Market& m = market();
+  if (!m.error.empty()) {
+    state.SkipWithError(m.error.c_str());
+    return;
+  }
+  Clock::duration wall{};
+  std::int64_t executor = 0;
+  for (auto _ : state) {
+    const std::int64_t cpu = executor_cpu_ns();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    wall += Clock::now() - start;
+    executor += executor_cpu_ns() - cpu;
+  }
+  report(state, wall, executor);
+}
+BENCHMARK(BM_空闲)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
