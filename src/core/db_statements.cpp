@@ -162,6 +162,13 @@ constexpr StatementText kGame[] = {
     {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
     {"select_tournament_title_holders",
      "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
+    {"select_newbie_column", "SELECT COALESCE(`新手`, '') FROM `角色` WHERE `id` = ?"},
+    {"select_egg_column", "SELECT COALESCE(`砸蛋`, '') FROM `角色` WHERE `id` = ?"},
+    {"update_newbie_column_if",
+     "UPDATE `角色` SET `新手` = ? WHERE `id` = ? AND COALESCE(`新手`, '') = CONVERT(? USING gbk) COLLATE gbk_bin"},
+    {"update_egg_column_if",
+     "UPDATE `角色` SET `砸蛋` = ? WHERE `id` = ? AND COALESCE(`砸蛋`, '') = CONVERT(? USING gbk) COLLATE gbk_bin"},
+    {"clear_egg_column", "UPDATE `角色` SET `砸蛋` = '' WHERE `id` = ?"},
 };
 static_assert(std::size(kGame) == static_cast<std::size_t>(GameSql::count_));
 #undef GANG_COLUMNS

@@ -221,6 +221,16 @@ enum class GameSql {
   // (three LIKE patterns) The id and document of every character whose document holds
   // one of the tournament titles.
   select_tournament_title_holders,
+  // Welfare columns of 角色 kept outside the document (新手: the newbie packs claimed,
+  // 砸蛋: the day's eggs). (character id) The column's text, empty for NULL.
+  select_newbie_column,
+  select_egg_column,
+  // (new text, character id, text read) Written only while the column still holds the
+  // text read, byte for byte: of two changes made from one read, one lands.
+  update_newbie_column_if,
+  update_egg_column_if,
+  // (character id) The day's eggs cleared.
+  clear_egg_column,
   count_
 };
 

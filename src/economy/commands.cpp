@@ -12,6 +12,8 @@
 #include "economy/trade_step.h"
 #include "economy/treasure/house.h"
 #include "economy/treasure/trading.h"
+#include "economy/welfare/mystery_eggs.h"
+#include "economy/welfare/newbie_pack.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -52,6 +54,13 @@ void register_commands() {
   表.注册(0xB04A, 拍卖_忽略请求);
   表.注册(0x8024, 拍卖_拍卖物品表载入);
   表.注册(0x8026, 拍卖_竞拍出价);
+
+  // Welfare: the newbie packs and the mystery eggs.
+  二级.注册(40014, 福利_新手礼包);
+  二级.注册(40013, 福利_领取新手);
+  表.注册(0xA207, 福利_打开神秘);
+  二级.注册(40011, 福利_打开神秘);
+  表.注册(0xA209, 福利_神秘砸蛋);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);

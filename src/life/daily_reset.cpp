@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "economy/welfare/mystery_eggs.h"
 #include "items/soul_slots.h"
 #include "session/client_table.h"
 #include "quests/task_line.h"
@@ -150,7 +151,7 @@ void 验证时间戳(角色文档& 文档, bool 保存) {
   文档.set_text("活跃奖励", "0|0|0|0|0");
   文档.set_object("刷道积分组", 配置表());
 
-  // TODO(economy): ID刷新砸蛋 (角色ID): clear the egg-smashing record in table 角色.
+  economy::ID刷新砸蛋(角色ID);
 
   if (保存) 置角色(文档);
 }

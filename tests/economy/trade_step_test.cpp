@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "core/db_statements.h"
 #include "economy/market/market_table.h"
 #include "item_stacks.h"
+#include "net/bytes_text.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -209,6 +213,74 @@ TEST_F(TradeStep, ResolutionEndsEachCrashStateOnce) {
       EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
       EXPECT_EQ(records(who), 0);
     }
+  }
+}
+
+// The database stops answering in the middle of a listing's transaction, as MariaDB
+// stopped with SIGSTOP would. The note stays in Memcached and the trader's session
+// waits, while another player is answered at once. When the database answers again the
+// trade ends made; when it went away instead (its connections closed), what was taken
+// comes back. Either way the note and the record go.
+TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    bool cut;  // the connections closed instead of the database answering again
+    std::int64_t money_after;
+    int units_after;
+    int offers_after;
+  };
+  const Case cases[] = {{"answers again", false, 95000, 2, 1}, {"goes away, then comes back", true, 100000, 3, 0}};
+  test_support::ProtocolClient& trader = *clients_[0];
+  test_support::ProtocolClient& other = *clients_[1];
+  const net::ConnectionId connection = connection_of(id(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), R"("游戏币":100000)");
+    cache(id(0), "背包", R"({"41":)" + item_stack("喇叭", 3) + "}");
+    test_support::StalledGameDatabase database(settings_, false);
+    ASSERT_TRUE(database.ok());
+    std::atomic<bool> stalled{false};
+    logic([&] {
+      auto r = listing(id(0), 5000, true);
+      r.连接 = connection;
+      r.事务 = [&, inner = r.事务](core::DbLease& db) {
+        database.stall();
+        stalled = true;
+        return inner(db);
+      };
+      economy::交易(std::move(r));
+    });
+    ASSERT_TRUE(test_support::eventually([&] { return stalled.load(); }, 20s));
+    const core::JsonTable notes = cached(id(0), "角色").object("交易");
+    ASSERT_EQ(notes.member_names().size(), 1u) << cached(id(0), "角色").dump();
+    EXPECT_EQ(notes.object(notes.member_names()[0]).text("状态"), "取");
+
+    ASSERT_TRUE(other.send_packet_hex("A0 30"));
+    const auto time = other.read_packet(1000ms);
+    ASSERT_TRUE(time.has_value()) << "another player waited on the database";
+    EXPECT_EQ(net_test::command_code(*time), 0xA031);
+    ASSERT_TRUE(trader.send_packet_hex("A0 30"));
+    EXPECT_FALSE(trader.read_packet(300ms).has_value()) << "the trader's session answers after its trade";
+    EXPECT_EQ(economy::进行中交易数(), 1);
+    EXPECT_TRUE(has_notes(id(0)));
+
+    if (c.cut) {
+      database.cut();
+      ASSERT_TRUE(database.restore());
+    } else {
+      database.resume();
+    }
+    settled();
+    const auto reply = trader.read_packet(5000ms);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(net_test::command_code(*reply), 0xA031);
+    EXPECT_EQ(money(id(0)), c.money_after);
+    EXPECT_EQ(bag_units(id(0), "喇叭"), c.units_after);
+    EXPECT_EQ(offers(id(0)), c.offers_after);
+    EXPECT_FALSE(has_notes(id(0))) << cached(id(0), "角色").dump();
+    EXPECT_EQ(records(id(0)), 0);
+    sql_->exec("DELETE FROM `集市` WHERE gid = " + std::to_string(id(0)));
   }
 }
 

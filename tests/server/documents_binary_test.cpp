@@ -19,6 +19,7 @@
 #include "core/cache_client.h"
 #include "net/packet_writer.h"
 #include "support/concurrency.h"
+#include "support/game_entry.h"
 #include "support/outages.h"
 #include "support/paths.h"
 #include "support/protocol_client.h"
@@ -86,25 +87,7 @@ class DocumentsBinary : public testing::TestWithParam<bool> {
   // Logs the account in with the front end's entry and enters the character; empty when
   // the entry did not end (A031).
   std::unique_ptr<ProtocolClient> enter(core::CacheClient& cache) {
-    EXPECT_TRUE(cache.set(std::to_string(sid_) + "账号", R"({"account":"documents","quanxian":0,"yaoqingma":""})"));
-    auto client = std::make_unique<ProtocolClient>(static_cast<std::uint16_t>(std::stoi(game_port_)));
-    char token[32];
-    std::snprintf(token, sizeof token, "110001%X", sid_);
-    封包写入类 login;
-    login.写短整数(0x3002, true);
-    login.写文本(token);
-    封包写入类 entry;
-    entry.写短整数(0x1060, true);
-    entry.写文本(name_);
-    if (!client->send_packet(login.取字节集()) || !client->send_packet(entry.取字节集())) return nullptr;
-    while (auto packet = client->read_packet(10s)) {
-      if (packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31) {
-        while (client->read_packet(300ms)) {
-        }
-        return client;
-      }
-    }
-    return nullptr;
+    return test_support::enter_game(game_port_, cache, sid_, "documents", name_);
   }
 
   // Sends the switch; with wait, until its answer has come (F0 95 with the value, sent by

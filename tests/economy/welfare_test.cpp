@@ -1,0 +1,228 @@
+// The newbie packs (F908 40014 page C013, 40013 claim) and the mystery eggs (A207 page
+// A208, A209 smash) over the real socket, with their columns in the real 角色 table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "character/request_fixture.h"
+#include "core/random.h"
+#include "core/time_helpers.h"
+#include "economy/welfare/mystery_eggs.h"
+#include "economy/welfare/newbie_pack.h"
+#include "life/daily_reset.h"
+#include "support/local_time.h"
+#include "support/sample_data.h"
+#include "item_stacks.h"
+
+namespace {
+
+using economy_test::item_stack;
+
+class Welfare : public character_test::RequestTest {
+ protected:
+  void SetUp() override {
+    RequestTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* table : {"装备配置", "新手礼包", "道具配置", "叠加配置"}) {
+      ASSERT_TRUE(test_support::load_sample_table(table)) << table;
+    }
+    at(2026, 5, 1, 12, 0, 0);
+    stored_row(id(0));
+    ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `新手` = '{\"门派\":3,\"性别\":1}' WHERE id = " + std::to_string(id(0))));
+    character(id(0), R"("等级":30,"经验":0,"砸蛋次数":0)");
+    cache(id(0), "背包", "{}");
+    client_ = &online(id(0));
+  }
+  void TearDown() override {
+    core::random::reset();
+    RequestTest::TearDown();
+  }
+  std::string column(const char* name) {
+    const auto rows = sql_->query("SELECT COALESCE(`" + std::string(name) + "`, '') FROM `角色` WHERE id = " +
+                                  std::to_string(id(0)));
+    return rows.empty() ? "<none>" : rows[0][0];
+  }
+  // The bag's items by name: units, and the binding of the last one seen.
+  std::vector<std::string> bag_names() {
+    std::vector<std::string> names;
+    const 配置表 bag = cached(id(0), "背包");
+    for (const std::string& slot : bag.member_names()) {
+      names.push_back(bag.text("//" + slot + ".0.1") + "/" + std::to_string(bag.integer("//" + slot + ".0.270")));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string squash(std::string hex) {
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    return hex;
+  }
+  // The egg page as hex without blanks: the online time, then eight eggs, egg 2 showing
+  // the kind and multiplier given (none when the kind is empty).
+  static std::string egg_page(int online, const std::string& second_kind = "", int second_times = 0) {
+    std::string page = "A208" + be32(online) + "08";
+    for (int egg = 1; egg <= 8; ++egg) {
+      const std::uint8_t index[] = {static_cast<std::uint8_t>(egg - 1)};
+      page += net_test::hex(index) + be16(egg * 300) +
+              (egg == 2 && !second_kind.empty() ? text8(second_kind) + net_test::hex(std::vector<std::uint8_t>{
+                                                                            static_cast<std::uint8_t>(second_times)})
+                                                : "00 00");
+    }
+    return squash(page);
+  }
+  void online_for(int seconds) {
+    core::clock::fix(test_support::local_time(2026, 5, 1, 12, 0, 0) + std::chrono::seconds(seconds));
+  }
+
+  test_support::ProtocolClient* client_ = nullptr;
+};
+
+TEST_F(Welfare, StartingEquipmentNames) {
+  struct Case {
+    int level, sex, school;
+    const char* kind;
+    const char* name;
+  };
+  const Case cases[] = {
+      {10, 1, 3, "武器", "青锋剑"}, {10, 1, 3, "帽子", "皮帽"},   {19, 2, 1, "衣服", "绛紫裙"},
+      {0, 2, 5, "武器", "铜锤"},    {125, 0, 0, "鞋子", "钧天履"}, {130, 1, 1, "鞋子", ""},
+      {50, 1, 6, "武器", ""},       {50, 3, 1, "帽子", ""},       {50, 0, 1, "衣服", ""},
+      {50, 1, 1, "项链", ""},       {-5, 1, 1, "鞋子", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(economy::取指定备名(c.level, c.sex, c.school, c.kind), c.name)
+        << c.level << " " << c.sex << " " << c.school << " " << c.kind;
+  }
+}
+
+TEST_F(Welfare, NewbiePageListsTwelvePacksWithTheirNames) {
+  const auto packets = replies(*client_, f908(40014));
+  ASSERT_EQ(packets.size(), 1u);
+  const std::string page = squash(payload(packets[0]));
+  const std::string first = "C0 13 0C 00 00 0A 06 " + text8("青锋剑") + be32(1) + text8("皮帽") + be32(1) +
+                            text8("虎皮衣") + be32(1) + text8("布鞋") + be32(1) + text8("代金券") + be32(100) +
+                            text8("喇叭") + be32(5) + "FF FF FF FF 00 00 14 03 " + text8("金刚手镯") + be32(1);
+  EXPECT_TRUE(page.starts_with(squash(first))) << page;
+  EXPECT_TRUE(page.ends_with(squash("00 00 78 01 " + text8("代金券") + be32(500) + "FF FF FF FF"))) << "the last pack";
+}
+
+TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
+  auto described = replies_described(*client_, f908(40013, {"0"}));
+  ASSERT_FALSE(described.empty());
+  EXPECT_EQ(described.back(), "C013");
+  EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1,"1":1})");
+  EXPECT_EQ(bag_names(), (std::vector<std::string>{"喇叭/0", "布鞋/2", "皮帽/2", "虎皮衣/2", "青锋剑/2"}));
+  EXPECT_EQ(bag_units(id(0), "喇叭"), 1) << "a key's value is shown, one unit is given";
+  EXPECT_EQ(replies(*client_, f908(40013, {"0"})).size(), 0u) << "claimed: no reply";
+  EXPECT_EQ(bag_names().size(), 5u);
+
+  // Two jewellery of one key, one of each other, bound; then both claims of one batch.
+  ASSERT_TRUE(client_->send_packet_hex(f908(40013, {"1"})));
+  replies(*client_, f908(40013, {"1"}));
+  EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1,"1":1,"2":1})");
+  EXPECT_EQ(bag_names(), (std::vector<std::string>{"喇叭/0", "布鞋/2", "皮帽/2", "纹龙佩/2", "虎皮衣/2", "金刚手镯/2",
+                                                   "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
+}
+
+TEST_F(Welfare, ClaimRefusalsWriteNothing) {
+  std::string full = "{";
+  for (int slot = 41; slot <= 162; ++slot) full += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + item_stack("回春散", 1);
+  full += "}";
+  struct Case {
+    const char* what;
+    std::string index;
+    std::string bag;
+    std::vector<std::string> replies;
+  };
+  const Case cases[] = {
+      {"index 12", "12", "{}", {}},
+      {"index -1", "-1", "{}", {}},
+      {"three free slots for five pieces", "0", full, {"1FE5 背包不足!"}},
+  };
+  for (const Case& c : cases) {
+    cache(id(0), "背包", c.bag);
+    EXPECT_EQ(replies_described(*client_, f908(40013, {c.index})), c.replies) << c.what;
+    EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1})") << c.what;
+    EXPECT_EQ(cached(id(0), "背包").dump(), 配置表::from_text(c.bag).dump()) << c.what;
+  }
+}
+
+TEST_F(Welfare, EggPageShowsOnlineTimeAndWhatEachEggPaid) {
+  online_for(125);
+  ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `砸蛋` = '{\"1奖励\":\"道行\",\"1倍数\":4}' WHERE id = " + std::to_string(id(0))));
+  const auto packets = replies(*client_, "A2 07");
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(squash(payload(packets[0])), egg_page(125, "道行", 4));
+  EXPECT_EQ(replies(*client_, f908(40011)).size(), 1u);
+}
+
+TEST_F(Welfare, OneEggWhenDueOnce) {
+  online_for(299);
+  EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 还没到时间呢亲"});
+  EXPECT_EQ(replies_described(*client_, "A2 09 09"), std::vector<std::string>{}) << "no egg 9";
+  online_for(300);
+  // 经验, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
+  core::random::script({1, 2, 9500, 10, 10000});
+  const auto packets = replies(*client_, "A2 09 01");
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("经验") + " 02");
+  EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 1);
+  EXPECT_EQ(column("砸蛋"), R"({"0奖励":"经验","0倍数":2})");
+  EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 没有可砸开的蛋"});
+  character(id(0), R"("等级":30,"砸蛋次数":9)");
+  online_for(900);
+  EXPECT_EQ(replies_described(*client_, "A2 09 03"), std::vector<std::string>{"1FE5 没有可砸开的蛋"}) << "nine today";
+}
+
+TEST_F(Welfare, EveryDueEggInOneBatchThenNothing) {
+  online_for(12 * 60);
+  const auto two = replies(*client_, "A2 09 00");
+  int effects = 0;
+  for (const auto& p : two) effects += payload(p).starts_with("A2 0A") ? 1 : 0;
+  EXPECT_EQ(effects, 2) << "eggs 1 and 2";
+  online_for(41 * 60);
+  const auto rest = replies(*client_, "A2 09 00");
+  effects = 0;
+  for (const auto& p : rest) effects += payload(p).starts_with("A2 0A") ? 1 : 0;
+  EXPECT_EQ(effects, 6);
+  EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 8);
+  EXPECT_EQ(配置表::from_text(column("砸蛋")).size(), 16u);
+  EXPECT_EQ(replies(*client_, "A2 09 00").size(), 0u) << "nothing due: no reply";
+
+  // The daily reset clears the record and the count: eight empty eggs again.
+  logic([&] {
+    角色文档 d = 取角色(id(0));
+    d.set_int("刷新时间", 0);
+    验证时间戳(d, true);
+  });
+  EXPECT_TRUE(test_support::eventually([&] { return column("砸蛋").empty(); }));
+  EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 0);
+  const auto page = replies(*client_, "A2 07");
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(squash(payload(page[0])), egg_page(41 * 60));
+}
+
+// A reset that lands between a smash's read and its write: the write finds the column
+// changed and nothing is paid. (Without a worker pool the read runs inside the request;
+// its reply, the write, runs as the next logic task.)
+TEST_F(Welfare, ASmashOvertakenByTheResetPaysNothing) {
+  online_for(300);
+  ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `砸蛋` = '{\"7奖励\":\"经验\",\"7倍数\":1}' WHERE id = " +
+                         std::to_string(id(0))));
+  const net::ConnectionId connection = connection_of(id(0));
+  const std::vector<std::uint8_t> packet{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 3, 0xA2, 0x09, 0x01};
+  logic([&] {
+    封包读取类 r(packet);
+    r.跳过(12);
+    economy::福利_神秘砸蛋(connection, r);
+    ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `砸蛋` = '' WHERE id = " + std::to_string(id(0))));
+  });
+  logic([] {});  // the smash's write has run
+  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_EQ(column("砸蛋"), "");
+  EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "support/game_entry.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "net/packet_writer.h"
+
+namespace test_support {
+
+std::unique_ptr<ProtocolClient> enter_game(const std::string& port, core::CacheClient& cache, int sid,
+                                           const std::string& account, const std::string& name) {
+  using namespace std::chrono_literals;
+  if (!cache.set(std::to_string(sid) + "账号", R"({"account":")" + account + R"(","quanxian":0,"yaoqingma":""})")) {
+    return nullptr;
+  }
+  auto client = std::make_unique<ProtocolClient>(static_cast<std::uint16_t>(std::stoi(port)));
+  char token[32];
+  std::snprintf(token, sizeof token, "110001%X", sid);
+  封包写入类 login;
+  login.写短整数(0x3002, true);
+  login.写文本(token);
+  封包写入类 entry;
+  entry.写短整数(0x1060, true);
+  entry.写文本(name);
+  if (!client->send_packet(login.取字节集()) || !client->send_packet(entry.取字节集())) return nullptr;
+  while (auto packet = client->read_packet(10s)) {
+    if (packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31) {
+      while (client->read_packet(300ms)) {
+      }
+      return client;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace test_support

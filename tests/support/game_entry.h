@@ -1,0 +1,18 @@
+// A player entering the game on a server process, as the front end lets one in: the
+// account's entry in the cache, the login token, then the character by name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/cache_client.h"
+#include "support/protocol_client.h"
+
+namespace test_support {
+
+// The client once the entry has ended (A031) and what followed it has been read; null
+// when the entry did not end. sid: the account's id the token carries.
+std::unique_ptr<ProtocolClient> enter_game(const std::string& port, core::CacheClient& cache, int sid,
+                                           const std::string& account, const std::string& name);
+
+}  // namespace test_support
