@@ -43,9 +43,6 @@ constexpr std::string_view k封号失败 = "封号失败!封号失败!封号失�
 constexpr std::string_view kSID标记 = "SID：";
 constexpr std::string_view k全角冒号 = "：";
 
-// The buttons' names, in the order of 客服操作, for the audit lines.
-constexpr std::array<std::string_view, 6> k操作名{"封角色", "解封角色", "禁言", "解禁", "设为GM", "取消GM"};
-
 constexpr std::array<std::string_view, 15> k道具种类{"枪",   "爪",   "剑", "扇",   "锤",   "男帽", "女帽", "男衣",
                                                   "女衣", "鞋",   "玉佩", "项链", "手镯", "魂器", "法宝"};
 
@@ -270,8 +267,6 @@ void GM_封闭账号(net::ConnectionId 连接, 封包读取类& 读取, std::uin
 void 执行客服操作(客服操作 操作, std::string 名字, std::string_view 模式, std::function<void(std::string 消息)> 完成) {
   TRACE_ROUTINE("执行客服操作");
   const bool 按ID = 模式 == k按ID;
-  core::log_line(kGmAuditChannel, "窗口:" + std::string(k操作名[static_cast<std::size_t>(操作)]) + " 参数: " +
-                                      审计引号(名字) + " " + 审计引号(模式));
   auto 目标 = std::make_shared<窗口目标>();
   core::post_worker_then_logic([目标, 名字, 按ID] { 查找窗口目标(*目标, 名字, 按ID); },
                                [操作, 目标, 完成 = std::move(完成)]() mutable {

@@ -41,7 +41,8 @@ enum class 客服操作 { 封角色, 解封角色, 禁言, 解禁, 设为GM, 取
 inline constexpr std::string_view k按名字 = "角色名称";
 inline constexpr std::string_view k按ID = "角色id";
 // Runs a button on the character the box names; 完成 gets the operator's message on the
-// logic executor: empty when done, "没有这个角色", or a failure. Logic executor.
+// logic executor: empty when done, "没有这个角色", or a failure. The window's event has
+// left its audit line. Logic executor.
 void 执行客服操作(客服操作 操作, std::string 名字, std::string_view 模式, std::function<void(std::string 消息)> 完成);
 
 }  // namespace console

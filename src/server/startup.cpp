@@ -29,6 +29,7 @@
 #include "console/config_window.h"
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
+#include "console/online_monitor.h"
 #include "console/web_server.h"
 #include "console/world_events.h"
 #include "core/config.h"
@@ -248,6 +249,7 @@ void 启动序列() {
   start_executor();
   console::创建启动窗口({.启动服务 = 启动服务, .请求停止 = 请求停止});
   console::创建配置窗口();
+  console::创建在线监控窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;
