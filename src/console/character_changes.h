@@ -32,4 +32,12 @@ void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
 void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<void(角色文档&)> 改,
               std::function<void(改动结果)> 完成);
 
+// True while the character's documents are in this process's memory or it is in the
+// game: they are read and written on the logic executor then. Logic executor.
+bool 在游戏中(std::int32_t 角色ID);
+
+// On a worker: the character's document as 取角色 reads it (the cache's, else a kept
+// write's, else the row's); empty when the cache cannot be read or there is none.
+角色文档 工作线程取角色(std::int32_t 角色ID);
+
 }  // namespace console

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "console/attribute_editor.h"
 #include "console/gm_rights.h"
 #include "console/monitor_window.h"
 #include "console/windows.h"
@@ -105,7 +106,7 @@ void 行菜单(const Event&) {
       case 1:
         return 在线监控::_复制名字_被选择();
       case 2:
-        return 打开工具("属性修改");
+        return 打开属性修改();
       case 3:
         return 打开工具("快速发货");
       default:

@@ -25,6 +25,7 @@
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/attribute_editor.h"
 #include "console/commands.h"
 #include "console/config_window.h"
 #include "console/damage_settings.h"
@@ -250,6 +251,7 @@ void 启动序列() {
   console::创建启动窗口({.启动服务 = 启动服务, .请求停止 = 请求停止});
   console::创建配置窗口();
   console::创建在线监控窗口();
+  console::创建属性修改窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;

@@ -2,8 +2,11 @@
 // copy of a name, and the six rights buttons on the name box.
 #include "console/online_monitor.h"
 
+#include <limits>
+
 #include <future>
 
+#include "console/attribute_editor.h"
 #include "console/gm_fixture.h"
 #include "console/monitor_window.h"
 #include "console/windows.h"
@@ -24,6 +27,7 @@ class OnlineMonitor : public GmCommands {
       console::clear_handlers();
       console::创建启动窗口({.启动服务 = [] { return true; }, .请求停止 = [] {}});
       console::创建在线监控窗口();
+      console::创建属性修改窗口();
     });
   }
   void TearDown() override {
@@ -71,6 +75,30 @@ class OnlineMonitor : public GmCommands {
   }
   static std::vector<std::vector<std::string>> rows() {
     return core::ConsoleModel::instance().list_rows("在线监控.超级列表框1");
+  }
+  static Outcome editor(const std::string& control, const std::string& name, PageValue value = {}) {
+    return wait([&](console::Reply r) {
+      console::run_event({std::string(console::k属性修改窗口), control, name, value}, std::move(r));
+    });
+  }
+  static std::string editor_box(const std::string& name) {
+    return core::ConsoleModel::instance().edit(std::string(console::k属性修改窗口) + "." + name);
+  }
+  static void set_editor_box(const std::string& name, const std::string& text) {
+    core::run_on_logic([&] {
+      core::ConsoleModel::instance().set_edit(std::string(console::k属性修改窗口) + "." + name, text);
+    });
+  }
+  // Opens the editor from the menu on a row that carries the character's ID.
+  void open_editor_on(int character_id) {
+    core::run_on_logic([&] {
+      auto& m = core::ConsoleModel::instance();
+      m.list_clear("在线监控.超级列表框1");
+      m.list_add_row("在线监控.超级列表框1", {"a", "1", "x", "0", "0", "0", "0", "1", std::to_string(character_id)});
+    });
+    const Outcome menu = event("超级列表框1", "rclick", std::int64_t{0});
+    ASSERT_EQ(kinds(menu), std::vector<std::string>{"menu"});
+    answer(menu.effects[0].id, 2);
   }
   std::string ban_of(int n) {
     auto r = account_sql_->query("SELECT ban FROM accounts WHERE sid = '" + std::to_string(sid(n)) + "'");
@@ -125,7 +153,7 @@ TEST_F(OnlineMonitor, RowMenuHandsTheRowOnAndCopiesItsName) {
   EXPECT_EQ(kinds(answer(menu.effects.at(0).id, 1)), std::vector<std::string>{"message:没有这个角色"});
   EXPECT_EQ(box("编辑框9"), "监" + tag_ + "甲");
 
-  // The tool windows that do not exist yet.
+  // The quick delivery window does not exist yet.
   menu = event("超级列表框1", "rclick", std::int64_t{0});
   EXPECT_EQ(kinds(answer(menu.effects.at(0).id, 3)), std::vector<std::string>{"message:载入失败"});
 }
@@ -146,6 +174,111 @@ TEST_F(OnlineMonitor, RightsButtonsActOnTheNameBoxInItsMode) {
   set_box("编辑框9", "无人" + tag_);
   event("组合框1", "select", std::int64_t{0});
   EXPECT_EQ(kinds(event("禁言", "click")), std::vector<std::string>{"message:没有这个角色"});
+}
+
+TEST(AttributeInput, LeadingNumbersSaturateAndYearsRoundToDays) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    const char* text;
+    std::int32_t whole, days;
+  } cases[] = {
+      {"80", 80, 29280},       {"12abc", 12, 4392}, {"abc", 0, 0},         {"", 0, 0},
+      {" -5", -5, -1830},      {"1.5", 1, 549},     {"1.9x", 1, 695},      {"99999999999", kMax, kMax},
+      {"-99999999999", kMin, kMin},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(console::输入整数(c.text), c.whole) << c.text;
+    EXPECT_EQ(console::输入道行天数(c.text), c.days) << c.text;
+  }
+  EXPECT_EQ(console::道行年文本(549), "1.5");
+  EXPECT_EQ(console::道行年文本(366), "1");
+  EXPECT_EQ(console::道行年文本(0), "0");
+}
+
+TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  core::run_on_logic([&] {
+    角色文档 d = 取角色(p.id);
+    d.set_int("道行", 549);
+    d.set_int("潜能", 0);
+    置角色(d);
+  });
+  open_editor_on(p.id);
+  EXPECT_EQ(editor_box("编辑框查询到名字"), p.name);
+  EXPECT_EQ(editor_box("编辑框查询到道行"), "1.5");
+  EXPECT_EQ(editor_box("编辑框查询到等级"), "10");
+  std::vector<std::string> members;
+  for (const auto& item : core::ConsoleModel::instance().combo_items("属性修改.组合框1")) members.push_back(item.text);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "ID"), 0);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "潜能"), 0) << "a member at 0 is not listed";
+  EXPECT_EQ(std::count(members.begin(), members.end(), "等级"), 1);
+
+  const std::string notice = "#Y【提示】#n介于某种原因，GM已施法将你的#Y等级#n修改为#R80级";
+  set_editor_box("编辑框查询到等级", "80");
+  editor("按钮修改等级", "click");
+  std::vector<字节集> got = drain(p);
+  ASSERT_GE(got.size(), 3u) << net_test::commands_of(got);
+  EXPECT_EQ(tip_text(got[0]), notice);
+  EXPECT_EQ(net_test::command_code(got[1]), 0x5000);
+  EXPECT_EQ(net_test::command_code(got.back()), 0xFFF7);
+  EXPECT_EQ(cached(1).integer("等级"), 80);
+
+  const struct {
+    const char* box;
+    const char* button;
+    const char* typed;
+    const char* field;
+    std::int32_t stored;
+  } rows[] = {
+      {"编辑框查询到金元宝", "按钮金元宝", "12abc", "金元宝", 12},
+      {"编辑框查询到银元宝", "按钮银元宝", "abc", "银元宝", 0},
+      {"编辑框查询到道行", "按钮道行", "1.5", "道行", 549},
+  };
+  for (const auto& r : rows) {
+    set_editor_box(r.box, r.typed);
+    editor(r.button, "click");
+    got = drain(p);
+    ASSERT_GE(got.size(), 2u) << r.button;
+    EXPECT_EQ(net_test::command_code(got[0]), 0x5001) << r.button;
+    EXPECT_NE(hex(got[0]).find(hex(std::span(reinterpret_cast<const std::uint8_t*>(r.typed), std::strlen(r.typed)))),
+              std::string::npos)
+        << r.button;
+    EXPECT_EQ(cached(1).integer(r.field), r.stored) << r.button;
+  }
+
+  set_editor_box("编辑框查询到底座", "7");
+  editor("按钮底座", "click");
+  EXPECT_EQ(net_test::commands_of(drain(p)), "F0DD");
+  EXPECT_EQ(cached(1).integer("底座"), 7);
+
+  // The raw editor: the chosen member, the panel, no notice.
+  const auto items = core::ConsoleModel::instance().combo_items("属性修改.组合框1");
+  const auto level = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.text == "等级"; });
+  ASSERT_NE(level, items.end());
+  editor("组合框1", "select", std::int64_t{level - items.begin()});
+  EXPECT_EQ(editor_box("编辑框2"), "10") << "the value when the list was filled";
+  set_editor_box("编辑框2", "55");
+  editor("按钮1", "click");
+  EXPECT_EQ(net_test::commands_of(drain(p)), "FFF7");
+  EXPECT_EQ(cached(1).integer("等级"), 55);
+}
+
+TEST_F(OnlineMonitor, EditorChangesTheRowOfACharacterOutOfTheGameAndSendsNothing) {
+  Player& watcher = in_game(0, "监" + tag_ + "甲");
+  character(1, "监" + tag_ + "丙");
+  open_editor_on(id(1));
+  EXPECT_EQ(editor_box("编辑框查询到名字"), "监" + tag_ + "丙");
+  set_editor_box("编辑框查询到潜能", "321");
+  EXPECT_TRUE(editor("按钮潜能", "click").effects.empty());
+  EXPECT_EQ(stored(1).integer("潜能"), 321);
+  set_editor_box("编辑框查询到等级", "50");
+  editor("按钮修改等级", "click");
+  EXPECT_EQ(stored(1).integer("等级"), 50);
+  EXPECT_FALSE(文档缓存().exists(std::to_string(id(1)) + "角色"));
+  EXPECT_TRUE(drain(watcher).empty());
+  // No fighting pet out of the game: the pet list is empty.
+  EXPECT_TRUE(core::ConsoleModel::instance().combo_items("属性修改.组合框2").empty());
 }
 
 }  // namespace
