@@ -133,7 +133,7 @@ void GM警告邮件(net::ConnectionId 连接, 封包读取类& 读取) {
   GM审计(连接, 0xD03C, "GM警告邮件", {角色ID文本, 标题, 内容, std::to_string(天数)});
   // The low 32 bits of the hexadecimal number.
   const auto 角色ID = static_cast<std::int32_t>(static_cast<std::uint64_t>(十六进制到长整数(角色ID文本)));
-  投递邮件(连接, 角色ID, 标题, 内容, 天数, [连接](改动结果 结果) { 告知邮件结果(连接, 结果); });
+  投递邮件(连接, 角色ID, 标题, 内容, "", 天数, [连接](改动结果 结果) { 告知邮件结果(连接, 结果); });
 }
 
 void GM设置属性(net::ConnectionId 连接, 封包读取类& 读取) {

@@ -42,6 +42,7 @@ constexpr StatementText kGame[] = {
     {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
     {"select_character_account_by_name", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `name` = ?"},
     {"select_character_account_by_id", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `id` = ?"},
+    {"select_store_ids_after", "SELECT `id` FROM `数据` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
     {"select_statues",
      "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土`, `宠物`, `对话` FROM `雕像` "
      "ORDER BY `地图`, `id`"},

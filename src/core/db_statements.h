@@ -64,6 +64,9 @@ enum class GameSql {
   // buttons.
   select_character_account_by_name,
   select_character_account_by_id,
+  // (last id, count) The ids of the 数据 rows above the last id, in id order, at most
+  // count of them: the operator's send to all walks the table in these slices.
+  select_store_ids_after,
   // () Every statue, by map and id: id, 地图, 坐标, 称谓, the character columns 角色, 金,
   // 木, 水, 火, 土, the pet 宠物 and the dialog text 对话.
   select_statues,
