@@ -1,8 +1,6 @@
 // The compensation mail window against the test MariaDB, with players in the game.
 #include "console/compensation_mail.h"
 
-#include <future>
-
 #include "console/gm_fixture.h"
 #include "console/windows.h"
 
@@ -36,19 +34,8 @@ class CompensationMail : public GmCommands {
     GmCommands::TearDown();
   }
 
-  static Outcome wait(std::function<void(console::Reply)> start) {
-    auto done = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> reply = done->get_future();
-    core::run_on_logic([&] { start([done](Outcome out) { done->set_value(std::move(out)); }); });
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
-    Outcome out = reply.get();
-    EXPECT_EQ(out.status, 200) << out.error;
-    return out;
-  }
   static Outcome event(const std::string& control, const std::string& name, PageValue value = {}) {
-    return wait([&](console::Reply r) {
-      console::run_event({std::string(console::k邮件系统窗口), control, name, value}, std::move(r));
-    });
+    return window_event(console::k邮件系统窗口, control, name, std::move(value));
   }
   static Outcome click(const std::string& control) { return event(control, "click"); }
   static std::string message(const Outcome& out) {
@@ -186,12 +173,12 @@ TEST_F(CompensationMail, SendToAllReachesEveryRowButNeverAnUnreadableMailbox) {
   set_box("编辑框2", "2");
   Outcome asked = click("发送补偿按钮");
   ASSERT_NE(question(asked), 0u);
-  wait([&](console::Reply r) { console::run_answer(question(asked), std::string("cancel"), std::move(r)); });
+  window_reply([&](console::Reply r) { console::run_answer(question(asked), std::string("cancel"), std::move(r)); });
   EXPECT_TRUE(drain(p).empty());
 
   asked = click("发送补偿按钮");
   const Outcome done =
-      wait([&](console::Reply r) { console::run_answer(question(asked), std::string("ok"), std::move(r)); });
+      window_reply([&](console::Reply r) { console::run_answer(question(asked), std::string("ok"), std::move(r)); });
   EXPECT_EQ(message(done).rfind("在线发送补偿完毕。总共", 0), 0u) << message(done);
   EXPECT_EQ(net_test::commands_of(drain(p)), "A001");
   const 配置表 offline = stored_mailbox(2);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 #include "console/gm_queries.h"
 #include "console/gm_request.h"
 #include "console/gm_services.h"
+#include "console/windows.h"
 #include "core/console_model.h"
 #include "core/executor.h"
 #include "core/thread_pool.h"
@@ -126,6 +129,27 @@ class Request {
  private:
   封包写入类 w_;
 };
+
+// The reply of a window event or answer, once every chain it started has ended.
+inline console::Outcome window_reply(const std::function<void(console::Reply)>& start) {
+  using namespace std::chrono_literals;
+  auto done = std::make_shared<std::promise<console::Outcome>>();
+  std::future<console::Outcome> reply = done->get_future();
+  core::run_on_logic([&] { start([done](console::Outcome out) { done->set_value(std::move(out)); }); });
+  if (reply.wait_for(20s) != std::future_status::ready) {
+    ADD_FAILURE() << "the reply never came";
+    return {};
+  }
+  console::Outcome out = reply.get();
+  EXPECT_EQ(out.status, 200) << out.error;
+  return out;
+}
+inline console::Outcome window_event(std::string_view window, const std::string& control, const std::string& name,
+                                     console::PageValue value = {}) {
+  return window_reply([&](console::Reply r) {
+    console::run_event({std::string(window), control, name, std::move(value)}, std::move(r));
+  });
+}
 
 inline std::string hex_id(int id) {
   char text[16];

@@ -4,8 +4,6 @@
 
 #include <limits>
 
-#include <future>
-
 #include "console/attribute_editor.h"
 #include "console/gm_fixture.h"
 #include "console/monitor_window.h"
@@ -35,23 +33,11 @@ class OnlineMonitor : public GmCommands {
     GmCommands::TearDown();
   }
 
-  // The reply of an event or answer, once every chain it started has ended.
-  static Outcome wait(std::function<void(console::Reply)> start) {
-    auto done = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> reply = done->get_future();
-    core::run_on_logic([&] { start([done](Outcome out) { done->set_value(std::move(out)); }); });
-    EXPECT_EQ(reply.wait_for(10s), std::future_status::ready);
-    Outcome out = reply.get();
-    EXPECT_EQ(out.status, 200) << out.error;
-    return out;
-  }
   static Outcome event(const std::string& control, const std::string& name, PageValue value = {}) {
-    return wait([&](console::Reply r) {
-      console::run_event({std::string(console::k在线监控窗口), control, name, value}, std::move(r));
-    });
+    return window_event(console::k在线监控窗口, control, name, std::move(value));
   }
   static Outcome answer(std::uint64_t id, std::int64_t item) {
-    return wait([&](console::Reply r) { console::run_answer(id, item, std::move(r)); });
+    return window_reply([&](console::Reply r) { console::run_answer(id, item, std::move(r)); });
   }
   static std::vector<std::string> kinds(const Outcome& out) {
     std::vector<std::string> k;
@@ -77,9 +63,7 @@ class OnlineMonitor : public GmCommands {
     return core::ConsoleModel::instance().list_rows("在线监控.超级列表框1");
   }
   static Outcome editor(const std::string& control, const std::string& name, PageValue value = {}) {
-    return wait([&](console::Reply r) {
-      console::run_event({std::string(console::k属性修改窗口), control, name, value}, std::move(r));
-    });
+    return window_event(console::k属性修改窗口, control, name, std::move(value));
   }
   static std::string editor_box(const std::string& name) {
     return core::ConsoleModel::instance().edit(std::string(console::k属性修改窗口) + "." + name);
