@@ -26,6 +26,7 @@ class CompensationMail : public GmCommands {
     core::run_on_logic([] {
       console::clear_handlers();
       console::创建邮件系统窗口();
+      console::open_window(console::k邮件系统窗口);
     });
   }
   void TearDown() override {

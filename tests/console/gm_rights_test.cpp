@@ -1,5 +1,6 @@
 // Mutes, blocks and bans by a GM client, and the operator's rights buttons, over the real
 // socket against the test MariaDB and Memcached.
+#include <algorithm>
 #include <limits>
 
 #include "console/gm_fixture.h"
@@ -56,6 +57,14 @@ Mail mail_of(const 字节集& packet) {
   m.created = r.读整数();
   m.expires = r.读整数();
   return m;
+}
+
+std::vector<字节集> of_command(const std::vector<字节集>& packets, int command) {
+  std::vector<字节集> out;
+  for (const 字节集& p : packets) {
+    if (net_test::command_code(p) == command) out.push_back(p);
+  }
+  return out;
 }
 
 TEST(GmRightsText, HoursHaveNoTrailingZeros) {
@@ -164,9 +173,10 @@ TEST_F(GmRights, MuteOfAPlayerInTheGame) {
   core::clock::advance(std::chrono::seconds(1));
   run_online_check();
   EXPECT_EQ(cached(1).integer("禁言"), 0);
-  const std::vector<字节集> lifted = drain(p);
-  ASSERT_EQ(net_test::commands_of(lifted), "A001");
-  EXPECT_EQ(mail_of(lifted[0]).title, "解禁公告");
+  // The check also offers the quests of the player's level.
+  const std::vector<字节集> mails = of_command(drain(p), 0xA001);
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mail_of(mails[0]).title, "解禁公告");
 }
 
 TEST_F(GmRights, MuteOfAnOfflineCharacterOrOfNobody) {
@@ -209,6 +219,12 @@ TEST_F(GmRights, BlockKeepsThePlayerConnectedAndRefusesHisEntryUntilItEnds) {
   EXPECT_EQ(playing(1), 0);
 
   // Once its time has passed the entry lifts the block.
+  const net::ConnectionId refused_session = players_.back().connection;
+  players_.back().client->close();
+  ASSERT_TRUE(test_support::eventually([&] {
+    const auto ids = net::tcp_server().connection_ids();
+    return std::find(ids.begin(), ids.end(), refused_session) == ids.end();
+  }));
   core::clock::advance(std::chrono::seconds(600));
   auto entered = enter_again(1, p.name);
   ASSERT_TRUE(entered.has_value());
@@ -321,7 +337,7 @@ TEST_F(GmRights, WindowMuteOutlivesTheCheckUntilLifted) {
   EXPECT_EQ(cached(1).integer("禁言"), 1);
   run_online_check();
   EXPECT_EQ(cached(1).integer("禁言"), 1);
-  EXPECT_TRUE(drain(p).empty());
+  EXPECT_TRUE(of_command(drain(p), 0xA001).empty());
 
   EXPECT_EQ(button(客服操作::解禁, p.name), "");
   EXPECT_EQ(heard(drain(p)).shouts, (std::vector<Shout>{{7, "玩家#Y" + p.name + "#n被客服解除禁言"}}));

@@ -26,6 +26,7 @@ class OnlineMonitor : public GmCommands {
       console::创建启动窗口({.启动服务 = [] { return true; }, .请求停止 = [] {}});
       console::创建在线监控窗口();
       console::创建属性修改窗口();
+      console::open_window(console::k在线监控窗口);
     });
   }
   void TearDown() override {
