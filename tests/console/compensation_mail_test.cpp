@@ -167,7 +167,9 @@ TEST_F(CompensationMail, SendToAllReachesEveryRowButNeverAnUnreadableMailbox) {
   const std::string broken = "{not json";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(3)) + ", '" +
                               broken + "')"));
-  set_box("编辑框1", "#I金元宝|金元宝#r100#I\r\n");
+  choose("金元宝");
+  set_box("编辑框2", "100");
+  click("添加补偿");
 
   set_box("编辑框2", "0");
   EXPECT_EQ(message(click("发送补偿按钮")), "数量必须大于0的整数");

@@ -225,7 +225,12 @@ TEST_F(GmRights, BlockKeepsThePlayerConnectedAndRefusesHisEntryUntilItEnds) {
     const auto ids = net::tcp_server().connection_ids();
     return std::find(ids.begin(), ids.end(), refused_session) == ids.end();
   }));
-  core::clock::advance(std::chrono::seconds(600));
+  // (The end is moved rather than the clock: ten minutes on would end every session.)
+  core::run_on_logic([&] {
+    角色文档 d = 取角色(id(1));
+    d.set_int("封闭时长", 取时间戳() - 1);
+    ASSERT_TRUE(置角色(d));
+  });
   auto entered = enter_again(1, p.name);
   ASSERT_TRUE(entered.has_value());
   EXPECT_NE(notice_text(*entered), "#n角色已被GM封闭! ");

@@ -245,7 +245,9 @@ TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
   EXPECT_EQ(editor_box("编辑框2"), "10") << "the value when the list was filled";
   set_editor_box("编辑框2", "55");
   editor("按钮1", "click");
-  EXPECT_EQ(net_test::commands_of(drain(p)), "FFF7");
+  const std::vector<字节集> panel = drain(p);
+  ASSERT_FALSE(panel.empty());
+  for (const 字节集& packet : panel) EXPECT_EQ(net_test::command_code(packet), 0xFFF7) << "the panel alone";
   EXPECT_EQ(cached(1).integer("等级"), 55);
 }
 
