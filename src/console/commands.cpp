@@ -1,6 +1,7 @@
 #include "console/commands.h"
 
 #include "console/gm_queries.h"
+#include "console/gm_rights.h"
 #include "console/gm_services.h"
 #include "net/commands.h"
 
@@ -21,6 +22,12 @@ void register_commands() {
   表.注册(0xD03C, GM警告邮件);
   表.注册(0xD0BC, GM设置属性);
   表.注册(0xD0C4, GM生成道具);
+
+  // Punishments. 3AE4 and D0C2 are one command under two numbers.
+  表.注册(0x4AF4, GM_角色禁言);
+  表.注册(0xD03A, GM_封闭角色);
+  表.注册(0x3AE4, [](net::ConnectionId 连接, 封包读取类& 读取) { GM_封闭账号(连接, 读取, 0x3AE4); });
+  表.注册(0xD0C2, [](net::ConnectionId 连接, 封包读取类& 读取) { GM_封闭账号(连接, 读取, 0xD0C2); });
 }
 
 }  // namespace console

@@ -15,19 +15,15 @@
 #include "character/bonus_packet.h"
 #include "character/document.h"
 #include "character/grants.h"
-#include "character/mail_store.h"
 #include "character/panel_packet.h"
-#include "character/save_cycle.h"
+#include "console/character_changes.h"
 #include "console/gm_request.h"
-#include "core/db_pool.h"
-#include "core/db_statements.h"
 #include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
-#include "net/mail_packet.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -67,64 +63,15 @@ std::optional<std::vector<std::int32_t>> 解析属性(std::string_view 文本) {
   return 数;
 }
 
-// The warning mail into a character's mailbox. A character in the game has its mailbox
-// in memory: the mail goes in here and shows at once. For any other character the
-// database and the cache are asked on the worker pool: while its documents are cached
-// (logged out with the save still on its way) the cache holds the mailbox and the save
-// writes it; only once the keys are gone is the stored mailbox the one to change. An
-// entry whose load has read the rows already would cache the mailbox without the mail, so
-// the mail is refused while a load is under way, and a load that starts meanwhile waits
-// for the mail (开始直写).
-enum class 邮件结果 { 成功, 没有角色, 失败 };
-
-邮件结果 投递在线邮件(net::ConnectionId 目标, std::int32_t 角色ID, std::string_view 标题, std::string_view 内容,
-                 std::int32_t 天数) {
-  邮件类 邮箱;
-  邮件记录 邮件;
-  if (!邮箱.打开(角色ID)) return 邮件结果::失败;
-  邮箱.快速添加邮件("", 天数, 邮件, 标题, 内容);
-  if (!邮箱.保存()) return 邮件结果::失败;
-  发送缓冲 缓冲;
-  邮件包_单一_快速_Vey(缓冲, 邮件);
-  服务_Send_快速(目标, 缓冲);
-  return 邮件结果::成功;
-}
-
-// On the worker pool: no game state, only the database and the cache.
-邮件结果 投递离线邮件(std::int32_t 角色ID, std::string_view 标题, std::string_view 内容, std::int32_t 天数) {
-  core::DbLease 库 = 游戏库连接池().acquire();
-  const core::DbResult 角色行 = 库.run(core::GameSql::select_character_document, {角色ID});
-  if (!角色行.ok) return 邮件结果::失败;
-  if (!角色行.has_row()) return 邮件结果::没有角色;
-
-  邮件类 邮箱;
-  邮件记录 邮件;
-  // A failed cache read is no absent key: the cache may hold the newer mailbox.
-  const core::CacheRead 缓存 = 文档缓存().read(std::to_string(角色ID) + "邮件");
-  if (缓存.failed()) return 邮件结果::失败;
-  if (缓存.found()) {
-    邮箱.打开(角色ID);
-    邮箱.快速添加邮件("", 天数, 邮件, 标题, 内容);
-    return 邮箱.保存() ? 邮件结果::成功 : 邮件结果::失败;
-  }
-  // A character that has never entered the game has no row of stores yet.
-  const core::DbResult 存储行 = 库.run(core::GameSql::select_store_row, {角色ID});
-  if (!存储行.ok) return 邮件结果::失败;
-  if (!存储行.has_row() && !库.run(core::GameSql::insert_store_row, {角色ID}).ok) return 邮件结果::失败;
-  邮箱.打开_离线(角色ID, 库);
-  邮箱.快速添加邮件("", 天数, 邮件, 标题, 内容);
-  return 邮箱.保存_mysql(库) ? 邮件结果::成功 : 邮件结果::失败;
-}
-
-void 告知邮件结果(net::ConnectionId 连接, 邮件结果 结果) {
+void 告知邮件结果(net::ConnectionId 连接, 改动结果 结果) {
   switch (结果) {
-    case 邮件结果::成功:
+    case 改动结果::成功:
       文本提示(连接, k邮件成功);
       break;
-    case 邮件结果::没有角色:
+    case 改动结果::没有角色:
       文本提示(连接, k没有角色);
       break;
-    case 邮件结果::失败:
+    case 改动结果::失败:
       文本提示(连接, k邮件失败);
       break;
   }
@@ -186,19 +133,7 @@ void GM警告邮件(net::ConnectionId 连接, 封包读取类& 读取) {
   GM审计(连接, 0xD03C, "GM警告邮件", {角色ID文本, 标题, 内容, std::to_string(天数)});
   // The low 32 bits of the hexadecimal number.
   const auto 角色ID = static_cast<std::int32_t>(static_cast<std::uint64_t>(十六进制到长整数(角色ID文本)));
-  if (角色ID <= 0) return 告知邮件结果(连接, 邮件结果::没有角色);
-  if (const net::ConnectionId 目标 = 客户表().ID取客户(角色ID); 目标 != 0) {
-    return 告知邮件结果(连接, 投递在线邮件(目标, 角色ID, 标题, 内容, 天数));
-  }
-  if (载入进行中(角色ID)) return 告知邮件结果(连接, 邮件结果::失败);
-  开始直写(角色ID);
-  auto 结果 = std::make_shared<邮件结果>(邮件结果::失败);
-  net::读库后回复(
-      连接, [角色ID, 标题, 内容, 天数, 结果] { *结果 = 投递离线邮件(角色ID, 标题, 内容, 天数); },
-      [连接, 角色ID, 结果] {
-        结束直写(角色ID);
-        告知邮件结果(连接, *结果);
-      });
+  投递邮件(连接, 角色ID, 标题, 内容, "", 天数, [连接](改动结果 结果) { 告知邮件结果(连接, 结果); });
 }
 
 void GM设置属性(net::ConnectionId 连接, 封包读取类& 读取) {

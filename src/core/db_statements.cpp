@@ -42,6 +42,9 @@ constexpr StatementText kGame[] = {
     {"select_characters_by_name_pattern",
      "SELECT `id`, `name`, `sid`, `角色` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' ORDER BY `id`"},
     {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
+    {"select_character_account_by_name", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `name` = ?"},
+    {"select_character_account_by_id", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `id` = ?"},
+    {"select_store_ids_after", "SELECT `id` FROM `数据` WHERE `id` > ? ORDER BY `id` LIMIT ?"},
     {"select_statues",
      "SELECT `id`, `地图`, `坐标`, `称谓`, `角色`, `金`, `木`, `水`, `火`, `土`, `宠物`, `对话` FROM `雕像` "
      "ORDER BY `地图`, `id`"},
@@ -178,6 +181,8 @@ constexpr StatementText kAccount[] = {
     {"select_account_mac", "SELECT `mac` FROM `accounts` WHERE `account` = ?"},
     {"select_account_by_sid", "SELECT `account` FROM `accounts` WHERE `sid` = ?"},
     {"select_sid_by_account", "SELECT `sid` FROM `accounts` WHERE `account` = ?"},
+    {"update_ban_by_sid", "UPDATE `accounts` SET `ban` = ? WHERE `sid` = ?"},
+    {"update_quanxian_by_sid", "UPDATE `accounts` SET `quanxian` = ? WHERE `sid` = ?"},
 };
 static_assert(std::size(kAccount) == static_cast<std::size_t>(AccountSql::count_));
 

@@ -65,6 +65,13 @@ enum class GameSql {
   select_characters_by_name_pattern,
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,
+  // (name) / (id) The id, name and sid of one character, for the operator's rights
+  // buttons.
+  select_character_account_by_name,
+  select_character_account_by_id,
+  // (last id, count) The ids of the 数据 rows above the last id, in id order, at most
+  // count of them: the operator's send to all walks the table in these slices.
+  select_store_ids_after,
   // () Every statue, by map and id: id, 地图, 坐标, 称谓, the character columns 角色, 金,
   // 木, 水, 火, 土, the pet 宠物 and the dialog text 对话.
   select_statues,
@@ -242,6 +249,10 @@ enum class AccountSql {
   select_account_by_sid,
   // (account) The sid of the account.
   select_sid_by_account,
+  // (ban, sid) / (quanxian, sid) The account's ban ('0', '1' or '1|<until>') and its
+  // permission ('1000' or '0').
+  update_ban_by_sid,
+  update_quanxian_by_sid,
   count_
 };
 

@@ -69,6 +69,12 @@ constexpr 坐标记录 kStart{96, 64, 5, 5000};
 
 void 追加(发送缓冲& 缓冲, std::string_view 十六进制) { 缓冲.追加(十六进制到字节集(十六进制)); }
 
+// A GM's block ends at its 封闭时长 when it has one (above 0); one without stays.
+bool 封闭已过(const 配置表& 文档) {
+  const std::int32_t 到期 = 文档.integer("封闭时长");
+  return 到期 > 0 && 取时间戳() >= 到期;
+}
+
 // The refusals that keep the connection: a document that could not be read (its 等级
 // reads 0) and a character a GM has locked.
 bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
@@ -76,7 +82,7 @@ bool 可以进入(net::ConnectionId 连接, const 配置表& 文档) {
     登陆提示(连接, "数据库繁忙");
     return false;
   }
-  if (文档.integer("封闭角色") == 1) {
+  if (文档.integer("封闭角色") == 1 && !封闭已过(文档)) {
     登陆提示(连接, "#n角色已被GM封闭!");
     return false;
   }
@@ -336,6 +342,8 @@ void 进入_已载入(const 进入请求指针& 请求, bool 成功) {
     放开角色(请求->角色ID);
     return;
   }
+  // A block whose time has passed is lifted by the entry; 进入游戏 stores the document.
+  if (文档.integer("封闭角色") == 1) 文档.set_int("封闭角色", 0);
   if (!客户表().置ID(请求->连接, 请求->角色ID)) {
     服务_断开(请求->连接);
     放开角色(请求->角色ID);

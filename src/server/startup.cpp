@@ -27,10 +27,13 @@
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/attribute_editor.h"
 #include "console/commands.h"
+#include "console/compensation_mail.h"
 #include "console/config_window.h"
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
+#include "console/online_monitor.h"
 #include "console/web_server.h"
 #include "console/world_events.h"
 #include "core/config.h"
@@ -272,6 +275,9 @@ void 启动序列() {
   start_executor();
   console::创建启动窗口({.启动服务 = 启动服务, .请求停止 = 请求停止});
   console::创建配置窗口();
+  console::创建在线监控窗口();
+  console::创建属性修改窗口();
+  console::创建邮件系统窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;
