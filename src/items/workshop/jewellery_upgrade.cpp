@@ -38,6 +38,13 @@ std::optional<std::int32_t> 取首饰上限(std::int32_t 等级, std::int32_t �
   return 最大;
 }
 
+// "//<group>.<key>", built by appending (GCC 12 warns falsely on a chain of + here).
+std::string 组路径(std::string_view 组, std::string_view 键) {
+  std::string 路径 = "//";
+  路径.append(组).append(".").append(键);
+  return 路径;
+}
+
 bool 是首饰件(const 物品文档& 物品) {
   const std::int32_t 位置 = 物品.integer("//0.202");
   return 位置 == 4 || 位置 == 5 || 位置 == 6;
@@ -47,7 +54,7 @@ bool 是首饰件(const 物品文档& 物品) {
 bool 全部满值(const 物品文档& 物品, const std::vector<std::string>& 已抽组, std::int32_t 等级, std::int32_t 位置) {
   for (const std::string& 组 : 已抽组) {
     for (const std::string& 键 : 物品.member_names(组)) {
-      if (!首饰是否满值(等级, 位置, 键, 物品.integer("//" + 组 + "." + 键))) return false;
+      if (!首饰是否满值(等级, 位置, 键, 物品.integer(组路径(组, 键)))) return false;
     }
   }
   return true;
@@ -117,12 +124,14 @@ void 首饰升级(net::ConnectionId 连接, std::int32_t 格, 封包读取类&) 
   std::vector<std::string> 已抽组;
   bool 结果 = false;
   for (std::int32_t 满次 = 0; 满次 < k满值次数;) {
-    std::string 组 = 外部_取随机数(1, 2) == 1 ? "3" : "2";
-    if (物品.size(组) == 0) 组 = 组 == "3" ? "2" : "3";
+    // 1 draws the pink group, 2 the blue one; an empty group gives way to the other.
+    bool 粉 = 外部_取随机数(1, 2) == 1;
+    if (物品.size(粉 ? "3" : "2") == 0) 粉 = !粉;
+    const std::string 组(粉 ? "3" : "2");
     if (std::find(已抽组.begin(), 已抽组.end(), 组) == 已抽组.end()) 已抽组.push_back(组);
     const std::vector<std::string> 键表 = 物品.member_names(组);
     const std::string& 键 = 键表[随机下标(键表.size())];
-    const std::string 路径 = "//" + 组 + "." + 键;
+    const std::string 路径 = 组路径(组, 键);
     std::int32_t 新值 = 0;
     if (强化首饰随机值(等级, 位置, 键, 物品.integer(路径), 新值)) {
       物品.set_int(路径, 新值);

@@ -77,14 +77,14 @@ std::int32_t 上限抽取(std::int32_t 上限) { return 外部_取随机数(上�
 std::int32_t 计算阳属性(double 混沌, double 阳比, std::string_view 键, double 等级) {
   const double 阳份 = std::floor(混沌 * 阳比 / 100);
   const std::int32_t 上限 = 取上限(键, 等级);
-  const auto 值 = static_cast<std::int32_t>(std::trunc(阳份 / 70 * 上限));
+  const auto 值 = static_cast<std::int32_t>(std::trunc(阳份 * 上限 / 70));
   return 值 > 0 ? 值 : 上限抽取(上限);
 }
 
 std::int32_t 计算阴属性(double 混沌, double 阳比, std::string_view 键, double 等级) {
   const double 阴份 = 混沌 - std::floor(混沌 * 阳比 / 100);
   const std::int32_t 上限 = 取上限(键, 等级);
-  const double 值 = 阴份 / 70 * 上限;
+  const double 值 = 阴份 * 上限 / 70;
   return 值 > k误差 ? static_cast<std::int32_t>(std::trunc(值)) : 上限抽取(上限);
 }
 

@@ -33,7 +33,7 @@ void 两仪分化(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
 
 // Values of a divided entry at a level, against the SXSX maximum of the key there. The
 // yang share is floor(chaos x percent / 100), the yin share the rest of the chaos; a
-// value is share / 70 of the maximum, truncated, not clipped. A yang value of 0 or less,
+// value is share x maximum / 70 (so a whole result stays whole), truncated, not clipped. A yang value of 0 or less,
 // and a yin value not above 0 before truncation, fall back to a draw from a third of the
 // maximum to the maximum.
 std::int32_t 计算阳属性(double 混沌, double 阳比, std::string_view 键, double 等级);

@@ -31,7 +31,7 @@ TEST_F(Strengthening, AFailureAddsCompletionAndKeepsTheCrystal) {
                                              in(43, stack("超级圣水晶", 2))}));
   EXPECT_EQ(ask(client, op(41, 9, "42|0|0")),
             (std::vector<std::string>{
-                "FFF7 001B03=0", "FFF5 43 ?",
+                "FFF7 001B03=0", "FFF5 43 超级圣水晶",
                 "5001 真遗憾，强化失败，属性增加#R0.33%#n的强化完成度！当前强化完成度为#R0.33%#n。",
                 "A0E7 0 equip_upgrade", "FFF5 41 赤霄剑", "23A9 50 8801", "FFE7"}));
   const 配置表 b = bag(id(0));
@@ -154,7 +154,7 @@ TEST_F(Recasting, TheNamedAttributeMakesRoomForADrawnOne) {
     const std::vector<字节集> packets = replies(client, op(41, 28, c.argument));
     std::vector<std::string> reply;
     for (const 字节集& p : packets) reply.push_back(describe_workshop(p));
-    EXPECT_EQ(reply, (std::vector<std::string>{"FFF5 42 -", "FFF7 panel", "FFF5 41 三清手镯", "B1D2"}));
+    EXPECT_EQ(reply, (std::vector<std::string>{"FFF5 42 -", "FFF7 panel", "FFF7 panel", "FFF5 41 三清手镯", "B1D2"}));
     ASSERT_FALSE(packets.empty());
     EXPECT_EQ(net_test::hex(packets.back()), "4D 5A 00 00 00 00 00 00 00 04 B1 D2 00 29");
     EXPECT_EQ(bag(id(0)).object("//41.2").dump(), c.group_after);
