@@ -239,10 +239,11 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       问清理背包(连接);
       break;
     case 套装礼包:
-      // TODO(items): 获得<动作.数>套装(连接, 动作.数2, piece) for pieces 1 to 4, after one "<动作.数>级套装礼包" is
-      // removed (unbound first, then bound) and only when it was removed and the bag has four free slots.
-      // TODO(economy): 删套装礼包(连接, "<动作.数>级套装礼包"), the removal above. Until both land the row
-      // takes and gives nothing.
+      // TODO(economy): 删套装礼包, then the row: the bag must hold a "<动作.数>级套装礼包" and four free
+      // slots ("背包不足!"), else nothing changes; one pack is taken (unbound first, then bound) and
+      // 放置套装件 (items/generation/level_suits.h) places pieces 1 to 4 of 动作.数 and element 动作.数2 for
+      // the character's 性别 and 门派 on the same bag view, which is saved and its batch sent once.
+      // Until the removal lands the row takes and gives nothing.
       break;
     case 增加_十绝阵任务:
       ::增加_十绝阵任务(连接, 动作.数, 动作.数2);

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "character/bonus_packet.h"
-#include "character/equipment_bonus.h"
 #include "core/config.h"
 #include "core/number_helpers.h"
 #include "core/random.h"
@@ -35,16 +33,6 @@ constexpr std::int32_t k进化窗口代码 = 20027;
 constexpr std::string_view k共鸣成功提示 =
     "4D 5A 00 00 00 00 00 00 00 2A 50 01 00 22 B9 A7 CF B2 C4 E3 A3 AC C1 B6 BB AF B3 C9 B9 A6 A3 AC CA F4 D0 D4 D2 D1 "
     "D6 D8 D0 C2 C9 FA B3 C9 A1 A3 5D 5F AB 29";
-
-// The bonuses of the worn pieces after a change, stored and shown.
-void 更新增益(net::ConnectionId 连接, const 背包类& 背包, std::int32_t 角色ID) {
-  角色文档 文档 = 取角色(角色ID);
-  计算装备增益(背包, 文档);
-  置角色(文档);
-  发送缓冲 批;
-  快速_角色增益(批, 文档, false);
-  服务_Send_快速(连接, 批);
-}
 
 }  // namespace
 
@@ -99,7 +87,7 @@ void 装备共鸣(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   组打造特效(批, 成功, "equip_resonance");
   服务_Send_快速(连接, 批);
   背包.保存();
-  更新增益(连接, 背包, 角色ID);
+  更新装备增益(连接, 背包, 角色ID);
 }
 
 std::int32_t 取消耗天星石数量(std::int32_t 进化等级) {
@@ -184,5 +172,5 @@ void 装备进化(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   服务_Send_快速(连接, 批);
   背包.置物品(格, 物品);
   背包.保存();
-  更新增益(连接, 背包, 角色ID);
+  更新装备增益(连接, 背包, 角色ID);
 }

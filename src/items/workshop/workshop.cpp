@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "character/bonus_packet.h"
+#include "character/equipment_bonus.h"
 #include "core/random.h"
 #include "core/text_helpers.h"
 #include "items/bag_slots.h"
 #include "net/panel_update.h"
+#include "net/send.h"
 
 bool 是背包格(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背包末格; }
 
@@ -39,4 +42,27 @@ std::optional<std::int32_t> 取整数参数(std::string_view 文本) { return co
 std::size_t 随机下标(std::size_t 数量) {
   const auto 末 = static_cast<std::int32_t>(数量);
   return static_cast<std::size_t>(std::clamp(外部_取随机数(1, 末), 1, 末) - 1);
+}
+
+std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字) {
+  std::int64_t 数量 = 0;
+  const 背包文档& 内容 = 背包.背包内容();
+  for (std::int32_t 格 = k背包首格; 格 <= k背包末格; ++格) {
+    const boost::json::value* 物品 = 内容.find(std::to_string(格));
+    if (物品 != nullptr && 基础文本(*物品, "1") == 名字) 数量 += 基础整数(*物品, "203");
+  }
+  return 数量;
+}
+
+void 装备增益入批(发送缓冲& 批, const 背包类& 背包, std::int32_t 角色ID) {
+  角色文档 文档 = 取角色(角色ID);
+  计算装备增益(背包, 文档);
+  置角色(文档);
+  快速_角色增益(批, 文档, false);
+}
+
+void 更新装备增益(net::ConnectionId 连接, const 背包类& 背包, std::int32_t 角色ID) {
+  发送缓冲 批;
+  装备增益入批(批, 背包, 角色ID);
+  服务_Send_快速(连接, 批);
 }

@@ -14,6 +14,7 @@
 
 #include "character/bag_store.h"
 #include "character/document.h"
+#include "net/connection_id.h"
 #include "net/send_buffer.h"
 
 // Field 74 of the kinds the workshop tells apart.
@@ -48,3 +49,13 @@ std::size_t 随机下标(std::size_t 数量);
 
 // The decimal text as a number; nullopt for anything else.
 std::optional<std::int32_t> 取整数参数(std::string_view 文本);
+
+// Units of the named item in the bag (slots 41 to 165), bound or not: what
+// 背包类::名字删除物品 with 全部 can take.
+std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字);
+
+// After a change to a piece: the bonuses of the worn pieces recomputed from the bag into
+// the character document, which is written, and the bonus panel (FF E7) appended to the
+// batch, or sent on its own.
+void 装备增益入批(发送缓冲& 批, const 背包类& 背包, std::int32_t 角色ID);
+void 更新装备增益(net::ConnectionId 连接, const 背包类& 背包, std::int32_t 角色ID);

@@ -77,7 +77,7 @@ class WorkshopTest : public items_test::EquipmentTest {
   long long money() { return document(id(0)).integer64("游戏币"); }
 
   test_support::ProtocolClient* client_ = nullptr;
-  static constexpr const char* kTables[] = {"叠加配置", "装备配置", "武器", "帽子", "衣服", "鞋子", "绿装", "套装", "共鸣"};
+  static constexpr const char* kTables[] = {"叠加配置", "装备配置", "武器", "帽子", "衣服", "鞋子", "绿装", "套装", "共鸣", "手镯", "项链"};
 };
 
 // A bag member "slot":{...}.
