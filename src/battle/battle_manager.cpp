@@ -70,6 +70,11 @@ void 战斗类::离开(std::int32_t 索引) {
     // vanish pass when nobody settles.
     战斗记录& 记录 = 记录_[索引 - 1];
     if (记录.锁定怪物 != 0 && 有人站立(记录.阵营2)) 怪物注册表().更新状态(std::exchange(记录.锁定怪物, 0), 0);
+    // Nobody reads the fighters of a battle without a player (a report takes its copy
+    // before it leaves): they go now, not when the index comes round again 10000
+    // battles later, so the table holds only the battles in play.
+    记录.阵营1 = 阵容列表{};
+    记录.阵营2 = 阵容列表{};
   }
 }
 

@@ -125,6 +125,13 @@ namespace {
   return w.取封包();
 }
 
+字节集 incense_off() {
+  封包写入类 w;
+  w.写短整数(second_header, true);
+  w.写短整数(20009, true);
+  return w.取封包();
+}
+
 字节集 team_invite(std::string_view name, std::int32_t id) {
   封包写入类 w;
   w.写短整数(team_request, true);

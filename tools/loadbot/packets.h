@@ -79,6 +79,8 @@ inline constexpr std::int32_t channel_team = 4;
 字节集 return_after_playback();
 // F908 37: the auto-battle switch.
 字节集 auto_switch(bool on);
+// F908 20009: the incense off, so that walks meet the map's monsters.
+字节集 incense_off();
 字节集 team_invite(std::string_view name, std::int32_t id);
 字节集 team_accept_invitation(std::string_view inviter);
 // The leader moves a following member to (x, y) of its map.
