@@ -3,8 +3,9 @@
 # Memcached on loopback, the server on a copy of sample/ in var/load-run/, then
 # `loadbot --stop-server` (the server is stopped with everyone online), then a look into
 # MySQL: did the stop save every player? Everything this script started is stopped at
-# the end. Arguments go to loadbot (--players, --duration, --ramp, --play, ...); its
-# maps' NPCs are read from the run directory the server uses.
+# the end. Arguments go to loadbot (--players, --duration, --ramp, --play, --fight,
+# --team, --chat, --battles, ...); its maps' NPCs are read from the run directory the
+# server uses.
 #
 #   bench/loadrun.sh --players 2000 --ramp 10 --duration 60
 #
@@ -82,4 +83,13 @@ mariadb_sql load-mysql "$GDB" -N -e "
                 COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"统计登录时间\"') AS SIGNED) >= $START_TIME), 0),
                 ' saved by this run')
   FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
+# What the battles paid, as the stop saved it: characters with experience or above level 1.
+mariadb_sql load-mysql "$GDB" -N -e "
+  SELECT CONCAT('mysql: ', COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"经验\"') AS SIGNED) > 0
+                                     OR CAST(JSON_VALUE(\`角色\`, '\$.\"等级\"') AS SIGNED) > 1), 0),
+                ' of them with experience or above level 1')
+  FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
+# The server's own count of battles, round timers and spectators at the stop, before and
+# after everyone left: all of them 0 once nobody is in the game.
+grep -h "战斗表:" "$VAR/load-run.log" | sed 's/^/server: /' || true
 exit "$status"

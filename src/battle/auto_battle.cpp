@@ -65,7 +65,7 @@ void ID置自动方法(std::int32_t id, std::int32_t 方式, std::int32_t 技能
   配置表 方法;
   方法.set_int("方式", 方式);
   方法.set_int("技能", 技能);
-  文档缓存().set(自动方法键(id), 方法.dump(), k自动方法有效秒);
+  写自动方法(id, 方法.dump(), k自动方法有效秒);
 }
 
 void 设置_自动开关(net::ConnectionId 连接, 封包读取类& 读取) {

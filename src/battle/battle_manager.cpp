@@ -70,6 +70,11 @@ void 战斗类::离开(std::int32_t 索引) {
     // vanish pass when nobody settles.
     战斗记录& 记录 = 记录_[索引 - 1];
     if (记录.锁定怪物 != 0 && 有人站立(记录.阵营2)) 怪物注册表().更新状态(std::exchange(记录.锁定怪物, 0), 0);
+    // Nobody reads the fighters of a battle without a player (a report takes its copy
+    // before it leaves): they go now, not when the index comes round again 10000
+    // battles later, so the table holds only the battles in play.
+    记录.阵营1 = 阵容列表{};
+    记录.阵营2 = 阵容列表{};
   }
 }
 
@@ -223,6 +228,18 @@ bool 战斗类::清理战斗(net::ConnectionId 连接) {
   连接表_.erase(项);
   离开(索引);
   return 索引 != 0;
+}
+
+战斗类::概况 战斗类::取概况() const {
+  概况 结果;
+  结果.连接 = static_cast<std::int32_t>(连接表_.size());
+  for (std::int32_t 索引 = 1; 索引 <= 取记录数(); ++索引) {
+    const 战斗记录& 记录 = 记录_[索引 - 1];
+    if (连接数_[索引 - 1] > 0) ++结果.战斗;
+    结果.观战 += static_cast<std::int32_t>(记录.观战1.size() + 记录.观战2.size());
+    if (有战斗计时({core::计时类别::战斗回合, 索引})) ++结果.回合计时;
+  }
+  return 结果;
 }
 
 bool 战斗类::首次结束(std::int32_t 索引) {

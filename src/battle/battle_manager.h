@@ -100,6 +100,17 @@ class 战斗类 {
   // The world monsters locked by battles that still map a connection.
   std::set<std::int32_t> 战斗中锁定怪物() const;
 
+  // What the table holds now: battles that still map a player's connection, the mapped
+  // connections, the spectators of every record, and the armed round timers. The stop
+  // logs it: once every player has left, each of them must be 0.
+  struct 概况 {
+    std::int32_t 战斗 = 0;
+    std::int32_t 连接 = 0;
+    std::int32_t 观战 = 0;
+    std::int32_t 回合计时 = 0;
+  };
+  概况 取概况() const;
+
   // Whether the member's connection is mapped to this battle: what the sends and the
   // wait for the round's actions ask of a player member.
   bool 成员在战斗(std::int32_t 索引, const 阵容成员记录& 成员) const;

@@ -1,9 +1,14 @@
 #include "pets/auto_battle.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "character/document.h"
+#include "core/executor.h"
 #include "core/json_table.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
@@ -33,11 +38,76 @@ std::string 方法键(std::int32_t 战斗者ID) { return std::to_string(战斗�
   return 方法;
 }
 
+// The stored texts the cache has not taken yet, newest per key, and whether a worker is
+// writing them: one writer at a time keeps each key's writes in their order.
+struct 待写方法 {
+  std::mutex mutex;
+  std::condition_variable 写完;
+  std::map<std::string, std::pair<std::string, std::uint32_t>> 待写;
+  bool 写入中 = false;
+};
+
+待写方法& 待写() {
+  static 待写方法 d;
+  return d;
+}
+
+// A text still waiting for the cache, by key.
+std::optional<std::string> 待写文本(const std::string& 键) {
+  std::lock_guard lock(待写().mutex);
+  const auto 项 = 待写().待写.find(键);
+  if (项 == 待写().待写.end()) return std::nullopt;
+  return 项->second.first;
+}
+
+// The writer: takes what waits, writes it, and goes on until nothing waits. A text stays
+// readable from the queue until the cache has it.
+void 写出待写方法() {
+  for (;;) {
+    std::map<std::string, std::pair<std::string, std::uint32_t>> 批;
+    {
+      std::lock_guard lock(待写().mutex);
+      if (待写().待写.empty()) {
+        待写().写入中 = false;
+        待写().写完.notify_all();
+        return;
+      }
+      批 = 待写().待写;
+    }
+    for (const auto& [键, 值] : 批) 文档缓存().set(键, 值.first, 值.second);
+    std::lock_guard lock(待写().mutex);
+    // A newer text of the key came meanwhile: it is written on the next pass.
+    for (const auto& [键, 值] : 批) {
+      const auto 项 = 待写().待写.find(键);
+      if (项 != 待写().待写.end() && 项->second == 值) 待写().待写.erase(项);
+    }
+  }
+}
+
 }  // namespace
+
+void 写自动方法(std::int32_t 战斗者ID, std::string 文本, std::uint32_t 有效秒) {
+  {
+    std::lock_guard lock(待写().mutex);
+    待写().待写[方法键(战斗者ID)] = {std::move(文本), 有效秒};
+    if (待写().写入中) return;
+    待写().写入中 = true;
+  }
+  // Without a running pool (start-up, tests) the write is made here.
+  if (!core::post_worker(写出待写方法)) 写出待写方法();
+}
+
+void 等待自动方法写完() {
+  std::unique_lock lock(待写().mutex);
+  待写().写完.wait(lock, [] { return !待写().写入中; });
+}
 
 void ID取自动方法(std::int32_t 战斗者ID, std::int32_t& 方式, std::int32_t& 技能) {
   TRACE_ROUTINE("ID取自动方法");
-  const 自动方法 方法 = 读方法(文档缓存().get(方法键(战斗者ID)));
+  const std::string 键 = 方法键(战斗者ID);
+  std::optional<std::string> 文本 = 待写文本(键);
+  if (!文本) 文本 = 文档缓存().get(键);
+  const 自动方法 方法 = 读方法(文本);
   方式 = 方法.方式;
   技能 = 方法.技能;
 }
@@ -50,7 +120,16 @@ std::vector<自动方法> ID取自动方法(std::span<const std::int32_t> 战斗
   std::vector<自动方法> 方法;
   方法.reserve(键.size());
   if (键.empty()) return 方法;
-  for (const std::optional<std::string>& 文本 : 文档缓存().get_many(键)) 方法.push_back(读方法(文本));
+  // What still waits for the cache is newer than what the cache holds.
+  std::vector<std::optional<std::string>> 文本(键.size());
+  for (std::size_t i = 0; i < 键.size(); ++i) 文本[i] = 待写文本(键[i]);
+  if (std::any_of(文本.begin(), 文本.end(), [](const auto& t) { return !t.has_value(); })) {
+    const std::vector<std::optional<std::string>> 读到 = 文档缓存().get_many(键);
+    for (std::size_t i = 0; i < 键.size() && i < 读到.size(); ++i) {
+      if (!文本[i]) 文本[i] = 读到[i];
+    }
+  }
+  for (const std::optional<std::string>& t : 文本) 方法.push_back(读方法(t));
   return 方法;
 }
 

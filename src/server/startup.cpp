@@ -58,6 +58,7 @@
 #include "session/login_guard.h"
 #include "net/network_events.h"
 #include "net/tcp_server.h"
+#include "pets/auto_battle.h"
 #include "pets/commands.h"
 #include "pets/pet_ids.h"
 #include "server/hooks.h"
@@ -320,11 +321,23 @@ void 启动序列() {
   内存_优化();
 }
 
+namespace {
+
+void 记录战斗表概况(std::string_view 何时) {
+  战斗类::概况 概况;
+  run_on_logic([&] { 概况 = 战斗表().取概况(); });
+  输出系统日志(std::string(何时) + ":战斗 " + std::to_string(概况.战斗) + " 连接 " + std::to_string(概况.连接) +
+               " 观战 " + std::to_string(概况.观战) + " 回合计时 " + std::to_string(概况.回合计时));
+}
+
+}  // namespace
+
 bool 停止服务(std::chrono::milliseconds 存档限时) {
   TRACE_ROUTINE("停止服务");
   // Closing the connections logs their players out, which saves them; what is still in
   // the game goes the same way. The saves need the worker pool and the executor, so
   // both stop only once the saves are in the database (or their time ran out).
+  记录战斗表概况("停服时战斗表");
   net::tcp_server().stop();
   // No operator action runs during the stop; the log still reaches standard output.
   console::stop_console();
@@ -332,6 +345,10 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // the logout's save carries the settle.
   if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));
   const bool 全部存了 = 全部存档并下线(存档限时);
+  // Every player has left: a battle, a round timer or a spectator still held is a leak.
+  记录战斗表概况("下线后战斗表");
+  // The automatic actions written behind reach the cache before the pool stops.
+  等待自动方法写完();
   // The logouts left the appearance rows' writes queued: they go in before the pool stops.
   const bool 外观存了 = fashion::等待外观写完(存档限时);
   // Whatever is not in the database now exists only in the cache or in this process: the

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "net/online_fixture.h"
 #include "packets.h"
+#include "pets/auto_battle.h"
 #include "round_double.h"
 #include "support/sample_data.h"
 
@@ -106,6 +107,7 @@ class ActionIntake : public net_test::OnlineTest {
   }
   void clear() override {
     OnlineTest::clear();
+    等待自动方法写完();
     for (int i = 0; i < kCount; ++i) {
       文档缓存().remove(自动方法键(id(i)));
       文档缓存().remove(自动方法键(pet(i)));
@@ -257,9 +259,12 @@ TEST_F(ActionIntake, AnAcknowledgedActionIsKeptAsTheAutomaticOne) {
   fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({monster()}));
   act(a, id(0), kMonster, 4, 7);  // an item: not kept
   received(a);
+  等待自动方法写完();
   EXPECT_FALSE(文档缓存().get(自动方法键(id(0))).has_value());
   act(a, id(0), kMonster, 16, 41);
   received(a);
+  // Written behind: the cache has it once the writer is done.
+  等待自动方法写完();
   EXPECT_EQ(配置表::from_text(文档缓存().get(自动方法键(id(0))).value_or("")).dump(), R"({"方式":3,"技能":41})");
   const auto ttl = test_support::raw_cache_ttl(settings_.cache_port, core::utf8_to_gbk(自动方法键(id(0))));
   ASSERT_TRUE(ttl.has_value());
@@ -440,6 +445,7 @@ TEST_F(ActionIntake, RefusedActionsSendAndStoreNothing) {
     EXPECT_EQ(member(index, who).待出手, 0) << who;
     EXPECT_EQ(member(index, who).动作类型, 0) << who;
   }
+  等待自动方法写完();
   for (const std::int32_t who : {id(0), id(1), pet(1), id(2), id(3)}) {
     EXPECT_FALSE(文档缓存().get(自动方法键(who)).has_value()) << who;
   }

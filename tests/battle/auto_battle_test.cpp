@@ -98,6 +98,7 @@ class PersonalAutoBattle : public battle_test::OnlineBattle {
 
   void clear() override {
     OnlineBattle::clear();
+    等待自动方法写完();
     for (int i = 0; i < kCount; ++i) {
       文档缓存().remove(自动方法键(id(i)));
       文档缓存().remove(自动方法键(pet(i)));
@@ -338,6 +339,7 @@ TEST_F(PersonalAutoBattle, TheMethodPacketStoresOnlyTheSendersFighters) {
     ASSERT_TRUE(a.send_packet_hex("80 D8 " + be32(c.actor) + " " + c.tail));
     if (!c.stored) {
       EXPECT_TRUE(a.no_reply_within(500ms));
+      等待自动方法写完();
       EXPECT_FALSE(文档缓存().get(自动方法键(c.actor)).has_value());
       continue;
     }
@@ -345,6 +347,7 @@ TEST_F(PersonalAutoBattle, TheMethodPacketStoresOnlyTheSendersFighters) {
     发送缓冲 reply;
     宠物_取自动战斗(reply, c.actor, 0);
     EXPECT_EQ(seen, battle_test::payloads(reply));
+    等待自动方法写完();
     const 配置表 method = 配置表::from_text(文档缓存().get(自动方法键(c.actor)).value_or(""));
     EXPECT_EQ(method.integer("方式"), c.method);
     EXPECT_EQ(method.integer("技能"), c.skill);

@@ -37,6 +37,21 @@ TEST_F(BattleRegistration, IndexesGoRoundPassingLiveBattles) {
   EXPECT_EQ(register_battle(side({player(31, 3031)}), side({monster(1)})), 7);
 }
 
+// A battle's fighters stay while a player still fights it, and go with its last player:
+// 10,000 finished battles must not hold their line-ups until their indexes come round.
+TEST_F(BattleRegistration, FightersGoWithTheLastPlayer) {
+  ASSERT_EQ(register_battle(side({player(11, 3001), player(12, 3002)}), side({monster(1), monster(2)})), 1);
+  战斗记录 r;
+  ASSERT_TRUE(战斗表().清理战斗(11));
+  ASSERT_TRUE(战斗表().取成员(1, r));
+  EXPECT_EQ(r.阵营1.size(), 2u);
+  EXPECT_EQ(r.阵营2.size(), 2u);
+  ASSERT_TRUE(战斗表().清理战斗(12));
+  ASSERT_TRUE(战斗表().取成员(1, r));
+  EXPECT_TRUE(r.阵营1.empty());
+  EXPECT_TRUE(r.阵营2.empty());
+}
+
 TEST_F(BattleRegistration, ReusedRecordIsTheNewBattleOnly) {
   ASSERT_EQ(register_battle(side({player(11, 3001), member(k类别宠物, 7001)}), side({monster(1), monster(2)}),
                             "旧战斗", 55),

@@ -12,6 +12,7 @@
 #include "character/request_fixture.h"
 #include "character/save_cycle.h"
 #include "net/packet_reader.h"
+#include "pets/auto_battle.h"
 #include "support/sample_data.h"
 
 namespace pets_test {
@@ -46,6 +47,7 @@ class PetTest : public character_test::RequestTest {
   // The characters' auto-battle entries go with their documents.
   void clear() override {
     RequestTest::clear();
+    等待自动方法写完();
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "自动"));
   }
   // A stone set or taken out asks for the character's save, which runs on the pool after

@@ -50,6 +50,16 @@ const char* usage =
     "  --walk S              with --play, seconds between a player's walks, 1 to 600 (5)\n"
     "  --click S             with --play, seconds between its NPC clicks, 1 to 3600 (30)\n"
     "  --item S              with --play, seconds between its item uses, 1 to 3600 (30)\n"
+"  --fight               at rest, fight: pairs spar (1012, a 3202 every round, some\n"
+    "                        pairs on auto battle), some players walk into the map's\n"
+    "                        monsters on auto battle; battles end by their own rules\n"
+    "  --fight-pause S       seconds between a pair's fights, 1 to 600 (3)\n"
+    "  --battles N           with --fight: the pairs fight quickly until N battles have\n"
+    "                        ended, then the run ends once nobody fights, 1 to 1000000\n"
+    "  --team                at rest, teams of five: the leader invites, walks, and\n"
+    "                        moves its members behind it (40AE)\n"
+    "  --chat                at rest, a chat line on the team's or the map's channel\n"
+    "  --chat-period S       seconds between a player's chat lines, 1 to 3600 (30)\n"
     "  --threads N           threads receiving for the players, 1 to 32 (4)\n";
 
 bool parse_int(std::string_view text, long low, long high, long& out) {
@@ -89,6 +99,9 @@ constexpr NumberOption number_options[] = {
     {"--walk", 1, 600, [](loadbot::Options& o, long n) { o.walk_period = seconds(n); }},
     {"--click", 1, 3600, [](loadbot::Options& o, long n) { o.click_period = seconds(n); }},
     {"--item", 1, 3600, [](loadbot::Options& o, long n) { o.item_period = seconds(n); }},
+    {"--fight-pause", 1, 600, [](loadbot::Options& o, long n) { o.fight_pause = seconds(n); }},
+    {"--battles", 1, 1'000'000, [](loadbot::Options& o, long n) { o.battles = static_cast<int>(n); }},
+    {"--chat-period", 1, 3600, [](loadbot::Options& o, long n) { o.chat_period = seconds(n); }},
     {"--threads", 1, 32, [](loadbot::Options& o, long n) { o.threads = static_cast<int>(n); }},
     {"--server-pid", 1, 1L << 22, [](loadbot::Options& o, long n) { o.server_pid = static_cast<int>(n); }},
 };
@@ -105,8 +118,8 @@ bool parse(int argc, char** argv, Parsed& p) {
       o.stop_server = true;
       continue;
     }
-    if (name == "--play") {
-      o.play = true;
+    if (name == "--play" || name == "--fight" || name == "--team" || name == "--chat") {
+      (name == "--play" ? o.play : name == "--fight" ? o.fight : name == "--team" ? o.team : o.chat) = true;
       continue;
     }
     if (i + 1 >= argc) {

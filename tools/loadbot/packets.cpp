@@ -89,6 +89,91 @@ namespace {
   return w.取封包();
 }
 
+字节集 spar_request(std::int32_t target) {
+  封包写入类 w;
+  w.写短整数(spar_request_command, true);
+  w.写整数(target, true);
+  w.写短整数(0, true);
+  w.写文本("");
+  return w.取封包();
+}
+
+字节集 battle_action(std::int32_t actor, std::int32_t target, std::int32_t kind, std::int32_t skill) {
+  封包写入类 w;
+  w.写短整数(action_command, true);
+  w.写整数(actor, true);
+  w.写整数(target, true);
+  w.写整数(kind, true);
+  w.写整数(skill, true);
+  w.写文本("");
+  w.写文本("");
+  w.写短整数(0, true);
+  return w.取封包();
+}
+
+字节集 return_after_playback() {
+  封包写入类 w;
+  w.写短整数(return_check, true);
+  return w.取封包();
+}
+
+字节集 auto_switch(bool on) {
+  封包写入类 w;
+  w.写短整数(second_header, true);
+  w.写短整数(37, true);
+  w.写文本(on ? "1" : "0");
+  return w.取封包();
+}
+
+字节集 incense_off() {
+  封包写入类 w;
+  w.写短整数(second_header, true);
+  w.写短整数(20009, true);
+  return w.取封包();
+}
+
+字节集 team_invite(std::string_view name, std::int32_t id) {
+  封包写入类 w;
+  w.写短整数(team_request, true);
+  w.写文本_短长度(name, true, true);
+  w.写整数(id, true);
+  w.写文本_短长度("invite_join", true, true);
+  return w.取封包();
+}
+
+字节集 team_accept_invitation(std::string_view inviter) {
+  封包写入类 w;
+  w.写短整数(team_accept, true);
+  w.写文本_短长度(inviter, true, true);
+  w.写文本_短长度("invite_join", true, true);
+  return w.取封包();
+}
+
+字节集 team_move(std::int32_t member, std::int32_t map, std::int32_t x, std::int32_t y, std::int32_t z) {
+  封包写入类 w;
+  w.写短整数(team_move_command, true);
+  w.写整数(member, true);
+  w.写整数(map, true);
+  w.写短整数(x, true);
+  w.写短整数(y, true);
+  w.写短整数(z, true);
+  return w.取封包();
+}
+
+字节集 chat(std::int32_t channel, std::string_view text) {
+  封包写入类 w;
+  w.写短整数(chat_input, true);
+  w.写短整数(channel, true);
+  w.写整数(0, true);
+  w.写文本_短长度(text, true, true);
+  w.写短整数(0, true);
+  w.写文本("");
+  w.写字节(0);
+  w.写短整数(0, true);
+  w.写短整数(0, true);
+  return w.取封包();
+}
+
 std::int32_t int32_at(std::span<const std::uint8_t> frame, std::size_t offset) {
   const std::size_t at = 12 + offset;
   if (frame.size() < at + 4) return 0;
@@ -151,5 +236,13 @@ std::string notice_text(std::span<const std::uint8_t> frame) {
 }
 
 std::string tip_text(std::span<const std::uint8_t> frame) { return reader_behind_command(frame).读文本_短长度(); }
+
+std::pair<std::string, std::string> card_of(std::span<const std::uint8_t> frame) {
+  auto r = reader_behind_command(frame);
+  r.跳过(2);
+  std::string name = r.读文本();
+  std::string kind = r.读文本();
+  return {std::move(name), std::move(kind)};
+}
 
 }  // namespace loadbot::packets

@@ -64,6 +64,14 @@ struct MapNpc {
   std::vector<std::string> options;
 };
 
+// The tips with which the server refuses a chat line.
+bool is_chat_refusal(std::string_view tip) {
+  for (std::string_view word : {"禁止喊话", "非法字符", "聊天功能", "禁言"}) {
+    if (tip.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // The options in the square brackets of a dialog text ("…[买卖][离开]"); an option of the
 // form "shown/sent" is sent as its second half.
 std::vector<std::string> dialog_options(const std::string& text) {
@@ -136,6 +144,10 @@ struct Lane {
   std::vector<std::shared_ptr<Bot>> bots;
   std::map<std::int32_t, std::vector<MapNpc>> npcs;
   std::string run_dir;
+  // The lane's players in a battle now, read by the main thread each second of the rest.
+  std::atomic<int> in_battle{0};
+  // Sparring battles ended, counted by their requesters.
+  std::atomic<int> spars_ended{0};
 
   const std::vector<MapNpc>& npcs_of(std::int32_t map) {
     auto found = npcs.find(map);
@@ -155,21 +167,37 @@ class Bot : public std::enable_shared_from_this<Bot> {
   // The oldest request still without its reply, when it is older than the limit.
   std::optional<Kind> overdue(clock::time_point now, clock::duration limit) const;
   void fail(const std::string& text);
-  // With --play, once everyone rests: the walks, clicks and item uses begin.
+  // Once everyone rests: the walks, clicks and item uses of --play, the fights, the
+  // teams and the chat begin.
   void begin_play();
+
+  // What the player does with --fight and --team. Its mates are its sparring partner, or
+  // the other four of its team, all on its lane.
+  enum class Role { player, spar_requester, spar_target, monster_walker, team_leader, team_member };
+  void assign(Role role, bool by_hand, std::vector<Bot*> mates) {
+    part_ = role;
+    by_hand_ = by_hand;
+    mates_ = std::move(mates);
+  }
 
  private:
   struct Waiting {
     Kind kind;
     std::uint16_t reply;
     clock::time_point sent;
+    std::int32_t subject = 0;  // for a 402F, the id of the one whose step answers it
   };
 
   void read();
   void on_packet(std::span<const std::uint8_t> frame, clock::time_point first_byte);
-  void send(Kind kind, std::uint16_t reply, 字节集 bytes);
+  void send(Kind kind, std::uint16_t reply, 字节集 bytes, std::int32_t subject = 0);
+  // A request that waits for no reply of its own.
+  void send_only(字节集 bytes);
   void write_next();
-  bool answered(std::uint16_t reply, clock::time_point first_byte);
+  bool answered(std::uint16_t reply, clock::time_point first_byte, std::int32_t subject = 0);
+  std::vector<Waiting>::iterator waiting_for(Kind kind) {
+    return std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.kind == kind; });
+  }
   void on_role_list(std::span<const std::uint8_t> frame);
   void begin_rest(std::span<const std::uint8_t> a031);
   void repeat(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, Kind kind,
@@ -181,6 +209,20 @@ class Bot : public std::enable_shared_from_this<Bot> {
   void click();
   void pick_option();
   void use_item();
+  // After a pause of low to high milliseconds, the step, while the player is in the game.
+  void after(asio::steady_timer& timer, int low_ms, int high_ms, void (*step)(Bot&));
+  void spar();
+  void invite();
+  void say();
+  void on_battle_start(clock::time_point first_byte);
+  void on_round_open();
+  void act();
+  void on_round_result(clock::time_point first_byte);
+  void on_battle_end(clock::time_point first_byte);
+  void on_tip(std::span<const std::uint8_t> frame);
+  void on_card(std::span<const std::uint8_t> frame);
+  void on_chat(std::span<const std::uint8_t> frame, clock::time_point first_byte);
+  bool fights_by_role() const { return part_ == Role::spar_requester || part_ == Role::spar_target; }
   void seen(std::uint16_t command, std::span<const std::uint8_t> frame);
 
   // The players that reached the game or closed: counted once each.
@@ -197,6 +239,8 @@ class Bot : public std::enable_shared_from_this<Bot> {
   asio::steady_timer click_timer_;
   asio::steady_timer option_timer_;
   asio::steady_timer item_timer_;
+  asio::steady_timer fight_timer_;
+  asio::steady_timer chat_timer_;
   Stage stage_ = Stage::connecting;
   std::array<std::uint8_t, 16384> chunk_{};
   FrameCutter cutter_;
@@ -211,6 +255,20 @@ class Bot : public std::enable_shared_from_this<Bot> {
   std::int32_t x_ = 0;
   std::int32_t y_ = 0;
   std::int32_t dialog_npc_ = 0;
+
+  Role part_ = Role::player;
+  bool by_hand_ = false;  // sends its own actions; else its auto battle is switched on
+  std::vector<Bot*> mates_;
+  bool switch_sent_ = false;
+  bool in_battle_ = false;
+  bool round_open_ = false;  // the round's control packet came; its result has not
+  int round_ = 0;            // rounds opened in this battle
+  int acted_round_ = 0;
+  clock::time_point acted_at_{};
+  bool joined_ = false;  // a team member in its leader's team
+  std::int32_t last_x_ = 0;
+  std::int32_t last_y_ = 0;
+  int lines_ = 0;
 };
 
 class Runner {
@@ -246,6 +304,7 @@ class Runner {
       bots_.push_back(std::make_shared<Bot>(*this, lane, options_.sid_base + static_cast<std::uint32_t>(i)));
       lane.bots.push_back(bots_.back());
     }
+    for (auto& lane : lanes_) assign_roles(*lane);
     started_ = clock::now();
     stats_.first_connect = started_;
     if (options_.server_pid > 0) stats_.server_at_first_connect = sample_process(options_.server_pid);
@@ -308,12 +367,60 @@ class Runner {
       begin_rest();
     }
     if (phase() == Phase::stopping) check_server_gone();
+    if (phase() == Phase::resting && now - last_battle_sample_ >= std::chrono::seconds(1)) {
+      last_battle_sample_ = now;
+      int n = 0;
+      for (const auto& lane : lanes_) n += lane->in_battle.load(std::memory_order_relaxed);
+      battle_samples_.push_back(n);
+      if (options_.battles > 0 && spars_ended() >= options_.battles && n == 0) {
+        std::cerr << "loadbot: " << spars_ended() << " battles ended, nobody fights\n";
+        finish();
+      }
+    }
     tick_.expires_after(milliseconds(10));
     tick_.async_wait([this](const boost::system::error_code& ec) {
       if (!ec) on_tick();
     });
   }
 
+  // Each lane's players in blocks of ten: with --team the first five a team (the first its
+  // leader); with --fight two sparring pairs (the first by hand, the second on auto
+  // battle) and one walker who meets the map's monsters on auto battle.
+  void assign_roles(Lane& lane) {
+    using Role = Bot::Role;
+    auto& bots = lane.bots;
+    for (std::size_t block = 0; block + 10 <= bots.size(); block += 10) {
+      auto at = [&](std::size_t i) { return bots[block + i].get(); };
+      if (options_.team) {
+        for (std::size_t i = 0; i < 5; ++i) {
+          std::vector<Bot*> mates;
+          for (std::size_t j = 0; j < 5; ++j)
+            if (j != i) mates.push_back(at(j));
+          at(i)->assign(i == 0 ? Role::team_leader : Role::team_member, true, std::move(mates));
+        }
+      }
+      if (options_.fight) {
+        for (std::size_t first : {5, 7}) {
+          const bool by_hand = first == 5;
+          at(first)->assign(Role::spar_requester, by_hand, {at(first + 1)});
+          at(first + 1)->assign(Role::spar_target, by_hand, {at(first)});
+        }
+        at(9)->assign(Role::monster_walker, false, {});
+      }
+    }
+  }
+
+  int spars_ended() const {
+    int n = 0;
+    for (const auto& lane : lanes_) n += lane->spars_ended.load(std::memory_order_relaxed);
+    return n;
+  }
+
+ public:
+  // With --battles: whether the next sparring battle may start.
+  bool more_battles() const { return options_.battles == 0 || spars_ended() < options_.battles; }
+
+ private:
   Lane& lane_of(std::size_t player) { return *lanes_[player % lanes_.size()]; }
 
   Traffic traffic_now() const {
@@ -328,10 +435,12 @@ class Runner {
     stats_.rest_start = clock::now();
     stats_.traffic_at_rest_start = traffic_now();
     if (options_.server_pid > 0) stats_.server_at_rest_start = sample_process(options_.server_pid);
-    std::cerr << "loadbot: " << entered_.load() << " in the game; " << (options_.play ? "playing" : "resting")
+    std::cerr << "loadbot: " << entered_.load() << " in the game; "
+              << (options_.play || options_.fight || options_.team || options_.chat ? "playing" : "resting")
               << " for " << options_.duration.count() << " s\n";
     for (auto& lane : lanes_) {
-      asio::post(lane->io, [l = lane.get(), start = stats_.rest_start, play = options_.play] {
+      const bool play = options_.play || options_.fight || options_.team || options_.chat;
+      asio::post(lane->io, [l = lane.get(), start = stats_.rest_start, play] {
         l->stats.rested = true;
         l->stats.rest_start = start;
         if (play) {
@@ -353,6 +462,13 @@ class Runner {
     rest_timer_.cancel();
     stats_.rest_end = clock::now();
     stats_.traffic_at_rest_end = traffic_now();
+    if (!battle_samples_.empty()) {
+      stats_.in_battle_min = *std::min_element(battle_samples_.begin(), battle_samples_.end());
+      stats_.in_battle_max = *std::max_element(battle_samples_.begin(), battle_samples_.end());
+      double sum = 0;
+      for (int n : battle_samples_) sum += n;
+      stats_.in_battle_mean = sum / static_cast<double>(battle_samples_.size());
+    }
     if (options_.server_pid > 0) stats_.server_at_rest_end = sample_process(options_.server_pid);
     if (options_.stop_server && options_.server_pid > 0) {
       phase_ = Phase::stopping;
@@ -409,6 +525,11 @@ class Runner {
     for (const auto& [text, n] : l.errors) stats_.errors[text] += n;
     for (const auto& [stage, n] : l.disconnects) stats_.disconnects[stage] += n;
     stats_.closed_by_server_stop += l.closed_by_server_stop;
+    stats_.battles_started += l.battles_started;
+    stats_.battles_ended += l.battles_ended;
+    stats_.battles_met += l.battles_met;
+    for (const auto& [text, n] : l.refusals) stats_.refusals[text] += n;
+    stats_.team_joins += l.team_joins;
     stats_.last_login = std::max(stats_.last_login, l.last_login);
     stats_.last_enter = std::max(stats_.last_enter, l.last_enter);
     stats_.at_rest.insert(stats_.at_rest.end(), l.at_rest.begin(), l.at_rest.end());
@@ -430,6 +551,8 @@ class Runner {
   std::atomic<int> settled_{0};
   clock::time_point started_{};
   clock::time_point stop_sent_{};
+  clock::time_point last_battle_sample_{};
+  std::vector<int> battle_samples_;
 };
 
 Bot::Bot(Runner& runner, Lane& lane, std::uint32_t sid)
@@ -442,7 +565,9 @@ Bot::Bot(Runner& runner, Lane& lane, std::uint32_t sid)
       walk_timer_(lane.io),
       click_timer_(lane.io),
       option_timer_(lane.io),
-      item_timer_(lane.io) {}
+      item_timer_(lane.io),
+      fight_timer_(lane.io),
+      chat_timer_(lane.io) {}
 
 void Bot::settle() {
   if (settled_) return;
@@ -474,6 +599,12 @@ void Bot::close() {
   click_timer_.cancel();
   option_timer_.cancel();
   item_timer_.cancel();
+  fight_timer_.cancel();
+  chat_timer_.cancel();
+  if (in_battle_) {
+    in_battle_ = false;
+    --lane_.in_battle;
+  }
   boost::system::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -520,8 +651,12 @@ void Bot::read() {
   });
 }
 
-void Bot::send(Kind kind, std::uint16_t reply, 字节集 bytes) {
-  waiting_.push_back({kind, reply, clock::now()});
+void Bot::send(Kind kind, std::uint16_t reply, 字节集 bytes, std::int32_t subject) {
+  waiting_.push_back({kind, reply, clock::now(), subject});
+  send_only(std::move(bytes));
+}
+
+void Bot::send_only(字节集 bytes) {
   lane_.traffic.bytes_out += bytes.size();
   ++lane_.traffic.packets_out;
   outgoing_.push_back(std::move(bytes));
@@ -542,8 +677,9 @@ void Bot::write_next() {
 
 // Takes the oldest request that this reply answers off the waiting list and records its
 // latency. False when no request waits for it.
-bool Bot::answered(std::uint16_t reply, clock::time_point first_byte) {
-  auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.reply == reply; });
+bool Bot::answered(std::uint16_t reply, clock::time_point first_byte, std::int32_t subject) {
+  auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                         [&](const Waiting& w) { return w.reply == reply && w.subject == subject; });
   if (it == waiting_.end()) return false;
   lane_.stats.record(it->kind, it->sent, first_byte);
   waiting_.erase(it);
@@ -592,8 +728,25 @@ void Bot::on_packet(std::span<const std::uint8_t> frame, clock::time_point first
         answered(command, first_byte);
       } else if (command == packets::time_reply || command == packets::dialog_closed) {
         answered(command, first_byte);
-      } else if (command == packets::walk_broadcast && packets::int32_at(frame, 4) == character_id_) {
+      } else if (command == packets::walk_broadcast) {
+        // The walker's own step, or a member's that its leader moved.
+        answered(command, first_byte, packets::int32_at(frame, 4));
+      } else if (command == packets::battle_screen) {
+        on_battle_start(first_byte);
+      } else if (command == packets::battle_control) {
+        on_round_open();
+      } else if (command == packets::round_step) {
+        on_round_result(first_byte);
+      } else if (command == packets::round_marker) {
         answered(command, first_byte);
+      } else if (command == packets::battle_end) {
+        on_battle_end(first_byte);
+      } else if (command == packets::text_tip) {
+        on_tip(frame);
+      } else if (command == packets::team_card) {
+        on_card(frame);
+      } else if (command == packets::chat_line) {
+        on_chat(frame, first_byte);
       } else if (command == packets::npc_dialog && answered(command, first_byte)) {
         // The player reads the dialog for a moment, then picks an option.
         dialog_npc_ = packets::int32_at(frame, 0);
@@ -686,9 +839,19 @@ void Bot::begin_play() {
     return milliseconds(spread(lane_.random));
   };
   const Options& o = runner_.options();
-  every(walk_timer_, now + phase_in(o.walk_period), o.walk_period, [](Bot& bot) { bot.walk(); });
-  every(click_timer_, now + phase_in(o.click_period), o.click_period, [](Bot& bot) { bot.click(); });
-  every(item_timer_, now + phase_in(o.item_period), o.item_period, [](Bot& bot) { bot.use_item(); });
+  // A sparring pair fights instead of walking; a team member follows its leader.
+  const bool playing = o.play && !fights_by_role();
+  const bool walks = (playing && part_ != Role::team_member) || part_ == Role::monster_walker || part_ == Role::team_leader;
+  // The incense a character enters with keeps the monsters away: who means to meet them
+  // puts it out, as a player does.
+  if (part_ == Role::monster_walker || part_ == Role::team_leader) send_only(packets::incense_off());
+  if (walks) every(walk_timer_, now + phase_in(o.walk_period), o.walk_period, [](Bot& bot) { bot.walk(); });
+  if (playing && part_ != Role::team_member)
+    every(click_timer_, now + phase_in(o.click_period), o.click_period, [](Bot& bot) { bot.click(); });
+  if (playing) every(item_timer_, now + phase_in(o.item_period), o.item_period, [](Bot& bot) { bot.use_item(); });
+  if (o.chat) every(chat_timer_, now + phase_in(o.chat_period), o.chat_period, [](Bot& bot) { bot.say(); });
+  if (part_ == Role::spar_requester) after(fight_timer_, 0, 3000, [](Bot& bot) { bot.spar(); });
+  if (part_ == Role::team_leader) after(fight_timer_, 0, 2000, [](Bot& bot) { bot.invite(); });
 }
 
 void Bot::every(asio::steady_timer& timer, clock::time_point at, std::chrono::seconds period, void (*step)(Bot&)) {
@@ -702,17 +865,41 @@ void Bot::every(asio::steady_timer& timer, clock::time_point at, std::chrono::se
   });
 }
 
-// A few steps from where the character stands, kept on the map's usual ground.
+void Bot::after(asio::steady_timer& timer, int low_ms, int high_ms, void (*step)(Bot&)) {
+  timer.expires_after(milliseconds(std::uniform_int_distribution<int>(low_ms, high_ms)(lane_.random)));
+  timer.async_wait([self = shared_from_this(), step](const boost::system::error_code& ec) {
+    if (ec || self->stage_ != Stage::in_game || self->runner_.phase() != Phase::resting) return;
+    step(*self);
+  });
+}
+
+// A few steps from where the character stands, kept on the map's usual ground. A leader
+// walks once its whole team is out of battle, and moves each member that joined onto the
+// place it leaves, as the leader's client does.
 void Bot::walk() {
-  if (character_id_ == 0 || map_ == 0) return;
+  if (character_id_ == 0 || map_ == 0 || in_battle_) return;
+  if (part_ == Role::team_leader &&
+      std::any_of(mates_.begin(), mates_.end(), [](const Bot* m) { return m->joined_ && m->in_battle_; }))
+    return;
+  last_x_ = x_;
+  last_y_ = y_;
   std::uniform_int_distribution<int> step(-3, 3);
   x_ = std::clamp(x_ + step(lane_.random), 10, 100);
   y_ = std::clamp(y_ + step(lane_.random), 10, 100);
   const int facing = std::uniform_int_distribution<int>(1, 8)(lane_.random);
-  send(Kind::walk, packets::walk_broadcast, packets::walk(character_id_, map_, x_, y_, facing));
+  send(Kind::walk, packets::walk_broadcast, packets::walk(character_id_, map_, x_, y_, facing), character_id_);
+  if (part_ != Role::team_leader) return;
+  for (Bot* member : mates_) {
+    if (!member->joined_ || member->stage_ != Stage::in_game) continue;
+    send(Kind::team_follow, packets::walk_broadcast,
+         packets::team_move(member->character_id_, map_, last_x_, last_y_, facing), member->character_id_);
+  }
 }
 
+// Not in a battle, nor while a walk is unanswered: the walk may have met monsters, whose
+// battle start comes before the step.
 void Bot::click() {
+  if (in_battle_ || waiting_for(Kind::walk) != waiting_.end()) return;
   const std::vector<MapNpc>& npcs = lane_.npcs_of(map_);
   if (npcs.empty()) return;
   const MapNpc& npc = npcs[std::uniform_int_distribution<std::size_t>(0, npcs.size() - 1)(lane_.random)];
@@ -720,7 +907,7 @@ void Bot::click() {
 }
 
 void Bot::pick_option() {
-  if (stage_ != Stage::in_game || runner_.phase() != Phase::resting) return;
+  if (stage_ != Stage::in_game || runner_.phase() != Phase::resting || in_battle_) return;
   for (const MapNpc& npc : lane_.npcs_of(map_)) {
     if (npc.id != dialog_npc_ || npc.options.empty()) continue;
     const std::string& option =
@@ -733,13 +920,169 @@ void Bot::pick_option() {
 // The first bag slot, one unit. A use that does nothing sends nothing, so a time request
 // behind it tells when the server has handled it (one session's packets run in order).
 void Bot::use_item() {
+  if (in_battle_) return;
   constexpr std::int32_t first_bag_slot = 41;
-  字节集 use = packets::use_item(first_bag_slot, 1);
-  lane_.traffic.bytes_out += use.size();
-  ++lane_.traffic.packets_out;
-  outgoing_.push_back(std::move(use));
-  if (outgoing_.size() == 1) write_next();
+  send_only(packets::use_item(first_bag_slot, 1));
   send(Kind::item_use, packets::time_reply, packets::time_request());
+}
+
+// The requester challenges its partner once both are out of battle; a partner still
+// reporting its last round is waited for.
+void Bot::spar() {
+  Bot* partner = mates_.empty() ? nullptr : mates_.front();
+  if (in_battle_ || waiting_for(Kind::battle_start) != waiting_.end() || !runner_.more_battles()) return;
+  if (partner == nullptr || partner->stage_ != Stage::in_game || partner->character_id_ == 0 || partner->in_battle_) {
+    after(fight_timer_, 1000, 2000, [](Bot& bot) { bot.spar(); });
+    return;
+  }
+  send(Kind::battle_start, packets::battle_screen, packets::spar_request(partner->character_id_));
+}
+
+// The leader invites each member not yet in its team; the first invitation founds it.
+void Bot::invite() {
+  bool missing = false;
+  for (Bot* member : mates_) {
+    if (member->joined_ || member->stage_ != Stage::in_game || member->character_id_ == 0) continue;
+    missing = true;
+    if (!in_battle_ && !member->in_battle_) send_only(packets::team_invite(member->role_, member->character_id_));
+  }
+  if (missing) after(fight_timer_, 4000, 6000, [](Bot& bot) { bot.invite(); });
+}
+
+void Bot::say() {
+  static constexpr const char* lines[] = {"anyone for a fight", "nice weather today", "heading north", "good luck all",
+                                          "who sells potions"};
+  const bool teamed = (part_ == Role::team_member && joined_) ||
+                      (part_ == Role::team_leader &&
+                       std::any_of(mates_.begin(), mates_.end(), [](const Bot* m) { return m->joined_; }));
+  const std::string text = role_ + " says " + lines[lines_++ % std::size(lines)];
+  send(Kind::chat, packets::chat_line, packets::chat(teamed ? packets::channel_team : packets::channel_map, text));
+}
+
+// Another player's line comes as often as one's own: only a line naming this player
+// answers its request.
+void Bot::on_chat(std::span<const std::uint8_t> frame, clock::time_point first_byte) {
+  if (waiting_for(Kind::chat) == waiting_.end()) return;
+  const std::string mark = role_ + " says ";
+  if (std::search(frame.begin(), frame.end(), mark.begin(), mark.end()) != frame.end())
+    answered(packets::chat_line, first_byte);
+}
+
+void Bot::on_battle_start(clock::time_point first_byte) {
+  const bool asked = answered(packets::battle_screen, first_byte);
+  if (in_battle_) return;
+  // Neither asked for nor challenged: a walk met the map's monsters.
+  if (!asked && part_ != Role::spar_target) ++lane_.stats.battles_met;
+  in_battle_ = true;
+  round_open_ = false;
+  round_ = 0;
+  ++lane_.stats.battles_started;
+  ++lane_.in_battle;
+  // The switch lives in the character's document: set it once, as this player plays.
+  if (!switch_sent_) {
+    switch_sent_ = true;
+    send_only(packets::auto_switch(!by_hand_));
+  }
+}
+
+void Bot::on_round_open() {
+  if (!in_battle_) return;
+  ++round_;
+  round_open_ = true;
+  const bool quick = runner_.options().battles > 0;
+  if (by_hand_) after(fight_timer_, quick ? 0 : 300, quick ? 50 : 1200, [](Bot& bot) { bot.act(); });
+}
+
+// Mostly an attack on the other side (the partner, or a monster the server draws), now
+// and then a spell of the school or the first bag slot's item.
+void Bot::act() {
+  if (!in_battle_ || !round_open_ || character_id_ == 0) return;
+  const int draw = std::uniform_int_distribution<int>(1, 20)(lane_.random);
+  std::int32_t kind = packets::action_attack;
+  std::int32_t skill = 0;
+  if (draw <= 2) {
+    kind = packets::action_spell;
+    skill = 11;
+  } else if (draw == 3) {
+    kind = packets::action_item;
+    skill = 41;
+  }
+  const std::int32_t target = fights_by_role() && !mates_.empty() ? mates_.front()->character_id_ : 0;
+  acted_round_ = round_;
+  acted_at_ = clock::now();
+  send(Kind::round_result, packets::round_step, packets::battle_action(character_id_, target, kind, skill));
+}
+
+// The round's first step: its latency runs from the last action any fighter of this
+// player's battle sent by hand for the round, its own or a mate's. Then the client plays
+// the round back and reports its end.
+void Bot::on_round_result(clock::time_point first_byte) {
+  if (!in_battle_ || !round_open_) return;
+  round_open_ = false;
+  if (auto it = waiting_for(Kind::round_result); it != waiting_.end()) {
+    clock::time_point last = it->sent;
+    for (const Bot* mate : mates_) {
+      if (mate->in_battle_ && mate->acted_round_ == round_ && mate->round_ == round_) last = std::max(last, mate->acted_at_);
+    }
+    lane_.stats.record(Kind::round_result, last, std::max(first_byte, last));
+    waiting_.erase(it);
+  }
+  const bool quick = runner_.options().battles > 0;
+  after(fight_timer_, quick ? 0 : 1000, quick ? 50 : 2000, [](Bot& bot) {
+    if (bot.in_battle_) bot.send(Kind::next_round, packets::round_marker, packets::return_after_playback());
+  });
+}
+
+void Bot::on_battle_end(clock::time_point first_byte) {
+  if (auto it = waiting_for(Kind::next_round); it != waiting_.end()) {
+    lane_.stats.record(Kind::settlement, it->sent, first_byte);
+    waiting_.erase(it);
+  }
+  if (auto it = waiting_for(Kind::round_result); it != waiting_.end()) waiting_.erase(it);
+  if (!in_battle_) return;
+  in_battle_ = false;
+  round_open_ = false;
+  ++lane_.stats.battles_ended;
+  --lane_.in_battle;
+  fight_timer_.cancel();
+  const int pause = static_cast<int>(runner_.options().fight_pause.count()) * 1000;
+  if (part_ != Role::spar_requester) return;
+  ++lane_.spars_ended;
+  if (runner_.more_battles()) after(fight_timer_, pause / 2, pause * 3 / 2, [](Bot& bot) { bot.spar(); });
+}
+
+// A sparring request refused (the other side busy, …) is tried again after a moment; the
+// tip a member gets on joining its leader's team marks it as joined.
+void Bot::on_tip(std::span<const std::uint8_t> frame) {
+  const std::string text = packets::tip_text(frame);
+  // A chat line the server refuses (a character below level 10 or without membership may
+  // not talk) is answered by its tip instead of the line.
+  if (auto it = waiting_for(Kind::chat); it != waiting_.end() && is_chat_refusal(text)) {
+    lane_.stats.record(Kind::chat, it->sent, clock::now());
+    waiting_.erase(it);
+    ++lane_.stats.refusals["chat: " + text];
+    return;
+  }
+  if (auto it = waiting_for(Kind::battle_start); it != waiting_.end() && !in_battle_) {
+    waiting_.erase(it);
+    ++lane_.stats.refusals["sparring: " + text];
+    after(fight_timer_, 1000, 2000, [](Bot& bot) { bot.spar(); });
+    return;
+  }
+  if (part_ == Role::team_member && !joined_ && text == "你加入了一支队伍") {
+    joined_ = true;
+    ++lane_.stats.team_joins;
+  }
+}
+
+// A team member accepts its leader's invitation after a moment's reading.
+void Bot::on_card(std::span<const std::uint8_t> frame) {
+  auto [name, kind] = packets::card_of(frame);
+  if (part_ != Role::team_member || joined_ || kind != "invite_join") return;
+  fight_timer_.expires_after(milliseconds(std::uniform_int_distribution<int>(200, 800)(lane_.random)));
+  fight_timer_.async_wait([self = shared_from_this(), name = std::move(name)](const boost::system::error_code& ec) {
+    if (!ec && self->stage_ == Stage::in_game && !self->joined_) self->send_only(packets::team_accept_invitation(name));
+  });
 }
 
 }  // namespace

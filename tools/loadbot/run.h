@@ -36,6 +36,21 @@ struct Options {
   std::chrono::seconds walk_period{5};
   std::chrono::seconds click_period{30};
   std::chrono::seconds item_period{30};
+  // Battles (--fight): pairs of players spar, by hand or with auto battle, a new fight a
+  // pause after the last; some players walk the map into its monsters and let auto battle
+  // fight them. Any player a walk brings into a battle plays it to its end.
+  bool fight = false;
+  std::chrono::seconds fight_pause{3};
+  // With battles > 0 (--battles N): the pairs fight at a client's quickest pace, no new
+  // fight starts once N sparring battles have ended, and the rest ends when nobody is
+  // left in a battle (at the latest after duration): the check of what N battles leave
+  // behind in the server.
+  int battles = 0;
+  // Teams of five (--team): the leader invites four, walks, and moves them behind it.
+  bool team = false;
+  // A chat line (--chat) every chat_period, on the team channel in a team, else the map's.
+  bool chat = false;
+  std::chrono::seconds chat_period{30};
   // Threads receiving for the players: one alone falls behind the broadcasts of a full
   // map, and its own delay would show as the server's.
   int threads = 4;

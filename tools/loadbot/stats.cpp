@@ -53,6 +53,12 @@ constexpr const char* kind_names[kind_count] = {  // in the order of Kind
     "NPC click (1036 -> 2037)",
     "dialog option (3038 -> 103B)",
     "item use (202C, A030 -> A031)",
+    "battle start (1012 -> 0DFF)",
+    "round result (last 3202 -> 4DF7)",
+    "next round (2204 -> B055)",
+    "battle end (2204 -> 0DFD)",
+    "team follow (40AE -> 402F)",
+    "chat (4062 -> 3FFF or its refusal)",
 };
 
 void print_rates(std::ostream& out, const char* label, const Traffic& from, const Traffic& to, double seconds) {
@@ -139,6 +145,16 @@ void print_report(std::ostream& out, const Stats& s) {
   }
   out << "  totals           sent " << s.traffic.bytes_out << " bytes in " << s.traffic.packets_out << " packets, received "
       << s.traffic.bytes_in << " bytes in " << s.traffic.packets_in << " packets\n";
+
+  if (s.battles_started > 0 || s.team_joins > 0 || !s.refusals.empty()) {
+    out << "\nbattles         " << s.battles_started << " started (" << s.battles_met << " of them met on a walk), "
+        << s.battles_ended << " ended (as each player saw them)\n";
+    out << "  in a battle     least " << s.in_battle_min << ", mean " << fixed(s.in_battle_mean, 1) << ", most "
+        << s.in_battle_max << " players (each second of the rest)\n";
+    for (const auto& [text, count] : s.refusals)
+      out << "  " << lpad(std::to_string(count), 6) << "  refused, " << text << "\n";
+    if (s.team_joins > 0) out << "  team members joined " << s.team_joins << "\n";
+  }
 
   out << "\nerrors          " << s.error_count() << "\n";
   for (const auto& [text, count] : s.errors) out << "  " << lpad(std::to_string(count), 6) << "  " << text << "\n";

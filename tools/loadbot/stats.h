@@ -27,8 +27,16 @@ enum class Kind {
   npc_click,          // 1036 -> 2037
   option,             // 3038 -> 103B (the dialog closes before the option's work)
   item_use,           // 202C, then A030 -> A031 (the use answers only when it does something)
+  // With --fight (and in any battle a walk runs into):
+  battle_start,       // 1012 -> 0DFF, the first packet of the battle screen
+  round_result,       // the round's last 3202 of the side -> 4DF7, the round's first step
+  next_round,         // 2204 -> B055, the next round's marker, while the battle goes on
+  settlement,         // 2204 -> 0DFD, the end of the battle, with its settlement
+  // With --team and --chat:
+  team_follow,        // 40AE -> the 402F of the member the leader moves
+  chat,               // 4062 -> the 3FFF that carries the sender's own line, or the refusal tip
 };
-inline constexpr std::size_t kind_count = 11;
+inline constexpr std::size_t kind_count = 17;
 
 const char* kind_name(Kind kind);
 
@@ -59,6 +67,19 @@ struct Stats {
   std::map<std::string, int> errors;        // by text
   std::map<std::string, int> disconnects;   // by the session's stage when it happened
   int closed_by_server_stop = 0;
+
+  // Battles as the players saw them: starts (0DFF) and ends (0DFD) received; sparring
+  // requests and chat lines the server refused with a tip, by kind and text; the members
+  // that joined their leader's team.
+  int battles_started = 0;
+  int battles_ended = 0;
+  int battles_met = 0;  // of the starts: the map's monsters met on a walk
+  std::map<std::string, int> refusals;  // by the tip's text
+  int team_joins = 0;
+  // Players in a battle, sampled every second of the rest: the least, the mean, the most.
+  int in_battle_min = 0;
+  double in_battle_mean = 0;
+  int in_battle_max = 0;
 
   std::optional<clock::time_point> first_connect;
   clock::time_point last_login{};
