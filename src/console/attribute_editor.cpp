@@ -35,7 +35,7 @@ using core::ControlKind;
 constexpr double k每年天数 = 366.0;
 constexpr std::string_view k操作失败 = "操作失败，请稍后再试";
 
-std::string 窗(std::string_view 控件) { return std::string(k属性修改窗口) + "." + std::string(控件); }
+std::string 属性窗(std::string_view 控件) { return std::string(k属性修改窗口) + "." + std::string(控件); }
 core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
 
 // One value row: the member, its box and button, and how its change is told.
@@ -129,27 +129,27 @@ void 修改(std::function<void(角色文档&)> 改, std::function<void(发送缓
 
 void 填充成员(std::string_view 组合框, std::string_view 编辑框, const 配置表& 记录, bool 宠物) {
   auto& m = 模型();
-  m.combo_clear(窗(组合框));
+  m.combo_clear(属性窗(组合框));
   for (const std::string& 成员 : 记录.member_names()) {
     const std::int32_t 值 = 记录.integer(成员);
-    if (值 != 0 && !受保护(成员, 宠物)) m.combo_add(窗(组合框), 成员, 值);
+    if (值 != 0 && !受保护(成员, 宠物)) m.combo_add(属性窗(组合框), 成员, 值);
   }
-  m.combo_select(窗(组合框), 0);
-  m.set_edit(窗(编辑框), m.combo_items(窗(组合框)).empty() ? "" : std::to_string(m.combo_items(窗(组合框))[0].value));
+  m.combo_select(属性窗(组合框), 0);
+  m.set_edit(属性窗(编辑框), m.combo_items(属性窗(组合框)).empty() ? "" : std::to_string(m.combo_items(属性窗(组合框))[0].value));
 }
 
 // The text of the chosen entry of a member list; empty when none.
 std::string 选中成员(std::string_view 组合框) {
-  const int 选中 = 模型().combo_selected(窗(组合框));
-  const auto 项 = 模型().combo_items(窗(组合框));
+  const int 选中 = 模型().combo_selected(属性窗(组合框));
+  const auto 项 = 模型().combo_items(属性窗(组合框));
   return 选中 >= 0 && 选中 < static_cast<int>(项.size()) ? 项[static_cast<std::size_t>(选中)].text : std::string();
 }
 
 void 选中项到框(std::string_view 组合框, std::string_view 编辑框) {
-  const int 选中 = 模型().combo_selected(窗(组合框));
-  const auto 项 = 模型().combo_items(窗(组合框));
+  const int 选中 = 模型().combo_selected(属性窗(组合框));
+  const auto 项 = 模型().combo_items(属性窗(组合框));
   if (选中 >= 0 && 选中 < static_cast<int>(项.size())) {
-    模型().set_edit(窗(编辑框), std::to_string(项[static_cast<std::size_t>(选中)].value));
+    模型().set_edit(属性窗(编辑框), std::to_string(项[static_cast<std::size_t>(选中)].value));
   }
 }
 
@@ -166,9 +166,9 @@ std::pair<std::shared_ptr<宠物仓库类>, 宠物记录> 参战宠物(const 角
 void 查询并填充(bool 含成员) {
   载入角色(选中角色ID(), [含成员](const 角色文档& 文档) {
     auto& m = 模型();
-    m.set_edit(窗("编辑框查询到名字"), 文档.text("名字"));
+    m.set_edit(属性窗("编辑框查询到名字"), 文档.text("名字"));
     for (const 值行& 行 : k值行) {
-      m.set_edit(窗(行.编辑框), 行.字段 == "道行" ? 道行年文本(文档.integer(行.字段)) : std::to_string(文档.integer(行.字段)));
+      m.set_edit(属性窗(行.编辑框), 行.字段 == "道行" ? 道行年文本(文档.integer(行.字段)) : std::to_string(文档.integer(行.字段)));
     }
     if (!含成员) return;
     填充成员("组合框1", "编辑框2", 文档, false);
@@ -178,7 +178,7 @@ void 查询并填充(bool 含成员) {
 
 void 改值行(const 值行& 行) {
   TRACE_ROUTINE("改值行");
-  const std::string 输入 = 模型().edit(窗(行.编辑框));
+  const std::string 输入 = 模型().edit(属性窗(行.编辑框));
   const std::int32_t 值 = 行.字段 == "道行" ? 输入道行天数(输入) : 输入整数(输入);
   const std::string 提示 = 行.名称.empty() ? std::string() : 提示文本(行, 输入);
   // The recomputing rows tell the player at once, before anything changes.
@@ -205,7 +205,7 @@ void 改值行(const 值行& 行) {
 void 改人物成员() {
   const std::string 成员 = 选中成员("组合框1");
   if (成员.empty() || 受保护(成员, false)) return;
-  const std::int32_t 值 = 输入整数(模型().edit(窗("编辑框2")));
+  const std::int32_t 值 = 输入整数(模型().edit(属性窗("编辑框2")));
   修改([成员, 值](角色文档& 文档) { 文档.set_int(成员, 值); },
        [](发送缓冲& 缓冲, const 角色文档& 文档) { 快速_角色面板(缓冲, 文档, 客户表().ID取客户(文档.integer("ID"))); });
 }
@@ -218,7 +218,7 @@ void 改宠物成员() {
   if (连接 == 0) return;
   auto [仓库, 记录] = 参战宠物(取角色(选中角色ID()));
   if (!记录.has("ID")) return;
-  记录.set_int(成员, 输入整数(模型().edit(窗("编辑框1"))));
+  记录.set_int(成员, 输入整数(模型().edit(属性窗("编辑框1"))));
   发送缓冲 缓冲;
   // The bonus and the skill list show the record as set; the panel as recomputed.
   快速_宠物增益(缓冲, 记录);
@@ -230,32 +230,32 @@ void 改宠物成员() {
   服务_Send_快速(连接, 缓冲);
 }
 
-void 定义控件() {
+void 定义属性控件() {
   auto& m = 模型();
   m.define_window(k属性修改窗口, "属性修改");
-  m.define(窗("基础信息"), ControlKind::group, "基础信息");
-  m.define(窗("当前选中角色"), ControlKind::label, "当前选中角色：", "基础信息");
-  m.define(窗("编辑框查询到名字"), ControlKind::edit, "", "基础信息");
-  m.define(窗("查询按钮"), ControlKind::button, "查询", "基础信息");
+  m.define(属性窗("基础信息"), ControlKind::group, "基础信息");
+  m.define(属性窗("当前选中角色"), ControlKind::label, "当前选中角色：", "基础信息");
+  m.define(属性窗("编辑框查询到名字"), ControlKind::edit, "", "基础信息");
+  m.define(属性窗("查询按钮"), ControlKind::button, "查询", "基础信息");
   for (const 值行& 行 : k值行) {
-    m.define(窗(行.编辑框), ControlKind::edit, "", "基础信息");
-    m.define(窗(行.按钮), ControlKind::button, "修改", "基础信息");
+    m.define(属性窗(行.编辑框), ControlKind::edit, "", "基础信息");
+    m.define(属性窗(行.按钮), ControlKind::button, "修改", "基础信息");
   }
-  m.define(窗("年"), ControlKind::label, "年", "基础信息");
-  m.define(窗("参战宠物数据"), ControlKind::group, "参战宠物数据");
-  m.define(窗("组合框2"), ControlKind::combo, "", "参战宠物数据");
-  m.define(窗("编辑框1"), ControlKind::edit, "", "参战宠物数据");
-  m.define(窗("按钮2"), ControlKind::button, "修改", "参战宠物数据");
-  m.define(窗("宠物提醒"), ControlKind::label, "谨慎修改，调试专用", "参战宠物数据");
-  m.define(窗("人物数据库信息"), ControlKind::group, "人物数据库信息");
-  m.define(窗("组合框1"), ControlKind::combo, "", "人物数据库信息");
-  m.define(窗("编辑框2"), ControlKind::edit, "", "人物数据库信息");
-  m.define(窗("按钮1"), ControlKind::button, "修改", "人物数据库信息");
-  m.define(窗("人物提醒"), ControlKind::label, "谨慎修改，调试专用", "人物数据库信息");
-  m.define(窗("按钮73"), ControlKind::button, "测试", "人物数据库信息");
-  m.define(窗("编辑框13"), ControlKind::edit, "", "人物数据库信息");
-  m.define(窗("编辑框3"), ControlKind::edit, "", "人物数据库信息");
-  m.define(窗("按钮查询"), ControlKind::button, "查询角色");
+  m.define(属性窗("年"), ControlKind::label, "年", "基础信息");
+  m.define(属性窗("参战宠物数据"), ControlKind::group, "参战宠物数据");
+  m.define(属性窗("组合框2"), ControlKind::combo, "", "参战宠物数据");
+  m.define(属性窗("编辑框1"), ControlKind::edit, "", "参战宠物数据");
+  m.define(属性窗("按钮2"), ControlKind::button, "修改", "参战宠物数据");
+  m.define(属性窗("宠物提醒"), ControlKind::label, "谨慎修改，调试专用", "参战宠物数据");
+  m.define(属性窗("人物数据库信息"), ControlKind::group, "人物数据库信息");
+  m.define(属性窗("组合框1"), ControlKind::combo, "", "人物数据库信息");
+  m.define(属性窗("编辑框2"), ControlKind::edit, "", "人物数据库信息");
+  m.define(属性窗("按钮1"), ControlKind::button, "修改", "人物数据库信息");
+  m.define(属性窗("人物提醒"), ControlKind::label, "谨慎修改，调试专用", "人物数据库信息");
+  m.define(属性窗("按钮73"), ControlKind::button, "测试", "人物数据库信息");
+  m.define(属性窗("编辑框13"), ControlKind::edit, "", "人物数据库信息");
+  m.define(属性窗("编辑框3"), ControlKind::edit, "", "人物数据库信息");
+  m.define(属性窗("按钮查询"), ControlKind::button, "查询角色");
 }
 
 }  // namespace
@@ -277,7 +277,7 @@ std::string 道行年文本(std::int32_t 天数) {
 
 void 创建属性修改窗口() {
   TRACE_ROUTINE("创建属性修改窗口");
-  定义控件();
+  定义属性控件();
   on(k属性修改窗口, "查询按钮", "click", [](const Event&) { 查询并填充(false); });
   for (const 值行& 行 : k值行) {
     on(k属性修改窗口, 行.按钮, "click", [&行](const Event&) { 改值行(行); });

@@ -31,20 +31,20 @@ constexpr std::int32_t k全服天数 = 1;
 // Rows of 数据 read per worker step of the send to all.
 constexpr std::int32_t k每片行数 = 500;
 
-std::string 窗(std::string_view 控件) { return std::string(k邮件系统窗口) + "." + std::string(控件); }
+std::string 邮件窗(std::string_view 控件) { return std::string(k邮件系统窗口) + "." + std::string(控件); }
 core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
 
 std::string 组合框文本(std::string_view 控件) {
   auto& m = 模型();
-  const int 选中 = m.combo_selected(窗(控件));
-  const auto 项 = m.combo_items(窗(控件));
+  const int 选中 = m.combo_selected(邮件窗(控件));
+  const auto 项 = m.combo_items(邮件窗(控件));
   if (选中 >= 0 && 选中 < static_cast<int>(项.size())) return 项[static_cast<std::size_t>(选中)].text;
-  return m.edit(窗(控件));
+  return m.edit(邮件窗(控件));
 }
 
 // The list as the mail carries it: the entries one after the other, without line ends.
 std::string 附件文本() {
-  std::string 文本 = 模型().edit(窗("编辑框1"));
+  std::string 文本 = 模型().edit(邮件窗("编辑框1"));
   std::string 输出;
   for (std::size_t i = 0; i < 文本.size(); ++i) {
     if (文本[i] == '\r' && i + 1 < 文本.size() && 文本[i + 1] == '\n') {
@@ -60,36 +60,36 @@ void 类型已选(const Event&) {
   TRACE_ROUTINE("_发送类型_组合框_列表被关闭");
   auto& m = 模型();
   const std::string 类型 = 组合框文本("发送类型_组合框");
-  m.set_visible(窗("分组框_法宝相性"), 类型 == "法宝");
+  m.set_visible(邮件窗("分组框_法宝相性"), 类型 == "法宝");
   if (类型 == "法宝") {
-    m.set_visible(窗("分组框_等级"), true);
-    m.set_visible(窗("分组框_邮件法宝装备宠物名"), true);
+    m.set_visible(邮件窗("分组框_等级"), true);
+    m.set_visible(邮件窗("分组框_邮件法宝装备宠物名"), true);
   } else if (类型 == "宠物") {
-    m.set_edit(窗("编辑框2"), "1");
-    m.set_visible(窗("分组框_等级"), false);
-    m.set_visible(窗("分组框_邮件法宝装备宠物名"), true);
+    m.set_edit(邮件窗("编辑框2"), "1");
+    m.set_visible(邮件窗("分组框_等级"), false);
+    m.set_visible(邮件窗("分组框_邮件法宝装备宠物名"), true);
   } else if (类型 == "物品" || 类型 == "首饰") {
-    m.set_visible(窗("分组框_邮件法宝装备宠物名"), true);
+    m.set_visible(邮件窗("分组框_邮件法宝装备宠物名"), true);
   } else if (类型 == "金元宝") {
-    m.set_visible(窗("分组框_邮件法宝装备宠物名"), false);
+    m.set_visible(邮件窗("分组框_邮件法宝装备宠物名"), false);
   } else {
-    m.set_visible(窗("分组框_等级"), false);
-    m.set_visible(窗("分组框_邮件法宝装备宠物名"), false);
+    m.set_visible(邮件窗("分组框_等级"), false);
+    m.set_visible(邮件窗("分组框_邮件法宝装备宠物名"), false);
   }
 }
 
 void 添加补偿(const Event&) {
   TRACE_ROUTINE("_添加补偿_被单击");
   auto& m = 模型();
-  const std::int32_t 数量 = 输入整数(m.edit(窗("编辑框2")));
+  const std::int32_t 数量 = 输入整数(m.edit(邮件窗("编辑框2")));
   // A count of 0 or below would reach the mail claim as a negative grant.
   if (数量 <= 0) return message_box("数量必须大于0的整数");
-  const std::string 名字 = m.edit(窗("编辑框4"));
+  const std::string 名字 = m.edit(邮件窗("编辑框4"));
   const std::string 类型 = 组合框文本("发送类型_组合框");
   std::string 条目;
   if (类型 == "法宝") {
     条目 = 生成奖励文本_Vey("物品", 名字, 数量,
-                        "·" + 组合框文本("组合框1") + "·" + m.edit(窗("编辑框3")) + "级");
+                        "·" + 组合框文本("组合框1") + "·" + m.edit(邮件窗("编辑框3")) + "级");
   } else if (类型 == "宠物") {
     条目 = 生成奖励文本_Vey("宠物", 名字, 数量, 取宠物类型_Vey(名字));
   } else if (类型 == "装备" || 类型 == "首饰" || 类型 == "物品") {
@@ -97,20 +97,20 @@ void 添加补偿(const Event&) {
   } else {
     条目 = 生成奖励文本_Vey(类型, "", 数量, "");
   }
-  m.set_edit(窗("编辑框1"), m.edit(窗("编辑框1")) + 条目 + "\r\n");
-  m.set_enabled(窗("发送补偿按钮"), true);
+  m.set_edit(邮件窗("编辑框1"), m.edit(邮件窗("编辑框1")) + 条目 + "\r\n");
+  m.set_enabled(邮件窗("发送补偿按钮"), true);
 }
 
 void 清空补偿(const Event&) {
   TRACE_ROUTINE("_清空补偿_被单击");
-  模型().set_edit(窗("编辑框1"), "");
-  模型().set_enabled(窗("发送补偿按钮"), false);
+  模型().set_edit(邮件窗("编辑框1"), "");
+  模型().set_enabled(邮件窗("发送补偿按钮"), false);
 }
 
 // The character in 发货接受人, looked up on the worker pool; 完成 gets its id (0: no
 // such character) and its connection.
 void 查接收人(std::function<void(std::int32_t 角色ID, net::ConnectionId 连接)> 完成) {
-  const std::string 名字 = 模型().edit(窗("发货接受人"));
+  const std::string 名字 = 模型().edit(邮件窗("发货接受人"));
   auto 角色ID = std::make_shared<std::int32_t>(0);
   run_on_worker([名字, 角色ID] { *角色ID = 名字取ID(名字); },
                 [角色ID, 完成 = std::move(完成)] {
@@ -126,7 +126,7 @@ void 单人发送(const Event&) {
   查接收人([](std::int32_t 角色ID, net::ConnectionId) {
     auto& m = 模型();
     std::function<void()> 回复 = keep_reply_until([] {});
-    投递邮件(0, 角色ID, m.edit(窗("编辑框_邮件标题")), m.edit(窗("编辑框_邮件内容")), 附件文本(), k单人天数,
+    投递邮件(0, 角色ID, m.edit(邮件窗("编辑框_邮件标题")), m.edit(邮件窗("编辑框_邮件内容")), 附件文本(), k单人天数,
            [回复](改动结果 结果) {
              message_box(结果 == 改动结果::成功 ? "发送完毕" : "发送失败，请稍后再试");
              回复();
@@ -182,7 +182,7 @@ void 发送下一片(std::shared_ptr<全服发送> 发送) {
 
 void 全服发送补偿(const Event&) {
   TRACE_ROUTINE("_发送补偿按钮_被单击");
-  if (输入整数(模型().edit(窗("编辑框2"))) <= 0) return message_box("数量必须大于0的整数");
+  if (输入整数(模型().edit(邮件窗("编辑框2"))) <= 0) return message_box("数量必须大于0的整数");
   ask("你确定要给所有玩家发送补偿吗？", "", Buttons::ok_cancel, [](Answer 回答) {
     if (回答 != Answer::ok) return;
     auto 发送 = std::make_shared<全服发送>();
@@ -205,44 +205,44 @@ void 一套首饰(const Event&) {
   });
 }
 
-void 定义控件() {
+void 定义邮件控件() {
   auto& m = 模型();
   m.define_window(k邮件系统窗口, "邮件系统");
-  m.define(窗("角色名标签"), ControlKind::label, "角色名：");
-  m.define(窗("发货接受人"), ControlKind::edit);
-  m.define(窗("选择夹1"), ControlKind::tabs);
-  m.combo_clear(窗("选择夹1"));
-  m.combo_add(窗("选择夹1"), "邮件发货", 0);
-  m.combo_select(窗("选择夹1"), 0);
-  m.define(窗("编辑框1"), ControlKind::edit, "", "选择夹1", 0);
-  m.define(窗("发送类型_组合框"), ControlKind::combo, "", "选择夹1", 0);
-  m.combo_clear(窗("发送类型_组合框"));
+  m.define(邮件窗("角色名标签"), ControlKind::label, "角色名：");
+  m.define(邮件窗("发货接受人"), ControlKind::edit);
+  m.define(邮件窗("选择夹1"), ControlKind::tabs);
+  m.combo_clear(邮件窗("选择夹1"));
+  m.combo_add(邮件窗("选择夹1"), "邮件发货", 0);
+  m.combo_select(邮件窗("选择夹1"), 0);
+  m.define(邮件窗("编辑框1"), ControlKind::edit, "", "选择夹1", 0);
+  m.define(邮件窗("发送类型_组合框"), ControlKind::combo, "", "选择夹1", 0);
+  m.combo_clear(邮件窗("发送类型_组合框"));
   for (const char* 类型 : {"经验", "首饰", "道行", "金元宝", "银元宝", "积分", "金钱", "法宝", "潜能", "宠物", "物品"}) {
-    m.combo_add(窗("发送类型_组合框"), 类型, 0);
+    m.combo_add(邮件窗("发送类型_组合框"), 类型, 0);
   }
-  m.define(窗("编辑框2"), ControlKind::edit, "", "选择夹1", 0);
-  m.set_edit(窗("编辑框2"), "2");
-  m.define(窗("分组框_邮件法宝装备宠物名"), ControlKind::group, "法宝名.装备名.宠物名.物品名", "选择夹1", 0);
-  m.define(窗("编辑框4"), ControlKind::edit, "", "分组框_邮件法宝装备宠物名");
-  m.set_edit(窗("编辑框4"), "九尾狐");
-  m.define(窗("分组框_等级"), ControlKind::group, "等级", "选择夹1", 0);
-  m.define(窗("编辑框3"), ControlKind::edit, "", "分组框_等级");
-  m.set_edit(窗("编辑框3"), "24");
-  m.define(窗("分组框_法宝相性"), ControlKind::group, "法宝相性", "选择夹1", 0);
-  m.define(窗("组合框1"), ControlKind::combo, "", "分组框_法宝相性");
-  m.combo_clear(窗("组合框1"));
-  for (const char* 相性 : {"随机相性", "金相性", "木相性", "水相性", "火相性", "土相性"}) m.combo_add(窗("组合框1"), 相性, 0);
-  m.combo_select(窗("组合框1"), 0);
-  for (const char* 组 : {"分组框_邮件法宝装备宠物名", "分组框_等级", "分组框_法宝相性"}) m.set_visible(窗(组), false);
-  m.define(窗("添加补偿"), ControlKind::button, "添加", "选择夹1", 0);
-  m.define(窗("发送补偿按钮"), ControlKind::button, "全服发送", "选择夹1", 0);
-  m.set_enabled(窗("发送补偿按钮"), false);
-  m.define(窗("清空补偿"), ControlKind::button, "清空补偿", "选择夹1", 0);
-  m.define(窗("单人发送补偿"), ControlKind::button, "发送邮件", "选择夹1", 0);
-  m.define(窗("按钮1"), ControlKind::button, "一套130首饰", "选择夹1", 0);
-  m.define(窗("邮件标题与内容"), ControlKind::group, "邮件标题与内容", "选择夹1", 0);
-  m.define(窗("编辑框_邮件标题"), ControlKind::edit, "", "邮件标题与内容");
-  m.define(窗("编辑框_邮件内容"), ControlKind::edit, "", "邮件标题与内容");
+  m.define(邮件窗("编辑框2"), ControlKind::edit, "", "选择夹1", 0);
+  m.set_edit(邮件窗("编辑框2"), "2");
+  m.define(邮件窗("分组框_邮件法宝装备宠物名"), ControlKind::group, "法宝名.装备名.宠物名.物品名", "选择夹1", 0);
+  m.define(邮件窗("编辑框4"), ControlKind::edit, "", "分组框_邮件法宝装备宠物名");
+  m.set_edit(邮件窗("编辑框4"), "九尾狐");
+  m.define(邮件窗("分组框_等级"), ControlKind::group, "等级", "选择夹1", 0);
+  m.define(邮件窗("编辑框3"), ControlKind::edit, "", "分组框_等级");
+  m.set_edit(邮件窗("编辑框3"), "24");
+  m.define(邮件窗("分组框_法宝相性"), ControlKind::group, "法宝相性", "选择夹1", 0);
+  m.define(邮件窗("组合框1"), ControlKind::combo, "", "分组框_法宝相性");
+  m.combo_clear(邮件窗("组合框1"));
+  for (const char* 相性 : {"随机相性", "金相性", "木相性", "水相性", "火相性", "土相性"}) m.combo_add(邮件窗("组合框1"), 相性, 0);
+  m.combo_select(邮件窗("组合框1"), 0);
+  for (const char* 组 : {"分组框_邮件法宝装备宠物名", "分组框_等级", "分组框_法宝相性"}) m.set_visible(邮件窗(组), false);
+  m.define(邮件窗("添加补偿"), ControlKind::button, "添加", "选择夹1", 0);
+  m.define(邮件窗("发送补偿按钮"), ControlKind::button, "全服发送", "选择夹1", 0);
+  m.set_enabled(邮件窗("发送补偿按钮"), false);
+  m.define(邮件窗("清空补偿"), ControlKind::button, "清空补偿", "选择夹1", 0);
+  m.define(邮件窗("单人发送补偿"), ControlKind::button, "发送邮件", "选择夹1", 0);
+  m.define(邮件窗("按钮1"), ControlKind::button, "一套130首饰", "选择夹1", 0);
+  m.define(邮件窗("邮件标题与内容"), ControlKind::group, "邮件标题与内容", "选择夹1", 0);
+  m.define(邮件窗("编辑框_邮件标题"), ControlKind::edit, "", "邮件标题与内容");
+  m.define(邮件窗("编辑框_邮件内容"), ControlKind::edit, "", "邮件标题与内容");
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ std::string 取宠物类型_Vey(std::string_view 名字) {
 
 void 创建邮件系统窗口() {
   TRACE_ROUTINE("创建邮件系统窗口");
-  定义控件();
+  定义邮件控件();
   on(k邮件系统窗口, "发送类型_组合框", "select", 类型已选);
   on(k邮件系统窗口, "添加补偿", "click", 添加补偿);
   on(k邮件系统窗口, "清空补偿", "click", 清空补偿);

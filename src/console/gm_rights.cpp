@@ -36,7 +36,7 @@ constexpr std::int64_t k封号秒数 = 99999999;
 constexpr std::int32_t k永久 = std::numeric_limits<std::int32_t>::max();
 
 constexpr std::string_view k没有角色 = "没有这个角色";
-constexpr std::string_view k操作失败 = "操作失败，请稍后再试";
+constexpr std::string_view k权限操作失败 = "操作失败，请稍后再试";
 constexpr std::string_view k禁言失败 = "#Y禁言失败,请稍后再试";
 constexpr std::string_view k封号成功 = "封号成功!封号成功!封号成功!封号成功!封号成功!";
 constexpr std::string_view k封号失败 = "封号失败!封号失败!封号失败!封号失败!封号失败!";
@@ -139,14 +139,14 @@ struct 账号按钮 {
 void 账号操作(客服操作 操作, const std::shared_ptr<窗口目标>& 目标, std::function<void(std::string)> 完成) {
   const 账号按钮 按钮 = 账号按钮的(操作);
   // A character of no account: an update by its empty sid would reach every such account.
-  if (目标->sid.empty()) return 完成(std::string(k操作失败));
+  if (目标->sid.empty()) return 完成(std::string(k权限操作失败));
   if (const net::ConnectionId 连接 = 客户表().ID取客户(目标->角色ID); 连接 != 0 && !按钮.告知.empty()) {
     登陆提示(连接, 按钮.告知);
   }
   core::post_worker_then_logic(
       [目标, 按钮] { 目标->已更新 = 账号库连接池().run(按钮.语句, {std::string(按钮.值), 目标->sid}).ok; },
       [目标, 按钮, 完成 = std::move(完成)] {
-        if (!目标->已更新) return 完成(std::string(k操作失败));
+        if (!目标->已更新) return 完成(std::string(k权限操作失败));
         系统_喊话(k惩罚频道, 玩家(目标->名字) + std::string(按钮.公告));
         完成("");
       });
@@ -161,7 +161,7 @@ void 禁言操作(bool 禁言, const std::shared_ptr<窗口目标>& 目标, std:
       },
       [禁言, 目标, 完成 = std::move(完成)](改动结果 结果) {
         if (结果 == 改动结果::没有角色) return 完成(std::string(k没有角色));
-        if (结果 == 改动结果::失败) return 完成(std::string(k操作失败));
+        if (结果 == 改动结果::失败) return 完成(std::string(k权限操作失败));
         系统_喊话(k惩罚频道, 玩家(目标->名字) + (禁言 ? "被客服永久禁言" : "被客服解除禁言"));
         完成("");
       });

@@ -19,7 +19,7 @@ namespace {
 
 // What every kind charges, whatever its catalogue lists.
 constexpr std::int32_t k价格 = 8888;
-constexpr std::string_view k金元宝代码 = "007803";
+constexpr std::string_view k商店金元宝代码 = "007803";
 
 struct 商品种类 {
   std::span<const std::string_view> (*目录)();
@@ -51,7 +51,7 @@ void 购买(net::ConnectionId 连接, 封包读取类& 读取, const 商品种�
     文档.set_int("金元宝", 金元宝 - k价格);
     if (!置角色(文档)) return;
     发送缓冲 缓冲;
-    更新角色面板包_整数型(缓冲, 角色ID, k金元宝代码, 金元宝 - k价格);
+    更新角色面板包_整数型(缓冲, 角色ID, k商店金元宝代码, 金元宝 - k价格);
     种类.增加(缓冲, 角色ID, 名字, 种类.标签);
     取文本提示(缓冲, "#G【提示】#Y购买成功!");
     追加窗口动作(缓冲, 窗口动作::购买特效);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::string_view k梦境介绍 = "在八仙的梦境之中，你将紧随八仙的脚步，体验属于八仙的传奇故事。";
-constexpr std::string_view k梦境奖励 = "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I";
 constexpr 坐标记录 k出梦坐标{50, 59, 7, 17000};
 constexpr std::int32_t k每周关数 = 9;
 constexpr std::int32_t k梦境奖励倍数 = 4;

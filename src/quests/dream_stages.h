@@ -13,6 +13,10 @@
 
 #include "net/connection_id.h"
 
+// The dream's record texts, the same for every stage.
+inline constexpr std::string_view k梦境介绍 = "在八仙的梦境之中，你将紧随八仙的脚步，体验属于八仙的传奇故事。";
+inline constexpr std::string_view k梦境奖励 = "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I";
+
 // The stages in the order of "八仙关卡" (0 to 8); a fight's kind names its stage by the
 // first of these it contains.
 inline constexpr std::array<std::string_view, 9> k八仙关卡{"吕洞宾", "韩湘子", "张果老", "何仙姑", "曹国舅",

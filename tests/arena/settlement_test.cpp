@@ -20,7 +20,6 @@ namespace arena_test {
 
 using namespace std::chrono_literals;
 
-constexpr 坐标记录 kExit{95, 64, 6, 5000};
 constexpr const char* kWin = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
 constexpr const char* kLoss = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
 

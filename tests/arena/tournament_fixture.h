@@ -22,6 +22,9 @@
 
 namespace arena_test {
 
+// Where a team leaving the tournament field is put.
+inline constexpr 坐标记录 kExit{95, 64, 6, 5000};
+
 using battle_test::be32;
 using battle_test::tip;
 using Packets = std::vector<std::string>;

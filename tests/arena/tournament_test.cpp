@@ -17,7 +17,6 @@ namespace arena_test {
 
 using namespace std::chrono_literals;
 
-constexpr 坐标记录 kExit{95, 64, 6, 5000};
 constexpr const char* kSentOff = "队伍人数不足,你被请离试道场!";
 
 // ---- the stage packet

@@ -22,7 +22,7 @@ namespace {
 constexpr std::int32_t k拍卖时间差 = 88'948'888;
 constexpr std::int32_t k退款天数 = 3;
 
-enum 出价拒绝 : std::int32_t { 无声 = 0, 未开放, 太低 };
+enum 出价拒绝 : std::int32_t { 出价无声 = 0, 出价未开放, 出价太低 };
 
 // 0 not bid on, 1 leading, 2 outbid.
 std::int32_t 拍卖状态(const 拍卖项& 项, std::int32_t 角色ID) {
@@ -149,18 +149,18 @@ void 拍卖_竞拍出价(net::ConnectionId 连接, 封包读取类& 读取) {
     // Locked: a bid or the settlement on the same item waits for this one.
     const std::vector<拍卖项> 项 = 读拍卖项(库.run(core::GameSql::lock_open_auction_item, {id}));
     if (项.size() != 1) {
-      结果.拒绝码 = 未开放;
+      结果.拒绝码 = 出价未开放;
       return 结果;
     }
     const 拍卖项& 旧 = 项.front();
     if (出价 <= 旧.价格) {
-      结果.拒绝码 = 太低;
+      结果.拒绝码 = 出价太低;
       return 结果;
     }
     std::string 记录 = 旧.记录;
     if (!拍卖记录含(记录, gid)) 记录 += std::to_string(gid) + "|";
     if (库.run(core::GameSql::update_auction_bid, {名字, gid, 出价, 记录, id, 旧.价格}).affected_rows != 1) {
-      结果.拒绝码 = 未开放;
+      结果.拒绝码 = 出价未开放;
       return 结果;
     }
     // The previous leader gets its bid back by mail (the bidder itself when it led).
@@ -177,8 +177,8 @@ void 拍卖_竞拍出价(net::ConnectionId 连接, 封包读取类& 读取) {
   };
   请求.完成 = [连接](const 交易结果& 结果) {
     if (结果.结果 != 交易结果::结局::成交) {
-      if (结果.拒绝码 == 未开放) 组合提示(连接, "日你妈敢刷wpe？");
-      if (结果.拒绝码 == 太低) 组合提示(连接, "出价必须高过现有价格哦！");
+      if (结果.拒绝码 == 出价未开放) 组合提示(连接, "日你妈敢刷wpe？");
+      if (结果.拒绝码 == 出价太低) 组合提示(连接, "出价必须高过现有价格哦！");
       return;
     }
     auto 缓冲 = std::make_shared<发送缓冲>();

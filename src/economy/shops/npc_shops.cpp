@@ -26,7 +26,7 @@
 namespace economy {
 namespace {
 
-constexpr std::int32_t k最多件数 = 100;
+constexpr std::int32_t k商店最多件数 = 100;
 constexpr std::int32_t k首个妖石 = 4;  // grocery goods from this number on are 妖石
 constexpr std::int32_t k提问秒数 = 30;
 constexpr std::int32_t k兑换数 = 100;
@@ -129,7 +129,7 @@ bool 有空格(std::int32_t gid) {
 }
 
 void 购买(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 序号, std::int32_t 数量) {
-  if (数量 < 1 || 数量 > k最多件数) return;
+  if (数量 < 1 || 数量 > k商店最多件数) return;
   const bool 杂货 = NPC == k杂货NPC;
   if (!杂货 && NPC != k药店NPC) return;
   const core::TableSnapshot 表 = 杂货 ? 杂货文件().get() : 药店文件().get();

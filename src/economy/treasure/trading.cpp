@@ -27,20 +27,20 @@
 namespace economy {
 namespace {
 
-constexpr std::int32_t k最低价 = 10'000;
-constexpr std::int32_t k最高价 = 20'000'000;
+constexpr std::int32_t k珍宝最低价 = 10'000;
+constexpr std::int32_t k珍宝最高价 = 20'000'000;
 constexpr std::int32_t k宠物限制天数 = 10;
 
-// Refusals a treasure transaction finds, each with its tip; 无声 refuses without one.
-enum 珍宝拒绝 : std::int32_t { 无声 = 0, 不存在, 不可购买, 读取失败, 背包不足, 携带上限, 售出失败 };
+// Refusals a treasure transaction finds, each with its tip; 珍宝无声 refuses without one.
+enum 珍宝拒绝 : std::int32_t { 珍宝无声 = 0, 珍宝不存在, 珍宝不可购买, 珍宝读取失败, 珍宝背包不足, 珍宝携带上限, 珍宝售出失败 };
 
-const char* 拒绝提示(std::int32_t 码) {
+const char* 珍宝拒绝提示(std::int32_t 码) {
   switch (码) {
-    case 不存在: return "该商品不存在";
-    case 不可购买: return "该商品不可购买";
-    case 读取失败: return "读取商品数据失败!";
-    case 背包不足: return "背包不足!";
-    case 携带上限: return "携带上限!";
+    case 珍宝不存在: return "该商品不存在";
+    case 珍宝不可购买: return "该商品不可购买";
+    case 珍宝读取失败: return "读取商品数据失败!";
+    case 珍宝背包不足: return "背包不足!";
+    case 珍宝携带上限: return "携带上限!";
     default: return nullptr;
   }
 }
@@ -64,9 +64,9 @@ struct 空处 {
 
 // The refusal for an offer whose kind finds no place; 无声 when it fits.
 std::int32_t 无处(std::int32_t 类型, const 空处& 处) {
-  if (类型 == k珍宝物品在售 && !处.有格) return 背包不足;
-  if (类型 == k珍宝宠物在售 && !处.有宠位) return 携带上限;
-  return 无声;
+  if (类型 == k珍宝物品在售 && !处.有格) return 珍宝背包不足;
+  if (类型 == k珍宝宠物在售 && !处.有宠位) return 珍宝携带上限;
+  return 珍宝无声;
 }
 
 // What an offer's row gives: its item, or its pet (as the caller prepared it).
@@ -118,19 +118,19 @@ void 购买(net::ConnectionId 连接, std::int32_t gid, const std::string& 键, 
     const std::int32_t 类型 = core::text_to_int32(行.text(0, "类型"));
     core::JsonTable 属性;
     if (行.row_count() != 1) {
-      结果.拒绝码 = 不存在;
+      结果.拒绝码 = 珍宝不存在;
     } else if (类型 != k珍宝物品在售 && 类型 != k珍宝宠物在售) {
-      结果.拒绝码 = 不可购买;
+      结果.拒绝码 = 珍宝不可购买;
     } else if (!属性.parse(行.text(0, "属性"))) {
-      结果.拒绝码 = 读取失败;
+      结果.拒绝码 = 珍宝读取失败;
     } else {
       结果.拒绝码 = 无处(类型, 处);
     }
-    if (结果.拒绝码 != 无声) return 结果;
+    if (结果.拒绝码 != 珍宝无声) return 结果;
     // Sold only while on sale, unpaid and at the price the buyer saw.
     const std::int32_t 已售 = 类型 == k珍宝物品在售 ? k珍宝物品已售 : k珍宝宠物已售;
     if (库.run(core::GameSql::update_treasure_offer_sold, {已售, 价格, 键, 类型, 价格}).affected_rows != 1) {
-      结果.拒绝码 = 售出失败;
+      结果.拒绝码 = 珍宝售出失败;
       return 结果;
     }
     if (类型 == k珍宝宠物在售) {
@@ -144,9 +144,9 @@ void 购买(net::ConnectionId 连接, std::int32_t gid, const std::string& 键, 
   };
   请求.完成 = [连接, gid, 分类, 页文本](const 交易结果& 结果) {
     if (结果.结果 != 交易结果::结局::成交) {
-      if (const char* 提示 = 拒绝提示(结果.拒绝码)) 文本提示(连接, 提示);
+      if (const char* 提示 = 珍宝拒绝提示(结果.拒绝码)) 文本提示(连接, 提示);
       // An offer another buyer took first ends with the own page, as a purchase does.
-      if (结果.拒绝码 == 售出失败) 珍宝初始化(连接);
+      if (结果.拒绝码 == 珍宝售出失败) 珍宝初始化(连接);
       return;
     }
     发送缓冲 缓冲;
@@ -167,7 +167,7 @@ void 珍宝_商品改价(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 价格 = 读取.读整数();
   const std::int32_t gid = 客户表().取ID(连接);
   if (gid == 0) return;
-  if (价格 < k最低价 || 价格 > k最高价) {
+  if (价格 < k珍宝最低价 || 价格 > k珍宝最高价) {
     文本提示(连接, "价格不能小于#R10000#n或者大于#R2000万#n");
     return;
   }
@@ -222,7 +222,7 @@ void 珍宝_取下商品(net::ConnectionId 连接, 封包读取类& 读取) {
       return 结果;
     }
     结果.拒绝码 = 无处(类型, 处);
-    if (结果.拒绝码 != 无声) return 结果;
+    if (结果.拒绝码 != 珍宝无声) return 结果;
     if (库.run(core::GameSql::delete_market_offer, {键, gid, 类型}).affected_rows != 1) return 结果;
     结果.收到.emplace_back(gid, 货物(类型, 属性));
     结果.结果 = 交易结果::结局::成交;
@@ -230,7 +230,7 @@ void 珍宝_取下商品(net::ConnectionId 连接, 封包读取类& 读取) {
   };
   请求.完成 = [连接, gid](const 交易结果& 结果) {
     if (结果.结果 != 交易结果::结局::成交) {
-      if (const char* 提示 = 拒绝提示(结果.拒绝码)) 文本提示(连接, 提示);
+      if (const char* 提示 = 珍宝拒绝提示(结果.拒绝码)) 文本提示(连接, 提示);
       return;
     }
     发送缓冲 缓冲;

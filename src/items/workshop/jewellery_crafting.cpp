@@ -55,7 +55,7 @@ constexpr std::int32_t k手镯位置 = 6;
 constexpr std::int64_t k精华单价 = 10000;
 constexpr std::string_view k女娲石 = "超级女娲石";
 constexpr std::string_view k打造窗口 = "123";
-constexpr std::int32_t k合成窗口代码 = 10000;
+constexpr std::int32_t k首饰合成窗口代码 = 10000;
 constexpr std::int32_t k分解窗口代码 = 20034;
 // The client closes the decomposition view on it.
 constexpr std::string_view k分解结束包 = "4D 5A 00 00 00 00 00 00 00 03 B1 D3 01";
@@ -181,7 +181,7 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
   发送缓冲 批;
   收取游戏币(文档, 单价 * 次数, 批);
   组打造特效(批, true, "pink_refine");
-  取刷新打造(批, k打造窗口, k合成窗口代码);
+  取刷新打造(批, k打造窗口, k首饰合成窗口代码);
   取文本提示(批, "合成成功!");
   服务_Send_快速(连接, 料批);
   服务_Send_快速(连接, 批);
@@ -229,7 +229,7 @@ void 合成高级首饰(net::ConnectionId 连接, std::int32_t 格, 封包读取
 
   发送缓冲 批;
   收取游戏币(文档, 价格, 批);
-  取刷新打造(批, k打造窗口, k合成窗口代码);
+  取刷新打造(批, k打造窗口, k首饰合成窗口代码);
   取文本提示(批, "合成成功!");
   快速_道具包_单(批, 格, 物品);
   批.追加(料批.取内容());

@@ -1,4 +1,5 @@
 #include "quests/activities/dream_entry.h"
+#include "quests/dream_stages.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr std::string_view k梦境介绍 = "在八仙的梦境之中，你将紧随八仙的脚步，体验属于八仙的传奇故事。";
-constexpr std::string_view k梦境奖励 = "#I道行|道行#I#I武学|武学#I#I物品|超级女娲石#I";
 constexpr std::string_view k组队 = "#Y八仙副本不可以组队，离开队伍后再来吧";
 constexpr std::string_view k首关任务 = "八仙梦境";
 constexpr std::string_view k梦境前缀 = "八仙梦境-";
