@@ -16,7 +16,7 @@ namespace {
 
 using 属性对 = std::pair<std::int32_t, std::int32_t>;
 
-constexpr std::int32_t k鞋子位置 = 10;
+constexpr std::int32_t k预设鞋子位置 = 10;
 constexpr std::int32_t k最低预设等级 = 9;
 constexpr std::int32_t k最低改造等级 = 4;
 // Stands for the school's own id in a preset row.
@@ -87,7 +87,7 @@ void 写预设(配置表& 组, std::int32_t 代码, std::int32_t 门派, std::ve
 std::int32_t 取预设代码(std::int32_t 等级, std::int32_t 位置, std::int32_t 变体) {
   if (等级 <= k最低预设等级 || 变体 == 0) return 0;
   const std::string 文本 =
-      std::to_string(等级) + std::to_string(位置 == k鞋子位置 ? 4 : 位置) + std::to_string(变体);
+      std::to_string(等级) + std::to_string(位置 == k预设鞋子位置 ? 4 : 位置) + std::to_string(变体);
   return core::exact_int32(文本).value_or(0);
 }
 

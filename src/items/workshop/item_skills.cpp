@@ -22,12 +22,12 @@ namespace {
 
 constexpr std::array<std::string_view, 5> k法宝技能 = {"diandao_qiankun", "jingangquan", "wuji_bifan", "chaofeng",
                                                      "qinmi_wujian"};
-constexpr std::int32_t k魂器位置 = 8;
-constexpr std::int32_t k法宝种类 = 8192;
+constexpr std::int32_t k技能魂器位置 = 8;
+constexpr std::int32_t k法宝206 = 8192;
 constexpr std::int64_t k炼化金元宝 = 466;
 
-bool 是魂器(const 物品文档& 物品) { return 物品.integer("//0.202") == k魂器位置; }
-bool 是法宝(const 物品文档& 物品) { return 物品.integer("//0.206") == k法宝种类; }
+bool 是魂器(const 物品文档& 物品) { return 物品.integer("//0.202") == k技能魂器位置; }
+bool 是法宝(const 物品文档& 物品) { return 物品.integer("//0.206") == k法宝206; }
 
 // The first 数量 fields of the text as distinct bag slots other than the main one;
 // nullopt when any of them is not.

@@ -51,9 +51,9 @@ constexpr std::pair<std::int32_t, std::int32_t> k精华表[] = {
 
 constexpr std::int32_t k合成最低 = 35;
 constexpr std::int32_t k合成最高 = 80;
-constexpr std::int32_t k手镯位置 = 6;
+constexpr std::int32_t k首饰手镯位 = 6;
 constexpr std::int64_t k精华单价 = 10000;
-constexpr std::string_view k女娲石 = "超级女娲石";
+constexpr std::string_view k合成女娲石 = "超级女娲石";
 constexpr std::string_view k打造窗口 = "123";
 constexpr std::int32_t k首饰合成窗口代码 = 10000;
 constexpr std::int32_t k分解窗口代码 = 20034;
@@ -65,7 +65,7 @@ constexpr std::array<std::int32_t, 17> k手镯转换候选 = {2,   5,   9,   13,
 constexpr std::array<std::int32_t, 17> k其他转换候选 = {2,  5,  9,  13, 50, 51,  52,  53, 54,
                                                     56, 57, 58, 59, 60, 221, 223, 224};
 
-bool 是首饰位置(std::int32_t 位置) { return 位置 == 4 || 位置 == 5 || 位置 == k手镯位置; }
+bool 是首饰部位(std::int32_t 位置) { return 位置 == 4 || 位置 == 5 || 位置 == k首饰手镯位; }
 
 // The slots of a decomposition: distinct bag slots holding jewellery the essence table
 // knows, with the essence they give in all; nullopt when any entry falls short.
@@ -77,7 +77,7 @@ std::optional<std::pair<std::vector<std::int32_t>, std::int64_t>> 取分解格(c
     if (!格 || !是背包格(*格) || std::find(格表.begin(), 格表.end(), *格) != 格表.end()) return std::nullopt;
     const 物品文档 物品 = 背包.取物品(*格);
     const std::optional<std::int32_t> 点数 = 取首饰精华(物品.integer("//0.205"));
-    if (!是首饰位置(物品.integer("//0.202")) || !点数) return std::nullopt;
+    if (!是首饰部位(物品.integer("//0.202")) || !点数) return std::nullopt;
     格表.push_back(*格);
     精华 += *点数;
   }
@@ -119,7 +119,7 @@ std::optional<std::int32_t> 取首饰精华(std::int32_t 等级) {
 
 void 转换首饰属性(std::int32_t 位置, std::int32_t 等级, const 配置表& 组, std::int32_t& 编号, std::int32_t& 数值) {
   TRACE_ROUTINE("转换首饰属性");
-  const auto& 全部 = 位置 == k手镯位置 ? k手镯转换候选 : k其他转换候选;
+  const auto& 全部 = 位置 == k首饰手镯位 ? k手镯转换候选 : k其他转换候选;
   std::vector<std::int32_t> 候选;
   for (std::int32_t 号 : 全部) {
     if (!组.has(std::to_string(号))) 候选.push_back(号);
@@ -127,7 +127,7 @@ void 转换首饰属性(std::int32_t 位置, std::int32_t 等级, const 配置�
   if (候选.empty()) return;
   编号 = 候选[随机下标(候选.size())];
   std::int32_t 最小 = 0, 最大 = 0;
-  const core::TableSnapshot 范围 = core::取数据表(位置 == k手镯位置 ? "手镯" : "项链");
+  const core::TableSnapshot 范围 = core::取数据表(位置 == k首饰手镯位 ? "手镯" : "项链");
   if (!取属性范围(*范围, 等级, 编号, 最小, 最大)) return;
   数值 = std::max(外部_取随机数(最小, 最大), 1);
   if (编号 == 221) 数值 = std::min(数值, 5);
@@ -154,7 +154,7 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 每次件数 = 等级 == k合成最高 ? 1 : 3;
   const std::int32_t 每次石数 = 等级 == k合成最高 ? 2 : 0;
   std::int64_t 次数 = 名字物品数量(背包, 材料) / 每次件数;
-  if (每次石数 > 0) 次数 = std::min(次数, 名字物品数量(背包, k女娲石) / 每次石数);
+  if (每次石数 > 0) 次数 = std::min(次数, 名字物品数量(背包, k合成女娲石) / 每次石数);
   if (!全部) 次数 = std::min<std::int64_t>(次数, 1);
   if (次数 < 1) return;
   角色文档 文档 = 取角色(角色ID);
@@ -167,7 +167,7 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
 
   发送缓冲 料批;
   背包.名字删除物品(材料, static_cast<std::int32_t>(次数 * 每次件数), true, 料批);
-  if (每次石数 > 0) 背包.名字删除物品(k女娲石, static_cast<std::int32_t>(次数 * 每次石数), true, 料批);
+  if (每次石数 > 0) 背包.名字删除物品(k合成女娲石, static_cast<std::int32_t>(次数 * 每次石数), true, 料批);
   发送缓冲 件批;
   for (std::int64_t i = 0; i < 次数; ++i) {
     std::string 名字 = 目标;
@@ -200,13 +200,13 @@ void 合成高级首饰(net::ConnectionId 连接, std::int32_t 格, 封包读取
   const std::string 名字 = 物品.text("//0.1");
   const std::int32_t 位置 = 物品.integer("//0.202");
   const std::string_view 新名 = 取高一级首饰名称(名字);
-  if (名字 != 段[1] || 新名.empty() || !是首饰位置(位置)) return;
+  if (名字 != 段[1] || 新名.empty() || !是首饰部位(位置)) return;
   const auto 模板表 = 取装备模板();
   const 装备模板* 新模板 = 模板表->查(新名);
   if (新模板 == nullptr) return;
   const std::int32_t 等级 = 物品.integer("//0.205");
-  std::string_view 材料 = k女娲石;
-  if (等级 >= 100) 材料 = 位置 == k手镯位置 ? "法文手轮" : 位置 == 4 ? "雪魂丝链" : "蟠螭结";
+  std::string_view 材料 = k合成女娲石;
+  if (等级 >= 100) 材料 = 位置 == k首饰手镯位 ? "法文手轮" : 位置 == 4 ? "雪魂丝链" : "蟠螭结";
   发送缓冲 料批;
   if (!背包.名字删除物品(材料, 2, true, 料批)) return;
   const std::int32_t 新等级 = 等级 + 10;

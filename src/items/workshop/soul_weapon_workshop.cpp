@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 20> k阴属性键 = {
     "resist_earth", "all_resist_polar", "all_resist_except", "resist_forgotten",
     "resist_poison", "resist_frozen", "resist_sleep",    "resist_confusion"};
 
-constexpr std::int32_t k魂器位置 = 8;
+constexpr std::int32_t k魂器部位 = 8;
 constexpr std::int32_t k魂器最低等级 = 75;
 constexpr std::int32_t k魂器最高等级 = 139;
 constexpr std::int64_t k每级进化费 = 5000000;
@@ -50,9 +50,9 @@ constexpr double k误差 = 0.0000001;
 
 // A soul weapon of level 75 or more in slot 8 or a bag slot; nullopt otherwise.
 std::optional<物品文档> 取魂器(const 背包类& 背包, std::int32_t 格) {
-  if (格 != k魂器位置 && !是背包格(格)) return std::nullopt;
+  if (格 != k魂器部位 && !是背包格(格)) return std::nullopt;
   物品文档 物品 = 背包.取物品(格);
-  if (物品.integer("//0.202") != k魂器位置 || !物品.is_object("99") ||
+  if (物品.integer("//0.202") != k魂器部位 || !物品.is_object("99") ||
       物品.integer("//0.205") < k魂器最低等级) {
     return std::nullopt;
   }

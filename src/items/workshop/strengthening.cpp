@@ -70,7 +70,7 @@ std::span<const 强化段> 强化段表(std::int32_t 编号) {
 }
 
 constexpr std::string_view k圣水晶 = "超级圣水晶";
-constexpr std::string_view k女娲石 = "超级女娲石";
+constexpr std::string_view k重铸女娲石 = "超级女娲石";
 constexpr std::int32_t k完成度步长 = 33;
 constexpr std::int32_t k完成度满 = 10000;
 constexpr std::int32_t k强化成功代码 = 51;
@@ -90,7 +90,7 @@ std::string 完成度文本(std::int32_t 完成度) {
   return 文本;
 }
 
-bool 是首饰(std::int32_t 位置) { return 位置 == 4 || 位置 == 5 || 位置 == 6; }
+bool 是首饰模板位置(std::int32_t 位置) { return 位置 == 4 || 位置 == 5 || 位置 == 6; }
 
 }  // namespace
 
@@ -191,12 +191,12 @@ void 重铸转换(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   const 装备模板* 模板 = 取装备模板()->查(物品.text("//0.1"));
   const std::string 组名 = 标签 == "prop" ? "2" : 标签 == "prop2" ? "3" : "";
   const std::string 键 = std::to_string(编号);
-  if (模板 == nullptr || !是首饰(模板->位置) || 组名.empty() || 编号 == 0 || !物品.has("//" + 组名 + "." + 键)) {
+  if (模板 == nullptr || !是首饰模板位置(模板->位置) || 组名.empty() || 编号 == 0 || !物品.has("//" + 组名 + "." + 键)) {
     return;
   }
   角色文档 文档 = 取角色(角色ID);
   发送缓冲 料批;
-  if (文档.integer64("首饰精华") < k重铸精华 || !背包.名字删除物品(k女娲石, 2, true, 料批)) {
+  if (文档.integer64("首饰精华") < k重铸精华 || !背包.名字删除物品(k重铸女娲石, 2, true, 料批)) {
     文本提示(连接, "#Y背包超级女娲石不足或首饰精华不足");
     return;
   }
