@@ -309,7 +309,13 @@ TEST_F(PersonalAutoBattle, NoSubmissionOnceOffOrOutOfTheBattle) {
     EXPECT_TRUE(a.no_reply_within(300ms));
     战斗记录 record;
     logic([&] { 战斗表().取成员(index, record); });
-    EXPECT_EQ(record.阵营1[0].待出手, 0);
+    // A battle its last player has left keeps no fighters to act for.
+    if (c.leave) {
+      EXPECT_TRUE(record.阵营1.empty());
+    } else {
+      ASSERT_FALSE(record.阵营1.empty());
+      EXPECT_EQ(record.阵营1[0].待出手, 0);
+    }
   }
 }
 

@@ -113,20 +113,20 @@ TEST_F(BattleRegistration, AConnectionRegisteredAgainFightsInTheSecondBattleOnly
   ASSERT_TRUE(战斗表().加入战斗(side({monster(2)}), side({player(31, 3001)}), 0, 31, "第二", 0));
   EXPECT_EQ(战斗表().取索引(31), 2);
   EXPECT_EQ(战斗表().取阵营(31), 2);
+  // The first battle has no player left: its fighters are gone with it.
   战斗记录 first;
   ASSERT_TRUE(战斗表().取成员(1, first));
-  ASSERT_EQ(first.阵营1.size(), 1u);
-  EXPECT_EQ(first.阵营1[0].成员ID, 3001);
+  EXPECT_TRUE(first.阵营1.empty());
+  EXPECT_TRUE(first.阵营2.empty());
 
-  // Cleaned once: out of its battle, still listed in its side.
+  // Cleaned once: out of its battle, which (its last player gone) keeps no fighters.
   EXPECT_TRUE(战斗表().清理战斗(31));
   EXPECT_FALSE(战斗表().清理战斗(31));
   EXPECT_EQ(战斗表().取索引(31), 0);
   EXPECT_EQ(战斗表().取阵营(31), 0);
   战斗记录 second;
   ASSERT_TRUE(战斗表().取成员(2, second));
-  ASSERT_EQ(second.阵营2.size(), 1u);
-  EXPECT_EQ(second.阵营2[0].连接ID, 31u);
+  EXPECT_TRUE(second.阵营2.empty());
   EXPECT_FALSE(战斗表().清理战斗(77));
 }
 
