@@ -163,13 +163,14 @@ TEST_F(Welfare, OneEggWhenDueOnce) {
   EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 还没到时间呢亲"});
   EXPECT_EQ(replies_described(*client_, "A2 09 09"), std::vector<std::string>{}) << "no egg 9";
   online_for(300);
-  // 经验, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
-  core::random::script({1, 2, 9500, 10, 10000});
+  // 潜能, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
+  core::random::script({3, 2, 9500, 10, 10000});
   const auto packets = replies(*client_, "A2 09 01");
   ASSERT_FALSE(packets.empty());
-  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("经验") + " 02");
+  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("潜能") + " 02");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 1);
-  EXPECT_EQ(column("砸蛋"), R"({"0奖励":"经验","0倍数":2})");
+  EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 19010);
+  EXPECT_EQ(column("砸蛋"), R"({"0奖励":"潜能","0倍数":2})");
   EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 没有可砸开的蛋"});
   character(id(0), R"("等级":30,"砸蛋次数":9)");
   online_for(900);
