@@ -12,6 +12,7 @@
 #include "core/time_helpers.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
+#include "economy/welfare/recharge.h"
 #include "life/daily_reset.h"
 #include "support/local_time.h"
 #include "support/sample_data.h"
@@ -224,6 +225,25 @@ TEST_F(Welfare, ASmashOvertakenByTheResetPaysNothing) {
   EXPECT_TRUE(client_->no_reply_within());
   EXPECT_EQ(column("砸蛋"), "");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 0);
+}
+
+TEST_F(Welfare, RechargeWindowCarriesTheLow16BitsOfTheTotal) {
+  const std::int32_t now = 取时间戳();
+  character(id(0), R"("累计":70000)");
+  const auto packets = replies(*client_, "5E 13");
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(squash(payload(packets[0])),
+            squash("5E 14" + be32(now) + be32(now + 900000) + be32(now + 900000) + "01" + be16(4464) + be16(100) +
+                   text8("#I装备|自选魂器#I#I装备|自选法宝#I#I武学|随机十二生肖#I")));
+}
+
+TEST_F(Welfare, RechargeNoticeUnlessNoticesAreOff) {
+  const auto shown = replies(*client_, f908(50010));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(payload(shown[0]).substr(0, 5), "B0 B8");
+  EXPECT_NE(squash(payload(shown[0])).find(squash(text8("abcdefg"))), std::string::npos);
+  character(id(0), R"("公告提示":1)");
+  EXPECT_EQ(replies(*client_, f908(50010)).size(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The recharge incentives that answer packets: the accumulated-recharge window (5E13,
+// 5E14) and the notice that tells a player where recharge rewards are claimed (F908
+// 50010).
+#pragma once
+
+#include "net/connection_id.h"
+#include "net/packet_reader.h"
+
+namespace economy {
+
+// The recharge NPC: its id, portrait and the name its dialogs and the notice show.
+inline constexpr const char* k充值管家 = "充值管家";
+
+// 5E13: the window 5E14 with the progress of "累计" towards 100.
+void 回归累充(net::ConnectionId 连接, 封包读取类& 读取);
+// F908 50010: a notice box (B0B8) unless the player turned notices off ("公告提示").
+void 充值界面自动弹出(net::ConnectionId 连接, 封包读取类& 读取);
+
+}  // namespace economy
