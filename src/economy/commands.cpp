@@ -41,6 +41,7 @@ void register_commands() {
   表.注册(0xA209, 福利_神秘砸蛋);
   // Recharge incentives.
   表.注册(0x5E13, 回归累充);
+  二级.注册(50009, 首充30类);
   二级.注册(50010, 充值界面自动弹出);
 
   // A test's crash point inside the trade step (see trade_step.h).

@@ -246,4 +246,35 @@ TEST_F(Welfare, RechargeNoticeUnlessNoticesAreOff) {
   EXPECT_EQ(replies(*client_, f908(50010)).size(), 0u);
 }
 
+TEST_F(Welfare, FirstRechargeGiftOnceForARechargeOfThirty) {
+  test_support::SamplePetTables pets;
+  cache(id(0), "宠物", "{}");
+  struct Case {
+    const char* what;
+    const char* total;
+    bool given;
+  };
+  // Below 30: the panel alone, nothing marked; at 30 the gift; then the panel alone.
+  const Case cases[] = {{"29", "29", false}, {"30", "30", true}, {"a second time", "30", false}};
+  int pets_before = 0;
+  for (const Case& c : cases) {
+    if (std::string(c.what) != "a second time") {
+      character(id(0), std::string(R"("累计":)") + c.total);
+    }
+    pets_before = static_cast<int>(cached(id(0), "宠物").member_names().size());
+    const auto got = replies_described(*client_, f908(50009));
+    ASSERT_FALSE(got.empty()) << c.what;
+    EXPECT_EQ(got.front(), "C007") << c.what;
+    EXPECT_EQ(got.size() > 1, c.given) << c.what;
+    EXPECT_EQ(cached(id(0), "角色").integer("首冲是否领取"), c.given || std::string(c.what) == "a second time" ? 1 : 0)
+        << c.what;
+    if (c.given) {
+      EXPECT_EQ(bag_units(id(0), "宠物强化丹"), 10);
+      EXPECT_EQ(bag_units(id(0), "驯兽诀"), 5);
+      EXPECT_GT(static_cast<int>(cached(id(0), "宠物").member_names().size()), pets_before);
+    }
+  }
+  EXPECT_EQ(bag_units(id(0), "超级仙风散"), 10) << "given once";
+}
+
 }  // namespace

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "character/bag_store.h"
 #include "character/document.h"
+#include "items/item_grant.h"
+#include "items/item_use_effects.h"
+#include "net/enter_game_packets.h"
+#include "pets/grant.h"
+#include "pets/guardians/recruitment.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
@@ -18,7 +24,49 @@ constexpr std::int32_t k窗口秒数 = 900'000;
 constexpr std::int32_t k累充目标 = 100;
 constexpr const char* k累充奖励 = "#I装备|自选魂器#I#I装备|自选法宝#I#I武学|随机十二生肖#I";
 
+// The first-recharge gift asks a recharge of at least this much.
+constexpr std::int32_t k首充门槛 = 30;
+constexpr const char* k首充宠物 = "九尾狐";
+constexpr 待放道具 k首充道具[] = {
+    {"宠物强化丹", 10, 0}, {"超级仙风散", 10, 0}, {"血池", 5, 0}, {"灵池", 5, 0}, {"驯兽诀", 5, 0},
+};
+
+// Whether every piece of the gift would be given now: a place for the pet, room in the bag
+// for every item.
+bool 容得下首充(net::ConnectionId 连接, std::int32_t 角色ID) {
+  if (!有宠物配置(k首充宠物) || !有宠物空位(连接)) return false;
+  背包类 袋;
+  return 袋.打开背包(角色ID) && 背包容得下(袋, k首充道具);
+}
+
+void 发福利包(net::ConnectionId 连接) {
+  发送缓冲 缓冲;
+  取福利包(缓冲, 连接, 0);
+  服务_Send_快速(连接, 缓冲);
+}
+
 }  // namespace
+
+void 首充30类(net::ConnectionId 连接, 封包读取类& /*读取*/) {
+  TRACE_ROUTINE("首充30类");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return;
+  角色文档 文档 = 取角色(角色ID);
+  // Only a character that recharged, once, and only when the whole gift goes in: the
+  // flag is set right before the grants, in the same task.
+  if (文档.integer("首冲是否领取") == 1 || 文档.integer("累计") < k首充门槛 || !容得下首充(连接, 角色ID)) {
+    return 发福利包(连接);
+  }
+  文档.set_int("首冲是否领取", 1);
+  置角色(文档);
+  发福利包(连接);
+  获得宠物(连接, k首充宠物);
+  for (const 待放道具& 道具 : k首充道具) 获得道具(连接, 道具.名字, 道具.数量, 道具.绑定);
+  获得云霄长老(连接);
+  获得玉柱长老(连接);
+  获得斗阙长老(连接);
+  获得金光长老(连接);
+}
 
 void 回归累充(net::ConnectionId 连接, 封包读取类& /*读取*/) {
   TRACE_ROUTINE("回归累充");
