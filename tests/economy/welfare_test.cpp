@@ -277,4 +277,57 @@ TEST_F(Welfare, FirstRechargeGiftOnceForARechargeOfThirty) {
   EXPECT_EQ(bag_units(id(0), "超级仙风散"), 10) << "given once";
 }
 
+TEST_F(Welfare, OneAccumulatedTierAMailWhenTheTotalIsAboveIt) {
+  ASSERT_TRUE(test_support::load_sample_table("累计充值奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  const char* const kNone = "未查询到你有#R累计奖励#n，充值后再来领取吧。[离开]";
+  const char* const kSent = "#R累计充值奖励#n，以发放到你的#R邮箱#n，请#R注意查收#n。[离开]";
+  struct Case {
+    const char* what;
+    const char* total;  // "" keeps the document
+    int tier_after;
+    const char* dialog;
+    const char* title;  // the mail sent, "" for none
+  };
+  // The sample's tiers: 30, 68, 128, ...
+  const Case cases[] = {
+      {"equal to tier 1", "30", 0, kNone, ""},
+      {"above tiers 1 to 3", "200", 1, kSent, "30元累计奖励"},
+      {"the next request, the next tier", "", 2, kSent, "68元累计奖励"},
+  };
+  for (const Case& c : cases) {
+    if (*c.total != 0) character(id(0), std::string(R"("累计":)") + c.total);
+    const auto got = packets_of(*client_, connection, [&] { economy::累计充值邮件(connection); });
+    std::string dialog;
+    std::string title;
+    for (const auto& p : got) {
+      const std::string hex = payload(p);
+      if (hex.starts_with("20 37")) dialog = hex;
+      if (hex.starts_with("A0 01")) title = hex;
+    }
+    EXPECT_EQ(cached(id(0), "角色").integer("套餐"), c.tier_after) << c.what;
+    EXPECT_NE(squash(dialog).find(squash(text8(c.dialog)).substr(2)), std::string::npos) << c.what;
+    if (*c.title == 0) {
+      EXPECT_EQ(title, "") << c.what;
+    } else {
+      EXPECT_NE(squash(title).find(squash(text8(c.title))), std::string::npos) << c.what;
+    }
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
+}
+
+TEST_F(Welfare, TheTierOverviewMailWaitsOnce) {
+  ASSERT_TRUE(test_support::load_sample_table("累计充值奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  for (int click = 0; click < 2; ++click) {
+    const auto got = described(packets_of(*client_, connection, [&] { economy::查看累计奖励(connection); }));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "5001 累计充值奖励一览已发送到您邮箱，请注意查看！");
+    EXPECT_EQ(got.size(), click == 0 ? 2u : 1u) << "the mail packet the first time only";
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 1u);
+}
+
 }  // namespace
