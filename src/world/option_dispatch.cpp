@@ -19,6 +19,7 @@
 #include "character/document.h"
 #include "core/position.h"
 #include "core/trace.h"
+#include "economy/welfare/first_kills.h"
 #include "economy/welfare/recharge.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
@@ -385,7 +386,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 打开130自选首饰礼包:   // TODO(economy): 打开130自选首饰礼包(连接, 动作.数)
     case 查询打金值:            // TODO(economy): 查询打金值(连接)
     case 打开130自选套装礼包:   // TODO(economy): 打开130自选套装礼包(连接, 动作.数)
-    case 领取首杀奖励:          // TODO(economy): 领取首杀奖励(连接)
     case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
     case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
     case 领取充值奖励:          // TODO(economy): 领取充值奖励(连接)
@@ -395,8 +395,15 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 自选元灵礼包:          // TODO(economy): 自选元灵礼包(连接, 动作.文本)
     case 自选仙元礼包:          // TODO(economy): 自选仙元礼包(连接, 动作.文本)
     case 自选8阶坐骑礼包:       // TODO(economy): 自选8阶坐骑礼包(连接, 动作.文本)
-    case 查看排行榜活动:        // TODO(economy): 查看排行榜活动(连接)
-    case 首杀玩法说明:          // TODO(economy): 首杀玩法说明(连接)
+      break;
+    case 领取首杀奖励:
+      economy::领取首杀奖励(连接);
+      break;
+    case 查看排行榜活动:
+      economy::查看排行榜活动(连接);
+      break;
+    case 首杀玩法说明:
+      economy::首杀玩法说明(连接);
       break;
     case 查看累计奖励:
       economy::查看累计奖励(连接);

@@ -10,6 +10,7 @@
 #include "character/request_fixture.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
+#include "economy/welfare/first_kills.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
 #include "economy/welfare/recharge.h"
@@ -328,6 +329,56 @@ TEST_F(Welfare, TheTierOverviewMailWaitsOnce) {
     EXPECT_EQ(got.size(), click == 0 ? 2u : 1u) << "the mail packet the first time only";
   }
   EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 1u);
+}
+
+// The mails a call sent, by title, in order; and the dialog text's GBK hex found or not.
+TEST_F(Welfare, FirstKillFlagsAtOneBecomeMailsInOrder) {
+  ASSERT_TRUE(test_support::load_sample_table("首杀奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  character(id(0), R"("血炼魔猪首杀":1,"朱天君首杀":1,"黑熊妖皇首杀":2)");
+  const auto got = packets_of(*client_, connection, [&] { economy::领取首杀奖励(connection); });
+  std::vector<std::string> codes;
+  for (const auto& p : got) codes.push_back(payload(p).substr(0, 5));
+  EXPECT_EQ(codes, (std::vector<std::string>{"A0 01", "A0 01", "20 37"}));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NE(squash(payload(got[0])).find(squash(text8("血炼魔猪首杀"))), std::string::npos);
+  EXPECT_NE(squash(payload(got[1])).find(squash(text8("七杀九天首杀"))), std::string::npos);
+  EXPECT_NE(squash(payload(got[1])).find(squash(text8("#I道具|血池#r1#I")).substr(2)), std::string::npos)
+      << "朱天君 pays the 九天真君 reward";
+  EXPECT_NE(squash(payload(got[2])).find(squash(text8("领取首杀奖励成功，#R奖励#n以邮件方式发放到你的邮箱。[离开]")).substr(2)),
+            std::string::npos);
+  const 配置表 role = cached(id(0), "角色");
+  EXPECT_EQ(role.integer("血炼魔猪首杀"), 0);
+  EXPECT_EQ(role.integer("朱天君首杀"), 0);
+  EXPECT_EQ(role.integer("黑熊妖皇首杀"), 2) << "only a 1 is a reward waiting";
+
+  const auto again = packets_of(*client_, connection, [&] { economy::领取首杀奖励(connection); });
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(squash(payload(again[0])).find(squash(text8("#R未查询#n到你有首杀信息。[离开]")).substr(2)), std::string::npos);
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
+}
+
+TEST_F(Welfare, InformationMailsWaitOnceTheTipEachTime) {
+  ASSERT_TRUE(test_support::load_sample_table("首杀奖励"));
+  ASSERT_TRUE(test_support::load_sample_table("排行榜系统"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  struct Case {
+    void (*call)(net::ConnectionId);
+    const char* tip;
+  };
+  const Case cases[] = {{economy::首杀玩法说明, "5001 首杀奖励一览发送到您邮箱，请注意查看"},
+                        {economy::查看排行榜活动, "5001 排行榜活动说明已发送到您邮箱，请注意查看"}};
+  for (const Case& c : cases) {
+    for (int click = 0; click < 2; ++click) {
+      const auto got = described(packets_of(*client_, connection, [&] { c.call(connection); }));
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), c.tip);
+      EXPECT_EQ(got.size(), click == 0 ? 2u : 1u) << c.tip << ": the mail the first time only";
+    }
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
 }
 
 }  // namespace

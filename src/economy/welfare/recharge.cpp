@@ -4,9 +4,7 @@
 
 #include "character/bag_store.h"
 #include "character/document.h"
-#include "character/mail_store.h"
 #include "core/config.h"
-#include "net/mail_packet.h"
 #include "net/tips.h"
 #include "world/dialog_packets.h"
 #include "items/item_grant.h"
@@ -16,6 +14,7 @@
 #include "pets/guardians/recruitment.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "economy/welfare/welfare_mail.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "quests/confirm_box.h"
@@ -51,38 +50,6 @@ void 发福利包(net::ConnectionId 连接) {
 }
 
 constexpr std::int32_t k累计档数 = 20;
-constexpr std::int32_t k邮件天数 = 3;
-constexpr std::int32_t k邮件已领取 = 2;
-constexpr const char* k一览标题 = "累计充值奖励一览";
-
-// Adds the mail, saves the mailbox and sends its packet; false when the mailbox could not
-// be opened or saved.
-bool 寄邮件(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 附件, std::string_view 标题,
-          std::string_view 内容) {
-  邮件类 邮箱;
-  if (!邮箱.打开(角色ID)) return false;
-  邮件记录 邮件;
-  邮箱.快速添加邮件(附件, k邮件天数, 邮件, 标题, 内容);
-  if (!邮箱.保存()) return false;
-  发送缓冲 缓冲;
-  邮件包_单一_快速_Vey(缓冲, 邮件);
-  服务_Send_快速(连接, 缓冲);
-  return true;
-}
-
-// Whether an unclaimed mail of that title waits in the mailbox.
-bool 有未领邮件(std::int32_t 角色ID, std::string_view 标题) {
-  邮件类 邮箱;
-  if (!邮箱.打开(角色ID)) return false;
-  邮件文档 全部;
-  邮箱.取所有邮件(全部);
-  for (const std::string& 键 : 全部.member_names()) {
-    const 邮件记录 邮件 = 全部.object(键);
-    if (邮件.text("title") == 标题 && 邮件.integer("status") != k邮件已领取) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void 累计充值邮件(net::ConnectionId 连接) {
@@ -98,7 +65,7 @@ void 累计充值邮件(net::ConnectionId 连接) {
     const std::int64_t 金额 = 表->integer64(路径 + ".金额要求");
     // Strictly above the tier's amount: equal is not enough.
     if (文档.integer64("累计") > 金额 &&
-        寄邮件(连接, 角色ID, 表->text(路径 + ".奖励"), std::to_string(金额) + "元累计奖励", "累计充值奖励")) {
+        寄福利邮件(连接, 角色ID, 表->text(路径 + ".奖励"), std::to_string(金额) + "元累计奖励", "累计充值奖励")) {
       文档.set_int("套餐", 档);
       置角色(文档);
       已发 = true;
@@ -111,14 +78,9 @@ void 累计充值邮件(net::ConnectionId 连接) {
 
 void 查看累计奖励(net::ConnectionId 连接) {
   TRACE_ROUTINE("查看累计奖励");
-  const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return;
-  // One overview waits at a time: a client clicking again does not fill the mailbox.
-  if (!有未领邮件(角色ID, k一览标题)) {
-    const core::TableSnapshot 表 = core::取数据表("累计充值奖励");
-    寄邮件(连接, 角色ID, "#I经验|经验#r1#I", k一览标题, 表 ? 表->text("//提示邮件.累计说明") : std::string());
-  }
-  组合提示(连接, "累计充值奖励一览已发送到您邮箱，请注意查看！");
+  const core::TableSnapshot 表 = core::取数据表("累计充值奖励");
+  寄说明邮件(连接, "累计充值奖励一览", 表 ? 表->text("//提示邮件.累计说明") : std::string(),
+            "累计充值奖励一览已发送到您邮箱，请注意查看！");
 }
 
 void 首充30类(net::ConnectionId 连接, 封包读取类& /*读取*/) {
