@@ -128,6 +128,14 @@ TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
                                                    "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
 }
 
+// Pack 7's weapon (追魂剑 for school 3) has no template in the sample: it is left out, as its
+// grant would leave it, and the rest of the pack is given.
+TEST_F(Welfare, APieceWithoutATemplateIsLeftOut) {
+  EXPECT_EQ(replies_described(*client_, f908(40013, {"6"})).back(), "C013");
+  EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1,"7":1})");
+  EXPECT_EQ(bag_names(), std::vector<std::string>{"回春散/0"});
+}
+
 TEST_F(Welfare, ClaimRefusalsWriteNothing) {
   std::string full = "{";
   for (int slot = 41; slot <= 162; ++slot) full += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + item_stack("回春散", 1);
