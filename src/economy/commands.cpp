@@ -14,6 +14,7 @@
 #include "economy/treasure/trading.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
+#include "economy/welfare/recharge.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -61,6 +62,10 @@ void register_commands() {
   表.注册(0xA207, 福利_打开神秘);
   二级.注册(40011, 福利_打开神秘);
   表.注册(0xA209, 福利_神秘砸蛋);
+  // Recharge incentives.
+  表.注册(0x5E13, 回归累充);
+  二级.注册(50009, 首充30类);
+  二级.注册(50010, 充值界面自动弹出);
 
   // A test's crash point inside the trade step (see trade_step.h).
   if (const char* 中断 = std::getenv("GAME_TRADE_KILL_AFTER"); 中断 != nullptr) 设置交易中断点(中断);

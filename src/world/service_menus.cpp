@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/number_helpers.h"
 #include "economy/shops/npc_shops.h"
+#include "economy/welfare/first_kills.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
 #include "net/packet_writer.h"
@@ -95,10 +96,7 @@ void 天机老人按钮(net::ConnectionId 连接, std::string_view 文本, std::
     服务_Send_快速(连接, 批);
     return;
   }
-  if (文本 == "领取首杀奖励") {
-    // TODO(economy): 领取首杀奖励(连接)
-    return;
-  }
+  if (文本 == "领取首杀奖励") return economy::领取首杀奖励(连接);
   if (文本 == "离开") return 关闭对话(连接);
   if (含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "轮回转生") 转生轮回(连接);

@@ -131,6 +131,23 @@ TEST_F(MarketStall, ListingTakesOneUnitAndTheFee) {
             (std::vector<std::string>{"装备_枪_70", "1", "50000", "0", "1", std::to_string(now + 7200)}));
 }
 
+// A 超…卡 card leaves the card bag: the player gets the card list and the bag list again
+// before the listing's batch.
+TEST_F(MarketStall, ACardListingResendsTheCardAndBagListsFirst) {
+  test_support::SamplePetTables pets;
+  const std::string card = R"({"0":{"1":"超级玄武卡","40":5306,"31":1,"74":6,"202":2003,"203":1,"205":1,"270":0}})";
+  cache(id(0), "背包", R"({"41":)" + item_stack("喇叭", 5) + R"(,"2002":)" + card + "}");
+  // The card list (F0ED) and the bag list (one FFF5 for the horns), then the batch with the
+  // emptied card slot (F0ED).
+  EXPECT_EQ(send(listing(2002, 10000)), (std::vector<std::string>{"F0ED", "FFF5", "FFF7 001B03=99000", "F0ED",
+                                                                   "5001 集市上架成功!", "C01B"}));
+  EXPECT_FALSE(cached(id(0), "背包").has("2002"));
+  const auto listed = rows();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0][1], "变身卡_神兽变身卡_水相性");
+  EXPECT_EQ(listed[0][6], "0") << "a card has no display period";
+}
+
 TEST_F(MarketStall, TwoListingsInOneBatchAreBothMade) {
   ASSERT_TRUE(client_->send_packet_hex(listing(41, 10000)));
   const auto replies = send(listing(41, 20000));

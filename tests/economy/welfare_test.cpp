@@ -10,8 +10,10 @@
 #include "character/request_fixture.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
+#include "economy/welfare/first_kills.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
+#include "economy/welfare/recharge.h"
 #include "life/daily_reset.h"
 #include "support/local_time.h"
 #include "support/sample_data.h"
@@ -126,6 +128,14 @@ TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
                                                    "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
 }
 
+// Pack 7's weapon (追魂剑 for school 3) has no template in the sample: it is left out, as its
+// grant would leave it, and the rest of the pack is given.
+TEST_F(Welfare, APieceWithoutATemplateIsLeftOut) {
+  EXPECT_EQ(replies_described(*client_, f908(40013, {"6"})).back(), "C013");
+  EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1,"7":1})");
+  EXPECT_EQ(bag_names(), std::vector<std::string>{"回春散/0"});
+}
+
 TEST_F(Welfare, ClaimRefusalsWriteNothing) {
   std::string full = "{";
   for (int slot = 41; slot <= 162; ++slot) full += (slot == 41 ? "\"" : ",\"") + std::to_string(slot) + "\":" + item_stack("回春散", 1);
@@ -163,13 +173,14 @@ TEST_F(Welfare, OneEggWhenDueOnce) {
   EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 还没到时间呢亲"});
   EXPECT_EQ(replies_described(*client_, "A2 09 09"), std::vector<std::string>{}) << "no egg 9";
   online_for(300);
-  // 经验, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
-  core::random::script({1, 2, 9500, 10, 10000});
+  // 潜能, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
+  core::random::script({3, 2, 9500, 10, 10000});
   const auto packets = replies(*client_, "A2 09 01");
   ASSERT_FALSE(packets.empty());
-  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("经验") + " 02");
+  EXPECT_EQ(payload(packets.back()), "A2 0A 01 00 " + text8("潜能") + " 02");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 1);
-  EXPECT_EQ(column("砸蛋"), R"({"0奖励":"经验","0倍数":2})");
+  EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 19010);
+  EXPECT_EQ(column("砸蛋"), R"({"0奖励":"潜能","0倍数":2})");
   EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 没有可砸开的蛋"});
   character(id(0), R"("等级":30,"砸蛋次数":9)");
   online_for(900);
@@ -223,6 +234,159 @@ TEST_F(Welfare, ASmashOvertakenByTheResetPaysNothing) {
   EXPECT_TRUE(client_->no_reply_within());
   EXPECT_EQ(column("砸蛋"), "");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 0);
+}
+
+TEST_F(Welfare, RechargeWindowCarriesTheLow16BitsOfTheTotal) {
+  const std::int32_t now = 取时间戳();
+  character(id(0), R"("累计":70000)");
+  const auto packets = replies(*client_, "5E 13");
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(squash(payload(packets[0])),
+            squash("5E 14" + be32(now) + be32(now + 900000) + be32(now + 900000) + "01" + be16(4464) + be16(100) +
+                   text8("#I装备|自选魂器#I#I装备|自选法宝#I#I武学|随机十二生肖#I")));
+}
+
+TEST_F(Welfare, RechargeNoticeUnlessNoticesAreOff) {
+  const auto shown = replies(*client_, f908(50010));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(payload(shown[0]).substr(0, 5), "B0 B8");
+  EXPECT_NE(squash(payload(shown[0])).find(squash(text8("abcdefg"))), std::string::npos);
+  character(id(0), R"("公告提示":1)");
+  EXPECT_EQ(replies(*client_, f908(50010)).size(), 0u);
+}
+
+TEST_F(Welfare, FirstRechargeGiftOnceForARechargeOfThirty) {
+  test_support::SamplePetTables pets;
+  cache(id(0), "宠物", "{}");
+  struct Case {
+    const char* what;
+    const char* total;
+    bool given;
+  };
+  // Below 30: the panel alone, nothing marked; at 30 the gift; then the panel alone.
+  const Case cases[] = {{"29", "29", false}, {"30", "30", true}, {"a second time", "30", false}};
+  int pets_before = 0;
+  for (const Case& c : cases) {
+    if (std::string(c.what) != "a second time") {
+      character(id(0), std::string(R"("累计":)") + c.total);
+    }
+    pets_before = static_cast<int>(cached(id(0), "宠物").member_names().size());
+    const auto got = replies_described(*client_, f908(50009));
+    ASSERT_FALSE(got.empty()) << c.what;
+    EXPECT_EQ(got.front(), "C007") << c.what;
+    EXPECT_EQ(got.size() > 1, c.given) << c.what;
+    EXPECT_EQ(cached(id(0), "角色").integer("首冲是否领取"), c.given || std::string(c.what) == "a second time" ? 1 : 0)
+        << c.what;
+    if (c.given) {
+      EXPECT_EQ(bag_units(id(0), "宠物强化丹"), 10);
+      EXPECT_EQ(bag_units(id(0), "驯兽诀"), 5);
+      EXPECT_GT(static_cast<int>(cached(id(0), "宠物").member_names().size()), pets_before);
+    }
+  }
+  EXPECT_EQ(bag_units(id(0), "超级仙风散"), 10) << "given once";
+}
+
+TEST_F(Welfare, OneAccumulatedTierAMailWhenTheTotalIsAboveIt) {
+  ASSERT_TRUE(test_support::load_sample_table("累计充值奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  const char* const kNone = "未查询到你有#R累计奖励#n，充值后再来领取吧。[离开]";
+  const char* const kSent = "#R累计充值奖励#n，以发放到你的#R邮箱#n，请#R注意查收#n。[离开]";
+  struct Case {
+    const char* what;
+    const char* total;  // "" keeps the document
+    int tier_after;
+    const char* dialog;
+    const char* title;  // the mail sent, "" for none
+  };
+  // The sample's tiers: 30, 68, 128, ...
+  const Case cases[] = {
+      {"equal to tier 1", "30", 0, kNone, ""},
+      {"above tiers 1 to 3", "200", 1, kSent, "30元累计奖励"},
+      {"the next request, the next tier", "", 2, kSent, "68元累计奖励"},
+  };
+  for (const Case& c : cases) {
+    if (*c.total != 0) character(id(0), std::string(R"("累计":)") + c.total);
+    const auto got = packets_of(*client_, connection, [&] { economy::累计充值邮件(connection); });
+    std::string dialog;
+    std::string title;
+    for (const auto& p : got) {
+      const std::string hex = payload(p);
+      if (hex.starts_with("20 37")) dialog = hex;
+      if (hex.starts_with("A0 01")) title = hex;
+    }
+    EXPECT_EQ(cached(id(0), "角色").integer("套餐"), c.tier_after) << c.what;
+    EXPECT_NE(squash(dialog).find(squash(text8(c.dialog)).substr(2)), std::string::npos) << c.what;
+    if (*c.title == 0) {
+      EXPECT_EQ(title, "") << c.what;
+    } else {
+      EXPECT_NE(squash(title).find(squash(text8(c.title))), std::string::npos) << c.what;
+    }
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
+}
+
+TEST_F(Welfare, TheTierOverviewMailWaitsOnce) {
+  ASSERT_TRUE(test_support::load_sample_table("累计充值奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  for (int click = 0; click < 2; ++click) {
+    const auto got = described(packets_of(*client_, connection, [&] { economy::查看累计奖励(connection); }));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "5001 累计充值奖励一览已发送到您邮箱，请注意查看！");
+    EXPECT_EQ(got.size(), click == 0 ? 2u : 1u) << "the mail packet the first time only";
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 1u);
+}
+
+// The mails a call sent, by title, in order; and the dialog text's GBK hex found or not.
+TEST_F(Welfare, FirstKillFlagsAtOneBecomeMailsInOrder) {
+  ASSERT_TRUE(test_support::load_sample_table("首杀奖励"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  character(id(0), R"("血炼魔猪首杀":1,"朱天君首杀":1,"黑熊妖皇首杀":2)");
+  const auto got = packets_of(*client_, connection, [&] { economy::领取首杀奖励(connection); });
+  std::vector<std::string> codes;
+  for (const auto& p : got) codes.push_back(payload(p).substr(0, 5));
+  EXPECT_EQ(codes, (std::vector<std::string>{"A0 01", "A0 01", "20 37"}));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NE(squash(payload(got[0])).find(squash(text8("血炼魔猪首杀"))), std::string::npos);
+  EXPECT_NE(squash(payload(got[1])).find(squash(text8("七杀九天首杀"))), std::string::npos);
+  EXPECT_NE(squash(payload(got[1])).find(squash(text8("#I道具|血池#r1#I")).substr(2)), std::string::npos)
+      << "朱天君 pays the 九天真君 reward";
+  EXPECT_NE(squash(payload(got[2])).find(squash(text8("领取首杀奖励成功，#R奖励#n以邮件方式发放到你的邮箱。[离开]")).substr(2)),
+            std::string::npos);
+  const 配置表 role = cached(id(0), "角色");
+  EXPECT_EQ(role.integer("血炼魔猪首杀"), 0);
+  EXPECT_EQ(role.integer("朱天君首杀"), 0);
+  EXPECT_EQ(role.integer("黑熊妖皇首杀"), 2) << "only a 1 is a reward waiting";
+
+  const auto again = packets_of(*client_, connection, [&] { economy::领取首杀奖励(connection); });
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(squash(payload(again[0])).find(squash(text8("#R未查询#n到你有首杀信息。[离开]")).substr(2)), std::string::npos);
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
+}
+
+TEST_F(Welfare, InformationMailsWaitOnceTheTipEachTime) {
+  ASSERT_TRUE(test_support::load_sample_table("首杀奖励"));
+  ASSERT_TRUE(test_support::load_sample_table("排行榜系统"));
+  cache(id(0), "邮件", "{}");
+  const net::ConnectionId connection = connection_of(id(0));
+  struct Case {
+    void (*call)(net::ConnectionId);
+    const char* tip;
+  };
+  const Case cases[] = {{economy::首杀玩法说明, "5001 首杀奖励一览发送到您邮箱，请注意查看"},
+                        {economy::查看排行榜活动, "5001 排行榜活动说明已发送到您邮箱，请注意查看"}};
+  for (const Case& c : cases) {
+    for (int click = 0; click < 2; ++click) {
+      const auto got = described(packets_of(*client_, connection, [&] { c.call(connection); }));
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), c.tip);
+      EXPECT_EQ(got.size(), click == 0 ? 2u : 1u) << c.tip << ": the mail the first time only";
+    }
+  }
+  EXPECT_EQ(cached(id(0), "邮件").member_names().size(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/db_pool.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/bag_slots.h"
 #include "items/generation/equipment.h"
 #include "items/generation/jewellery.h"
 #include "items/item_grant.h"
@@ -87,19 +88,27 @@ core::JsonTable 取礼包(std::int32_t 序号) {
   return 写入.取封包();
 }
 
+// A piece that could not be placed: false when the bag is full (the pack must wait for
+// room); a piece the tables cannot make (logged by the generator) is left out, as its
+// grant would leave it.
+bool 缺位(const 背包类& 袋) {
+  const std::int32_t 空 = 袋.取背包空位();
+  return 空 < k背包首格 || 空 > k背包末格;
+}
+
 // Places the pack's equipment and jewellery on the bag view, with their tips and slot
 // packets in the batch; the other keys (but 代金券) are listed for 获得道具. False when a
-// piece found no place: the view is then to be dropped.
+// piece found no room: the view is then to be dropped.
 bool 放置礼包(背包类& 袋, 发送缓冲& 批, const core::JsonTable& 礼包, const core::JsonTable& 记录, std::int32_t 序号,
           std::vector<std::string>& 道具) {
   for (const std::string& 键 : 礼包.member_names()) {
     if (是装备键(键)) {
       std::string 名字 = 取指定备名(序号 * 10, 记录.integer("性别"), 记录.integer("门派"), 键);
-      if (!放置装备(袋, 批, 名字, 序号 * 10, 装备选项{.绑定 = k装备绑定})) return false;
+      if (!放置装备(袋, 批, 名字, 序号 * 10, 装备选项{.绑定 = k装备绑定}) && 缺位(袋)) return false;
     } else if (是首饰键(键)) {
       for (int 次 = 键 == "金刚手镯" ? 2 : 1; 次 > 0; --次) {
         std::string 名字 = 键;
-        if (!放置首饰(袋, 批, 名字, k首饰等级, k装备绑定)) return false;
+        if (!放置首饰(袋, 批, 名字, k首饰等级, k装备绑定) && 缺位(袋)) return false;
       }
     } else if (键 != "代金券") {
       道具.push_back(键);
