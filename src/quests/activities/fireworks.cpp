@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "battle/settlement/new_year_beast.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "core/config.h"
@@ -177,16 +178,8 @@ void 使用烟花关闭UI(发送缓冲& 批, std::string_view 名字) {
 
 void 烟花使用(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 名字, const 坐标记录& 坐标,
           std::int32_t 特效) {
-  封包写入类 写入;
-  写入.写十六进制("B2 5B");
-  写入.写整数(角色ID, true);
-  写入.写整数(特效, true);
-  写入.写整数(0, true);
-  写入.写整数(坐标.x, true);
-  写入.写整数(坐标.y, true);
-  写入.写十六进制("00 00 00 01 00 00 00 00 00 00 00 00");
   发送缓冲 批;
-  写入.追加封包到(批);
+  年兽_战斗信息包(批, 角色ID, 特效, 坐标);
   使用烟花关闭UI(批, 名字);
   批.追加(十六进制到字节集(k背包窗口关闭));
   服务_Send_快速(连接, 批);

@@ -1,5 +1,6 @@
 #include "quests/activities/heaven_tower.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/position.h"
@@ -64,6 +65,24 @@ void 失败用尽(net::ConnectionId 连接, std::int32_t 角色ID, 任务类& �
   if (额外 > k额外层数) 系统_喊话(k喊话频道, 额外层数公告(文档, 额外));
 }
 
+// The climb held and the lord drawn for a next floor (the draw is taken whatever comes
+// next, as the settlement takes it).
+struct 爬塔 {
+  任务类 任务;
+  任务记录 记录;
+  std::string 星君;
+  std::int32_t 星君NPC = 0;
+};
+
+std::optional<爬塔> 取爬塔(std::int32_t 角色ID) {
+  爬塔 塔;
+  取随机星君(塔.星君, 塔.星君NPC);
+  塔.任务.打开(角色ID);
+  if (!塔.任务.是否存在(k通天塔任务)) return std::nullopt;
+  塔.记录 = 塔.任务.取任务(k通天塔任务);
+  return 塔;
+}
+
 }  // namespace
 
 bool 通天塔_换层(net::ConnectionId 连接, 任务类& 任务, 任务记录 记录, std::int32_t 层, const std::string& 星君,
@@ -124,13 +143,9 @@ void 更新下一层(net::ConnectionId 连接, 封包读取类&) {
   if (在队伍(连接)) return 文本提示(连接, k组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  std::string 星君;
-  std::int32_t 星君NPC = 0;
-  取随机星君(星君, 星君NPC);
-  任务类 任务;
-  任务.打开(角色ID);
-  if (!任务.是否存在(k通天塔任务)) return;
-  const 任务记录 记录 = 任务.取任务(k通天塔任务);
+  std::optional<爬塔> 塔 = 取爬塔(角色ID);
+  if (!塔) return;
+  auto& [任务, 记录, 星君, 星君NPC] = *塔;
   if (记录.integer("sun") >= k失败机会) return 失败用尽(连接, 角色ID, 任务, 记录, true);
   // Only past the floor's lord: the request would otherwise climb the tower unfought.
   if (取角色(角色ID).integer("通天塔状态类型") != k已挑战) return;
@@ -186,13 +201,9 @@ void 确定飞跃(net::ConnectionId 连接, 封包读取类& 读取) {
   // One quote flies once; a confirmation without one does nothing.
   const 飞跃记录 飞跃 = 客户表().取走通天塔飞跃(连接);
   if (飞跃.层数 < 1) return;
-  std::string 星君;
-  std::int32_t 星君NPC = 0;
-  取随机星君(星君, 星君NPC);
-  任务类 任务;
-  任务.打开(角色ID);
-  if (!任务.是否存在(k通天塔任务)) return;
-  const 任务记录 记录 = 任务.取任务(k通天塔任务);
+  std::optional<爬塔> 塔 = 取爬塔(角色ID);
+  if (!塔) return;
+  auto& [任务, 记录, 星君, 星君NPC] = *塔;
   if (记录.integer("sun") >= k失败机会) return 失败用尽(连接, 角色ID, 任务, 记录, false);
   // The quote holds only on the floor it was made on.
   if (记录.integer("min") + 飞跃.层数 != 飞跃.目标层) return;
