@@ -238,9 +238,18 @@ void 排宠(std::int32_t 角色ID, core::JsonTable& 笔记) {
   const core::JsonTable 旧待 = 笔记.object("待宠");
   if (旧计划.empty() && 旧待.empty()) return;
   宠物仓库类 仓库;
-  仓库.打开宠物(角色ID);
   core::JsonTable 计划;
   std::vector<core::JsonTable> 待;
+  // A pet document not in the cache: every pet waits, nothing is planned.
+  if (!仓库.打开宠物(角色ID)) {
+    core::JsonTable 仍待 = 旧待;
+    for (const std::string& 号 : 旧计划.member_names()) {
+      仍待.set_object(std::to_string(仍待.member_names().size()), 旧计划.object(号));
+    }
+    笔记.remove("宠");
+    笔记.set_object("待宠", 仍待);
+    return;
+  }
   for (const std::string& 号 : 旧计划.member_names()) {
     const core::JsonTable 宠 = 旧计划.object(号);
     if (仓库.有宠物(宠.integer("ID")) || 仓库.位置取宠物(宠.integer("位置")).empty()) {
@@ -277,7 +286,8 @@ void 排邮(std::int32_t 角色ID, core::JsonTable& 笔记) {
   const core::JsonTable 待 = 笔记.object("待邮");
   if (待.empty()) return;
   邮件类 邮箱;
-  邮箱.打开(角色ID);
+  // A mailbox not in the cache: the mails wait in the note.
+  if (!邮箱.打开(角色ID) || !邮箱.可写()) return;
   core::JsonTable 计划 = 笔记.object("邮");
   for (const std::string& 序 : 待.member_names()) {
     const core::JsonTable 邮 = 待.object(序);
@@ -390,7 +400,7 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
     文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成)]() mutable {
       中断("settle");
       // What found no slot stays recorded, note and row, for the next resolution.
-      if (笔记.is_object("待给") || 笔记.is_object("待宠")) return 完成();
+      if (笔记.is_object("待给") || 笔记.is_object("待宠") || 笔记.is_object("待邮")) return 完成();
       if (笔记.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
       存好后(角色ID, [角色ID, 键, 完成 = std::move(完成)](bool 存好) mutable {
         if (!存好) return 完成();

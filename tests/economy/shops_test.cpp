@@ -130,7 +130,7 @@ TEST_F(Shops, MallPurchases) {
   character(id(0), R"("金元宝":100)");
   const auto bracelets = send(mall("G4", 3));
   EXPECT_EQ(bracelets.back(), "FFF7 007803=70");
-  EXPECT_EQ(slots_named("龙鳞手镯"), 3) << "one piece a unit";
+  EXPECT_EQ(slots_named("龙鳞手镯"), 3) << "one bracelet a unit";
   // A second request in the second of the last gated one is dropped.
   EXPECT_EQ(replies_described(*client_, mall("G4", 1)), std::vector<std::string>{});
   EXPECT_EQ(field("金元宝"), 70);

@@ -1,4 +1,4 @@
-// Payload hex as the economy tests compare it: built from pieces (text8, be32, fixed
+// Payload hex as the economy tests compare it: built from fields (text8, be32, fixed
 // bytes) whose joins need not carry the spaces of net_test::hex.
 #pragma once
 

@@ -23,7 +23,7 @@
 namespace economy {
 namespace {
 
-// Goods of these names are jewellery: one piece a unit, each made on its own.
+// Goods of these names are jewellery: one item a unit, each made on its own.
 constexpr std::array<std::string_view, 3> k首饰商品 = {"幻彩项链", "八角晶牌", "龙鳞手镯"};
 constexpr std::int32_t k最多件数 = 100;
 
