@@ -160,8 +160,9 @@ TEST_F(BossLineups, StarLordsDressFromLevelSeventy) {
       EXPECT_EQ(m.头像, 取头像(school, 1));
       EXPECT_EQ(m.套装, G == 69 ? 0 : suits[i % 5]);
       EXPECT_EQ(m.底座, G == 69 ? 0 : 7000 + school);
-      // Level 69 wears the sample's weapons of 60; at 70 only 金 has one.
-      EXPECT_EQ(m.武器外观, G == 69 ? 1002 + school * 100 : school == 1 ? 1107 : 0);
+      // Level 69 wears the sample's weapons of 60; at 70 each school's first weapon of 70.
+      const Ints weapons_of_70{1107, 1270, 1370, 1470, 1570};
+      EXPECT_EQ(m.武器外观, G == 69 ? 1002 + school * 100 : weapons_of_70[i % 5]);
       EXPECT_EQ(m.属性, 计算怪物属性(2 * G, "天地星"));
       EXPECT_EQ(m.道行, 1'104'000);
       EXPECT_EQ(m.倒地消失, 0);

@@ -38,7 +38,7 @@ TEST_F(WeaponLook, OnlyAWeaponOfThatExactLevelAndSchool) {
       {45, 1, 0},     // between the listed levels
       {31, 2, 0},     // one past
       {70, 1, 1107},  // the one weapon of 70, after its hats and clothes
-      {70, 2, 0},     // the hats and clothes of level 70 are no weapons
+      {70, 2, 1270},  // the 木 weapon of 70, not the hats and clothes before it
       {80, 3, 1308},  // a level's first fitting row, whatever else the level holds
       {30, 6, 0},     // no such school
       {30, 0, 0},     // every weapon names its school

@@ -128,9 +128,12 @@ TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
                                                    "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
 }
 
-// Pack 7's weapon (追魂剑 for school 3) has no template in the sample: it is left out, as its
-// grant would leave it, and the rest of the pack is given.
+// Pack 7's weapon (追魂剑 for school 3) without its template: it is left out, as its grant
+// would leave it, and the rest of the pack is given.
 TEST_F(Welfare, APieceWithoutATemplateIsLeftOut) {
+  配置表 equipment = 配置表::from_text(test_support::sample_file("data/装备/装备配置.json"));
+  ASSERT_TRUE(equipment.remove("追魂剑"));
+  ASSERT_TRUE(test_support::set_table("装备配置", equipment.dump()));
   EXPECT_EQ(replies_described(*client_, f908(40013, {"6"})).back(), "C013");
   EXPECT_EQ(column("新手"), R"({"门派":3,"性别":1,"7":1})");
   EXPECT_EQ(bag_names(), std::vector<std::string>{"回春散/0"});
