@@ -8,6 +8,7 @@
 #include "console/attribute_editor.h"
 #include "console/gm_rights.h"
 #include "console/monitor_window.h"
+#include "console/quick_delivery.h"
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/db_pool.h"
@@ -87,11 +88,6 @@ void 执行按钮(客服操作 操作) {
   });
 }
 
-// A tool window on the row in 编辑框5 and 编辑框20, modal.
-void 打开工具(std::string_view 窗口) {
-  if (!open_window(窗口, true)) message_box("载入失败");
-}
-
 void 行菜单(const Event&) {
   TRACE_ROUTINE("_超级列表框1_右键单击表项");
   auto& m = core::ConsoleModel::instance();
@@ -108,7 +104,7 @@ void 行菜单(const Event&) {
       case 2:
         return 打开属性修改();
       case 3:
-        return 打开工具("快速发货");
+        return 打开快速发货();
       default:
         return;
     }

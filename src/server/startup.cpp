@@ -30,6 +30,7 @@
 #include "console/attribute_editor.h"
 #include "console/commands.h"
 #include "console/compensation_mail.h"
+#include "console/quick_delivery.h"
 #include "console/config_window.h"
 #include "console/damage_settings.h"
 #include "console/monitor_window.h"
@@ -279,6 +280,7 @@ void 启动序列() {
   console::创建在线监控窗口();
   console::创建属性修改窗口();
   console::创建邮件系统窗口();
+  console::创建快速发货窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;

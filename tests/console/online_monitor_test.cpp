@@ -7,6 +7,7 @@
 #include "console/attribute_editor.h"
 #include "console/gm_fixture.h"
 #include "console/monitor_window.h"
+#include "console/quick_delivery.h"
 #include "console/windows.h"
 
 namespace {
@@ -26,6 +27,7 @@ class OnlineMonitor : public GmCommands {
       console::创建启动窗口({.启动服务 = [] { return true; }, .请求停止 = [] {}});
       console::创建在线监控窗口();
       console::创建属性修改窗口();
+      console::创建快速发货窗口();
       console::open_window(console::k在线监控窗口);
     });
   }
@@ -138,9 +140,13 @@ TEST_F(OnlineMonitor, RowMenuHandsTheRowOnAndCopiesItsName) {
   EXPECT_EQ(kinds(answer(menu.effects.at(0).id, 1)), std::vector<std::string>{"message:没有这个角色"});
   EXPECT_EQ(box("编辑框9"), "监" + tag_ + "甲");
 
-  // The quick delivery window does not exist yet.
+  // The quick delivery window opens modal on the row's name.
   menu = event("超级列表框1", "rclick", std::int64_t{0});
-  EXPECT_EQ(kinds(answer(menu.effects.at(0).id, 3)), std::vector<std::string>{"message:载入失败"});
+  const Outcome opened = answer(menu.effects.at(0).id, 3);
+  ASSERT_EQ(opened.effects.size(), 1u);
+  EXPECT_EQ(opened.effects[0].kind, Effect::Kind::open);
+  EXPECT_TRUE(opened.effects[0].modal);
+  EXPECT_EQ(core::ConsoleModel::instance().edit("快速发货.法宝发送名1"), box("编辑框20"));
 }
 
 TEST_F(OnlineMonitor, RightsButtonsActOnTheNameBoxInItsMode) {
