@@ -30,8 +30,8 @@ namespace {
 
 using core::ControlKind;
 
-std::string 窗(std::string_view 控件) { return std::string(k快速发货窗口) + "." + std::string(控件); }
-core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
+std::string 发货窗(std::string_view 控件) { return std::string(k快速发货窗口) + "." + std::string(控件); }
+core::ConsoleModel& 发货模型() { return core::ConsoleModel::instance(); }
 
 // The attribute lists the rows offer; an id may stand twice and then shows twice.
 constexpr std::array<std::int32_t, 93> k通用属性 = {
@@ -72,44 +72,44 @@ constexpr 属性行 k属性行[] = {
 
 // A combo's chosen item, or its typed text when none is chosen.
 std::string 组合框文本(std::string_view 控件) {
-  auto& m = 模型();
-  const int 选中 = m.combo_selected(窗(控件));
-  const auto 项 = m.combo_items(窗(控件));
+  auto& m = 发货模型();
+  const int 选中 = m.combo_selected(发货窗(控件));
+  const auto 项 = m.combo_items(发货窗(控件));
   if (选中 >= 0 && 选中 < static_cast<int>(项.size())) return 项[static_cast<std::size_t>(选中)].text;
-  return m.edit(窗(控件));
+  return m.edit(发货窗(控件));
 }
 
 void 填组合框(std::string_view 控件, std::initializer_list<const char*> 项, int 选中, bool 值为序号 = false) {
-  auto& m = 模型();
-  m.combo_clear(窗(控件));
+  auto& m = 发货模型();
+  m.combo_clear(发货窗(控件));
   std::int32_t 值 = 0;
-  for (const char* 文本 : 项) m.combo_add(窗(控件), 文本, 值为序号 ? 值++ : 0);
-  m.combo_select(窗(控件), 选中);
+  for (const char* 文本 : 项) m.combo_add(发货窗(控件), 文本, 值为序号 ? 值++ : 0);
+  m.combo_select(发货窗(控件), 选中);
 }
 
 template <std::size_t N>
 void 填属性列表(std::string_view 控件, const std::array<std::int32_t, N>& 编号, std::int32_t 预设) {
-  auto& m = 模型();
-  m.combo_clear(窗(控件));
+  auto& m = 发货模型();
+  m.combo_clear(发货窗(控件));
   int 选中 = -1;
   for (std::size_t i = 0; i < N; ++i) {
-    m.combo_add(窗(控件), ID取属性名称(编号[i]), 编号[i]);
+    m.combo_add(发货窗(控件), ID取属性名称(编号[i]), 编号[i]);
     if (选中 < 0 && 编号[i] == 预设) 选中 = static_cast<int>(i);
   }
-  m.combo_select(窗(控件), 选中);
+  m.combo_select(发货窗(控件), 选中);
 }
 
 // The templates of 装备配置 whose kind word is the text, in table order.
 void 按位置列模板(std::string_view 列表控件, std::string_view 位置控件) {
-  auto& m = 模型();
+  auto& m = 发货模型();
   const auto 表 = core::取数据表("装备配置");
   const std::string 位置 = 组合框文本(位置控件);
-  const std::string 文本 = m.edit(窗(列表控件));
-  m.combo_clear(窗(列表控件));
+  const std::string 文本 = m.edit(发货窗(列表控件));
+  m.combo_clear(发货窗(列表控件));
   for (const std::string& 名字 : 表->member_names()) {
-    if (表->text("//" + 名字 + ".index") == 位置) m.combo_add(窗(列表控件), 名字, 0);
+    if (表->text("//" + 名字 + ".index") == 位置) m.combo_add(发货窗(列表控件), 名字, 0);
   }
-  m.set_edit(窗(列表控件), 文本);
+  m.set_edit(发货窗(列表控件), 文本);
 }
 
 std::string 首字(std::string_view 文本) {
@@ -122,19 +122,19 @@ std::string 首字(std::string_view 文本) {
 // Typed text lists every template whose first character reads with that beginning.
 void 按拼音列模板(const Event& 事件) {
   if (事件.text.empty()) return;
-  auto& m = 模型();
+  auto& m = 发货模型();
   std::string 开头 = 事件.text;
   std::transform(开头.begin(), 开头.end(), 开头.begin(), [](unsigned char c) { return std::tolower(c); });
   const auto 表 = core::取数据表("装备配置");
-  m.combo_clear(窗("组合框发送装备图标"));
+  m.combo_clear(发货窗("组合框发送装备图标"));
   for (const std::string& 名字 : 表->member_names()) {
-    if (文本_转拼音(首字(名字), false).rfind(开头, 0) == 0) m.combo_add(窗("组合框发送装备图标"), 名字, 0);
+    if (文本_转拼音(首字(名字), false).rfind(开头, 0) == 0) m.combo_add(发货窗("组合框发送装备图标"), 名字, 0);
   }
-  m.set_edit(窗("组合框发送装备图标"), 事件.text);
+  m.set_edit(发货窗("组合框发送装备图标"), 事件.text);
 }
 
 void 复制选中(std::string_view 列表控件, std::string_view 名称框) {
-  模型().set_edit(窗(名称框), 组合框文本(列表控件));
+  发货模型().set_edit(发货窗(名称框), 组合框文本(列表控件));
 }
 
 // 法宝发送名 chooses the look-up: only "角色名称" looks up.
@@ -144,7 +144,7 @@ bool 按名字查找() { return 组合框文本("法宝发送名") == "角色名
 // connection when it is in the game.
 void 查接收人(std::string_view 名字框, std::function<void(net::ConnectionId 连接)> 完成) {
   if (!按名字查找()) return message_box("玩家不在线");
-  const std::string 名字 = 模型().edit(窗(名字框));
+  const std::string 名字 = 发货模型().edit(发货窗(名字框));
   auto 角色ID = std::make_shared<std::int32_t>(0);
   run_on_worker([名字, 角色ID] { *角色ID = 名字取ID(名字); },
                 [角色ID, 完成 = std::move(完成)] {
@@ -158,17 +158,17 @@ void 查接收人(std::string_view 名字框, std::function<void(net::Connection
 void 发送道具(const Event&) {
   TRACE_ROUTINE("_按钮2_被单击");
   查接收人("法宝发送名1", [](net::ConnectionId 连接) {
-    const std::int32_t 数量 = 输入整数(模型().edit(窗("道具数量")));
+    const std::int32_t 数量 = 输入整数(发货模型().edit(发货窗("道具数量")));
     // A count of 0 or below would reach the grant as a removal.
     if (数量 <= 0) return message_box("数量必须大于0的整数");
-    获得道具(连接, 模型().edit(窗("道具名字")), 数量);
+    获得道具(连接, 发货模型().edit(发货窗("道具名字")), 数量);
   });
 }
 
 void 发送宠物(const Event&) {
   TRACE_ROUTINE("_按钮3_被单击");
   查接收人("法宝发送名1", [](net::ConnectionId 连接) {
-    获得宠物定制(连接, 组合框文本("组合框宠物"), false, 模型().check(窗("选择框是否秒10")) ? 1 : 0);
+    获得宠物定制(连接, 组合框文本("组合框宠物"), false, 发货模型().check(发货窗("选择框是否秒10")) ? 1 : 0);
   });
 }
 
@@ -176,12 +176,12 @@ constexpr std::array<std::string_view, 5> k相性 = {"金", "木", "水", "火",
 
 void 发送套装(const Event&) {
   TRACE_ROUTINE("_按钮1_被单击");
-  auto& m = 模型();
+  auto& m = 发货模型();
   const std::string 相性 = 组合框文本("套装相性");
   const std::string 等级 = 组合框文本("套装等级");
   if (相性 == "无" || 等级 == "无") return message_box("清选择套装相性和等级");
-  const bool 一套 = m.check(窗("单选框1"));
-  if (!一套 && !m.check(窗("单选框2"))) return message_box("请选择套装类型");
+  const bool 一套 = m.check(发货窗("单选框1"));
+  if (!一套 && !m.check(发货窗("单选框2"))) return message_box("请选择套装类型");
   const std::int32_t 元素 = static_cast<std::int32_t>(std::find(k相性.begin(), k相性.end(), 相性) - k相性.begin()) + 1;
   const std::int32_t 套装等级 = 输入整数(等级);
   查接收人("法宝发送名1", [一套, 元素, 套装等级, 相性, 等级](net::ConnectionId 连接) {
@@ -196,100 +196,100 @@ void 发送套装(const Event&) {
   });
 }
 
-void 定义控件() {
-  auto& m = 模型();
+void 定义发货控件() {
+  auto& m = 发货模型();
   m.define_window(k快速发货窗口, "快速发货");
-  m.define(窗("当前选中角色"), ControlKind::label, "当前选中角色：");
-  m.define(窗("法宝发送名1"), ControlKind::edit);
-  m.define(窗("法宝发送名"), ControlKind::combo);
+  m.define(发货窗("当前选中角色"), ControlKind::label, "当前选中角色：");
+  m.define(发货窗("法宝发送名1"), ControlKind::edit);
+  m.define(发货窗("法宝发送名"), ControlKind::combo);
   填组合框("法宝发送名", {"角色名称"}, 0);
 
-  m.define(窗("发送法宝"), ControlKind::group, "发送法宝");
-  m.define(窗("法宝名"), ControlKind::combo, "", "发送法宝");
+  m.define(发货窗("发送法宝"), ControlKind::group, "发送法宝");
+  m.define(发货窗("法宝名"), ControlKind::combo, "", "发送法宝");
   填组合框("法宝名", {"混元金斗", "番天印", "定海珠", "阴阳镜", "九龙神火罩", "卸甲金葫", "金蛟剪"}, 0);
   for (const auto& [框, 值] : {std::pair{"法宝等级", "1"}, {"法宝道法", "6666"}, {"法宝灵气", "400"}, {"法宝亲密", "2000"}}) {
-    m.define(窗(框), ControlKind::edit, "", "发送法宝");
-    m.set_edit(窗(框), 值);
+    m.define(发货窗(框), ControlKind::edit, "", "发送法宝");
+    m.set_edit(发货窗(框), 值);
   }
-  m.define(窗("法宝门派"), ControlKind::combo, "", "发送法宝");
+  m.define(发货窗("法宝门派"), ControlKind::combo, "", "发送法宝");
   填组合框("法宝门派", {"无", "金", "木", "水", "火", "土"}, 5, true);
-  m.define(窗("法宝赠品"), ControlKind::check, "赠品", "发送法宝");
+  m.define(发货窗("法宝赠品"), ControlKind::check, "赠品", "发送法宝");
   // TODO(console): the treasure, jewellery, soul-weapon and custom-equipment builders.
-  m.define(窗("按钮法宝发送"), ControlKind::button, "发送法宝", "发送法宝");
+  m.define(发货窗("按钮法宝发送"), ControlKind::button, "发送法宝", "发送法宝");
 
-  m.define(窗("发送首饰"), ControlKind::group, "发送首饰");
-  m.define(窗("首饰类型"), ControlKind::combo, "", "发送首饰");
+  m.define(发货窗("发送首饰"), ControlKind::group, "发送首饰");
+  m.define(发货窗("首饰类型"), ControlKind::combo, "", "发送首饰");
   填组合框("首饰类型", {"项链", "玉佩", "手镯"}, 2);
-  m.define(窗("首饰名称"), ControlKind::edit, "", "发送首饰");
-  m.set_edit(窗("首饰名称"), "闭月双环");
-  m.define(窗("首饰图标"), ControlKind::combo, "", "发送首饰");
-  m.define(窗("陌生定制工具"), ControlKind::button, "发送首饰", "发送首饰");
+  m.define(发货窗("首饰名称"), ControlKind::edit, "", "发送首饰");
+  m.set_edit(发货窗("首饰名称"), "闭月双环");
+  m.define(发货窗("首饰图标"), ControlKind::combo, "", "发送首饰");
+  m.define(发货窗("陌生定制工具"), ControlKind::button, "发送首饰", "发送首饰");
 
-  m.define(窗("发送魂器"), ControlKind::group, "发送魂器");
-  m.define(窗("组合框cz1"), ControlKind::combo, "", "发送魂器");
+  m.define(发货窗("发送魂器"), ControlKind::group, "发送魂器");
+  m.define(发货窗("组合框cz1"), ControlKind::combo, "", "发送魂器");
   填组合框("组合框cz1",
         {"魂器·双极", "魂器·锋芒", "魂器·魂灯", "魂器·鬼步", "魂器·润泽", "魂器·薄暮", "魂器·轮回", "魂器·伏虎", "魂器·灵咒"},
         0);
-  m.define(窗("魂器等级"), ControlKind::edit, "", "发送魂器");
-  m.set_edit(窗("魂器等级"), "125");
-  m.define(窗("按钮8"), ControlKind::button, "发送魂器", "发送魂器");
+  m.define(发货窗("魂器等级"), ControlKind::edit, "", "发送魂器");
+  m.set_edit(发货窗("魂器等级"), "125");
+  m.define(发货窗("按钮8"), ControlKind::button, "发送魂器", "发送魂器");
 
-  m.define(窗("发送成品套装"), ControlKind::group, "发送成品套装");
-  m.define(窗("套装相性"), ControlKind::combo, "", "发送成品套装");
-  m.define(窗("套装等级"), ControlKind::combo, "", "发送成品套装");
-  m.define(窗("单选框1"), ControlKind::radio, "完整一套", "发送成品套装");
-  m.define(窗("单选框2"), ControlKind::radio, "随机单件", "发送成品套装");
-  m.define(窗("按钮1"), ControlKind::button, "发送套装", "发送成品套装");
+  m.define(发货窗("发送成品套装"), ControlKind::group, "发送成品套装");
+  m.define(发货窗("套装相性"), ControlKind::combo, "", "发送成品套装");
+  m.define(发货窗("套装等级"), ControlKind::combo, "", "发送成品套装");
+  m.define(发货窗("单选框1"), ControlKind::radio, "完整一套", "发送成品套装");
+  m.define(发货窗("单选框2"), ControlKind::radio, "随机单件", "发送成品套装");
+  m.define(发货窗("按钮1"), ControlKind::button, "发送套装", "发送成品套装");
 
-  m.define(窗("发送材料道具宠物"), ControlKind::group, "发送/材料道具/宠物");
-  m.define(窗("道具名字"), ControlKind::edit, "", "发送材料道具宠物");
-  m.define(窗("道具数量"), ControlKind::edit, "", "发送材料道具宠物");
-  m.define(窗("组合框宠物"), ControlKind::combo, "", "发送材料道具宠物");
-  m.define(窗("选择框是否秒10"), ControlKind::check, "是否秒10", "发送材料道具宠物");
-  m.define(窗("按钮2"), ControlKind::button, "发送道具", "发送材料道具宠物");
-  m.define(窗("按钮3"), ControlKind::button, "发送宠物", "发送材料道具宠物");
+  m.define(发货窗("发送材料道具宠物"), ControlKind::group, "发送/材料道具/宠物");
+  m.define(发货窗("道具名字"), ControlKind::edit, "", "发送材料道具宠物");
+  m.define(发货窗("道具数量"), ControlKind::edit, "", "发送材料道具宠物");
+  m.define(发货窗("组合框宠物"), ControlKind::combo, "", "发送材料道具宠物");
+  m.define(发货窗("选择框是否秒10"), ControlKind::check, "是否秒10", "发送材料道具宠物");
+  m.define(发货窗("按钮2"), ControlKind::button, "发送道具", "发送材料道具宠物");
+  m.define(发货窗("按钮3"), ControlKind::button, "发送宠物", "发送材料道具宠物");
 
-  m.define(窗("发送自定义装备"), ControlKind::group, "发送自定义装备");
-  m.define(窗("组合框fszb1"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("发送自定义装备"), ControlKind::group, "发送自定义装备");
+  m.define(发货窗("组合框fszb1"), ControlKind::combo, "", "发送自定义装备");
   填组合框("组合框fszb1", {"角色名称", "角色id"}, 0);
   for (const auto& [框, 值] : {std::pair{"编辑框fszb1", ""}, {"编辑框发送装备名称", "混元斩龙戟"},
                               {"编辑框发送装备等级", "120"}, {"编辑框发送装备改造次数", "12"}}) {
-    m.define(窗(框), ControlKind::edit, "", "发送自定义装备");
-    m.set_edit(窗(框), 值);
+    m.define(发货窗(框), ControlKind::edit, "", "发送自定义装备");
+    m.set_edit(发货窗(框), 值);
   }
-  m.define(窗("组合框发送装备图标"), ControlKind::combo, "", "发送自定义装备");
-  m.define(窗("选择框装备赠品"), ControlKind::check, "赠品绑定", "发送自定义装备");
-  m.define(窗("组合框发送装备门派"), ControlKind::combo, "", "发送自定义装备");
-  m.define(窗("组合框发送装备位置"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("组合框发送装备图标"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("选择框装备赠品"), ControlKind::check, "赠品绑定", "发送自定义装备");
+  m.define(发货窗("组合框发送装备门派"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("组合框发送装备位置"), ControlKind::combo, "", "发送自定义装备");
   填组合框("组合框发送装备位置", {"武器", "帽子", "衣服", "鞋子"}, 0);
-  m.define(窗("组合框发送装备颜色"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("组合框发送装备颜色"), ControlKind::combo, "", "发送自定义装备");
   填组合框("组合框发送装备颜色", {"白色", "蓝色", "金色", "绿色"}, 3);
-  m.define(窗("组合框发送装备套装"), ControlKind::combo, "", "发送自定义装备");
+  m.define(发货窗("组合框发送装备套装"), ControlKind::combo, "", "发送自定义装备");
   填组合框("组合框发送装备套装", {"无", "金", "木", "水", "火", "土"}, 5, true);
   for (const 属性行& 行 : k属性行) {
-    m.define(窗(行.组合框), ControlKind::combo, "", 行.分组);
-    m.define(窗(行.数值框), ControlKind::edit, "", 行.分组);
+    m.define(发货窗(行.组合框), ControlKind::combo, "", 行.分组);
+    m.define(发货窗(行.数值框), ControlKind::edit, "", 行.分组);
   }
   for (const auto& [框, 文本] : {std::pair{"选择框蓝", "蓝属性"}, {"选择框粉黄", "粉黄属"}, {"选择框绿", "绿属性"},
                                 {"选择框共鸣", "共鸣属性暂时无法自定义"}}) {
-    m.define(窗(框), ControlKind::check, 文本, "发送自定义装备");
+    m.define(发货窗(框), ControlKind::check, 文本, "发送自定义装备");
   }
-  m.define(窗("按钮fszb"), ControlKind::button, "发送装备", "发送自定义装备");
+  m.define(发货窗("按钮fszb"), ControlKind::button, "发送装备", "发送自定义装备");
 }
 
 // What the window shows each time it opens: the presets, the lists, no radio ticked.
 void 置预设() {
-  auto& m = 模型();
+  auto& m = 发货模型();
   for (const auto& [框, 值] : {std::pair{"法宝等级", "1"}, {"法宝道法", "6666"}, {"魂器等级", "125"},
                               {"编辑框发送装备改造次数", "12"}, {"道具名字", "超级女娲石"}, {"道具数量", "1"},
                               {"首饰名称", "闭月双环"}, {"编辑框发送装备名称", "混元斩龙戟"}}) {
-    m.set_edit(窗(框), 值);
+    m.set_edit(发货窗(框), 值);
   }
   填组合框("套装相性", {"无", "金", "木", "水", "火", "土"}, 1);
   填组合框("套装等级", {"无", "70级", "80级", "90级", "100级", "110级", "120级", "130级"}, 7);
-  m.set_check(窗("单选框1"), false);
-  m.set_check(窗("单选框2"), false);
-  m.set_check(窗("选择框是否秒10"), false);
+  m.set_check(发货窗("单选框1"), false);
+  m.set_check(发货窗("单选框2"), false);
+  m.set_check(发货窗("选择框是否秒10"), false);
   for (const 属性行& 行 : k属性行) {
     switch (行.来源) {
       case 列表::通用:
@@ -305,17 +305,17 @@ void 置预设() {
         填属性列表(行.组合框, std::array<std::int32_t, 1>{行.预设}, 行.预设);
         break;
     }
-    m.set_edit(窗(行.数值框), 行.数值);
+    m.set_edit(发货窗(行.数值框), 行.数值);
   }
-  m.set_edit(窗("组合框发送装备图标"), "混元斩龙戟");
+  m.set_edit(发货窗("组合框发送装备图标"), "混元斩龙戟");
   按位置列模板("组合框发送装备图标", "组合框发送装备位置");
-  m.set_edit(窗("首饰图标"), "闭月双环");
+  m.set_edit(发货窗("首饰图标"), "闭月双环");
   按位置列模板("首饰图标", "首饰类型");
   // Every pet name of the table, in its order: a pet's entry is an object, which reads as
   // 0 under its bare name, so a filter on that number would leave nothing.
-  m.combo_clear(窗("组合框宠物"));
-  for (const std::string& 名字 : core::取数据表("宠物配置")->member_names()) m.combo_add(窗("组合框宠物"), 名字, 0);
-  m.combo_select(窗("组合框宠物"), m.combo_items(窗("组合框宠物")).empty() ? -1 : 0);
+  m.combo_clear(发货窗("组合框宠物"));
+  for (const std::string& 名字 : core::取数据表("宠物配置")->member_names()) m.combo_add(发货窗("组合框宠物"), 名字, 0);
+  m.combo_select(发货窗("组合框宠物"), m.combo_items(发货窗("组合框宠物")).empty() ? -1 : 0);
 }
 
 }  // namespace
@@ -331,7 +331,7 @@ std::int32_t 取宠物类型(std::string_view 类型) {
 
 void 创建快速发货窗口() {
   TRACE_ROUTINE("创建快速发货窗口");
-  定义控件();
+  定义发货控件();
   on(k快速发货窗口, "组合框发送装备位置", "select", [](const Event&) {
     按位置列模板("组合框发送装备图标", "组合框发送装备位置");
   });
@@ -348,10 +348,10 @@ void 创建快速发货窗口() {
 
 void 打开快速发货() {
   TRACE_ROUTINE("打开快速发货");
-  auto& m = 模型();
+  auto& m = 发货模型();
   const std::string 名字 = m.edit(std::string(k在线监控窗口) + ".编辑框20");
-  m.set_edit(窗("法宝发送名1"), 名字);
-  m.set_edit(窗("编辑框fszb1"), 名字);
+  m.set_edit(发货窗("法宝发送名1"), 名字);
+  m.set_edit(发货窗("编辑框fszb1"), 名字);
   置预设();
   if (!open_window(k快速发货窗口, true)) message_box("载入失败");
 }
