@@ -141,8 +141,7 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   return true;
 }
 
-发送缓冲 角色称号属性计算(角色文档& 文档) {
-  TRACE_ROUTINE("角色称号属性计算");
+void 计算称号加成(角色文档& 文档) {
   const auto 称号表 = core::取数据表("称号附加");
   std::int32_t 所相 = 0, 所属 = 0;
   // The keys of 所有称谓 are the names under which titles were granted; they also select
@@ -159,7 +158,11 @@ bool 计算角色(角色文档& 文档, bool 回满) {
   for (const char* 键 : {"附加称号金", "附加称号木", "附加称号水", "附加称号火", "附加称号土"}) 文档.set_int(键, 所相);
   // The equipment bonus writes these four keys as well; whichever ran last holds them.
   for (const char* 键 : {"附加敏捷", "附加体质", "附加灵力", "附加力量"}) 文档.set_int(键, 所属);
+}
 
+发送缓冲 角色称号属性计算(角色文档& 文档) {
+  TRACE_ROUTINE("角色称号属性计算");
+  计算称号加成(文档);
   置角色(文档);
   计算角色(文档, true);
 

@@ -16,6 +16,10 @@
 // without it). Over-allocated points are handed back by zeroing them. Always true.
 bool 计算角色(角色文档& 文档, bool 回满);
 
+// Sums the bonuses of the owned titles (and the star-god trial's) into the title keys of
+// the document, and nothing else: for a document out of the game.
+void 计算称号加成(角色文档& 文档);
+
 // Sums the bonuses of the owned titles (and the star-god trial's) into the title keys,
 // writes the document back, runs 计算角色 and sends the owner the bonus and panel packets.
 // Returns those two packets as sent.

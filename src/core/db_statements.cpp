@@ -165,6 +165,9 @@ constexpr StatementText kGame[] = {
     {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
     {"select_tournament_title_holders",
      "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
+    {"select_ranking_title_holders",
+     "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ? "
+     "OR `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
     {"select_newbie_column", "SELECT COALESCE(`新手`, '') FROM `角色` WHERE `id` = ?"},
     {"select_egg_column", "SELECT COALESCE(`砸蛋`, '') FROM `角色` WHERE `id` = ?"},
     {"update_newbie_column_if",

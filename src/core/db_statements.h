@@ -228,6 +228,8 @@ enum class GameSql {
   // (three LIKE patterns) The id and document of every character whose document holds
   // one of the tournament titles.
   select_tournament_title_holders,
+  // (seven LIKE patterns) The same for the daily ranking titles.
+  select_ranking_title_holders,
   // Welfare columns of 角色 kept outside the document (新手: the newbie packs claimed,
   // 砸蛋: the day's eggs). (character id) The column's text, empty for NULL.
   select_newbie_column,

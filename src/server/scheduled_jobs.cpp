@@ -16,8 +16,10 @@
 #include "session/client_table.h"
 #include "life/online_check.h"
 #include "quests/task_jobs.h"
+#include "rankings/daily_titles.h"
 #include "rankings/rebuild.h"
 #include "rankings/stat_boards.h"
+#include "server/ranking_titles.h"
 #include "social/chat/chat_packet.h"
 #include "world/figure_table.h"
 #include "world/mercenary_rows.h"
@@ -177,10 +179,10 @@ void _时钟3_周期事件() {
   const core::local_datetime 上次 = std::exchange(状态.上次, 本次);
 
   if (状态.称号清理.到达(上次, 本次)) {
-    // TODO(rankings): 称号清理_排行第一
+    称号清理_排行第一();
   }
   if (状态.称号发送.到达(上次, 本次)) {
-    // TODO(rankings): 称号发送_排行第一
+    称号发送_排行第一();
   }
   if (状态.双倍活动.到达(上次, 本次)) {
     for (std::int32_t 频道 : {7, 19, 30}) server::定时喊话(频道, server::k双倍活动公告);

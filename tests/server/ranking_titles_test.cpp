@@ -1,0 +1,147 @@
+// The daily award mails of the ranking titles over the real socket and MariaDB: a first
+// place in the game sees its mails at once, one out of it finds them in its stored mailbox.
+#include "server/ranking_titles.h"
+
+#include "rankings/daily_titles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/gm_fixture.h"
+#include "core/config.h"
+#include "core/executor.h"
+#include "support/concurrency.h"
+#include "support/sample_data.h"
+
+namespace ranking_titles_test {
+
+using gm_test::GmCommands;
+using gm_test::Player;
+
+class RankingTitleMails : public GmCommands {
+ protected:
+  void TearDown() override {
+    test_support::unload_table("排行榜系统");
+    GmCommands::TearDown();
+  }
+
+  void configure(const std::string& first_places) {
+    run_dir_.write("排行/排行第一.json", first_places);
+    ASSERT_TRUE(test_support::set_table("排行榜系统", R"({"人物排行":{"速度第一":"#I称谓|震古烁今#r1#I",)"
+                                                    R"("防御第一":"#I称谓|名扬四海#r1#I"}})"));
+  }
+
+  // A mailbox's mails as (message, attachment), in its order, each checked for the award's
+  // fixed members.
+  static std::vector<std::pair<std::string, std::string>> awards(const 配置表& mailbox) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& name : mailbox.member_names()) {
+      const std::string mail = "//" + name;
+      EXPECT_EQ(mailbox.text(mail + ".title"), "系统");
+      EXPECT_EQ(mailbox.integer(mail + ".status"), 0);
+      EXPECT_EQ(mailbox.integer64(mail + ".expired_time") - mailbox.integer64(mail + ".create_time"), 86400);
+      out.emplace_back(mailbox.text(mail + ".msg"), mailbox.text(mail + ".attachment"));
+    }
+    return out;
+  }
+};
+
+TEST_F(RankingTitleMails, FirstPlacesInAndOutOfTheGameGetTheirBoardsMails) {
+  Player& p = in_game(1, "榜" + tag_ + "甲");
+  character(2, "榜" + tag_ + "乙");
+  const std::string a = std::to_string(id(1)), b = std::to_string(id(2)), nobody = std::to_string(id(9));
+  configure(R"({"106":{"1":)" + a + R"(},"105":{"1":)" + a + R"(},"103":{"1":)" + b + R"(},)" +
+            R"("201":{"79":)" + b + R"(},"102":{"79":)" + nobody + "}}");
+
+  core::run_on_logic([] { 称号发送_排行第一(); });
+  // The mails go one after another in board order: the 道行 one, to nobody, is the last.
+  ASSERT_TRUE(test_support::eventually([&] { return stored_mailbox(2).member_names().size() == 1; }));
+
+  EXPECT_EQ(net_test::commands_of(drain(p)), "A001 A001");
+  const 配置表 online = 配置表::from_text(文档缓存().get_text(a + "邮件"));
+  const std::vector<std::pair<std::string, std::string>> expected_online = {
+      {"恭喜您占据#Y速度排行榜#R第一名", "#I称谓|震古烁今#r1#I"},
+      {"恭喜您占据#Y防御排行榜#R第一名", "#I称谓|名扬四海#r1#I"}};
+  EXPECT_EQ(awards(online), expected_online);
+  // The 物伤 reward is not configured: the mail goes with an empty attachment; the weapon
+  // board's first place gets nothing for it.
+  const std::vector<std::pair<std::string, std::string>> expected_offline = {{"恭喜您占据#Y物伤排行榜#R第一名", ""}};
+  EXPECT_EQ(awards(stored_mailbox(2)), expected_offline);
+  EXPECT_TRUE(stored_mailbox(9).member_names().empty());
+}
+
+// The text of a 5001 tip; "" for another packet.
+std::string tip_of(const 字节集& packet) {
+  封包读取类 r(packet);
+  r.跳过(10);
+  if (r.读短整数() != 0x5001) return "";
+  return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
+}
+
+class RankingTitleCleanUp : public GmCommands {
+ protected:
+  // Gives a character in the game its titles in memory.
+  void give_titles(int n, const std::string& worn, const std::string& titles) {
+    core::run_on_logic([&] {
+      角色文档 d = 取角色(id(n));
+      d.set_text("称谓", worn);
+      d.set_value("所有称谓", 配置表::from_text(titles).root());
+      置角色(d);
+    });
+  }
+  void TearDown() override {
+    test_support::unload_table("称号附加");
+    GmCommands::TearDown();
+  }
+};
+
+TEST_F(RankingTitleCleanUp, HoldersLoseTheSevenTitlesAndKeepTheOthers) {
+  Player& holder = in_game(1, "清" + tag_ + "甲");
+  Player& other = in_game(2, "清" + tag_ + "乙");
+  give_titles(1, "震古烁今", R"({"震古烁今":"震古烁今","门派":"弟子","战力无双":"战力无双"})");
+  give_titles(2, "弟子", R"({"门派":"弟子"})");
+  store_character(id(3), "清" + tag_ + "丙", sid(3), 取时间戳(), [](角色文档& d) {
+    d.set_text("称谓", "名扬四海");
+    d.set_value("所有称谓", 配置表::from_text(R"({"名扬四海":"名扬四海","门派":"弟子"})").root());
+    d.set_int("附加称号金", 12);
+  });
+  store_character(id(4), "清" + tag_ + "丁", sid(4), 取时间戳(), [](角色文档& d) {
+    d.set_text("称谓", "弟子");
+    d.set_value("所有称谓", 配置表::from_text(R"({"门派":"弟子"})").root());
+  });
+  const std::string untouched = game_sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(4)))[0][0];
+
+  // 名扬四海 gave 10 of the 12: the row keeps the 门派 title's 2.
+  ASSERT_TRUE(test_support::set_table("称号附加", R"({"名扬四海":{"所相":10},"门派":{"所相":2}})"));
+
+  core::run_on_logic([] { 称号清理_排行第一(); });
+  ASSERT_TRUE(test_support::eventually([&] { return stored(3).text("称谓").empty(); }));
+
+  const std::vector<字节集> got = drain(holder);
+  std::vector<std::string> tips;
+  for (const 字节集& p : got) {
+    if (!tip_of(p).empty()) tips.push_back(tip_of(p));
+  }
+  EXPECT_EQ(tips, (std::vector<std::string>{"您的称号#Y震古烁今#R过期#n了", "您的称号#Y战力无双#R过期#n了"}));
+  const std::string commands = net_test::commands_of(got);
+  EXPECT_EQ(commands.rfind("5001 5001", 0), 0u) << commands;
+  EXPECT_NE(commands.find("FFF7"), std::string::npos) << commands;
+  EXPECT_NE(commands.find("F301"), std::string::npos) << commands;
+  EXPECT_EQ(net_test::commands_of(drain(other)).find("F301"), std::string::npos);
+
+  角色文档 online;
+  core::run_on_logic([&] { online = 取角色(id(1)); });
+  EXPECT_EQ(online.text("称谓"), "");
+  EXPECT_EQ(online.member_names("所有称谓"), (std::vector<std::string>{"门派"}));
+
+  const 角色文档 offline = stored(3);
+  EXPECT_EQ(offline.text("称谓"), "");
+  EXPECT_EQ(offline.member_names("所有称谓"), (std::vector<std::string>{"门派"}));
+  EXPECT_EQ(offline.integer("附加称号金"), 2);
+  // A row without any of the seven is not written.
+  EXPECT_EQ(game_sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(4)))[0][0], untouched);
+}
+
+}  // namespace ranking_titles_test
