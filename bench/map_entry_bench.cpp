@@ -50,6 +50,7 @@
 #include "core/executor.h"
 #include "core/memory.h"
 #include "core/thread_pool.h"
+#include "held_documents.h"
 #include "loopback.h"
 #include "service_bench.h"
 #include "session/client_table.h"
@@ -118,12 +119,8 @@ class World {
     // The worker pool takes the database work that does not answer the entry, as in the
     // server.
     if (!core::线程池().创建()) return "worker pool";
-    for (int n = 0; n < kPlayers; ++n) {
-      if (!文档缓存().set(角色文档键(kFirstId + n), played_document(kFirstId + n))) return "document " + std::to_string(n);
-      // Held in memory as the entry into the game holds them.
-      std::array<character::LoadedDocument, 8> loaded{};
-      loaded[0] = {played_document(kFirstId + n), true};
-      文档缓存().hold(kFirstId + n, loaded);
+    if (std::string failed = bench_support::hold_documents(kFirstId, kPlayers, played_document); !failed.empty()) {
+      return failed;
     }
     return "";
   }
@@ -131,10 +128,7 @@ class World {
   void close_all() {
     core::线程池().停止();
     server_.close_all();
-    for (int n = 0; n < kPlayers; ++n) {
-      文档缓存().remove(角色文档键(kFirstId + n));
-      文档缓存().release(kFirstId + n);
-    }
+    bench_support::release_documents(kFirstId, kPlayers);
   }
 
   net::ConnectionId entrant() const { return entrant_; }
