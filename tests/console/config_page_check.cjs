@@ -23,7 +23,7 @@ drive(process.argv[2], async (page) => {
 
   await page.click('#按钮1');
   await page.waitForSelector('#树型框1 .tree-item[data-index="2"]');
-  check(await page.locator('#树型框1 .tree-item').count() === 7, 'the tree of the loaded table');
+  check(await page.locator('#树型框1 .tree-item').count() === 13, 'the tree of the loaded table');
   await page.locator('#树型框1 .tree-item[data-index="2"] .tree-text').click();
   await page.waitForFunction(() => document.getElementById('编辑框3').value === '2');
   check(await page.locator('#编辑框2').inputValue() === '所相', 'the selected item name and value');

@@ -127,9 +127,15 @@ struct TcpRelay::Impl {
           break;
         }
         {
-          // What came in while stalled is held until the relay resumes or ends.
+          // What came in while stalled is held until the relay resumes or ends. A cut drops
+          // it: the connection closes without the peer ever seeing it (a statement held
+          // back must not reach the database just because the relay is going away).
           std::unique_lock lock(mutex);
           changed.wait(lock, [&] { return !stalled || ending || !want_listen; });
+          if (!want_listen) {
+            go = false;
+            break;
+          }
         }
         for (ssize_t sent = 0; sent < n;) {
           ssize_t w = write(p[1 - i].fd, buf + sent, static_cast<std::size_t>(n - sent));
