@@ -262,6 +262,8 @@ TEST_F(TeamDungeons, TheLastAgreementTakesTheLeaderIn) {
   ProtocolClient& watcher = *c[3];
   drain(c);
   send(c, 0, choice("黑风洞"));
+  // The vote is open before anyone answers it: the answers come on other connections.
+  drain(c);
   send(c, 1, kAgree);
   drain(c);
   send(c, 2, kAgree);
@@ -300,6 +302,8 @@ TEST_F(TeamDungeons, ALeaderAlreadyMarkedIsNotLetIn) {
   auto c = players({50, 50, 50});
   team({0, 1, 2});
   send(c, 0, choice("黑风洞"));
+  // The vote is open before anyone answers it: the answers come on other connections.
+  drain(c);
   send(c, 1, kAgree);
   drain(c);
   character(id(0), R"("等级":50,"副本":1)");
@@ -314,6 +318,8 @@ TEST_F(TeamDungeons, OpeningAVoteClearsTheAnswersOfTheLastOne) {
   auto c = players({50, 50, 50});
   team({0, 1, 2});
   send(c, 0, choice("黑风洞"));
+  // The vote is open before anyone answers it: the answers come on other connections.
+  drain(c);
   send(c, 1, kRefuse);
   drain(c);
   send(c, 0, choice("黑风洞"));
