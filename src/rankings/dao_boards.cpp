@@ -21,16 +21,19 @@ constexpr std::size_t k名人数 = 5;
 
 using 分段文本 = std::array<std::vector<const std::string*>, std::size(k道行分段)>;
 
+// The band of a level; std::size(k道行分段) for none.
+std::size_t 段于(std::int32_t 等级) {
+  for (std::size_t i = 0; i < std::size(k道行分段); ++i) {
+    if (等级 >= k道行分段[i].低 && 等级 <= k道行分段[i].高) return i;
+  }
+  return std::size(k道行分段);
+}
+
 分段文本 分入各段(const 排行列表& 列表) {
   分段文本 段;
   for (const 希尔排序数据& 项 : 列表) {
-    const std::int32_t 等级 = core::JsonTable::from_text(*项.文本).integer("level");
-    for (std::size_t i = 0; i < std::size(k道行分段); ++i) {
-      if (等级 >= k道行分段[i].低 && 等级 <= k道行分段[i].高) {
-        段[i].push_back(项.文本.get());
-        break;
-      }
-    }
+    const std::size_t i = 段于(core::JsonTable::from_text(*项.文本).integer("level"));
+    if (i < 段.size()) 段[i].push_back(项.文本.get());
   }
   return 段;
 }
@@ -70,12 +73,11 @@ void 发送(net::ConnectionId 连接, const 封包写入类& 写入) {
   return 写入.取字节集();
 }
 
-void 名人堂道榜(net::ConnectionId 连接, const std::vector<const std::string*>& 段, const 道行分段& 分段) {
-  if (段.empty()) return;
-  const std::size_t 数量 = std::min(段.size(), k名人数);
+void 名人堂道榜(net::ConnectionId 连接, const std::vector<std::shared_ptr<const std::string>>& 前五, const 道行分段& 分段) {
+  if (前五.empty()) return;
   封包写入类 写入;
-  写名人头(写入, 1, 分段.标签, 分段.显示低, 数量);
-  for (std::size_t i = 0; i < 数量; ++i) 写入.写字节集(名人子道排行(*段[i]));
+  写名人头(写入, 1, 分段.标签, 分段.显示低, 前五.size());
+  for (const auto& 文本 : 前五) 写入.写字节集(名人子道排行(*文本));
   发送(连接, 写入);
 }
 
@@ -117,6 +119,15 @@ void 组合道行排行(std::span<const std::string* const> 文本们, std::int3
            "道行" + std::to_string(低) + "-" + std::to_string(高) + ".ph");
 }
 
+道行名人 道行各段前五(const 排行列表& 列表) {
+  道行名人 段;
+  for (const 希尔排序数据& 项 : 列表) {
+    const std::size_t i = 段于(core::JsonTable::from_text(*项.文本).integer("level"));
+    if (i < 段.size() && 段[i].size() < k名人数) 段[i].push_back(项.文本);
+  }
+  return 段;
+}
+
 void 组道行排行(const 排行列表& 列表) {
   const 分段文本 段 = 分入各段(列表);
   for (std::size_t i = 0; i < 段.size(); ++i) 组合道行排行(段[i], k道行分段[i].低, k道行分段[i].高);
@@ -136,7 +147,7 @@ void 名人堂(net::ConnectionId 连接, 封包读取类& 读取) {
     case 1:
       for (std::size_t i = 0; i < std::size(k道行分段); ++i) {
         if (k道行分段[i].标签 == 标签) {
-          名人堂道榜(连接, 分入各段(榜单->道行)[i], k道行分段[i]);
+          名人堂道榜(连接, 榜单->道行前五[i], k道行分段[i]);
           return;
         }
       }

@@ -2,7 +2,10 @@
 // five best are read from the hall-of-fame lists the last rebuild left.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +30,11 @@ inline constexpr 道行分段 k道行分段[] = {
     {45, 79, "60-79", 60},      {80, 89, "80-89", 80},      {90, 99, "90-99", 90},      {100, 109, "100-109", 100},
     {110, 119, "110-119", 110}, {120, 129, "120-129", 120}, {130, 139, "130-139", 130},
 };
+
+// The first five entries of each band of a sorted 道行 list, in band order: what the hall
+// of fame shows, split once per rebuild.
+using 道行名人 = std::array<std::vector<std::shared_ptr<const std::string>>, std::size(k道行分段)>;
+道行名人 道行各段前五(const 排行列表& 列表);
 
 // Splits the sorted 道行 list into the bands (each keeps the list's order) and writes each
 // band's board; a band empty now keeps its file and first place.

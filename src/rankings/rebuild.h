@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "character/document.h"
+#include "rankings/dao_boards.h"
 #include "rankings/sort.h"
 
 namespace rankings {
@@ -19,6 +20,9 @@ namespace rankings {
 // swaps in a new one whole; empty before the first.
 struct 名人堂榜单类 {
   排行列表 道行;
+  // The 道行 list's first five of each band, split when the copy is made: a request never
+  // walks the whole list.
+  道行名人 道行前五;
   排行列表 物伤;
   排行列表 法伤;
   排行列表 速度;
