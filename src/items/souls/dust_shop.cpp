@@ -42,8 +42,7 @@ void 分解魂窍(net::ConnectionId 连接, 封包读取类& 读取) {
   读取.读文本();
   const std::string 列表 = 读取.读文本();
   // Empty pieces count as elements; only an empty list has none.
-  const std::vector<std::string_view> 段们 =
-      列表.empty() ? std::vector<std::string_view>() : core::split(列表, '|');
+  const std::vector<std::string_view> 段们 = 列表.empty() ? std::vector<std::string_view>() : core::split(列表, '|');
   if (段们.empty() || 段们.size() > k最多分解) {
     组合提示(连接, "数据出错，请重新打开仓库进行分解");
     return;

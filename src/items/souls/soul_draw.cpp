@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::string_view k太阴之气 = "太阴之气";
-constexpr std::string_view k冥海霞光 = "冥海霞光";
+constexpr std::string_view k引魂材料 = "冥海霞光";
 constexpr std::int32_t k批量次数 = 10;
 constexpr float k金色几率 = 20.0f;
 
@@ -156,7 +156,7 @@ void 批量引魂(net::ConnectionId 连接, 封包读取类&) {
   背包类 背包;
   if (!背包.打开背包(客户表().取ID(连接))) return;
   发送缓冲 批;
-  if (!背包.名字删除物品(k冥海霞光, k批量次数, true, 批)) return;
+  if (!背包.名字删除物品(k引魂材料, k批量次数, true, 批)) return;
   // Checked before anything is taken: a draw that found the store full would cost a
   // 冥海霞光 for nothing.
   if (魂窍空位数(背包) < k批量次数) {

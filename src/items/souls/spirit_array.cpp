@@ -19,13 +19,12 @@
 
 namespace {
 
-constexpr std::int32_t k顶阶 = 5;
 constexpr std::int32_t k阶内顶级 = 10;
 constexpr std::int32_t k每石经验 = 200;
 constexpr std::int32_t k无上限经验 = 99999999;
 constexpr std::string_view k铸灵石 = "铸灵石";
 
-bool 已满(const 配置表& 结构) { return 结构.integer("阶数") >= k顶阶 && 结构.integer("附灵等级") >= k阶内顶级; }
+bool 已满(const 配置表& 结构) { return 结构.integer("阶数") >= k灵阵顶阶 && 结构.integer("附灵等级") >= k阶内顶级; }
 
 // Brings an array to its resting form and stores it: 阶数 and 附灵等级 at least 1, a
 // level 10 below the top carried into the next stage, the check code, every spirit at
@@ -70,15 +69,15 @@ std::int32_t 首堆铸灵石(std::int32_t 角色ID) {
 std::int32_t 校对附灵等级(std::int32_t 阶数, std::int32_t 附灵等级) {
   using namespace spirit_codes;
   if (阶数 == 0) return k阶0[0];
-  const std::array<std::span<const std::uint8_t>, k顶阶> 表 = {k阶1, k阶2, k阶3, k阶4, k阶5};
-  if (阶数 < 1 || 阶数 > k顶阶) return 0;
+  const std::array<std::span<const std::uint8_t>, k灵阵顶阶> 表 = {k阶1, k阶2, k阶3, k阶4, k阶5};
+  if (阶数 < 1 || 阶数 > k灵阵顶阶) return 0;
   const std::span<const std::uint8_t> 码 = 表[static_cast<std::size_t>(阶数 - 1)];
   if (附灵等级 < 1 || static_cast<std::size_t>(附灵等级) > 码.size()) return 0;
   return 码[static_cast<std::size_t>(附灵等级 - 1)];
 }
 
 std::int32_t 取附灵阶数(std::int32_t 激活) {
-  if (激活 >= 1 && 激活 <= k顶阶) return spirit_codes::k激活显示码[static_cast<std::size_t>(激活 - 1)];
+  if (激活 >= 1 && 激活 <= k灵阵顶阶) return spirit_codes::k激活显示码[static_cast<std::size_t>(激活 - 1)];
   return spirit_codes::k激活码;
 }
 
@@ -179,7 +178,7 @@ void 附灵升级(net::ConnectionId 连接, 封包读取类&) {
     return;
   }
   ++附灵等级;
-  if (附灵等级 >= k阶内顶级 && 阶数 < k顶阶) {
+  if (附灵等级 >= k阶内顶级 && 阶数 < k灵阵顶阶) {
     附灵等级 = 1;
     ++阶数;
   }

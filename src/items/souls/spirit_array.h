@@ -18,6 +18,9 @@
 
 class 封包读取类;
 
+// The last stage of an array.
+inline constexpr std::int32_t k灵阵顶阶 = 5;
+
 // The check code of a level: the table of the 阶数 (0 to 5) at 附灵等级 (from 1; 阶数 0
 // has one code for all); 0 outside the tables.
 std::int32_t 校对附灵等级(std::int32_t 阶数, std::int32_t 附灵等级);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::int32_t k真灵上限 = 50;
 constexpr std::int32_t k每阶真灵 = 10;
-constexpr std::int32_t k顶阶 = 5;
 constexpr std::string_view k真灵精粹 = "真灵精粹";
 
 constexpr std::int32_t k附身角色 = 1;
@@ -112,7 +111,7 @@ void 升级真灵(net::ConnectionId 连接, 封包读取类& 读取) {
   // An array never activated has no stage to hold a spirit: its activation would empty
   // the structure and the essence paid for the level with it.
   const std::int32_t 阶数 = 结构.integer("阶数");
-  if (阶数 == 0 || (阶数 >= 1 && 阶数 <= k顶阶 && 等级 + 1 > k每阶真灵 * 阶数)) {
+  if (阶数 == 0 || (阶数 >= 1 && 阶数 <= k灵阵顶阶 && 等级 + 1 > k每阶真灵 * 阶数)) {
     文本提示(连接, "灵阵#R等级不足#n，真灵超过灵阵等级#R无法升级");
     return;
   }

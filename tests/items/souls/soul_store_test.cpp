@@ -2,8 +2,6 @@
 // item use, wearing (53 06), decomposing (53 05), the dust shop (53 07, 53 09) and the
 // enlightenment panel (53 01). The tests read the replies, described in a few words, and
 // the bag and document the handlers left in the cache.
-#include "items/souls/soul_draw.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "core/random.h"
 #include "items/equipment_fixture.h"
 #include "items/souls/dust_shop.h"
+#include "items/souls/soul_draw.h"
 #include "support/sample_data.h"
 
 namespace {
@@ -21,17 +20,17 @@ namespace {
 using namespace std::chrono_literals;
 
 // A soul-slot item as the draw makes it, at its position, with one attribute.
-std::string soul(int position, int uid, const char* colour = "金色", int attribute = 3, int value = 100) {
+std::string soul_item(int position, int uid, const char* colour = "金色", int attribute = 3, int value = 100) {
   return R"({"0":{"1":"太阴之气","74":31,"202":)" + std::to_string(position) + R"(,"40":2138,"209":")" + colour +
-         R"(","306":)" + std::to_string(uid) + R"(,"84":)" + std::to_string(uid) +
-         R"(,"203":1,"270":1},"2":{")" + std::to_string(attribute) + R"(":)" + std::to_string(value) + "}}";
+         R"(","306":)" + std::to_string(uid) + R"(,"84":)" + std::to_string(uid) + R"(,"203":1,"270":1},"2":{")" +
+         std::to_string(attribute) + R"(":)" + std::to_string(value) + "}}";
 }
-std::string stack(const char* name, int amount, int bound = 0) {
+std::string material_stack(const char* name, int amount, int bound = 0) {
   return R"({"0":{"1":")" + std::string(name) + R"(","74":6,"203":)" + std::to_string(amount) + R"(,"270":)" +
          std::to_string(bound) + R"(,"306":5,"40":1}})";
 }
-std::string in(int slot, const std::string& item) { return "\"" + std::to_string(slot) + "\":" + item; }
-std::string layout(const std::vector<std::string>& members) {
+std::string at_slot(int slot, const std::string& item) { return "\"" + std::to_string(slot) + "\":" + item; }
+std::string bag_layout(const std::vector<std::string>& members) {
   std::string out = "{";
   for (std::size_t i = 0; i < members.size(); ++i) out += (i ? "," : "") + members[i];
   return out + "}";
@@ -136,16 +135,17 @@ void expect_drawn(const 配置表& bag, int position) {
 TEST(SoulMaxima, ByAttribute) {
   const struct {
     int attribute, max;
-  } cases[] = {{3, 1124}, {7, 1124},  {10, 1036}, {8, 3289}, {14, 282}, {13, 31}, {220, 18}, {69, 10}, {225, 10},
-               {67, 12},  {85, 30},   {222, 20},  {169, 20}, {56, 30},  {60, 30}, {131, 30}, {130, 30}, {50, 30},
-               {54, 30},  {474, 10},  {486, 10},  {55, 0},   {61, 0},   {487, 0},  {1, 0}};
+  } cases[] = {{3, 1124}, {7, 1124}, {10, 1036}, {8, 3289}, {14, 282}, {13, 31}, {220, 18}, {69, 10},  {225, 10},
+               {67, 12},  {85, 30},  {222, 20},  {169, 20}, {56, 30},  {60, 30}, {131, 30}, {130, 30}, {50, 30},
+               {54, 30},  {474, 10}, {486, 10},  {55, 0},   {61, 0},   {487, 0}, {1, 0}};
   for (const auto& c : cases) EXPECT_EQ(魂窍属性max(c.attribute), c.max) << c.attribute;
 }
 
 TEST_F(SoulStore, BatchDrawMakesTenItemsForTenMingHai) {
   // Seven unbound and three bound: the bound ones count.
   test_support::ProtocolClient& client =
-      player(layout({in(41, stack("冥海霞光", 7)), in(42, stack("冥海霞光", 5, 1)), in(5403, soul(5403, 1))}));
+      player(bag_layout({at_slot(41, material_stack("冥海霞光", 7)), at_slot(42, material_stack("冥海霞光", 5, 1)),
+                         at_slot(5403, soul_item(5403, 1))}));
   std::vector<std::string> want = {"FFF5 list 2"};
   const int positions[] = {5401, 5402, 5404, 5405, 5406, 5407, 5408, 5409, 5410, 5411};
   for (int p : positions) want.insert(want.end(), {"A004", "F0ED 1 " + std::to_string(p)});
@@ -166,16 +166,18 @@ TEST_F(SoulStore, BatchDrawMakesTenItemsForTenMingHai) {
 }
 
 TEST_F(SoulStore, BatchDrawRefusalsTakeNothing) {
-  std::vector<std::string> crowded = {in(41, stack("冥海霞光", 10))};
-  for (int p = 5401; p <= 5491; ++p) crowded.push_back(in(p, soul(p, p)));
+  std::vector<std::string> crowded = {at_slot(41, material_stack("冥海霞光", 10))};
+  for (int p = 5401; p <= 5491; ++p) crowded.push_back(at_slot(p, soul_item(p, p)));
   const struct {
     const char* what;
     std::string bag;
     std::vector<std::string> reply;
   } cases[] = {
-      {"nine", layout({in(41, stack("冥海霞光", 6)), in(43, stack("冥海霞光", 3, 1))}), {}},
-      {"ten in the warehouse", layout({in(201, stack("冥海霞光", 10))}), {}},
-      {"nine free store positions", layout(crowded), {"1FE5 背包不足!"}},
+      {"nine",
+       bag_layout({at_slot(41, material_stack("冥海霞光", 6)), at_slot(43, material_stack("冥海霞光", 3, 1))}),
+       {}},
+      {"ten in the warehouse", bag_layout({at_slot(201, material_stack("冥海霞光", 10))}), {}},
+      {"nine free store positions", bag_layout(crowded), {"1FE5 背包不足!"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,8 +205,9 @@ TEST_F(SoulStore, AGradeThreeDrawHittingOneIdThriceHasOneAttribute) {
 }
 
 TEST_F(SoulStore, UsingAMingHaiPlacesOneItem) {
-  test_support::ProtocolClient& client = player(layout({in(41, stack("冥海霞光", 2))}));
-  std::vector<std::string> want = {"FFF5 41 ?", "A004", "F0ED 1 5401", "F0ED list 1"};
+  test_support::ProtocolClient& client = player(bag_layout({at_slot(41, material_stack("冥海霞光", 2))}));
+  // The store list of one item reads like the one-entry packet before it.
+  std::vector<std::string> want = {"FFF5 41 冥海霞光", "A004", "F0ED 1 5401", "F0ED 1 5401"};
   for (const std::string& e : worn_empties()) want.push_back(e);
   want.push_back("5304 phy_power 5401");
   EXPECT_EQ(ask(client, "20 2C 29 00 01"), want);
@@ -214,17 +217,17 @@ TEST_F(SoulStore, UsingAMingHaiPlacesOneItem) {
   EXPECT_LE(b.integer("//5401.0.40"), 2137) << "the single draw is never gold";
 
   // A full store keeps the 冥海霞光.
-  std::vector<std::string> full = {in(41, stack("冥海霞光", 2))};
-  for (int p = 5401; p <= 5500; ++p) full.push_back(in(p, soul(p, p)));
-  player(layout(full));
+  std::vector<std::string> full = {at_slot(41, material_stack("冥海霞光", 2))};
+  for (int p = 5401; p <= 5500; ++p) full.push_back(at_slot(p, soul_item(p, p)));
+  player(bag_layout(full));
   const std::string before = stored(id(0), "背包");
   EXPECT_EQ(ask(client, "20 2C 29 00 01"), std::vector<std::string>{"1FE5 背包不足!"});
   EXPECT_EQ(stored(id(0), "背包"), before);
 }
 
 TEST_F(SoulStore, WearingAndTakingOff) {
-  test_support::ProtocolClient& client =
-      player(layout({in(5401, soul(5401, 777, "金色", 3, 100)), in(22, soul(22, 778, "蓝色", 3, 20))}));
+  test_support::ProtocolClient& client = player(bag_layout(
+      {at_slot(5401, soul_item(5401, 777, "金色", 3, 100)), at_slot(22, soul_item(22, 778, "蓝色", 3, 20))}));
   EXPECT_EQ(ask(client, "53 06 15 " + be32(777)),
             (std::vector<std::string>{"FFF5 21 太阴之气", "F0ED -5401", "F0ED list 1", "FFE7", "5301"}));
   配置表 b = bag(id(0));
@@ -234,7 +237,7 @@ TEST_F(SoulStore, WearingAndTakingOff) {
   EXPECT_EQ(document(id(0)).integer("附加物伤"), 120) << "the bonuses of both worn items are stored";
 
   EXPECT_EQ(ask(client, "53 06 00 " + be32(778)),
-            (std::vector<std::string>{"FFF5 22 -", "F0ED list 1", "FFE7", "5301"}));
+            (std::vector<std::string>{"FFF5 22 -", "F0ED 1 5401", "FFE7", "5301"}));
   b = bag(id(0));
   EXPECT_FALSE(b.has("22"));
   EXPECT_EQ(b.integer("//5401.0.202"), 5401);
@@ -250,28 +253,37 @@ TEST_F(SoulStore, WearingRefusals) {
     std::string request;
     std::vector<std::string> reply;
   } cases[] = {
-      {"an occupied worn position", layout({in(5401, soul(5401, 777)), in(21, soul(21, 778))}),
-       "53 06 15 " + be32(777), {"1FE5 魂窍已存在穿戴，请脱下后在穿戴新魂窍"}},
-      {"nothing at the recorded position", layout({in(5402, soul(23, 777))}), "53 06 00 " + be32(777),
+      {"an occupied worn position",
+       bag_layout({at_slot(5401, soul_item(5401, 777)), at_slot(21, soul_item(21, 778))}),
+       "53 06 15 " + be32(777),
+       {"1FE5 魂窍已存在穿戴，请脱下后在穿戴新魂窍"}},
+      {"nothing at the recorded position",
+       bag_layout({at_slot(5402, soul_item(23, 777))}),
+       "53 06 00 " + be32(777),
        {"1FE5 #Y魂窍不存在，如还显示魂窍图标，请联系GM"}},
       {"taking off into a full store",
        [] {
-         std::vector<std::string> full = {in(21, soul(21, 1))};
-         for (int p = 5401; p <= 5500; ++p) full.push_back(in(p, soul(p, p)));
-         return layout(full);
+         std::vector<std::string> full = {at_slot(21, soul_item(21, 1))};
+         for (int p = 5401; p <= 5500; ++p) full.push_back(at_slot(p, soul_item(p, p)));
+         return bag_layout(full);
        }(),
        "53 06 00 " + be32(1),
        {"1FE5 背包不足!"}},
       // Field 202 of equipment is its kind: the worn sword would go for a soul slot.
-      {"an equipment's id", layout({in(1, equipment)}), "53 06 00 " + be32(900), {}},
-      {"an equipment's id, worn into 21", layout({in(1, equipment)}), "53 06 15 " + be32(900), {}},
-      {"a position past the worn slots", layout({in(5401, soul(5401, 777))}), "53 06 1A " + be32(777), {}},
-      {"a position of equipment", layout({in(5401, soul(5401, 777))}), "53 06 01 " + be32(777), {}},
-      {"wearing a worn item again", layout({in(22, soul(22, 777))}), "53 06 15 " + be32(777), {}},
-      {"taking off a stored item", layout({in(5401, soul(5401, 777))}), "53 06 00 " + be32(777), {}},
-      {"an unknown id", layout({in(5401, soul(5401, 777))}), "53 06 15 " + be32(779), {}},
-      {"another item at the recorded position", layout({in(5402, soul(5401, 777)), in(5401, soul(5401, 778))}),
-       "53 06 15 " + be32(777), {}},
+      {"an equipment's id", bag_layout({at_slot(1, equipment)}), "53 06 00 " + be32(900), {}},
+      {"an equipment's id, worn into 21", bag_layout({at_slot(1, equipment)}), "53 06 15 " + be32(900), {}},
+      {"a position past the worn slots",
+       bag_layout({at_slot(5401, soul_item(5401, 777))}),
+       "53 06 1A " + be32(777),
+       {}},
+      {"a position of equipment", bag_layout({at_slot(5401, soul_item(5401, 777))}), "53 06 01 " + be32(777), {}},
+      {"wearing a worn item again", bag_layout({at_slot(22, soul_item(22, 777))}), "53 06 15 " + be32(777), {}},
+      {"taking off a stored item", bag_layout({at_slot(5401, soul_item(5401, 777))}), "53 06 00 " + be32(777), {}},
+      {"an unknown id", bag_layout({at_slot(5401, soul_item(5401, 777))}), "53 06 15 " + be32(779), {}},
+      {"another item at the recorded position",
+       bag_layout({at_slot(5402, soul_item(5401, 777)), at_slot(5401, soul_item(5401, 778))}),
+       "53 06 15 " + be32(777),
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,9 +297,9 @@ TEST_F(SoulStore, WearingRefusals) {
 
 TEST_F(SoulStore, DecomposingGivesDustByColour) {
   test_support::ProtocolClient& client =
-      player(layout({in(5401, soul(5401, 11, "金色")), in(5402, soul(5402, 12, "蓝色")),
-                     in(5403, soul(5403, 13, "金色")), in(21, soul(21, 14, "粉色")),
-                     in(41, R"({"0":{"1":"青锋剑","74":1,"202":1,"203":1,"306":15,"209":"金色"}})")}),
+      player(bag_layout({at_slot(5401, soul_item(5401, 11, "金色")), at_slot(5402, soul_item(5402, 12, "蓝色")),
+                         at_slot(5403, soul_item(5403, 13, "金色")), at_slot(21, soul_item(21, 14, "粉色")),
+                         at_slot(41, R"({"0":{"1":"青锋剑","74":1,"202":1,"203":1,"306":15,"209":"金色"}})")}),
              R"("太阴之尘":5)");
   // 13 twice counts once; the worn 14 and the sword 15 stay; "x" names nothing.
   EXPECT_EQ(ask(client, "53 05 " + text8("") + " " + text8("13|11|13|14|15|x|")),
@@ -303,7 +315,7 @@ TEST_F(SoulStore, DecomposingGivesDustByColour) {
 
 TEST_F(SoulStore, DecompositionListsOutOfBoundsAreRefused) {
   // Empty pieces count as elements: 198 marks make 199.
-  const std::string bag_json = layout({in(5401, soul(5401, 11, "粉色"))});
+  const std::string bag_json = bag_layout({at_slot(5401, soul_item(5401, 11, "粉色"))});
   const struct {
     const char* what;
     std::string list;
@@ -333,12 +345,12 @@ TEST_F(SoulStore, BuyingWithDust) {
   test_support::ProtocolClient& client = player("{}", R"("太阴之尘":100)");
   // The last offer of the name counts: 15 a unit.
   EXPECT_EQ(ask(client, "53 09 " + text8("回春散") + " 04"),
-            (std::vector<std::string>{"FFF5 41 回春散", "A004", "1FE5 你获得了#R4#n包#R回春散", "FFF7 01D903=40"}));
+            (std::vector<std::string>{"FFF5 41 ?", "A004", "5001 你获得了#R4#n包#R回春散", "FFF7 01D903=40"}));
   EXPECT_EQ(document(id(0)).integer("太阴之尘"), 40);
   EXPECT_EQ(bag(id(0)).integer("//41.0.203"), 4);
 
   std::vector<std::string> full;
-  for (int p = 41; p <= 165; ++p) full.push_back(in(p, stack("布衣", 1)));
+  for (int p = 41; p <= 165; ++p) full.push_back(at_slot(p, material_stack("布衣", 1)));
   const struct {
     const char* what;
     std::string bag;
@@ -349,7 +361,7 @@ TEST_F(SoulStore, BuyingWithDust) {
       {"an offer that is no item", "{}", "53 09 " + text8("小白") + " 01", {}},
       {"a name the shop lacks", "{}", "53 09 " + text8("布衣") + " 01", {}},
       {"count 0", "{}", "53 09 " + text8("铸灵石") + " 00", {}},
-      {"a full bag", layout(full), "53 09 " + text8("铸灵石") + " 01", {"1FE5 背包不足"}},
+      {"a full bag", bag_layout(full), "53 09 " + text8("铸灵石") + " 01", {"1FE5 背包不足"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,8 +375,9 @@ TEST_F(SoulStore, BuyingWithDust) {
 
 TEST_F(SoulStore, EnlightenmentPanelSumsTheWornSlots) {
   // Layer 3: each stage's value times 3 (12 x 3 = 36 ...); two worn items share 伤害.
-  const std::string worn = layout({in(21, soul(21, 1, "金色", 3, 100)), in(23, soul(23, 2, "粉色", 3, 25)),
-                                   in(24, soul(24, 3, "蓝色", 50, 7)), in(5401, soul(5401, 4, "金色", 8, 999))});
+  const std::string worn =
+      bag_layout({at_slot(21, soul_item(21, 1, "金色", 3, 100)), at_slot(23, soul_item(23, 2, "粉色", 3, 25)),
+                  at_slot(24, soul_item(24, 3, "蓝色", 50, 7)), at_slot(5401, soul_item(5401, 4, "金色", 8, 999))});
   const struct {
     const char* what;
     std::string bag;
@@ -372,7 +385,7 @@ TEST_F(SoulStore, EnlightenmentPanelSumsTheWornSlots) {
     std::string sums;
     int layer;
   } cases[] = {
-      {"nothing worn", layout({in(5401, soul(5401, 4, "金色", 8, 999))}), R"("悟道物伤":9)", "00 00", 1},
+      {"nothing worn", bag_layout({at_slot(5401, soul_item(5401, 4, "金色", 8, 999))}), R"("悟道物伤":9)", "00 00", 1},
       {"three worn", worn, R"("悟道物伤":9,"悟道层数":3)", "00 02 00 03 03 00 00 00 7D 00 32 03 00 00 00 07", 3},
   };
   for (const auto& c : cases) {

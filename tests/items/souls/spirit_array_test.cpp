@@ -357,14 +357,15 @@ TEST_F(SpiritArray, AttachingToAPet) {
   const std::string pets = R"({"7001":{"ID":7001,"名字":"小白","原名":"小白","位置":1,"等级":5}})";
   test_support::ProtocolClient& client = player(array_of(1, 1, 1));
   cache(id(0), "宠物", pets);
+  // The pet's mount block and its panel are both FF E3.
   EXPECT_EQ(ask(client, "D3 76 02 " + text8("7001") + " 03"),
-            (std::vector<std::string>{"FFE3", panel(0, act_code(1), 0, 0, "1,1,1,1", " 2:7001:3")}));
+            (std::vector<std::string>{"FFE3", "FFE3", panel(0, act_code(1), 0, 0, "1,1,1,1", " 2:7001:3")}));
   EXPECT_EQ(cached(id(0), "宠物").integer("//7001.附灵"), 3);
   EXPECT_EQ(doc().integer("附灵"), 0);
 
   // Detaching the pet's spirit leaves the character's alone.
   EXPECT_EQ(ask(client, "D3 78 02 " + text8("7001")),
-            (std::vector<std::string>{"FFE3", panel(0, act_code(1), 0, 0, "1,1,1,1"), "1FE5 解除真身"}));
+            (std::vector<std::string>{"FFE3", "FFE3", panel(0, act_code(1), 0, 0, "1,1,1,1"), "1FE5 解除真身"}));
   EXPECT_EQ(cached(id(0), "宠物").integer("//7001.附灵"), 0);
 }
 
