@@ -40,7 +40,6 @@ bool 整理附灵阵(角色文档& 文档, 配置表& 结构, F&& 激活后) {
     结构.set_int("阶数", 结构.integer("阶数") + 1);
   }
   激活后();
-  结构.set_int("附灵等级", 结构.integer("附灵等级"));
   结构.set_int("灵阵等级", 校对附灵等级(结构.integer("阶数"), 结构.integer("附灵等级")));
   for (std::string_view 灵 : k真灵名) {
     const std::string 键(灵);
