@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "carried_pets.h"
 #include "items/item_use_fixture.h"
 #include "support/sample_data.h"
 #include "world/option_requests.h"
@@ -76,15 +77,6 @@ class ChoicePacks : public items_test::ItemUse {
                                             "绿装",   "套装",     "共鸣", "手镯", "项链"};
 };
 
-std::string eight_pets() {
-  std::string pets;
-  for (int place = 1; place <= 8; ++place) {
-    pets += std::string(place > 1 ? "," : "") + "\"" + std::to_string(place) + "\":{\"ID\":" + std::to_string(place) +
-            ",\"名字\":\"狐\",\"原名\":\"狐\",\"位置\":" + std::to_string(place) + "}";
-  }
-  return "{" + pets + "}";
-}
-
 TEST_F(ChoicePacks, APetPackGivesThePetOfTheOptionForOnePack) {
   const struct {
     const char* what;
@@ -133,7 +125,7 @@ TEST_F(ChoicePacks, APetPackStaysWhenThePetCannotBeGiven) {
     const char* option;
     std::vector<std::string> tips;
   } cases[] = {
-      {"no free place", bag_of(slot(41, stack_json("自选神兽礼包", 1))), eight_pets(), "玄武", {"#n宠物携带上限"}},
+      {"no free place", bag_of(slot(41, stack_json("自选神兽礼包", 1))), economy_test::eight_carried_pets(), "玄武", {"#n宠物携带上限"}},
       {"a pet the table lacks", bag_of(slot(41, stack_json("自选神兽礼包", 1))), "{}", "东山神灵", {}},
       {"another pack's pet", bag_of(slot(41, stack_json("自选神兽礼包", 1))), "{}", "笛舞", {}},
   };
