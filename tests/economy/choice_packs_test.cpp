@@ -50,6 +50,11 @@ class ChoicePacks : public items_test::ItemUse {
   }
   // Uses the pack in the slot: its dialog comes from NPC 0.
   static void use_pack(const Player& p, int slot) { ASSERT_EQ(commands_of(use(p, slot, 1)), "2037"); }
+  // A dialog of NPC 0 offering that one option, as the pack's own dialog would.
+  static void offer(const Player& p, const std::string& option) {
+    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[" + option + "]"); });
+    ASSERT_EQ(commands_of(until_marker(p)), "2037");
+  }
   // The option as the client sends it under NPC 0; what came back after the close.
   static std::vector<字节集> choose(const Player& p, std::string_view text) {
     EXPECT_TRUE(p.client->send_packet(world_test::option_request(0, text)));
@@ -110,8 +115,7 @@ TEST_F(ChoicePacks, APetPackGivesThePetOfTheOptionForOnePack) {
 TEST_F(ChoicePacks, TheTopPetPackAnswersItsNumberedNames) {
   // No dialog of the sample offers "笛舞1": the server offers it here as a dialog would.
   const Player p = holding(bag_of(slot(41, stack_json("自选元灵礼包", 1)) + "," + slot(42, stack_json("自选顶级宠物礼包", 1))));
-  logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[笛舞1]"); });
-  ASSERT_EQ(commands_of(until_marker(p)), "2037");
+  offer(p, "笛舞1");
   choose(p, "笛舞1");
   EXPECT_EQ(items(p), std::vector<std::string>{"41 自选元灵礼包"});
   EXPECT_EQ(pets(p), std::vector<std::string>{"笛舞1"});
@@ -126,7 +130,7 @@ TEST_F(ChoicePacks, APetPackStaysWhenThePetCannotBeGiven) {
     std::vector<std::string> tips;
   } cases[] = {
       {"no free place", bag_of(slot(41, stack_json("自选神兽礼包", 1))), economy_test::eight_carried_pets(), "玄武", {"#n宠物携带上限"}},
-      {"a pet the table lacks", bag_of(slot(41, stack_json("自选神兽礼包", 1))), "{}", "东山神灵", {}},
+      {"a pet the table lacks", bag_of(slot(41, stack_json("自选魔化礼包", 1))), "{}", "魔化疆良", {}},
       {"another pack's pet", bag_of(slot(41, stack_json("自选神兽礼包", 1))), "{}", "笛舞", {}},
   };
   for (const auto& c : cases) {
@@ -134,8 +138,7 @@ TEST_F(ChoicePacks, APetPackStaysWhenThePetCannotBeGiven) {
     const Player p = holding(c.bag);
     cache(p.id, "宠物", c.pets);
     // Offered as a dialog would; 笛舞 is the 元灵 pack's, which the 神兽 pack cannot pay.
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, std::string("[") + c.option + "]"); });
-    ASSERT_EQ(commands_of(until_marker(p)), "2037");
+    offer(p, c.option);
     const std::string before = bag_text(p);
     const auto packets = choose(p, c.option);
     EXPECT_EQ(tips_of(packets), c.tips);
@@ -232,8 +235,7 @@ TEST_F(ChoicePacks, TheJewelleryPackIsAllOrNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag);
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[130自选首饰礼包_力]"); });
-    ASSERT_EQ(commands_of(until_marker(p)), "2037");
+    offer(p, "130自选首饰礼包_力");
     const std::string before = bag_text(p);
     const auto packets = choose(p, "130自选首饰礼包_力");
     EXPECT_EQ(commands_of(packets), "1FE5");
@@ -280,8 +282,7 @@ TEST_F(ChoicePacks, TheSuitPackRefusesWithItsTips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag, 1, c.school);
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[130自选套装礼包_力]"); });
-    ASSERT_EQ(commands_of(until_marker(p)), "2037");
+    offer(p, "130自选套装礼包_力");
     const std::string before = bag_text(p);
     EXPECT_EQ(tips_of(choose(p, "130自选套装礼包_力")), std::vector<std::string>{c.tip});
     EXPECT_EQ(bag_text(p), before);
@@ -320,7 +321,8 @@ TEST_F(LevelSuitOption, A90WaterSuitForOnePack) {
   use_pack(p, 41);
   const auto packets = choose(p, "90级水系套装");
   EXPECT_EQ(commands_of(packets), "FFF5 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004 5001 FFF5 A004");
-  EXPECT_EQ(items(p), (std::vector<std::string>{"41 拂兰指", "42 90级套装礼包", "43 天蚕衣", "44 金霞冠", "45 天行履"}));
+  // The pack's emptied slot 41 takes the first piece.
+  EXPECT_EQ(items(p), (std::vector<std::string>{"42 90级套装礼包", "41 拂兰指", "43 天蚕衣", "44 金霞冠", "45 天行履"}));
   for (const char* s : {"41", "43", "44", "45"}) {
     SCOPED_TRACE(s);
     const 配置表 piece = bag(p).object(s);
@@ -355,8 +357,7 @@ TEST_F(LevelSuitOption, NothingChangesWithoutAPackOrRoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag, 2, c.school);
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[90级水系套装]"); });
-    ASSERT_EQ(commands_of(until_marker(p)), "2037");
+    offer(p, "90级水系套装");
     const std::string before = bag_text(p);
     const auto packets = choose(p, "90级水系套装");
     EXPECT_EQ(tips_of(packets), c.tips);

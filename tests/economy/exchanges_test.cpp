@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "carried_pets.h"
 #include "items/item_use_fixture.h"
 #include "net/packet_writer.h"
 #include "support/sample_data.h"
-#include "support/shout_recorder.h"
 #include "world/option_requests.h"
 
 namespace {
@@ -26,7 +26,6 @@ using items_test::commands_of;
 using items_test::slot;
 using items_test::stack_json;
 using items_test::tips_of;
-using test_support::Shout;
 
 // Big-endian numbers and a text8 field as payload hex.
 std::string wire32(std::int32_t value) {
@@ -43,6 +42,21 @@ std::string wire_text8(std::string_view utf8) {
   封包写入类 w;
   w.写文本(utf8);
   return items_test::hex(w.取字节集());
+}
+
+// The system notices (3FFF, sender 0) among the packets: "<channel> <text>".
+std::vector<std::string> notices(const std::vector<字节集>& packets) {
+  std::vector<std::string> out;
+  for (const 字节集& p : packets) {
+    if (items_test::command_code(p) != 0x3FFF) continue;
+    封包读取类 r(p);
+    r.跳过(12);
+    const std::int32_t channel = r.读短整数();
+    r.读整数();
+    r.读文本();
+    out.push_back(std::to_string(channel) + " " + r.读文本_短长度());
+  }
+  return out;
 }
 
 class Exchanges : public items_test::ItemUse {
@@ -170,6 +184,11 @@ TEST_F(Exchanges, APrizeThatCannotBeGivenTakesNothing) {
 }
 
 TEST_F(Exchanges, AnItemExchangeChargesGivesLowersTheStockAndSaysSo) {
+  // The stock goes to the file on the worker pool.
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
   run_dir_.write("data/福利/积分配置.json", test_support::sample_file("data/福利/积分配置.json"));
   const Player p = holding("{}", R"("积分":1000)");
   const auto packets = send(p, exchange(0, 3));
@@ -188,6 +207,7 @@ TEST_F(Exchanges, AnItemExchangeChargesGivesLowersTheStockAndSaysSo) {
   EXPECT_EQ(tips_of(send(p, exchange(0, 48))), std::vector<std::string>{"奖品不足"});
   send(p, exchange(0, 47));
   EXPECT_EQ(tips_of(send(p, exchange(0, 1))), std::vector<std::string>{"奖品已被兑换完了,下次早点来"});
+  EXPECT_TRUE(test_support::eventually([&] { return 配置表::from_text(points_file()).integer("//0.剩余") == 0; }));
 }
 
 TEST_F(Exchanges, PetsAndPotentialByTheUnit) {
@@ -208,17 +228,15 @@ TEST_F(Exchanges, ASecondRequestWithinTheSecondGetsNoReply) {
 }
 
 TEST_F(Exchanges, ItemExchangeTakesTheCostLowestSlotFirstWhateverTheBinding) {
-  test_support::ShoutRecorder shouts;
   const Player p = holding(bag_of(slot(41, stack_json("回春散", 6, 1)) + "," + slot(57, stack_json("回春散", 8))));
   const auto packets = pick(p, "道具互换1");
   ASSERT_FALSE(packets.empty());
   EXPECT_EQ(commands_of({packets.front()}), "FFF5");
   EXPECT_EQ(items(p), (std::vector<std::string>{"57 回春散×4", "41 喇叭×2"}));
-  EXPECT_EQ(shouts.taken(), (std::vector<Shout>{{7, "#R检" + std::to_string(p.id) + "#n使用了#R10个回春散#n兑换了#R2个喇叭"}}));
+  EXPECT_EQ(notices(packets), std::vector<std::string>{"7 #R检" + std::to_string(p.id) + "#n使用了#R10个回春散#n兑换了#R2个喇叭"});
 }
 
 TEST_F(Exchanges, ExchangesThatCannotPayOrGiveChangeNothing) {
-  test_support::ShoutRecorder shouts;
   const struct {
     const char* what;
     std::string bag;
@@ -238,12 +256,10 @@ TEST_F(Exchanges, ExchangesThatCannotPayOrGiveChangeNothing) {
     EXPECT_EQ(tips_of(packets), c.tips);
     EXPECT_EQ(packets.size(), c.tips.size()) << commands_of(packets);
     EXPECT_EQ(bag_text(p), before);
-    EXPECT_EQ(shouts.taken(), std::vector<Shout>{});
   }
 }
 
 TEST_F(Exchanges, PetExchangesGiveTheConfiguredPetAndShoutTheirWording) {
-  test_support::ShoutRecorder shouts;
   const std::string name = "#R检" + std::to_string(id(0)) + "#n使用了#R";
   const struct {
     const char* option;
@@ -260,7 +276,7 @@ TEST_F(Exchanges, PetExchangesGiveTheConfiguredPetAndShoutTheirWording) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     const Player p = holding(bag_of(slot(41, stack_json(c.cost, c.units))));
-    pick(p, c.option);
+    const auto packets = pick(p, c.option);
     EXPECT_EQ(items(p), std::vector<std::string>{});
     const 配置表 pets = cached(p.id, "宠物");
     ASSERT_EQ(pets.size(), 1u);
@@ -271,7 +287,7 @@ TEST_F(Exchanges, PetExchangesGiveTheConfiguredPetAndShoutTheirWording) {
         EXPECT_EQ(pet.integer("//基础技能." + skill + ".目标"), c.targets) << skill;
       }
     }
-    EXPECT_EQ(shouts.taken(), (std::vector<Shout>{{7, c.shout}}));
+    EXPECT_EQ(notices(packets), std::vector<std::string>{"7 " + c.shout});
   }
 }
 
