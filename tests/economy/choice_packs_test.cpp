@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "carried_pets.h"
-#include "items/item_use_fixture.h"
+#include "option_fixture.h"
 #include "support/sample_data.h"
-#include "world/option_requests.h"
 
 namespace {
 
@@ -25,10 +24,10 @@ using items_test::tips_of;
 
 constexpr const char* kWhiteFiles[] = {"武器", "帽子", "衣服", "鞋子", "项链", "玉佩", "手镯"};
 
-class ChoicePacks : public items_test::ItemUse {
+class ChoicePacks : public economy_test::OptionTest {
  protected:
   void SetUp() override {
-    ItemUse::SetUp();
+    OptionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
     for (const char* kind : kWhiteFiles) {
@@ -38,7 +37,7 @@ class ChoicePacks : public items_test::ItemUse {
   }
   void TearDown() override {
     for (const char* table : kTables) test_support::unload_table(table);
-    ItemUse::TearDown();
+    OptionTest::TearDown();
   }
 
   // Player 0 of that sex and school with that bag and no pets.
@@ -50,19 +49,6 @@ class ChoicePacks : public items_test::ItemUse {
   }
   // Uses the pack in the slot: its dialog comes from NPC 0.
   static void use_pack(const Player& p, int slot) { ASSERT_EQ(commands_of(use(p, slot, 1)), "2037"); }
-  // A dialog of NPC 0 offering that one option, as the pack's own dialog would.
-  static void offer(const Player& p, const std::string& option) {
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[" + option + "]"); });
-    ASSERT_EQ(commands_of(until_marker(p)), "2037");
-  }
-  // The option as the client sends it under NPC 0; what came back after the close.
-  static std::vector<字节集> choose(const Player& p, std::string_view text) {
-    EXPECT_TRUE(p.client->send_packet(world_test::option_request(0, text)));
-    std::vector<字节集> packets = until_marker(p);
-    EXPECT_FALSE(packets.empty());
-    if (!packets.empty()) packets.erase(packets.begin());  // 103B, the close every option gets
-    return packets;
-  }
   // The carried pets' original names, in position order.
   std::vector<std::string> pets(const Player& p) {
     std::vector<std::string> names;

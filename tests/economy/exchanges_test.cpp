@@ -13,10 +13,9 @@
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "carried_pets.h"
-#include "items/item_use_fixture.h"
+#include "option_fixture.h"
 #include "net/packet_writer.h"
 #include "support/sample_data.h"
-#include "world/option_requests.h"
 
 namespace {
 
@@ -59,17 +58,17 @@ std::vector<std::string> notices(const std::vector<字节集>& packets) {
   return out;
 }
 
-class Exchanges : public items_test::ItemUse {
+class Exchanges : public economy_test::OptionTest {
  protected:
   void SetUp() override {
-    ItemUse::SetUp();
+    OptionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
     at(2026, 5, 1, 12, 0, 0);
   }
   void TearDown() override {
     for (const char* table : kTables) test_support::unload_table(table);
-    ItemUse::TearDown();
+    OptionTest::TearDown();
   }
 
   Player holding(const std::string& bag, const std::string& members = "", const std::string& pets = "{}") {
@@ -87,15 +86,6 @@ class Exchanges : public items_test::ItemUse {
   static std::string exchange(int row, int quantity) {
     const std::uint8_t index[] = {static_cast<std::uint8_t>(row)};
     return "D0 C6 " + items_test::hex(index) + " " + wire16(quantity);
-  }
-  // The option offered under NPC 0, then picked; what came after the close (103B).
-  static std::vector<字节集> pick(const Player& p, const std::string& text) {
-    logic([&] { 组合npc对话框(p.connection, 0, "", 6000, "[" + text + "]"); });
-    EXPECT_EQ(commands_of(until_marker(p)), "2037");
-    EXPECT_TRUE(p.client->send_packet(world_test::option_request(0, text)));
-    std::vector<字节集> packets = until_marker(p);
-    if (!packets.empty()) packets.erase(packets.begin());
-    return packets;
   }
   std::int64_t member(const Player& p, const char* name) { return cached(p.id, "角色").integer64(name); }
   std::string points_file() {
