@@ -124,12 +124,7 @@ TEST_F(ChoicePacks, APetPackStaysWhenThePetCannotBeGiven) {
     const Player p = holding(c.bag);
     cache(p.id, "宠物", c.pets);
     // Offered as a dialog would; 笛舞 is the 元灵 pack's, which the 神兽 pack cannot pay.
-    offer(p, c.option);
-    const std::string before = bag_text(p);
-    const auto packets = choose(p, c.option);
-    EXPECT_EQ(tips_of(packets), c.tips);
-    EXPECT_EQ(packets.size(), c.tips.size()) << commands_of(packets);
-    EXPECT_EQ(bag_text(p), before);
+    expect_refused(p, c.option, c.tips);
   }
 }
 
@@ -221,12 +216,7 @@ TEST_F(ChoicePacks, TheJewelleryPackIsAllOrNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag);
-    offer(p, "130自选首饰礼包_力");
-    const std::string before = bag_text(p);
-    const auto packets = choose(p, "130自选首饰礼包_力");
-    EXPECT_EQ(commands_of(packets), "1FE5");
-    EXPECT_EQ(tips_of(packets), std::vector<std::string>{c.tip});
-    EXPECT_EQ(bag_text(p), before);
+    expect_refused(p, "130自选首饰礼包_力", {c.tip});
   }
 }
 
@@ -268,10 +258,7 @@ TEST_F(ChoicePacks, TheSuitPackRefusesWithItsTips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag, 1, c.school);
-    offer(p, "130自选套装礼包_力");
-    const std::string before = bag_text(p);
-    EXPECT_EQ(tips_of(choose(p, "130自选套装礼包_力")), std::vector<std::string>{c.tip});
-    EXPECT_EQ(bag_text(p), before);
+    expect_refused(p, "130自选套装礼包_力", {c.tip});
   }
 }
 
@@ -343,12 +330,7 @@ TEST_F(LevelSuitOption, NothingChangesWithoutAPackOrRoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag, 2, c.school);
-    offer(p, "90级水系套装");
-    const std::string before = bag_text(p);
-    const auto packets = choose(p, "90级水系套装");
-    EXPECT_EQ(tips_of(packets), c.tips);
-    EXPECT_EQ(packets.size(), c.tips.size()) << commands_of(packets);
-    EXPECT_EQ(bag_text(p), before);
+    expect_refused(p, "90级水系套装", c.tips);
   }
 }
 

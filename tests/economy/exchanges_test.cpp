@@ -241,11 +241,7 @@ TEST_F(Exchanges, ExchangesThatCannotPayOrGiveChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Player p = holding(c.bag, "", c.pets);
-    const std::string before = bag_text(p);
-    const auto packets = pick(p, c.option);
-    EXPECT_EQ(tips_of(packets), c.tips);
-    EXPECT_EQ(packets.size(), c.tips.size()) << commands_of(packets);
-    EXPECT_EQ(bag_text(p), before);
+    expect_refused(p, c.option, c.tips);
   }
 }
 

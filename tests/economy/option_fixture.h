@@ -34,6 +34,15 @@ class OptionTest : public items_test::ItemUse {
     offer(p, text);
     return choose(p, text);
   }
+  // Offered and picked, the option answers with those tips alone and leaves the bag as it
+  // was, byte for byte.
+  void expect_refused(const Player& p, const std::string& option, const std::vector<std::string>& tips) {
+    const std::string before = bag_text(p);
+    const auto packets = pick(p, option);
+    EXPECT_EQ(items_test::tips_of(packets), tips);
+    EXPECT_EQ(packets.size(), tips.size()) << items_test::commands_of(packets);
+    EXPECT_EQ(bag_text(p), before);
+  }
 };
 
 }  // namespace economy_test
