@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "core/text.h"
 
 namespace core {
 namespace {
@@ -54,6 +58,13 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     close(dir);
   }
   return true;
+}
+
+bool replace_data_file(const std::string& path, std::string_view utf8) {
+  std::ifstream old(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  const DataFileEncoding encoding = bytes.empty() ? DataFileEncoding::utf8 : data_file_encoding(bytes);
+  return replace_file(path, encode_data_file(utf8, encoding));
 }
 
 }  // namespace core

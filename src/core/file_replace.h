@@ -14,4 +14,9 @@ namespace core {
 // and no temporary file left behind, when any step fails.
 bool replace_file(const std::string& path, std::string_view bytes);
 
+// replace_file for a game-data file the server writes back: the UTF-8 text goes out in
+// the encoding the file has now (GBK, UTF-8 with or without the mark; UTF-8 for a file
+// that is not there), so the operator's editor finds the file as it left it.
+bool replace_data_file(const std::string& path, std::string_view utf8);
+
 }  // namespace core

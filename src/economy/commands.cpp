@@ -14,6 +14,7 @@
 #include "economy/treasure/trading.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
+#include "economy/welfare/points_exchange.h"
 #include "economy/welfare/recharge.h"
 #include "net/commands.h"
 #include "net/f908.h"
@@ -62,6 +63,9 @@ void register_commands() {
   表.注册(0xA207, 福利_打开神秘);
   二级.注册(40011, 福利_打开神秘);
   表.注册(0xA209, 福利_神秘砸蛋);
+  // The points exchange page.
+  表.注册(0xD0C8, [](net::ConnectionId 连接, 封包读取类&) { 福利_打开兑换(连接); });
+  表.注册(0xD0C6, 福利_确定兑换);
   // Recharge incentives.
   表.注册(0x5E13, 回归累充);
   二级.注册(50009, 首充30类);

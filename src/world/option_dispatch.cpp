@@ -21,7 +21,10 @@
 #include "core/position.h"
 #include "core/trace.h"
 #include "economy/shops/npc_shops.h"
+#include "economy/welfare/choice_packs.h"
 #include "economy/welfare/first_kills.h"
+#include "economy/welfare/fragment_exchange.h"
+#include "economy/welfare/item_exchanges.h"
 #include "economy/welfare/recharge.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
@@ -241,11 +244,7 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       问清理背包(连接);
       break;
     case 套装礼包:
-      // TODO(economy): 删套装礼包, then the row: the bag must hold a "<动作.数>级套装礼包" and four free
-      // slots ("背包不足!"), else nothing changes; one pack is taken (unbound first, then bound) and
-      // 放置套装件 (items/generation/level_suits.h) places pieces 1 to 4 of 动作.数 and element 动作.数2 for
-      // the character's 性别 and 门派 on the same bag view, which is saved and its batch sent once.
-      // Until the removal lands the row takes and gives nothing.
+      economy::领取等级套装(连接, 动作.数, 动作.数2);
       break;
     case 增加_十绝阵任务:
       ::增加_十绝阵任务(连接, 动作.数, 动作.数2);
@@ -386,21 +385,45 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
 
     // Gifts, shops and recharge.
-    case 自选顶级宠物礼包:      // TODO(economy): 自选顶级宠物礼包(连接, 动作.文本)
-    case 打开自选法宝礼包18级:  // TODO(economy): 打开自选法宝礼包18级(连接, 动作.文本)
-    case 打开自选法宝礼包24级:  // TODO(economy): 打开自选法宝礼包24级(连接, 动作.文本)
-    case 打开130自选首饰礼包:   // TODO(economy): 打开130自选首饰礼包(连接, 动作.数)
-    case 查询打金值:            // TODO(economy): 查询打金值(连接)
-    case 打开130自选套装礼包:   // TODO(economy): 打开130自选套装礼包(连接, 动作.数)
+    case 自选顶级宠物礼包:
+      economy::打开宠物礼包(连接, "自选顶级宠物礼包", 动作.文本);
+      break;
+    case 自选神兽礼包:
+      economy::打开宠物礼包(连接, "自选神兽礼包", 动作.文本);
+      break;
+    case 十二生肖礼包:
+      economy::打开宠物礼包(连接, "十二生肖礼包", 动作.文本);
+      break;
+    case 自选魔化礼包:
+      economy::打开宠物礼包(连接, "自选魔化礼包", 动作.文本);
+      break;
+    case 自选元灵礼包:
+      economy::打开宠物礼包(连接, "自选元灵礼包", 动作.文本);
+      break;
+    case 自选仙元礼包:
+      economy::打开宠物礼包(连接, "自选仙元礼包", 动作.文本);
+      break;
+    case 自选8阶坐骑礼包:
+      economy::打开宠物礼包(连接, "自选8阶坐骑礼包", 动作.文本);
+      break;
+    case 打开自选法宝礼包18级:
+      economy::打开自选法宝礼包(连接, 动作.文本, 18);
+      break;
+    case 打开自选法宝礼包24级:
+      economy::打开自选法宝礼包(连接, 动作.文本, 24);
+      break;
+    case 打开130自选首饰礼包:
+      economy::打开130自选首饰礼包(连接, 动作.数);
+      break;
+    case 打开130自选套装礼包:
+      economy::打开130自选套装礼包(连接, 动作.数);
+      break;
+    case 查询打金值:
+      economy::查询打金值(连接);
+      break;
     case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
     case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
     case 领取充值奖励:          // TODO(economy): 领取充值奖励(连接)
-    case 自选神兽礼包:          // TODO(economy): 自选神兽礼包(连接, 动作.文本)
-    case 十二生肖礼包:          // TODO(economy): 十二生肖礼包(连接, 动作.文本)
-    case 自选魔化礼包:          // TODO(economy): 自选魔化礼包(连接, 动作.文本)
-    case 自选元灵礼包:          // TODO(economy): 自选元灵礼包(连接, 动作.文本)
-    case 自选仙元礼包:          // TODO(economy): 自选仙元礼包(连接, 动作.文本)
-    case 自选8阶坐骑礼包:       // TODO(economy): 自选8阶坐骑礼包(连接, 动作.文本)
       break;
     case 领取首杀奖励:
       economy::领取首杀奖励(连接);
@@ -417,10 +440,17 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 累计充值邮件:
       economy::累计充值邮件(连接);
       break;
-    case 道具互换:              // TODO(economy): 道具互换(连接, 动作.数)
-    case 道具合宠:              // TODO(economy): 道具合宠(连接, 动作.数)
-    case 道具招募三国:          // TODO(economy): 道具招募三国(连接, 动作.数)
-    case 积分碎片兑换:          // TODO(economy): 积分碎片兑换(连接)
+    case 道具互换:
+      economy::道具互换(连接, 动作.数);
+      break;
+    case 道具合宠:
+      economy::道具合宠(连接, 动作.数);
+      break;
+    case 道具招募三国:
+      economy::道具招募三国(连接, 动作.数);
+      break;
+    case 积分碎片兑换:
+      economy::积分碎片兑换(连接);
       break;
     case 商店_打开药店:
       economy::商店_打开药店(连接);
