@@ -8,6 +8,7 @@
 #include "arena/arena_panel.h"
 #include "battle/sparring_battle.h"
 #include "net/tips.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST_P(ArenaChallenge, StartsThePracticeFightOrRefusesWithTheChallengesKept) {
   if (*c.first_tip != '\0') {
     EXPECT_TRUE(has(tip(c.first_tip))) << c.first_tip;
     // The repair tip comes after the fight's start packets.
-    if (*c.kind != '\0') EXPECT_EQ(seen.back(), tip(c.first_tip));
+    if (*c.kind != '\0') {
+      EXPECT_EQ(seen.back(), tip(c.first_tip));
+    }
   }
   const bool timed = std::any_of(seen.begin(), seen.end(), [](const std::string& p) { return p.starts_with("50 01"); });
   EXPECT_EQ(timed, c.wpe);
@@ -85,7 +88,9 @@ TEST_P(ArenaChallenge, StartsThePracticeFightOrRefusesWithTheChallengesKept) {
     取组合提示(expected, "wpe？？？");
     EXPECT_EQ(seen, battle_test::payloads(expected));
   }
-  if (*c.kind == '\0' && *c.first_tip == '\0' && !c.wpe) EXPECT_TRUE(seen.empty());
+  if (*c.kind == '\0' && *c.first_tip == '\0' && !c.wpe) {
+    EXPECT_TRUE(seen.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

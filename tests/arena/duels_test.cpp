@@ -152,7 +152,7 @@ class Duels : public world_test::DialogTest {
 TEST_F(Duels, AChallengeOfAnUnknownOrOfflineNameIsRefusedAndNotStored) {
   Player a = stored(0, R"("头像":6002,"等级":80)");
   stored(1, R"("头像":6004,"等级":70)", false);
-  for (const std::string target : {std::string("无此人"), name(id(1)), std::string()}) {
+  for (const std::string& target : {std::string("无此人"), name(id(1)), std::string()}) {
     core::clock::advance(2s);
     ASSERT_TRUE(a.client->send_packet_hex(challenge(target)));
     const std::vector<字节集> seen = got(a);
@@ -196,7 +196,7 @@ TEST_F(Duels, OnlyTheChallengedPlayerAnswers) {
   got(b);
   const std::string from_a = text8(std::to_string(id(0)));
   // A third player, the challenger itself, a challenger without a challenge, no id.
-  for (const std::string request : {"B1 E5 " + from_a, "B1 E6 " + from_a}) {
+  for (const std::string& request : {"B1 E5 " + from_a, "B1 E6 " + from_a}) {
     ASSERT_TRUE(c.client->send_packet_hex(request));
     ASSERT_TRUE(a.client->send_packet_hex(request));
   }
@@ -236,6 +236,7 @@ TEST_F(Duels, AnAnswerWhileTheChallengerIsOfflineShowsItsCard) {
   got(b);
   const std::string expected = form_of(0, 1, "def_refuse");
   logic([&] { 客户表().客户下线(a.connection); });
+  got(b);  // what the map tells of the one leaving
   ASSERT_TRUE(b.client->send_packet_hex("B1 E6 " + text8(std::to_string(id(0)))));
   const std::vector<字节集> to_b = got(b);
   ASSERT_EQ(to_b.size(), 1u);
