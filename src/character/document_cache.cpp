@@ -259,6 +259,14 @@ core::CacheWrite DocumentCache::set(std::string_view key, std::string_view value
   return client_.set(key, value, expiry_seconds);
 }
 
+bool DocumentCache::store_behind(std::string key, std::string text, std::int32_t owner) {
+  if (document_key(key)) return false;
+  Value v = text_value(text);
+  if (!fits(key, v)) return false;
+  writer_.store(std::move(key), std::move(v), owner);
+  return true;
+}
+
 core::CacheWrite DocumentCache::add(std::string_view key, std::string_view value) {
   const std::optional<Key> k = document_key(key);
   {

@@ -87,6 +87,12 @@ class DocumentCache {
   core::CacheWrite set(std::string_view key, std::string_view value);
   // An entry that expires is never one of the eight documents: straight to Memcached.
   core::CacheWrite set(std::string_view key, std::string_view value, std::uint32_t expiry_seconds);
+  // Writes a key that is no character document behind, on the documents' one writer: the
+  // caller never waits for Memcached, and the writes of one key reach it in the order
+  // given. owner: the character the entry belongs to (its writes wait among that
+  // character's, see unwritten()). False, writing nothing, for a character document's key
+  // (those go through set) and for a text past the item limit.
+  bool store_behind(std::string key, std::string text, std::int32_t owner);
   core::CacheWrite add(std::string_view key, std::string_view value);
   core::CacheWrite replace(std::string_view key, std::string_view value);
   bool remove(std::string_view key);

@@ -163,6 +163,10 @@ constexpr StatementText kGame[] = {
      "INSERT INTO `试道` (`id`, `王者队ID`, `日期`) VALUES (?, ?, ?) "
      "ON DUPLICATE KEY UPDATE `王者队ID` = VALUES(`王者队ID`), `日期` = VALUES(`日期`)"},
     {"select_arena_champion", "SELECT `王者队ID` FROM `试道` WHERE `id` = ?"},
+    {"count_characters", "SELECT COUNT(*) FROM `角色`"},
+    {"select_character_document_at",
+     "SELECT c.`角色` FROM (SELECT `id` FROM `角色` ORDER BY `sid`, `id` LIMIT 1 OFFSET ?) k "
+     "JOIN `角色` c ON c.`id` = k.`id`"},
     {"select_tournament_title_holders",
      "SELECT `id`, `角色` FROM `角色` WHERE `角色` LIKE ? OR `角色` LIKE ? OR `角色` LIKE ?"},
     {"select_ranking_title_holders",

@@ -225,6 +225,11 @@ enum class GameSql {
   // champion team of a bracket, replacing the one before. (id) Its 王者队ID.
   upsert_arena_champion,
   select_arena_champion,
+  // Arena opponents. () How many characters there are. (place, 0-based) The document of
+  // the character at that place of the account index (sid, id): the draw walks the index
+  // alone, never the documents before the one it takes.
+  count_characters,
+  select_character_document_at,
   // (three LIKE patterns) The id and document of every character whose document holds
   // one of the tournament titles.
   select_tournament_title_holders,

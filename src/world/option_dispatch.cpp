@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "arena/arena_panel.h"
+#include "arena/duels.h"
 #include "arena/entry.h"
+#include "arena/prestige_shop.h"
 #include "battle/challenges/boss_gates.h"
 #include "battle/challenges/statue_challenges.h"
 #include "battle/challenges/statue_info.h"
@@ -463,10 +466,17 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
 
     // Duels, the arena and the 试道 tournament.
-    case 生死状_发起包:     // TODO(arena): 生死状_发起包(连接)
-    case 生死状_打开设置:   // TODO(arena): 生死状_打开设置(连接)
-    case 竞技场_打开:       // TODO(arena): 竞技场_打开(连接)
-    case 竞技场_声望商店:   // TODO(arena): 竞技场_声望商店(连接)
+    case 生死状_发起包:
+      ::生死状_个人信息(连接);
+      break;
+    case 生死状_打开设置:
+      ::生死状_打开设置(连接);
+      break;
+    case 竞技场_打开:
+      ::竞技场_打开(连接);
+      break;
+    case 竞技场_声望商店:
+      ::竞技场_声望商店(连接);
       break;
     case 世道投票信息:
       ::世道投票信息(连接);

@@ -65,7 +65,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
       {1000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "天墉城", 5000},
       {5000,
        "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 "
-       "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB",
+       "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB",
        "揽仙镇", 1000},
       {50003, "FFF9 F0E7", "", 0},
   };
@@ -84,6 +84,10 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
   EXPECT_EQ(name, "白帮忙");
   EXPECT_TRUE(cache_.取NPC对话(5000, 16380, figure, name, text));
   EXPECT_NE(text.find("[参加试道大会]"), std::string::npos);
+  EXPECT_TRUE(cache_.取NPC对话(5000, 16381, figure, name, text));
+  EXPECT_NE(text.find("[打开竞技场][声望商店]"), std::string::npos);
+  EXPECT_TRUE(cache_.取NPC对话(5000, 16382, figure, name, text));
+  EXPECT_NE(text.find("[开启生死状][查看个人信息]"), std::string::npos);
 }
 
 }  // namespace
