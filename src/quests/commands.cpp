@@ -8,6 +8,7 @@
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/fireworks.h"
 #include "quests/activities/heaven_tower.h"
+#include "quests/activities/quiz_star.h"
 #include "quests/activities/team_dungeons.h"
 #include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
@@ -84,6 +85,12 @@ void register_commands() {
     // TODO(economy): 福利_打开福利 (连接): the welfare window follows every request.
   });
   表.注册(0xD304, [](net::ConnectionId 连接, 封包读取类&) { 地府历练_INFO(连接); });
+
+  // The quiz star: an answer, the next stage and the settlement (the first question comes
+  // from the star's option).
+  表.注册(0x51F1, 文曲星_答题结果);
+  表.注册(0x51F5, 文曲星_下一阶段);
+  表.注册(0x51F3, 文曲星_结算奖励);
 }
 
 }  // namespace quests
