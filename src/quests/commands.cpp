@@ -8,7 +8,9 @@
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/fireworks.h"
 #include "quests/activities/heaven_tower.h"
+#include "quests/activities/nine_heavens.h"
 #include "quests/activities/quiz_star.h"
+#include "quests/activities/seven_kill.h"
 #include "quests/activities/team_dungeons.h"
 #include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
@@ -91,6 +93,10 @@ void register_commands() {
   表.注册(0x51F1, 文曲星_答题结果);
   表.注册(0x51F5, 文曲星_下一阶段);
   表.注册(0x51F3, 文曲星_结算奖励);
+
+  // The team boss challenges: the seven-kill window's hand-in and the nine-heavens ladder.
+  表.注册(0x5026, 七杀_七杀任务);
+  表.注册(0x8228, 九天真君_挑战);
 }
 
 }  // namespace quests
