@@ -3,6 +3,7 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
+#include "quests/activities/achievements.h"
 #include "quests/activities/activity_lottery.h"
 #include "quests/activities/activity_panel.h"
 #include "quests/activities/dream_entry.h"
@@ -97,6 +98,9 @@ void register_commands() {
   // The team boss challenges: the seven-kill window's hand-in and the nine-heavens ladder.
   表.注册(0x5026, 七杀_七杀任务);
   表.注册(0x8228, 九天真君_挑战);
+
+  // The achievements panel with its first-kill boards.
+  表.注册(0x80B4, 成就);
 }
 
 }  // namespace quests
