@@ -3,11 +3,15 @@
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
+#include "quests/activities/achievements.h"
 #include "quests/activities/activity_lottery.h"
 #include "quests/activities/activity_panel.h"
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/fireworks.h"
 #include "quests/activities/heaven_tower.h"
+#include "quests/activities/nine_heavens.h"
+#include "quests/activities/quiz_star.h"
+#include "quests/activities/seven_kill.h"
 #include "quests/activities/team_dungeons.h"
 #include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
@@ -84,6 +88,19 @@ void register_commands() {
     // TODO(economy): 福利_打开福利 (连接): the welfare window follows every request.
   });
   表.注册(0xD304, [](net::ConnectionId 连接, 封包读取类&) { 地府历练_INFO(连接); });
+
+  // The quiz star: an answer, the next stage and the settlement (the first question comes
+  // from the star's option).
+  表.注册(0x51F1, 文曲星_答题结果);
+  表.注册(0x51F5, 文曲星_下一阶段);
+  表.注册(0x51F3, 文曲星_结算奖励);
+
+  // The team boss challenges: the seven-kill window's hand-in and the nine-heavens ladder.
+  表.注册(0x5026, 七杀_七杀任务);
+  表.注册(0x8228, 九天真君_挑战);
+
+  // The achievements panel with its first-kill boards.
+  表.注册(0x80B4, 成就);
 }
 
 }  // namespace quests

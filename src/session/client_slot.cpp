@@ -235,6 +235,8 @@ void 客户类::置答题奖励(net::ConnectionId 连接, std::int32_t 值) { �
 std::int32_t 客户类::取答题奖励(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::答题奖励); }
 void 客户类::置答题进度(net::ConnectionId 连接, std::int32_t 值) { 置字段(连接, &客户槽记录::答题进度, 值); }
 std::int32_t 客户类::取答题进度(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::答题进度); }
+void 客户类::置答题所问(net::ConnectionId 连接, const 所问记录& 所问) { 置字段(连接, &客户槽记录::答题所问, 所问); }
+所问记录 客户类::取答题所问(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::答题所问); }
 
 void 客户类::置引魂事件ID(net::ConnectionId 连接, std::int32_t 值) { 置字段(连接, &客户槽记录::引魂事件ID, 值); }
 std::int32_t 客户类::取引魂事件ID(net::ConnectionId 连接) const { return 取字段(连接, &客户槽记录::引魂事件ID); }

@@ -70,6 +70,15 @@ struct 飞跃记录 {
   bool operator==(const 飞跃记录&) const = default;
 };
 
+// The quiz question last sent (51 F0): its stage label and number. An answer counts only
+// under these, once; number 0 once the stage it belongs to has ended.
+struct 所问记录 {
+  std::string 标签;
+  std::int32_t 题号 = 0;
+
+  bool operator==(const 所问记录&) const = default;
+};
+
 struct 客户槽记录 {
   net::ConnectionId 连接 = 0;  // 0 in a free slot
   账号记录 账号;
@@ -100,6 +109,7 @@ struct 客户槽记录 {
   std::int32_t 答对数 = 0;
   std::int32_t 答题奖励 = 0;
   std::int32_t 答题进度 = 0;
+  所问记录 答题所问;
   std::int32_t 是否宝箱 = 0;
   std::int32_t 宝箱值 = 0;
   std::int32_t 改造状态 = 0;

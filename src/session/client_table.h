@@ -150,6 +150,8 @@ class 客户类 {
   std::int32_t 取答题奖励(net::ConnectionId 连接) const;
   void 置答题进度(net::ConnectionId 连接, std::int32_t 值);
   std::int32_t 取答题进度(net::ConnectionId 连接) const;
+  void 置答题所问(net::ConnectionId 连接, const 所问记录& 所问);
+  所问记录 取答题所问(net::ConnectionId 连接) const;
 
   void 置引魂事件ID(net::ConnectionId 连接, std::int32_t 值);
   std::int32_t 取引魂事件ID(net::ConnectionId 连接) const;

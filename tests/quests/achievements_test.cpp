@@ -1,0 +1,177 @@
+// The achievements panel (80 B4) over the real socket against the real MariaDB: the box
+// with its pending record, then the three first-kill boards built from table 首杀 as the
+// schema seeds it and as the settlement's claim fills it; and a database that is gone.
+#include "quests/activities/achievements.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/db_pool.h"
+#include "core/db_statements.h"
+#include "net/online_fixture.h"
+#include "net/packet_fields.h"
+#include "support/stalled_database.h"
+#include "support/system_log.h"
+#include "world/frames.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using net_test::be32;
+using net_test::hex;
+using world_test::text16;
+using world_test::text8;
+
+constexpr const char* kReset = "UPDATE `首杀` SET `队伍成员` = '', `首杀时间` = ''";
+
+struct Boss {
+  int id;
+  const char* name;
+};
+constexpr Boss kSuper[] = {{6600, "黑熊妖皇"}, {6603, "血炼魔猪"}, {6604, "赤血鬼猿"}, {6605, "魅影蝎后"},
+                           {6610, "九幽冥雀"}, {6611, "真武魔帝"}, {6612, "东山邪灵"}, {6613, "杀戮魔皇"}};
+constexpr Boss kLords[] = {{6413, "朱天君"}, {6414, "成天君"}, {6415, "幽天君"},
+                           {6416, "玄天君"}, {6417, "变天君"}, {6418, "钧天君"}};
+
+std::string payload(const std::vector<std::uint8_t>& packet) { return hex(std::span(packet).subspan(10)); }
+// An entry without a first kill: the time 0 and no member.
+std::string empty_entry(const char* name) { return text8(name) + " 00 00 00 00 00"; }
+std::string board(const std::string& head, const std::vector<std::string>& entries) {
+  std::string out = head;
+  for (const std::string& e : entries) out += " " + e;
+  return out;
+}
+std::string member(const std::string& id, const std::string& name, int level, int head) {
+  return text8(id) + " " + text8(name) + " " + net_test::be16(level) + " " + be32(head);
+}
+
+class Achievements : public net_test::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(sql_->exec(kReset));
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      sql_->exec(kReset);
+      sql_->exec("INSERT IGNORE INTO `首杀` (`id`, `BOSS名称`, `队伍成员`, `首杀时间`) VALUES (6605, '魅影蝎后', '', '')");
+      sql_->exec("DELETE FROM `首杀` WHERE `id` = 0");
+    }
+    OnlineTest::TearDown();
+  }
+
+  test_support::ProtocolClient& enter(int n) {
+    character(id(n));
+    return online(id(n));
+  }
+  net::ConnectionId connection(int n) {
+    net::ConnectionId c = 0;
+    logic([&] { c = 客户表().ID取客户(id(n)); });
+    return c;
+  }
+  static std::vector<std::vector<std::uint8_t>> received(test_support::ProtocolClient& c,
+                                                         std::chrono::milliseconds gap = 300ms) {
+    std::vector<std::vector<std::uint8_t>> out;
+    while (auto p = c.read_packet(gap)) out.push_back(*p);
+    return out;
+  }
+  static bool claim(int boss, const std::string& members, const std::string& time) {
+    const core::DbResult r = 游戏库连接池().run(core::GameSql::claim_first_kill, {members, time, boss});
+    return r.ok && r.affected_rows == 1;
+  }
+  std::vector<std::string> super_entries() const {
+    std::vector<std::string> out;
+    for (const Boss& b : kSuper) out.push_back(empty_entry(b.name));
+    return out;
+  }
+  std::vector<std::string> lord_entries() const {
+    std::vector<std::string> out;
+    for (const Boss& b : kLords) out.push_back(empty_entry(b.name));
+    return out;
+  }
+
+  bool started_ = false;
+};
+
+const std::string kBox = "B0 B8 " + text16("#cCD0000注意：#B请勿点击成就类否则报错，#Y首杀类可以点击查看") + " " + be32(30) +
+                         " 00 " + text8("呵呵") + " 00 00 03 00 00 00 00";
+
+// The seeded table, no kill yet: the box with its record, then the three boards, each
+// boss with its row an entry; the super-boss count counts all fifteen rows.
+TEST_F(Achievements, BoxThenTheThreeBoardsOfTheSeededTable) {
+  auto& c = enter(0);
+  ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  const auto got = received(c);
+  ASSERT_EQ(net_test::commands_of(got), "B0B8 A057 A406 5131");
+  EXPECT_EQ(payload(got[0]), kBox);
+  EXPECT_EQ(payload(got[1]), board("A0 57 01 0F", super_entries()));
+  EXPECT_EQ(payload(got[2]), "A4 06 01 00 00 00 00 00");
+  EXPECT_EQ(payload(got[3]), board("51 31 06", lord_entries()));
+
+  const net::ConnectionId conn = connection(0);
+  确定记录 pending;
+  logic([&] { pending = 客户表().看确定(conn); });
+  EXPECT_EQ(pending, (确定记录{0, 0, static_cast<std::int32_t>(conn), "呵呵"}));
+  ASSERT_TRUE(c.send_packet_hex("51 00 " + text8("1")));
+  EXPECT_TRUE(received(c).empty()) << "the answer does nothing";
+  logic([&] { pending = 客户表().看确定(conn); });
+  EXPECT_EQ(pending, 确定记录{});
+}
+
+// Members piece by piece, the time as a number; a missing row gives no entry and the
+// count follows the rows; a claim shows on the next request; names come back unchanged.
+TEST_F(Achievements, FirstKillsAsTheClaimWritesThem) {
+  auto& c = enter(0);
+  ASSERT_TRUE(claim(6413, "101|甲|80|6001|,102|乙|81|6002|,", "1700000000"));
+  ASSERT_TRUE(claim(20063, "7|O'Neil \"引号\"|120|6003|,", "1700000100"));
+  ASSERT_TRUE(claim(6600, "", "1700000200"));
+  ASSERT_TRUE(sql_->exec("DELETE FROM `首杀` WHERE `id` = 6605"));
+  ASSERT_TRUE(sql_->exec("INSERT INTO `首杀` (`id`, `BOSS名称`, `队伍成员`, `首杀时间`) VALUES (0, '无', '', '')"));
+
+  ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  auto got = received(c);
+  ASSERT_EQ(net_test::commands_of(got), "B0B8 A057 A406 5131");
+  std::vector<std::string> supers = super_entries();
+  supers[0] = text8("黑熊妖皇") + " " + be32(1700000200) + " 00";
+  supers.erase(supers.begin() + 3);
+  EXPECT_EQ(payload(got[1]), board("A0 57 01 0E", supers));
+  EXPECT_EQ(payload(got[2]), "A4 06 01 " + be32(1700000100) + " 01 " + member("7", "O'Neil \"引号\"", 120, 6003));
+  std::vector<std::string> lords = lord_entries();
+  lords[0] = text8("朱天君") + " " + be32(1700000000) + " 02 " + member("101", "甲", 80, 6001) + " " +
+             member("102", "乙", 81, 6002);
+  EXPECT_EQ(payload(got[3]), board("51 31 06", lords));
+
+  EXPECT_FALSE(claim(6413, "9|丙|90|6009|,", "1700009999")) << "a first kill is claimed once";
+  ASSERT_TRUE(claim(6418, "8|龙·凤|130|6008|,", "1700000300"));
+  ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  got = received(c);
+  ASSERT_EQ(got.size(), 4u);
+  lords[5] = text8("钧天君") + " " + be32(1700000300) + " 01 " + member("8", "龙·凤", 130, 6008);
+  EXPECT_EQ(payload(got[3]), board("51 31 06", lords));
+}
+
+// The database gone: the box still comes, no board, one log line; another player is
+// answered meanwhile.
+TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
+  auto& c = enter(0);
+  auto& other = enter(1);
+  test_support::StalledGameDatabase database(settings_, false);
+  ASSERT_TRUE(database.ok());
+  database.cut();
+  const std::size_t before = test_support::system_log_count("首杀榜读取失败");
+  ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  ASSERT_TRUE(other.send_packet_hex("A0 30"));
+  const auto time = other.read_packet(1000ms);
+  ASSERT_TRUE(time.has_value()) << "another player waited on the database";
+  EXPECT_EQ(net_test::command_code(*time), 0xA031);
+  EXPECT_EQ(net_test::commands_of(received(c, 1500ms)), "B0B8");
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("首杀榜读取失败") == before + 1; }));
+  EXPECT_TRUE(database.restore());
+}
+
+}  // namespace
