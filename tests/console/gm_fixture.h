@@ -231,10 +231,11 @@ class GmCommands : public net_test::SessionTest {
   }
 
   // A token from the login-token tool, as an operator makes one for a GM.
-  std::string tool_token(int n, int permission) {
+  std::string tool_token(int n, int permission, const std::string& invite = "") {
     const std::string tool = test_support::binary_dir() + "/tools/login-token";
     const std::string command = tool + " --port " + services_->cache_port + " --sid " + std::to_string(sid(n)) +
-                                " --account " + account(n) + " --permission " + std::to_string(permission);
+                                " --account " + account(n) + " --permission " + std::to_string(permission) +
+                                (invite.empty() ? "" : " --invite " + invite);
     FILE* out = popen(command.c_str(), "r");
     char line[64] = {};
     const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
@@ -247,14 +248,14 @@ class GmCommands : public net_test::SessionTest {
 
   // Character n in the game on account n: its account row, its login (a GM with 权限
   // 1000) and its entry.
-  Player& in_game(int n, const std::string& name, bool gm = false, int map = 1000) {
+  Player& in_game(int n, const std::string& name, bool gm = false, int map = 1000, const std::string& invite = "") {
     account_row(n, account(n));
     character(n, name, map);
     Player& p = connect();
     p.id = id(n);
     p.name = name;
     p.account = account(n);
-    auto reply = login(*p.client, tool_token(n, gm ? 1000 : 0));
+    auto reply = login(*p.client, tool_token(n, gm ? 1000 : 0, invite));
     EXPECT_TRUE(reply && command_of(*reply) == "F0 61");
     封包写入类 enter;
     enter.写短整数(0x1060, true);
