@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "character/bag_store.h"
 #include "character/save_cycle.h"
 #include "console/gm_queries.h"
 #include "console/gm_request.h"
@@ -314,6 +315,40 @@ class GmCommands : public net_test::SessionTest {
     std::vector<std::string> out;
     for (const std::string& mail : mailbox.member_names()) out.push_back(mailbox.text("//" + mail + ".title"));
     return out;
+  }
+
+  // Character n's bag as its cache key holds it (the memory copy while it plays).
+  配置表 bag(int n) { return 配置表::from_text(文档缓存().get_text(std::to_string(id(n)) + "背包")); }
+  // The item in a slot of character n's bag that `before` did not use.
+  配置表 new_item(int n, const 配置表& before) {
+    const 配置表 now = bag(n);
+    for (const std::string& slot : now.member_names()) {
+      if (!before.has(slot)) return now.object(slot);
+    }
+    ADD_FAILURE() << "no new item";
+    return {};
+  }
+  // Every free bag slot of character n taken by a plain stone.
+  void fill_bag(int n) {
+    core::run_on_logic([&] {
+      背包类 full;
+      ASSERT_TRUE(full.打开背包(id(n)));
+      for (std::int32_t slot = 41; slot <= 165; ++slot) {
+        if (!full.取物品(slot).empty()) continue;
+        物品文档 stone;
+        for (const char* field : {"1", "202", "203", "205", "306"}) stone.set_int(std::string("//0.") + field, 1);
+        full.置物品(slot, stone);
+      }
+      ASSERT_TRUE(full.保存());
+    });
+  }
+  // The text of a 5001 or 1FE5 tip.
+  static std::string tip_of(const 字节集& packet) {
+    封包读取类 r(packet);
+    r.跳过(10);
+    const std::int32_t command = r.读短整数();
+    if (command != 0x5001 && command != 0x1FE5) return "<not a tip>";
+    return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
   }
 
   static std::vector<std::string> audit_lines() {

@@ -53,24 +53,6 @@ class GmItems : public GmCommands {
         .text(r.resonance)
         .bytes();
   }
-  配置表 bag(int n) { return 配置表::from_text(文档缓存().get_text(std::to_string(id(n)) + "背包")); }
-  // The item in a slot the bag did not use before.
-  配置表 new_item(int n, const 配置表& before) {
-    const 配置表 now = bag(n);
-    for (const std::string& slot : now.member_names()) {
-      if (!before.has(slot)) return now.object(slot);
-    }
-    ADD_FAILURE() << "no new item";
-    return {};
-  }
-  // The text of a 5001 or 1FE5 tip.
-  static std::string tip_of(const 字节集& packet) {
-    封包读取类 r(packet);
-    r.跳过(10);
-    const std::int32_t command = r.读短整数();
-    if (command != 0x5001 && command != 0x1FE5) return "<not a tip>";
-    return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
-  }
   static std::string id_of(std::string_view word) { return std::to_string(属性名称取ID(word)); }
 
   test_support::TempDir run_dir_;
@@ -192,16 +174,7 @@ TEST_F(GmItems, RefusalsStoreNothing) {
   EXPECT_EQ(bag(1).dump(), players);
 
   // A full bag.
-  core::run_on_logic([&] {
-    背包类 full;
-    ASSERT_TRUE(full.打开背包(id(0)));
-    for (std::int32_t slot = 41; slot <= 165; ++slot) {
-      物品文档 stone;
-      for (const char* field : {"1", "202", "203", "205", "306"}) stone.set_int(std::string("//0.") + field, 1);
-      full.置物品(slot, stone);
-    }
-    ASSERT_TRUE(full.保存());
-  });
+  fill_bag(0);
   for (const char* kind : {"剑", "手镯"}) {
     const std::string was = bag(0).dump();
     EXPECT_EQ(tip_of(only_reply(gm, request({kind, kind == std::string("剑") ? 50 : 70, 0, "气血:1", "", "", "", "", ""}))),

@@ -126,40 +126,10 @@ class QuickDelivery : public GmCommands {
       core::ConsoleModel::instance().set_edit(q(combo), text);
     });
   }
-  配置表 bag(int n) { return 配置表::from_text(文档缓存().get_text(std::to_string(id(n)) + "背包")); }
-  配置表 new_item(int n, const 配置表& before) {
-    const 配置表 now = bag(n);
-    for (const std::string& slot : now.member_names()) {
-      if (!before.has(slot)) return now.object(slot);
-    }
-    ADD_FAILURE() << "no new item";
-    return {};
-  }
-  static std::string tip_of(const 字节集& packet) {
-    封包读取类 r(packet);
-    r.跳过(10);
-    const std::int32_t command = r.读短整数();
-    if (command != 0x5001 && command != 0x1FE5) return "<not a tip>";
-    return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
-  }
   static std::vector<std::uint16_t> commands(const std::vector<字节集>& packets) {
     std::vector<std::uint16_t> out;
     for (const auto& p : packets) out.push_back(static_cast<std::uint16_t>(net_test::command_code(p)));
     return out;
-  }
-  // Every free bag slot of character n taken by a plain stone.
-  void fill_bag(int n) {
-    core::run_on_logic([&] {
-      背包类 full;
-      ASSERT_TRUE(full.打开背包(id(n)));
-      for (std::int32_t slot = 41; slot <= 165; ++slot) {
-        if (!full.取物品(slot).empty()) continue;
-        物品文档 stone;
-        for (const char* field : {"1", "202", "203", "205", "306"}) stone.set_int(std::string("//0.") + field, 1);
-        full.置物品(slot, stone);
-      }
-      ASSERT_TRUE(full.保存());
-    });
   }
 
   test_support::TempDir run_dir_;
