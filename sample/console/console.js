@@ -361,6 +361,10 @@
           const row = e.target.closest('tr');
           if (row) fire(c, 'select', row.sectionRowIndex);
         });
+        el.tBodies[0].addEventListener('dblclick', (e) => {
+          const row = e.target.closest('tr');
+          if (row && bound(c, 'dblclick')) fire(c, 'dblclick', row.sectionRowIndex);
+        });
         el.tBodies[0].addEventListener('contextmenu', (e) => {
           const row = e.target.closest('tr');
           if (!row || !bound(c, 'rclick')) return;

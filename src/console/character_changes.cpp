@@ -158,6 +158,13 @@ void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 
 void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<void(角色文档&)> 改,
               std::function<void(改动结果)> 完成) {
   if (角色ID <= 0) return 完成(改动结果::没有角色);
+  // A load under way may have read the row already: the change waits for it and then
+  // reaches the copy it made.
+  if (载入进行中(角色ID)) {
+    return 载入后执行(角色ID, [请求者, 角色ID, 改 = std::move(改), 完成 = std::move(完成)]() mutable {
+      修改角色文档(请求者, 角色ID, std::move(改), std::move(完成));
+    });
+  }
   if (在游戏中(角色ID)) {
     角色文档 文档 = 取角色(角色ID);
     if (!文档.has("ID")) return 完成(改动结果::失败);

@@ -34,7 +34,8 @@ void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 
               std::int32_t 天数, std::function<void(std::int32_t 送达, std::vector<std::int32_t> 稍后)> 完成);
 
 // Changes the character's document: in memory for a character held there, else on the
-// worker pool in the cache entry or the row, under the same rules as 投递邮件. 改 must
+// worker pool in the cache entry or the row, under the same rules as 投递邮件, except that
+// a change to a character whose load is under way waits for the load's end. 改 must
 // touch nothing but the document it is given (it may run on a worker). A character
 // without a row, or whose document is missing, is 没有角色.
 void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<void(角色文档&)> 改,

@@ -5,6 +5,7 @@
 
 #include "arena/schedule.h"
 #include "battle/monsters/registry.h"
+#include "console/agent_windows.h"
 #include "console/auction_controls.h"
 #include "console/config_editor.h"
 #include "console/json_script.h"
@@ -150,7 +151,7 @@ void 创建配置窗口() {
   // None is modal; a window that does not exist yet stays shut (open_window says false).
   on(k配置窗口, "超级按钮13", "click", [](const Event&) { open_window("邮件系统"); });
   on(k配置窗口, "超级按钮14", "click", [](const Event&) { open_window("在线监控"); });
-  on(k配置窗口, "超级按钮15", "click", [](const Event&) { open_window("代理系统"); });
+  on(k配置窗口, "超级按钮15", "click", [](const Event&) { 打开代理系统(); });
   on(k配置窗口, "", "close", 配置窗口关闭询问);
   绑定配置窗口开关();
   绑定配置窗口事件();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/character_changes.h"
+#include "console/gm_items.h"
 #include "console/gm_request.h"
 #include "core/clock.h"
 #include "core/db_pool.h"
@@ -236,14 +237,12 @@ void GM_封闭角色(net::ConnectionId 连接, 封包读取类& 读取) {
 void GM_封闭账号(net::ConnectionId 连接, 封包读取类& 读取, std::uint16_t 命令) {
   TRACE_ROUTINE("GM_封闭账号");
   const std::string 文本 = 读取.读文本();
+  // An item kind carries the item's fields after it instead of the ban's.
+  if (判断是否账号(文本)) return GM生成物品(连接, 读取, 命令, 文本);
   const std::int32_t 数 = 读取.读整数();
   const std::string 备注 = 读取.读文本();
   GM审计(连接, 命令, "GM_封闭账号", {文本, std::to_string(数), 备注});
   if (文本.empty()) return;
-  if (判断是否账号(文本)) {
-    // TODO(console): GM item generation of equipment and jewellery by kind, level and attributes.
-    return;
-  }
   auto 目标 = std::make_shared<封号目标>();
   net::读库后回复(连接, [目标, 文本] { 查找封号目标(*目标, 文本); }, [连接, 目标] {
     if (!目标->有账号) return 文本提示(连接, k封号失败);

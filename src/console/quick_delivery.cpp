@@ -5,12 +5,15 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "character/document.h"
 #include "console/attribute_editor.h"
+#include "console/custom_delivery.h"
 #include "console/online_monitor.h"
 #include "console/windows.h"
 #include "core/config.h"
@@ -141,9 +144,10 @@ void 复制选中(std::string_view 列表控件, std::string_view 名称框) {
 bool 按名字查找() { return 组合框文本("法宝发送名") == "角色名称"; }
 
 // The character named in the box, looked up on the worker pool; 完成 runs with its
-// connection when it is in the game.
-void 查接收人(std::string_view 名字框, std::function<void(net::ConnectionId 连接)> 完成) {
-  if (!按名字查找()) return message_box("玩家不在线");
+// connection when it is in the game. The soul-weapon and custom-equipment buttons look
+// up by name whatever 法宝发送名 shows.
+void 查接收人(std::string_view 名字框, std::function<void(net::ConnectionId 连接)> 完成, bool 总按名字 = false) {
+  if (!总按名字 && !按名字查找()) return message_box("玩家不在线");
   const std::string 名字 = 发货模型().edit(发货窗(名字框));
   auto 角色ID = std::make_shared<std::int32_t>(0);
   run_on_worker([名字, 角色ID] { *角色ID = 名字取ID(名字); },
@@ -170,6 +174,109 @@ void 发送宠物(const Event&) {
   查接收人("法宝发送名1", [](net::ConnectionId 连接) {
     获得宠物定制(连接, 组合框文本("组合框宠物"), false, 发货模型().check(发货窗("选择框是否秒10")) ? 1 : 0);
   });
+}
+
+// The item value of a combo's chosen item; none when nothing is chosen.
+std::optional<std::int32_t> 选中值(std::string_view 控件) {
+  auto& m = 发货模型();
+  const int 选中 = m.combo_selected(发货窗(控件));
+  const auto 项 = m.combo_items(发货窗(控件));
+  if (选中 < 0 || 选中 >= static_cast<int>(项.size())) return std::nullopt;
+  return static_cast<std::int32_t>(项[static_cast<std::size_t>(选中)].value);
+}
+
+属性行值 读行(std::string_view 组合框, std::string_view 数值框) {
+  return {选中值(组合框), 发货模型().edit(发货窗(数值框))};
+}
+
+// Shows the builder's answer, when it has one.
+void 告知操作员(const std::string& 消息) {
+  if (!消息.empty()) message_box(消息);
+}
+
+void 发送装备(const Event&) {
+  TRACE_ROUTINE("_按钮fszb_被单击");
+  auto& m = 发货模型();
+  定制装备 输入;
+  输入.模板 = 组合框文本("组合框发送装备图标");
+  输入.套装 = 选中值("组合框发送装备套装").value_or(0);
+  输入.改造 = 输入整数(m.edit(发货窗("编辑框发送装备改造次数")));
+  输入.颜色 = 组合框文本("组合框发送装备颜色");
+  for (std::size_t i = 0; i < 输入.蓝.size(); ++i) {
+    const std::string 号 = std::to_string(i + 1);
+    输入.蓝[i] = 读行("组合框发送装备蓝属性" + 号, "编辑框发送装备蓝属性数值" + 号);
+  }
+  输入.黄 = 读行("组合框发送装备黄属性", "编辑框发送装备黄属性数值");
+  输入.粉 = 读行("组合框发送装备粉属性", "编辑框发送装备粉属性数值");
+  输入.绿 = {读行("组合框发送装备绿属性", "编辑框发送装备绿属性数值"),
+           读行("组合框发送装备绿属性暗伤", "编辑框发送装备绿属性暗伤数值")};
+  查接收人(
+      "编辑框fszb1", [输入](net::ConnectionId 连接) { 告知操作员(获得装备定制(连接, 输入)); }, true);
+}
+
+void 发送首饰(const Event&) {
+  TRACE_ROUTINE("_陌生定制工具_被单击");
+  定制首饰 输入;
+  输入.名字 = 发货模型().edit(发货窗("首饰名称"));
+  输入.模板 = 组合框文本("首饰图标");
+  输入.类型 = 组合框文本("首饰类型");
+  static constexpr std::array<std::pair<const char*, const char*>, 5> k行{
+      {{"陌生", "陌生定制"}, {"陌生1", "陌生定制1"}, {"陌生2", "陌生定制2"}, {"陌生3", "陌生定制3"}, {"陌生4", "陌生定制4"}}};
+  for (std::size_t i = 0; i < k行.size(); ++i) 输入.行[i] = 读行(k行[i].first, k行[i].second);
+  查接收人("法宝发送名1", [输入](net::ConnectionId 连接) { 告知操作员(获得首饰定制(连接, 输入)); });
+}
+
+// The five stages' controls: yang combo and box, yin combo and box, with the presets.
+struct 魂器阶控件 {
+  const char *阳框, *阳值框, *阳预设, *阳值;
+  const char *阴框, *阴值框, *阴预设, *阴值;
+};
+constexpr 魂器阶控件 k魂器阶[] = {
+    {"组合框cz2", "编辑框41", "物伤", "1000", "组合框cz7", "编辑框40", "防御", "1000"},
+    {"组合框cz9", "编辑框42", "法伤", "1000", "组合框cz4", "编辑框39", "气血", "1000"},
+    {"组合框cz10", "编辑框43", "速度", "500", "组合框cz5", "编辑框38", "法力", "1000"},
+    {"组合框cz11", "编辑框44", "力量", "88", "组合框cz6", "编辑框37", "体质", "99"},
+    {"组合框cz12", "编辑框45", "灵力", "88", "组合框cz8", "编辑框36", "反震度", "1000"},
+};
+
+void 发送魂器(const Event&) {
+  TRACE_ROUTINE("_按钮8_被单击");
+  auto& m = 发货模型();
+  定制魂器 输入;
+  输入.名字 = 组合框文本("组合框cz1");
+  输入.等级 = 输入整数(m.edit(发货窗("魂器等级")));
+  for (std::size_t i = 0; i < 输入.阶.size(); ++i) {
+    const 魂器阶控件& 控件 = k魂器阶[i];
+    输入.阶[i] = {组合框文本(控件.阳框), 组合框文本(控件.阴框), 输入整数(m.edit(发货窗(控件.阳值框))),
+                 输入整数(m.edit(发货窗(控件.阴值框)))};
+  }
+  查接收人(
+      "法宝发送名1", [输入](net::ConnectionId 连接) { 告知操作员(获得魂器s(连接, 输入)); }, true);
+}
+
+void 发送法宝按钮(const Event&) {
+  TRACE_ROUTINE("_按钮法宝发送_被单击");
+  auto& m = 发货模型();
+  法宝输入 输入;
+  输入.名字 = 组合框文本("法宝名");
+  输入.等级 = 输入整数(m.edit(发货窗("法宝等级")));
+  输入.门派 = 选中值("法宝门派").value_or(0);
+  输入.道法 = 输入整数(m.edit(发货窗("法宝道法")));
+  输入.亲密 = 输入整数(m.edit(发货窗("法宝亲密")));
+  查接收人("法宝发送名1", [输入](net::ConnectionId 连接) { 告知操作员(发送法宝(连接, 输入)); });
+}
+
+// A yang or yin list: its names, then three empty items; the preset chosen.
+void 填魂器列表(std::string_view 控件, std::span<const std::string_view> 名单, std::string_view 预设) {
+  auto& m = 发货模型();
+  m.combo_clear(发货窗(控件));
+  int 选中 = -1;
+  for (std::size_t i = 0; i < 名单.size(); ++i) {
+    m.combo_add(发货窗(控件), 名单[i], 0);
+    if (名单[i] == 预设) 选中 = static_cast<int>(i);
+  }
+  for (int i = 0; i < 3; ++i) m.combo_add(发货窗(控件), "", 0);
+  m.combo_select(发货窗(控件), 选中);
 }
 
 constexpr std::array<std::string_view, 5> k相性 = {"金", "木", "水", "火", "土"};
@@ -214,7 +321,6 @@ void 定义发货控件() {
   m.define(发货窗("法宝门派"), ControlKind::combo, "", "发送法宝");
   填组合框("法宝门派", {"无", "金", "木", "水", "火", "土"}, 5, true);
   m.define(发货窗("法宝赠品"), ControlKind::check, "赠品", "发送法宝");
-  // TODO(console): the treasure, jewellery, soul-weapon and custom-equipment builders.
   m.define(发货窗("按钮法宝发送"), ControlKind::button, "发送法宝", "发送法宝");
 
   m.define(发货窗("发送首饰"), ControlKind::group, "发送首饰");
@@ -232,6 +338,10 @@ void 定义发货控件() {
         0);
   m.define(发货窗("魂器等级"), ControlKind::edit, "", "发送魂器");
   m.set_edit(发货窗("魂器等级"), "125");
+  for (const 魂器阶控件& 阶 : k魂器阶) {
+    for (const char* 框 : {阶.阳框, 阶.阴框}) m.define(发货窗(框), ControlKind::combo, "", "发送魂器");
+    for (const char* 框 : {阶.阳值框, 阶.阴值框}) m.define(发货窗(框), ControlKind::edit, "", "发送魂器");
+  }
   m.define(发货窗("按钮8"), ControlKind::button, "发送魂器", "发送魂器");
 
   m.define(发货窗("发送成品套装"), ControlKind::group, "发送成品套装");
@@ -307,6 +417,12 @@ void 置预设() {
     }
     m.set_edit(发货窗(行.数值框), 行.数值);
   }
+  for (const 魂器阶控件& 阶 : k魂器阶) {
+    填魂器列表(阶.阳框, 魂器阳名单(), 阶.阳预设);
+    填魂器列表(阶.阴框, 魂器阴名单(), 阶.阴预设);
+    m.set_edit(发货窗(阶.阳值框), 阶.阳值);
+    m.set_edit(发货窗(阶.阴值框), 阶.阴值);
+  }
   m.set_edit(发货窗("组合框发送装备图标"), "混元斩龙戟");
   按位置列模板("组合框发送装备图标", "组合框发送装备位置");
   m.set_edit(发货窗("首饰图标"), "闭月双环");
@@ -344,6 +460,10 @@ void 创建快速发货窗口() {
   on(k快速发货窗口, "按钮2", "click", 发送道具);
   on(k快速发货窗口, "按钮3", "click", 发送宠物);
   on(k快速发货窗口, "按钮1", "click", 发送套装);
+  on(k快速发货窗口, "按钮fszb", "click", 发送装备);
+  on(k快速发货窗口, "陌生定制工具", "click", 发送首饰);
+  on(k快速发货窗口, "按钮8", "click", 发送魂器);
+  on(k快速发货窗口, "按钮法宝发送", "click", 发送法宝按钮);
 }
 
 void 打开快速发货() {

@@ -362,6 +362,14 @@ std::optional<Event> read_event(const PageEvent& in, const core::ControlState& c
     if (k != ControlKind::list && none) return ev;
     return std::nullopt;
   }
+  // A list row opened by a double-click.
+  if (in.event == "dblclick") {
+    if (k == ControlKind::list && index_in_range() && *number >= 0) {
+      ev.index = static_cast<int>(*number);
+      return ev;
+    }
+    return std::nullopt;
+  }
   if (in.event == "key") {
     if (text != nullptr && !text->empty() && text->size() <= kMaxKeyName) {
       ev.text = *text;
@@ -380,7 +388,7 @@ void apply(const Event& ev, const core::ControlState& c) {
     model.set_check(name, ev.checked);
   } else if (ev.name == "change") {
     model.set_edit(name, ev.text);
-  } else if (ev.name == "select" || (ev.name == "rclick" && c.kind == ControlKind::list)) {
+  } else if (ev.name == "select" || ((ev.name == "rclick" || ev.name == "dblclick") && c.kind == ControlKind::list)) {
     model.set_selected(name, ev.index);
   }
 }

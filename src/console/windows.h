@@ -33,6 +33,7 @@ namespace console {
 //   select   a combo item, list row, tab page or tree item (index; -1 for none)
 //   expand, collapse  a tree item (index)
 //   rclick   a list row (index), or any other control
+//   dblclick a list row (index)
 //   key      a key pressed in the control (text: the key's name)
 //   tick     a window timer
 //   close    the window's close button: control is empty

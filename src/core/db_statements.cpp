@@ -191,6 +191,25 @@ constexpr StatementText kAccount[] = {
     {"select_sid_by_account", "SELECT `sid` FROM `accounts` WHERE `account` = ?"},
     {"update_ban_by_sid", "UPDATE `accounts` SET `ban` = ? WHERE `sid` = ?"},
     {"update_quanxian_by_sid", "UPDATE `accounts` SET `quanxian` = ? WHERE `sid` = ?"},
+#define GAME_AGENT_ACCOUNTS "SELECT `sid`, `account`, `safe`, `cookie`, `yaoqingma`, `regist_time`, `quanxian`, `ban`, `mac`, `pwds` FROM `accounts`"
+    {"select_agent_accounts", GAME_AGENT_ACCOUNTS " ORDER BY `id` LIMIT 2000"},
+    {"count_agent_accounts", "SELECT COUNT(*) FROM `accounts`"},
+    {"select_agent_accounts_by_account", GAME_AGENT_ACCOUNTS " WHERE `account` = ? ORDER BY `id` LIMIT 2000"},
+    {"count_agent_accounts_by_account", "SELECT COUNT(*) FROM `accounts` WHERE `account` = ?"},
+    {"select_agent_accounts_by_code", GAME_AGENT_ACCOUNTS " WHERE `yaoqingma` = ? ORDER BY `id` LIMIT 2000"},
+    {"count_agent_accounts_by_code", "SELECT COUNT(*) FROM `accounts` WHERE `yaoqingma` = ?"},
+#undef GAME_AGENT_ACCOUNTS
+#define GAME_AGENT_ORDER_SQL(n)                                                                           \
+  {"select_orders_A" #n,                                                                                  \
+   "SELECT `rmb`, `zhanghao`, `id`, `shifoulingqu`, `shijian` FROM `A" #n "` ORDER BY `id` LIMIT 2000"}, \
+      {"total_orders_A" #n, "SELECT COUNT(*), SUM(`rmb`) FROM `A" #n "`"},                              \
+      {"truncate_orders_A" #n, "TRUNCATE TABLE `A" #n "`"},
+    GAME_AGENT_ORDER_SQL(1) GAME_AGENT_ORDER_SQL(2) GAME_AGENT_ORDER_SQL(3) GAME_AGENT_ORDER_SQL(4)
+    GAME_AGENT_ORDER_SQL(5) GAME_AGENT_ORDER_SQL(6) GAME_AGENT_ORDER_SQL(7) GAME_AGENT_ORDER_SQL(8)
+    GAME_AGENT_ORDER_SQL(9) GAME_AGENT_ORDER_SQL(10) GAME_AGENT_ORDER_SQL(11) GAME_AGENT_ORDER_SQL(12)
+    GAME_AGENT_ORDER_SQL(13) GAME_AGENT_ORDER_SQL(14) GAME_AGENT_ORDER_SQL(15) GAME_AGENT_ORDER_SQL(16)
+    GAME_AGENT_ORDER_SQL(17) GAME_AGENT_ORDER_SQL(18) GAME_AGENT_ORDER_SQL(19) GAME_AGENT_ORDER_SQL(20)
+#undef GAME_AGENT_ORDER_SQL
 };
 static_assert(std::size(kAccount) == static_cast<std::size_t>(AccountSql::count_));
 

@@ -262,8 +262,35 @@ enum class AccountSql {
   // permission ('1000' or '0').
   update_ban_by_sid,
   update_quanxian_by_sid,
+  // The accounts the agent windows list (sid, account, safe, cookie, yaoqingma, regist_time,
+  // quanxian, ban, mac, pwds; at most 2000, in id order) and their full count: every
+  // account, () / (); one account, (account) / (account); an agent's, (code) / (code).
+  select_agent_accounts,
+  count_agent_accounts,
+  select_agent_accounts_by_account,
+  count_agent_accounts_by_account,
+  select_agent_accounts_by_code,
+  count_agent_accounts_by_code,
+  // Per agent order table A1 to A20, three statements each (代理订单语句 picks one): the
+  // orders (rmb, zhanghao, id, shifoulingqu, shijian; at most 2000, in id order), their
+  // count and exact sum, and the emptying of the table.
+#define GAME_AGENT_ORDER_SQL(n) select_orders_A##n, total_orders_A##n, truncate_orders_A##n,
+  GAME_AGENT_ORDER_SQL(1) GAME_AGENT_ORDER_SQL(2) GAME_AGENT_ORDER_SQL(3) GAME_AGENT_ORDER_SQL(4)
+  GAME_AGENT_ORDER_SQL(5) GAME_AGENT_ORDER_SQL(6) GAME_AGENT_ORDER_SQL(7) GAME_AGENT_ORDER_SQL(8)
+  GAME_AGENT_ORDER_SQL(9) GAME_AGENT_ORDER_SQL(10) GAME_AGENT_ORDER_SQL(11) GAME_AGENT_ORDER_SQL(12)
+  GAME_AGENT_ORDER_SQL(13) GAME_AGENT_ORDER_SQL(14) GAME_AGENT_ORDER_SQL(15) GAME_AGENT_ORDER_SQL(16)
+  GAME_AGENT_ORDER_SQL(17) GAME_AGENT_ORDER_SQL(18) GAME_AGENT_ORDER_SQL(19) GAME_AGENT_ORDER_SQL(20)
+#undef GAME_AGENT_ORDER_SQL
   count_
 };
+
+// The statements of one agent order table.
+enum class 代理订单 { 列表 = 0, 合计 = 1, 清空 = 2 };
+// The statement of agent n (1 to 20); n must be in range.
+constexpr AccountSql 代理订单语句(int n, 代理订单 种类) {
+  return static_cast<AccountSql>(static_cast<int>(AccountSql::select_orders_A1) + (n - 1) * 3 +
+                                 static_cast<int>(种类));
+}
 
 struct StatementText {
   const char* name;  // for diagnostics

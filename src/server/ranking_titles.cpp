@@ -27,7 +27,7 @@ constexpr std::int32_t k奖励有效天数 = 1;
 void 投递第(std::shared_ptr<const 邮件列表> 邮件们, std::size_t 下标) {
   if (下标 >= 邮件们->size()) return;
   const rankings::排行奖励邮件& 邮件 = (*邮件们)[下标];
-  if (载入进行中(邮件.角色ID)) return 载入结束后(邮件.角色ID, [邮件们, 下标] { 投递第(邮件们, 下标); });
+  if (载入进行中(邮件.角色ID)) return 载入后执行(邮件.角色ID, [邮件们, 下标] { 投递第(邮件们, 下标); });
   console::投递邮件(0, 邮件.角色ID, "系统", 邮件.内容, 邮件.附件, k奖励有效天数,
                     [邮件们, 下标](console::改动结果 结果) {
                       if (结果 == console::改动结果::失败) {

@@ -27,6 +27,7 @@
 #include "character/commands.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
+#include "console/agent_windows.h"
 #include "console/attribute_editor.h"
 #include "console/commands.h"
 #include "console/compensation_mail.h"
@@ -281,6 +282,7 @@ void 启动序列() {
   console::创建属性修改窗口();
   console::创建邮件系统窗口();
   console::创建快速发货窗口();
+  console::创建代理窗口();
   // Data-execution prevention cannot be switched off on Linux, and should not be.
   输出系统日志("禁用DEP保护：假");
   最大玩家数 = 2000;

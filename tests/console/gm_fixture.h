@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "character/bag_store.h"
 #include "character/save_cycle.h"
 #include "console/gm_queries.h"
 #include "console/gm_request.h"
@@ -231,10 +232,11 @@ class GmCommands : public net_test::SessionTest {
   }
 
   // A token from the login-token tool, as an operator makes one for a GM.
-  std::string tool_token(int n, int permission) {
+  std::string tool_token(int n, int permission, const std::string& invite = "") {
     const std::string tool = test_support::binary_dir() + "/tools/login-token";
     const std::string command = tool + " --port " + services_->cache_port + " --sid " + std::to_string(sid(n)) +
-                                " --account " + account(n) + " --permission " + std::to_string(permission);
+                                " --account " + account(n) + " --permission " + std::to_string(permission) +
+                                (invite.empty() ? "" : " --invite " + invite);
     FILE* out = popen(command.c_str(), "r");
     char line[64] = {};
     const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
@@ -247,14 +249,14 @@ class GmCommands : public net_test::SessionTest {
 
   // Character n in the game on account n: its account row, its login (a GM with 权限
   // 1000) and its entry.
-  Player& in_game(int n, const std::string& name, bool gm = false, int map = 1000) {
+  Player& in_game(int n, const std::string& name, bool gm = false, int map = 1000, const std::string& invite = "") {
     account_row(n, account(n));
     character(n, name, map);
     Player& p = connect();
     p.id = id(n);
     p.name = name;
     p.account = account(n);
-    auto reply = login(*p.client, tool_token(n, gm ? 1000 : 0));
+    auto reply = login(*p.client, tool_token(n, gm ? 1000 : 0, invite));
     EXPECT_TRUE(reply && command_of(*reply) == "F0 61");
     封包写入类 enter;
     enter.写短整数(0x1060, true);
@@ -313,6 +315,40 @@ class GmCommands : public net_test::SessionTest {
     std::vector<std::string> out;
     for (const std::string& mail : mailbox.member_names()) out.push_back(mailbox.text("//" + mail + ".title"));
     return out;
+  }
+
+  // Character n's bag as its cache key holds it (the memory copy while it plays).
+  配置表 bag(int n) { return 配置表::from_text(文档缓存().get_text(std::to_string(id(n)) + "背包")); }
+  // The item in a slot of character n's bag that `before` did not use.
+  配置表 new_item(int n, const 配置表& before) {
+    const 配置表 now = bag(n);
+    for (const std::string& slot : now.member_names()) {
+      if (!before.has(slot)) return now.object(slot);
+    }
+    ADD_FAILURE() << "no new item";
+    return {};
+  }
+  // Every free bag slot of character n taken by a plain stone.
+  void fill_bag(int n) {
+    core::run_on_logic([&] {
+      背包类 full;
+      ASSERT_TRUE(full.打开背包(id(n)));
+      for (std::int32_t slot = 41; slot <= 165; ++slot) {
+        if (!full.取物品(slot).empty()) continue;
+        物品文档 stone;
+        for (const char* field : {"1", "202", "203", "205", "306"}) stone.set_int(std::string("//0.") + field, 1);
+        full.置物品(slot, stone);
+      }
+      ASSERT_TRUE(full.保存());
+    });
+  }
+  // The text of a 5001 or 1FE5 tip.
+  static std::string tip_of(const 字节集& packet) {
+    封包读取类 r(packet);
+    r.跳过(10);
+    const std::int32_t command = r.读短整数();
+    if (command != 0x5001 && command != 0x1FE5) return "<not a tip>";
+    return r.读文本_短长度(static_cast<std::int16_t>(r.读短整数()));
   }
 
   static std::vector<std::string> audit_lines() {

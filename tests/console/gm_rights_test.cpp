@@ -275,9 +275,9 @@ TEST_F(GmRights, BanByAccountOrSid) {
   EXPECT_EQ(ban_by(0x3AE4, "无此号" + tag_), std::make_pair(failed, std::vector<Shout>{}));
   EXPECT_EQ(ban_by(0x3AE4, "SID：|" + std::to_string(id(3))), std::make_pair(failed, std::vector<Shout>{}));
 
-  // An empty target, and an item kind while item generation is not there, do nothing.
+  // An empty target does nothing; an item kind is read as an item request, never a ban.
   EXPECT_TRUE(send(gm, ban(0x3AE4, "")).empty());
-  EXPECT_TRUE(send(gm, ban(0x3AE4, "枪")).empty());
+  EXPECT_EQ(tip_text(only_reply(gm, ban(0x3AE4, "枪"))), "没有0级的枪");
   EXPECT_EQ(rights(0).first, "0");
 }
 

@@ -1,6 +1,9 @@
 // The quick delivery window against the test MariaDB, with players in the game.
 #include "console/quick_delivery.h"
 
+#include "character/bag_store.h"
+#include "items/item_grant.h"
+
 #include "character/document.h"
 #include "console/gm_fixture.h"
 #include "console/online_monitor.h"
@@ -15,7 +18,8 @@ using console::Effect;
 using console::Outcome;
 using console::PageValue;
 
-constexpr const char* kTables[] = {"装备配置", "宠物配置", "宠物类型", "武器", "帽子", "衣服", "鞋子", "绿装", "套装", "共鸣"};
+constexpr const char* kTables[] = {"装备配置", "魂器配置", "宠物配置", "宠物类型", "武器", "帽子",
+                                   "衣服",     "鞋子",     "绿装",     "套装",     "共鸣"};
 
 class QuickDelivery : public GmCommands {
  protected:
@@ -23,7 +27,7 @@ class QuickDelivery : public GmCommands {
     GmCommands::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
-    for (const char* kind : {"武器", "帽子", "衣服", "鞋子"}) {
+    for (const char* kind : {"武器", "帽子", "衣服", "鞋子", "项链", "玉佩", "手镯"}) {
       const std::string relative = std::string("data/装备/白色/") + kind + ".json";
       run_dir_.write(relative, test_support::sample_file(relative));
     }
@@ -106,6 +110,26 @@ class QuickDelivery : public GmCommands {
       置角色(d);
     });
     return p;
+  }
+
+  // Selects the first item of the combo carrying that value.
+  static void choose_value(const std::string& combo, std::int32_t value) {
+    const auto items = core::ConsoleModel::instance().combo_items(q(combo));
+    const auto at = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.value == value; });
+    ASSERT_NE(at, items.end()) << combo << " " << value;
+    event(combo, "select", std::int64_t{at - items.begin()});
+  }
+  // A combo with nothing selected and the text typed.
+  static void type_into(const std::string& combo, const std::string& text) {
+    core::run_on_logic([&] {
+      core::ConsoleModel::instance().combo_select(q(combo), -1);
+      core::ConsoleModel::instance().set_edit(q(combo), text);
+    });
+  }
+  static std::vector<std::uint16_t> commands(const std::vector<字节集>& packets) {
+    std::vector<std::uint16_t> out;
+    for (const auto& p : packets) out.push_back(static_cast<std::uint16_t>(net_test::command_code(p)));
+    return out;
   }
 
   test_support::TempDir run_dir_;
@@ -239,6 +263,210 @@ TEST_F(QuickDelivery, SuitsRefuseIncompleteChoicesAndGiveFourPieces) {
   core::run_on_logic([] { core::ConsoleModel::instance().set_check(q("单选框1"), false); });
   EXPECT_EQ(message(event("按钮1", "click")), "成功发送随机一件130级土相性装备");
   EXPECT_EQ(count_of(drain(p), 0xFFF5), 1);
+}
+
+TEST_F(QuickDelivery, CustomEquipmentTakesTheRowsOfTheWindow) {
+  Player& p = in_game(1, "装" + tag_ + "乙");
+  open_on(id(1), p.name);
+  // Row 3 names row 1's attribute: the later value stays.
+  choose_value("组合框发送装备蓝属性3", 808);
+  set_box("编辑框发送装备蓝属性数值3", "4000");
+  配置表 before = bag(1);
+  EXPECT_EQ(message(event("按钮fszb", "click")), "发送完毕");
+  auto packets = drain(p);
+  ASSERT_EQ(commands(packets), (std::vector<std::uint16_t>{0x5001, 0xFFF5, 0xA004}));
+  EXPECT_EQ(tip_of(packets[0]), "你获得了#R1#n把#R混元斩龙戟");
+  配置表 item = new_item(1, before);
+  EXPECT_EQ(item.member_names(), (std::vector<std::string>{"0", "1", "2", "3", "4", "12"}));
+  EXPECT_EQ(item.member_names("0"),
+            (std::vector<std::string>{"1", "889", "205", "269", "268", "74", "198", "202", "40", "207", "208", "306",
+                                      "881", "209", "84", "197", "29", "203", "44", "270"}));
+  const struct {
+    const char* path;
+    std::int64_t value;
+  } fields[] = {{"//0.205", 120}, {"//0.269", 5}, {"//0.268", 5}, {"//0.202", 1},
+                {"//0.208", 12},  {"//0.44", 5},  {"//0.270", 0}, {"//0.203", 1}};
+  for (const auto& f : fields) EXPECT_EQ(item.integer(f.path), f.value) << f.path;
+  EXPECT_EQ(item.text("//0.209"), "绿色");
+  EXPECT_EQ(item.integer("//0.84"), item.integer("//0.306"));
+  EXPECT_EQ(item.object("2").dump(), R"({"808":4000,"221":5})");
+  EXPECT_EQ(item.object("3").dump(), R"({"221":5})");  // yellow
+  EXPECT_EQ(item.object("4").dump(), R"({"2":30})");   // pink
+  EXPECT_EQ(item.object("12").dump(), R"({"405":10,"808":3200})");
+
+  // Level 9 or below: the coloured groups stay empty.
+  type_into("组合框发送装备图标", "木剑");
+  before = bag(1);
+  EXPECT_EQ(message(event("按钮fszb", "click")), "发送完毕");
+  drain(p);
+  item = new_item(1, before);
+  for (const char* group : {"2", "3", "4", "12"}) EXPECT_EQ(item.object(group).dump(), "{}") << group;
+
+  // An unknown template and a full bag store nothing.
+  type_into("组合框发送装备图标", "无此装备");
+  EXPECT_EQ(message(event("按钮fszb", "click")), "没有装备配置:无此装备");
+  EXPECT_TRUE(drain(p).empty());
+  type_into("组合框发送装备图标", "混元斩龙戟");
+  fill_bag(1);
+  const std::string full = bag(1).dump();
+  EXPECT_EQ(message(event("按钮fszb", "click")), "背包不足");
+  packets = drain(p);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(tip_text(packets[0]), "#G【提示】#n背包不足!");
+  EXPECT_EQ(bag(1).dump(), full);
+}
+
+TEST_F(QuickDelivery, CustomJewelleryHalvesTheRefiningMaximum) {
+  Player& p = in_game(1, "饰" + tag_ + "乙");
+  open_on(id(1), p.name);
+  set_box("陌生定制1", "0");  // skipped
+  set_box("陌生定制3", "");   // written as 0
+  set_box("首饰名称", "自定名");
+  const struct {
+    const char* type;
+    const char* template_name;
+    const char* white;  // group "1" after the refining maximum
+  } cases[] = {
+      {"手镯", "闭月双环", R"({"3":25,"10":25})"},  // 武器 80.10 "…,51"
+      {"项链", "天机锁链", R"({"12":145})"},         // 衣服 80.12 "…,290"
+      {"玉佩", "七龙珠", R"({"7":150})"},            // 帽子 80.7 "…,300"
+  };
+  for (const auto& c : cases) {
+    choose("首饰类型", c.type);
+    type_into("首饰图标", c.template_name);
+    set_box("首饰名称", "自定名");
+    const 配置表 before = bag(1);
+    EXPECT_EQ(message(event("陌生定制工具", "click")), "发送成功") << c.type;
+    const auto packets = drain(p);
+    ASSERT_EQ(commands(packets), (std::vector<std::uint16_t>{0x5001, 0xFFF5, 0xA004})) << c.type;
+    EXPECT_EQ(tip_of(packets[0]), "你获得了#R1#n#R自定名");
+    const 配置表 item = new_item(1, before);
+    EXPECT_EQ(item.member_names(), (std::vector<std::string>{"0", "1", "2", "3"})) << c.type;
+    EXPECT_EQ(item.text("//0.1"), "自定名");
+    EXPECT_EQ(item.text("//0.209"), "蓝色");
+    EXPECT_EQ(item.integer("//0.205"), 80);
+    EXPECT_EQ(item.integer("//0.270"), 0);
+    EXPECT_EQ(item.object("1").dump(), c.white) << c.type;
+    EXPECT_EQ(item.object("2").dump(), R"({"221":5})") << c.type;
+    EXPECT_EQ(item.object("3").dump(), R"({"2":14,"221":0,"13":14})") << c.type;
+  }
+
+  type_into("首饰图标", "无此首饰");
+  EXPECT_EQ(message(event("陌生定制工具", "click")), "没有装备配置:无此首饰");
+  EXPECT_TRUE(drain(p).empty());
+}
+
+TEST_F(QuickDelivery, SoulWeaponCarriesTheFiveStages) {
+  Player& p = in_game(1, "魂" + tag_ + "乙");
+  open_on(id(1), p.name);
+  EXPECT_EQ(message(event("按钮8", "click")), "没有魂器配置:魂器·双极");  // the preset, not in the table
+  EXPECT_TRUE(drain(p).empty());
+
+  choose("组合框cz1", "魂器·锋芒");
+  const 配置表 before = bag(1);
+  EXPECT_EQ(message(event("按钮8", "click")), "发送魂器成功");
+  const auto packets = drain(p);
+  ASSERT_EQ(commands(packets), (std::vector<std::uint16_t>{0x5001, 0xFFF5, 0xA004}));
+  EXPECT_EQ(tip_of(packets[0]), "你获得了#R1#n件#R魂器·锋芒");
+  const 配置表 item = new_item(1, before);
+  EXPECT_EQ(item.member_names(), (std::vector<std::string>{"0", "99"}));
+  EXPECT_EQ(item.member_names("0"),
+            (std::vector<std::string>{"1", "889", "205", "269", "74", "198", "202", "40", "207", "208", "306", "881",
+                                      "209", "84", "197", "29", "44", "203", "270", "268", "965", "966"}));
+  EXPECT_EQ(item.integer("//0.205"), 125);
+  EXPECT_EQ(item.integer("//0.74"), 30);
+  EXPECT_EQ(item.integer("//0.202"), 8);
+  EXPECT_EQ(item.integer("//0.40"), 4201);
+  EXPECT_EQ(item.text("//0.209"), "金色");
+  EXPECT_EQ(item.integer("//0.965"), 1);
+  EXPECT_EQ(item.integer("//0.966"), 0);
+  const auto stage = [](const char* yang, int yang_value, const char* yin, int yin_value) {
+    return std::string(R"({"chaos_value":100,"yang_percent":100,"yang_prop":")") + yang +
+           R"(","yang_prop_value":)" + std::to_string(yang_value) + R"(,"ying_prop":")" + yin +
+           R"(","ying_prop_value":)" + std::to_string(yin_value) + "}";
+  };
+  EXPECT_EQ(item.object("99").dump(),
+            "{\"1\":" + stage("phy_power", 1000, "def", 1000) + ",\"2\":" + stage("mag_power", 1000, "max_life", 1000) +
+                ",\"3\":" + stage("speed", 500, "max_mana", 1000) + ",\"4\":" + stage("str", 88, "con", 99) +
+                ",\"5\":" + stage("wiz", 88, "damage_sel", 1000) + "}");
+
+  // An empty item of a list stores an empty key.
+  EXPECT_EQ(texts("组合框cz2").size(), 23u);
+  EXPECT_EQ(texts("组合框cz7").size(), 23u);
+  event("组合框cz2", "select", std::int64_t{21});
+  const 配置表 again = bag(1);
+  EXPECT_EQ(message(event("按钮8", "click")), "发送魂器成功");
+  drain(p);
+  const 配置表 second = new_item(1, again);
+  EXPECT_EQ(second.text("//99.1.yang_prop"), "");
+  EXPECT_EQ(second.integer("//99.1.yang_prop_value"), 1000);
+  EXPECT_NE(second.integer("//0.306"), item.integer("//0.306"));
+}
+
+TEST_F(QuickDelivery, TreasuresAndStacks) {
+  Player& p = in_game(1, "宝" + tag_ + "乙");
+  ASSERT_TRUE(test_support::load_sample_table("道具配置"));
+  ASSERT_TRUE(test_support::load_sample_table("叠加配置"));
+  open_on(id(1), p.name);
+  配置表 before = bag(1);
+  EXPECT_EQ(message(event("按钮法宝发送", "click")), "发送成功");
+  auto packets = drain(p);
+  ASSERT_EQ(commands(packets), (std::vector<std::uint16_t>{0xFFF5, 0xA004, 0x5001}));
+  EXPECT_EQ(tip_of(packets[2]), "你获得了#R1#n个#R混元金斗");
+  配置表 item = new_item(1, before);
+  EXPECT_EQ(item.member_names(), std::vector<std::string>{"0"});
+  const struct {
+    const char* field;
+    std::int64_t value;
+  } fields[] = {{"205", 0}, {"202", 9},   {"63", 2000}, {"25", 6666}, {"55", 1830}, {"31", 1},  {"899", 5},
+                {"34", 0},  {"928", 0},   {"271", 0},   {"270", 0},   {"207", 500}, {"203", 1}, {"40", 4005}};
+  for (const auto& f : fields) EXPECT_EQ(item.integer(std::string("//0.") + f.field), f.value) << f.field;
+  EXPECT_FALSE(item.has("//0.单位"));
+  EXPECT_EQ(item.integer("//0.84"), item.integer("//0.306"));
+
+  // Not a treasure: its own 205, no treasure fields; 彩凤之魂 is bound.
+  type_into("法宝名", "彩凤之魂");
+  before = bag(1);
+  EXPECT_EQ(message(event("按钮法宝发送", "click")), "发送成功");
+  drain(p);
+  item = new_item(1, before);
+  EXPECT_EQ(item.integer("//0.205"), 1);
+  EXPECT_EQ(item.integer("//0.270"), 2);
+  EXPECT_FALSE(item.has("//0.63"));
+  EXPECT_FALSE(item.has("//0.202"));
+
+  // A stack of 999 takes the unit.
+  core::run_on_logic([&] { 获得道具(客户表().ID取客户(id(1)), "回春散", 999); });
+  drain(p);
+  type_into("法宝名", "回春散");
+  before = bag(1);
+  EXPECT_EQ(message(event("按钮法宝发送", "click")), "发送成功");
+  drain(p);
+  const 配置表 after = bag(1);
+  int stacks = 0;
+  for (const std::string& slot : after.member_names()) {
+    if (after.text("//" + slot + ".0.1") != "回春散") continue;
+    ++stacks;
+    EXPECT_EQ(after.integer("//" + slot + ".0.203"), 1000);
+  }
+  EXPECT_EQ(stacks, 1);
+
+  // An unknown name tells the player only.
+  type_into("法宝名", "无此宝");
+  EXPECT_EQ(message(event("按钮法宝发送", "click")), "");
+  packets = drain(p);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(tip_text(packets[0]), "没有道具配置:无此宝");
+
+  // A full bag: nothing placed, no success.
+  type_into("法宝名", "番天印");
+  fill_bag(1);
+  const std::string full = bag(1).dump();
+  EXPECT_EQ(message(event("按钮法宝发送", "click")), "背包不足");
+  packets = drain(p);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(tip_text(packets[0]), "背包不足");
+  EXPECT_EQ(bag(1).dump(), full);
 }
 
 }  // namespace

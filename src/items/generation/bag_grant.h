@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "character/bag_store.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
-// False when the connection has no character or bag, the bag is full, 放置 placed nothing
-// (it tells the player itself, or not at all) or the cache refused the save (the client is
-// then told nothing).
-bool 整件发放(net::ConnectionId 连接, const std::function<bool(背包类&, 发送缓冲&)>& 放置);
+// False when the connection has no character or bag, the bag is full (told 满包提示), 放置
+// placed nothing (it tells the player itself, or not at all) or the cache refused the save
+// (the client is then told nothing).
+bool 整件发放(net::ConnectionId 连接, const std::function<bool(背包类&, 发送缓冲&)>& 放置,
+          std::string_view 满包提示 = "背包不足!");

@@ -27,7 +27,8 @@ constexpr std::int32_t k手镯位置 = 6;
 
 bool 空位可用(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背包末格; }
 
-// Group "0" of a piece of jewellery, in the order the client's item view was built around.
+}  // namespace
+
 配置表 首饰基础(const 装备模板& 模板, std::int32_t 编号, std::string_view 颜色, std::int32_t 绑定) {
   配置表 组;
   组.set_text("1", 模板.名字);
@@ -50,6 +51,8 @@ bool 空位可用(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背
   组.set_int("203", 1);
   return 组;
 }
+
+namespace {
 
 配置表 白组(const 装备模板& 模板) {
   配置表 白;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "character/bag_store.h"
+#include "items/generation/equipment_templates.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
@@ -41,6 +42,10 @@ bool 放置首饰(背包类& 背包, 发送缓冲& 批, std::string& 名字, std
 // "背包不足!". The name placed goes to 所得名字 when given.
 bool 获得首饰(net::ConnectionId 连接, std::string_view 名字 = {}, std::int32_t 等级 = 0, std::int32_t 绑定 = 0,
           const 首饰选项& 选项 = {}, std::string* 所得名字 = nullptr);
+
+// Group "0" of a piece of jewellery, in the order the client's item view was built around:
+// the template's name, position, level and icon, the id in 306 and 84, unreformed.
+配置表 首饰基础(const 装备模板& 模板, std::int32_t 编号, std::string_view 颜色, std::int32_t 绑定);
 
 // One piece with the caller's extra groups, "金色", into the given slot of the caller's
 // bag view; the tip, the slot's FF F5 and the effect go to the caller's batch. Unless
