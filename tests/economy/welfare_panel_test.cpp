@@ -224,7 +224,7 @@ TEST_F(WelfarePanel, SignInPageListsTheDaysWithAReward) {
   // Day 30 has no "|": 29 records, the last one day 29's.
   std::size_t records = 0;
   for (std::size_t at = 0; (at = page.find(squash(be32(500)), at)) != std::string::npos; at += 8) ++records;
-  EXPECT_EQ(records, 22u);
+  EXPECT_EQ(records, 24u) << "days 1 to 29 less four of 血池 and one of 天星石";
   EXPECT_TRUE(page.ends_with(yuanbao)) << page;
 }
 
