@@ -134,7 +134,7 @@ TEST_F(WelfarePanel, RewardEntriesReadByTheirFirstWord) {
   const Case cases[] = {
       {"#I物品|灵池#r10#I", 种::物品, "灵池", 10, false},
       {"#I物品|灵池#r2#I", 种::物品, "灵池", 2, false},
-      {"#I物品|灵池", 种::物品, "灵池", 0, false},
+      {"#I物品|灵池", 种::物品, "", 0, false},  // no "#" after the name
       {"#I宠物|青蛙(一阶)#r1#I", 种::宠物, "青蛙", 0, false},
       {"#I物品|宠物口粮#r3#I", 种::宠物, "", 0, false},  // 宠物 is tested first
       {"#I首饰|80级X5首饰#r1#I", 种::首饰, "80级X5首饰", 80, true},
@@ -163,7 +163,7 @@ TEST_F(WelfarePanel, ADayIsClaimedOnceAndPaysItsEntriesInOrder) {
   auto got = replies_described(*client_, f908(20020, {"3"}));
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(got.back(), "A00F");
-  const auto item_tip = std::find(got.begin(), got.end(), "1FE5 你获得了#R10#n瓶#R灵池");
+  const auto item_tip = std::find(got.begin(), got.end(), "5001 你获得了#R10#n个#R灵池");
   const auto coins = std::find(got.begin(), got.end(), "FFF7 001B03=50000");
   EXPECT_TRUE(item_tip != got.end() && coins != got.end() && item_tip < coins) << testing::PrintToString(got);
   EXPECT_EQ(role().text("七日领取"), "0|0|0|1|0|0|0");
@@ -179,7 +179,7 @@ TEST_F(WelfarePanel, ADayIsClaimedOnceAndPaysItsEntriesInOrder) {
 
   // Day 6: one piece of jewellery of level 20.
   EXPECT_EQ(replies_described(*client_, f908(20020, {"5"})).back(), "A00F");
-  EXPECT_EQ(cached(id(0), "背包").member_names().size(), 2u);
+  EXPECT_EQ(cached(id(0), "背包").member_names().size(), 11u) << "ten 灵池 a slot each, one piece";
   EXPECT_EQ(role().text("七日领取"), "0|0|0|1|0|1|0");
 }
 
@@ -240,7 +240,7 @@ TEST_F(WelfarePanel, ASignInPaysTheNextDayOnceADay) {
        {"5001 你获得了#R500#n银元宝", "FFF7 007703=600", "C011"}, 1, 0, 600},
       {"signed in today", R"("当月签到":1,"今日签到":0,"银元宝":600)", {}, 1, 0, 600},
       {"day 3, an item", R"("当月签到":2,"今日签到":1,"银元宝":600)",
-       {"1FE5 你获得了#R3#n瓶#R血池", "FFF7 007703=600", "C011"}, 3, 0, 600},
+       {"5001 你获得了#R3#n个#R血池", "FFF7 007703=600", "C011"}, 3, 0, 600},
       {"day 30 has no reward", R"("当月签到":29,"今日签到":1,"银元宝":600)", {"C011"}, 29, 1, 600},
       {"held at the cap", R"("当月签到":0,"今日签到":1,"银元宝":1999999800)",
        {"5001 你获得了#R500#n银元宝", "FFF7 007703=2000000000", "C011"}, 1, 0, 2000000000},
@@ -301,10 +301,9 @@ TEST_F(WelfarePanel, MembershipPurchase) {
     const auto got = replies(*client_, f908(50006, {c.tier}));
     const auto shown = described(got);
     ASSERT_FALSE(shown.empty()) << c.what;
-    // The title gain tip comes before the batch.
-    const auto first = std::find_if(shown.begin(), shown.end(), [](const std::string& s) {
-      return !s.starts_with("1FE5 你获得了称号") && !s.starts_with("5001 你获得了称号") && s != "1FE5" && s != "5000";
-    });
+    // The title's own notice (FFE7 and the panel) comes before the batch.
+    const auto first = std::find_if(shown.begin(), shown.end(),
+                                    [](const std::string& s) { return s != "FFE7" && s != "FFF7 panel"; });
     ASSERT_NE(first, shown.end()) << c.what;
     EXPECT_EQ(*first, c.tip) << c.what << testing::PrintToString(shown);
     EXPECT_EQ(role().integer("金元宝"), c.gold_after) << c.what;

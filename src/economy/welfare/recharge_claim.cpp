@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "character/document.h"
 #include "character/grants.h"
@@ -47,12 +49,16 @@ std::size_t 表序之(std::string_view 名) {
 
 std::string 记录键(std::size_t 表序, std::string_view 行ID) { return std::string(k充值表[表序]) + ":" + std::string(行ID); }
 
+// The records a claim confirms in its transaction, with their amounts. They are confirmed
+// only after every record of the claim is inserted: the confirmation locks a range of
+// 交易记录's index, where an insert on the other connection would then wait on it.
+using 待确认 = std::vector<std::pair<std::string, std::int64_t>>;
+
 // Unconfirmed records of this character, from an earlier claim that stopped between the
 // databases: a row claimed is paid now and its record confirmed with this claim; a row
 // still open loses its record (and is claimed again below). A row the account database
 // does not answer for stays as it is.
-std::int64_t 结清旧记录(core::DbLease& 库, std::int32_t 角色ID) {
-  std::int64_t 和 = 0;
+void 结清旧记录(core::DbLease& 库, std::int32_t 角色ID, 待确认& 确认) {
   const core::DbResult 记录 = 库.run(core::GameSql::select_open_recharge_claims);
   for (std::size_t 序 = 0; 记录.ok && 序 < 记录.rows.size(); ++序) {
     const core::JsonTable 收到 = core::JsonTable::from_text(记录.text(序, 1));
@@ -64,14 +70,13 @@ std::int64_t 结清旧记录(core::DbLease& 库, std::int32_t 角色ID) {
     const core::DbResult 状态 = 账号库连接池().run(查状态(表序), {core::text_to_int32(键.substr(冒号 + 1))});
     if (!状态.ok) continue;
     if (状态.has_row() && 状态.text(0, 0) == "1") {
-      if (库.run(core::GameSql::confirm_recharge_claim, {键}).affected_rows == 1) 和 += 收到.integer64("rmb");
+      确认.emplace_back(键, 收到.integer64("rmb"));
     } else {
       // Outside the transaction: the claim below records the row again on a connection
       // of its own, which a delete still open here would hold waiting on its lock.
       游戏库连接池().run(core::GameSql::delete_trade_record, {键, 0});
     }
   }
-  return 和;
 }
 
 // On a worker, inside the trade's transaction.
@@ -79,7 +84,8 @@ std::int64_t 结清旧记录(core::DbLease& 库, std::int32_t 角色ID) {
                  std::int64_t 积分比例, std::int64_t 抽奖比例) {
   交易结果 结果;
   结果.拒绝码 = k无充值;
-  std::int64_t 和 = 结清旧记录(库, 角色ID);
+  待确认 确认;
+  结清旧记录(库, 角色ID, 确认);
   const core::DbResult 行 = 账号库连接池().run(查行(表序), {账号});
   for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
     if (core::text_to_int32(行.text(序, 2)) != 0) continue;
@@ -94,11 +100,15 @@ std::int64_t 结清旧记录(core::DbLease& 库, std::int32_t 角色ID) {
     if (游戏库连接池().run(core::GameSql::insert_trade_record, {键, 0, 收据.dump(), 0}).affected_rows != 1) continue;
     const core::DbResult 领 = 账号库连接池().run(领行(表序), {core::text_to_int32(行ID)});
     if (领.ok && 领.affected_rows == 1) {
-      if (库.run(core::GameSql::confirm_recharge_claim, {键}).affected_rows == 1) 和 += 数额;
+      确认.emplace_back(键, 数额);
     } else if (领.ok) {
       游戏库连接池().run(core::GameSql::delete_trade_record, {键, 0});
     }
     // A claim whose answer was lost keeps its record for the next claim to settle.
+  }
+  std::int64_t 和 = 0;
+  for (const auto& [键, 数额] : 确认) {
+    if (库.run(core::GameSql::confirm_recharge_claim, {键}).affected_rows == 1) 和 += 数额;
   }
   if (和 <= 0) return 结果;
   交易物 收到;
