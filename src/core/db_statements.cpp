@@ -140,6 +140,9 @@ constexpr StatementText kGame[] = {
     {"select_trade_records_of",
      "SELECT `交易键`, `收到`, `状态` FROM `交易记录` WHERE `角色ID` = ? AND `状态` = 1 ORDER BY `seq`"},
     {"delete_trade_record", "DELETE FROM `交易记录` WHERE `交易键` = ? AND `角色ID` = ?"},
+    {"select_open_recharge_claims", "SELECT `交易键`, `收到` FROM `交易记录` WHERE `角色ID` = 0 AND `状态` = 0"},
+    {"confirm_recharge_claim",
+     "UPDATE `交易记录` SET `状态` = 1 WHERE `交易键` = ? AND `角色ID` = 0 AND `状态` = 0"},
     {"select_fashion_row", "SELECT `data`, `穿戴` FROM `时装` WHERE `id` = ?"},
     {"select_effect_row", "SELECT `data`, `穿戴` FROM `特效` WHERE `id` = ?"},
     {"select_follow_pet_row", "SELECT `data`, `穿戴` FROM `跟宠` WHERE `id` = ?"},
@@ -210,6 +213,12 @@ constexpr StatementText kAccount[] = {
     GAME_AGENT_ORDER_SQL(13) GAME_AGENT_ORDER_SQL(14) GAME_AGENT_ORDER_SQL(15) GAME_AGENT_ORDER_SQL(16)
     GAME_AGENT_ORDER_SQL(17) GAME_AGENT_ORDER_SQL(18) GAME_AGENT_ORDER_SQL(19) GAME_AGENT_ORDER_SQL(20)
 #undef GAME_AGENT_ORDER_SQL
+#define GAME_RECHARGE_STATEMENTS(t)                                                                        \
+  {"select_recharge_" #t, "SELECT `id`, `rmb`, `shifoulingqu` FROM `" #t "` WHERE `zhanghao` = ? ORDER BY `id`"}, \
+      {"select_recharge_state_" #t, "SELECT `shifoulingqu` FROM `" #t "` WHERE `id` = ?"},                  \
+      {"claim_recharge_" #t, "UPDATE `" #t "` SET `shifoulingqu` = 1 WHERE `id` = ? AND `shifoulingqu` = 0"},
+    GAME_RECHARGE_TABLES(GAME_RECHARGE_STATEMENTS)
+#undef GAME_RECHARGE_STATEMENTS
 };
 static_assert(std::size(kAccount) == static_cast<std::size_t>(AccountSql::count_));
 

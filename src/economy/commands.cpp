@@ -12,10 +12,13 @@
 #include "economy/trade_step.h"
 #include "economy/treasure/house.h"
 #include "economy/treasure/trading.h"
+#include "economy/welfare/membership.h"
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
 #include "economy/welfare/points_exchange.h"
 #include "economy/welfare/recharge.h"
+#include "economy/welfare/sign_in.h"
+#include "economy/welfare/welfare_panel.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -57,7 +60,16 @@ void register_commands() {
   表.注册(0x8024, 拍卖_拍卖物品表载入);
   表.注册(0x8026, 拍卖_竞拍出价);
 
-  // Welfare: the newbie packs and the mystery eggs.
+  // Welfare: the panel and its seven-day page, the sign-in, membership, the newbie packs
+  // and the mystery eggs.
+  二级.注册(40008, [](net::ConnectionId 连接, 封包读取类&) { 福利_打开福利(连接); });
+  二级.注册(20021, 福利_七日礼包);
+  二级.注册(20020, 福利_领取七日);
+  二级.注册(40009, 福利_打开签到);
+  二级.注册(40010, 福利_正常签到);
+  表.注册(0x6006, 福利_每日补签);
+  二级.注册(50006, 购买_购买会员);
+  二级.注册(50007, 福利_会员福利);
   二级.注册(40014, 福利_新手礼包);
   二级.注册(40013, 福利_领取新手);
   表.注册(0xA207, 福利_打开神秘);

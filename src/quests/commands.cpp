@@ -1,5 +1,6 @@
 #include "quests/commands.h"
 
+#include "economy/welfare/welfare_panel.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "net/send.h"
@@ -85,7 +86,8 @@ void register_commands() {
   二级.注册(33, 简单_活动奖励);
   二级.注册(20029, [](net::ConnectionId 连接, 封包读取类& 读取) {
     活跃抽奖程序(连接, 读取);
-    // TODO(economy): 福利_打开福利 (连接): the welfare window follows every request.
+    // The welfare window follows every request.
+    economy::福利_打开福利(连接);
   });
   表.注册(0xD304, [](net::ConnectionId 连接, 封包读取类&) { 地府历练_INFO(连接); });
 

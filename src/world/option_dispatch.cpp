@@ -29,6 +29,7 @@
 #include "economy/welfare/fragment_exchange.h"
 #include "economy/welfare/item_exchanges.h"
 #include "economy/welfare/recharge.h"
+#include "economy/welfare/recharge_claim.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
 #include "net/packet_reader.h"
@@ -429,7 +430,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
     case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
-    case 领取充值奖励:          // TODO(economy): 领取充值奖励(连接)
+      break;
+    case 领取充值奖励:
+      economy::领取充值奖励(连接);
       break;
     case 领取首杀奖励:
       economy::领取首杀奖励(连接);

@@ -289,6 +289,21 @@ TEST_F(Welfare, FirstRechargeGiftOnceForARechargeOfThirty) {
   EXPECT_EQ(bag_units(id(0), "超级仙风散"), 10) << "given once";
 }
 
+// No room for the gift: the welfare panel alone, without the pet list's tip, and the gift
+// waits.
+TEST_F(Welfare, FirstRechargeGiftWithoutRoomShowsThePanelAlone) {
+  test_support::SamplePetTables pets;
+  std::string eight = "{";
+  for (int p = 1; p <= 8; ++p) {
+    eight += (p == 1 ? "\"" : ",\"") + std::to_string(100 + p) + R"(":{"ID":)" + std::to_string(100 + p) +
+             R"(,"位置":)" + std::to_string(p) + "}";
+  }
+  cache(id(0), "宠物", eight + "}");
+  character(id(0), R"("累计":30)");
+  EXPECT_EQ(replies_described(*client_, f908(50009)), std::vector<std::string>{"C007"});
+  EXPECT_EQ(cached(id(0), "角色").integer("首冲是否领取"), 0);
+}
+
 TEST_F(Welfare, OneAccumulatedTierAMailWhenTheTotalIsAboveIt) {
   ASSERT_TRUE(test_support::load_sample_table("累计充值奖励"));
   cache(id(0), "邮件", "{}");

@@ -274,7 +274,8 @@ TEST_F(DailyActivity, AZodiacPrizeIsTheFightingPetAndAnnounced) {
   EXPECT_EQ(channels, 2);
 }
 
-// No draw, or no room for its prize: the tip alone and the draw kept for later.
+// No draw, or no room for its prize: the tip, the welfare panel that follows every
+// request, and the draw kept for later.
 TEST_F(DailyActivity, TheLotteryRefusesWithoutADrawOrRoom) {
   std::string full_pets = "{";
   for (int n = 1; n <= 8; ++n) {
@@ -299,7 +300,9 @@ TEST_F(DailyActivity, TheLotteryRefusesWithoutADrawOrRoom) {
     with(c.members, c.bag, c.pets);
     const std::vector<字节集> got = send(kDraw);
     EXPECT_EQ(items_test::tips_of(got), (std::vector<std::string>{c.said}));
-    EXPECT_EQ(got.size(), 1u);
+    std::vector<std::uint16_t> commands;
+    for (const 字节集& p : got) commands.push_back(net_test::command_code(p));
+    EXPECT_EQ(commands, (std::vector<std::uint16_t>{0x1FE5, 0xC007, 0xA05B, 0xA048, 0x8039, 0xD305}));
     EXPECT_EQ(doc().integer("活跃抽奖"), c.state);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "character/bag_store.h"
 #include "character/document.h"
+#include "character/pet_store.h"
 #include "core/config.h"
 #include "net/tips.h"
 #include "world/dialog_packets.h"
@@ -36,9 +37,10 @@ constexpr 待放道具 k首充道具[] = {
 };
 
 // Whether every piece of the gift would be given now: a place for the pet, room in the bag
-// for every item.
-bool 容得下首充(net::ConnectionId 连接, std::int32_t 角色ID) {
-  if (!有宠物配置(k首充宠物) || !有宠物空位(连接)) return false;
+// for every item. Silent: a refused gift shows the welfare panel alone.
+bool 容得下首充(std::int32_t 角色ID) {
+  宠物仓库类 仓库;
+  if (!有宠物配置(k首充宠物) || !仓库.打开宠物(角色ID) || 仓库.取空位() == 0) return false;
   背包类 袋;
   return 袋.打开背包(角色ID) && 背包容得下(袋, k首充道具);
 }
@@ -90,7 +92,7 @@ void 首充30类(net::ConnectionId 连接, 封包读取类& /*读取*/) {
   角色文档 文档 = 取角色(角色ID);
   // Only a character that recharged, once, and only when the whole gift goes in: the
   // flag is set right before the grants, in the same task.
-  if (文档.integer("首冲是否领取") == 1 || 文档.integer("累计") < k首充门槛 || !容得下首充(连接, 角色ID)) {
+  if (文档.integer("首冲是否领取") == 1 || 文档.integer("累计") < k首充门槛 || !容得下首充(角色ID)) {
     return 发福利包(连接);
   }
   文档.set_int("首冲是否领取", 1);

@@ -8,6 +8,7 @@
 #include "character/cultivation.h"
 #include "core/random.h"
 #include "core/trace.h"
+#include "economy/welfare/welfare_panel.h"
 #include "items/generation/jewellery.h"
 #include "items/item_grant.h"
 #include "items/item_use_effects.h"
@@ -96,7 +97,7 @@ void 活跃抽奖程序(net::ConnectionId 连接, 封包读取类&) {
   if (奖品.empty()) return 文本提示(连接, 拒绝);
   服务_Send_快速(连接, 批);
   置角色(文档);
-  // TODO(economy): 福利_打开福利 (连接): the welfare window again after the draw.
+  economy::福利_打开福利(连接);
   文本提示(连接, "#Y----------#R奖品生成中Φ请耐心等候#Y----------");
   文本提示(连接, "恭喜你抽中奖品：#Y" + 奖品);
   发放奖品(连接, 文档, 奖品);

@@ -1,0 +1,196 @@
+-- The file is UTF-8, whatever the client would assume.
+SET NAMES utf8mb4;
+
+-- The recharge tables: the recharge front end writes one row per payment into the table of
+-- the account's agent code (A1 to A20, every other account yuanbao). The game server reads
+-- the rows of an account and marks a row claimed (shifoulingqu 0 -> 1) once; the operator's
+-- recharge-order window lists them with their time.
+CREATE TABLE IF NOT EXISTS `A1` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A2` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A3` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A4` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A5` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A6` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A7` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A8` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A9` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A10` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A11` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A12` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A13` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A14` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A15` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A16` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A17` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A18` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A19` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `A20` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `yuanbao` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `zhanghao` VARCHAR(64) NOT NULL,
+  `rmb` DECIMAL(12,2) NOT NULL DEFAULT 0,
+  `shifoulingqu` TINYINT NOT NULL DEFAULT 0,
+  `shijian` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (`id`),
+  KEY `zhanghao` (`zhanghao`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
