@@ -15,6 +15,7 @@
 #include "economy/welfare/mystery_eggs.h"
 #include "economy/welfare/newbie_pack.h"
 #include "economy/welfare/recharge.h"
+#include "economy/welfare/recharge_lottery.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -62,6 +63,9 @@ void register_commands() {
   表.注册(0xA207, 福利_打开神秘);
   二级.注册(40011, 福利_打开神秘);
   表.注册(0xA209, 福利_神秘砸蛋);
+  // The recharge lottery: its page and the draw.
+  表.注册(0xB148, 福利_打开抽奖);
+  表.注册(0xB149, 福利_充值抽奖);
   // Recharge incentives.
   表.注册(0x5E13, 回归累充);
   二级.注册(50009, 首充30类);

@@ -21,7 +21,9 @@
 #include "core/position.h"
 #include "core/trace.h"
 #include "economy/shops/npc_shops.h"
+#include "economy/welfare/anniversary_draw.h"
 #include "economy/welfare/first_kills.h"
+#include "economy/welfare/prize_pool.h"
 #include "economy/welfare/recharge.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
@@ -392,8 +394,6 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 打开130自选首饰礼包:   // TODO(economy): 打开130自选首饰礼包(连接, 动作.数)
     case 查询打金值:            // TODO(economy): 查询打金值(连接)
     case 打开130自选套装礼包:   // TODO(economy): 打开130自选套装礼包(连接, 动作.数)
-    case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
-    case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
     case 领取充值奖励:          // TODO(economy): 领取充值奖励(连接)
     case 自选神兽礼包:          // TODO(economy): 自选神兽礼包(连接, 动作.文本)
     case 十二生肖礼包:          // TODO(economy): 十二生肖礼包(连接, 动作.文本)
@@ -401,6 +401,12 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 自选元灵礼包:          // TODO(economy): 自选元灵礼包(连接, 动作.文本)
     case 自选仙元礼包:          // TODO(economy): 自选仙元礼包(连接, 动作.文本)
     case 自选8阶坐骑礼包:       // TODO(economy): 自选8阶坐骑礼包(连接, 动作.文本)
+      break;
+    case 周年献花轮播:
+      economy::周年献花轮播(连接);
+      break;
+    case 周年献花:
+      economy::周年献花(连接, 动作.数);
       break;
     case 领取首杀奖励:
       economy::领取首杀奖励(连接);
