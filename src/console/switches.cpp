@@ -18,6 +18,7 @@
 #include "life/login.h"
 #include "net/send.h"
 #include "net/tcp_server.h"
+#include "quests/treasure_maps.h"
 #include "world/map_cache.h"
 
 namespace console {
@@ -181,7 +182,10 @@ void 启动窗口::_超级按钮7_被单击() {
         core::初始化存取();
         core::初始化敏感();
       },
-      [] { economy::商城_初始化(); });
+      [] {
+        economy::商城_初始化();
+        载入挖宝地点();
+      });
 }
 
 void 启动窗口::_超级按钮11_被单击() {

@@ -11,17 +11,22 @@ namespace core {
 LiveTable::LiveTable(std::string relative_path)
     : relative_path_(std::move(relative_path)), table_(std::make_shared<const JsonTable>()) {}
 
-TableSnapshot LiveTable::get() {
-  Stamp now;
-  now.path = run_path(relative_path_);
+FileStamp file_stamp(const std::string& path) {
+  FileStamp now;
+  now.path = path;
   struct stat st {};
-  if (stat(now.path.c_str(), &st) == 0) {
+  if (stat(path.c_str(), &st) == 0) {
     now.exists = true;
     now.device = st.st_dev;
     now.inode = st.st_ino;
     now.size = st.st_size;
     now.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   }
+  return now;
+}
+
+TableSnapshot LiveTable::get() {
+  FileStamp now = file_stamp(run_path(relative_path_));
   std::lock_guard lock(mutex_);
   if (now == stamp_ && table_) return table_;
   JsonTable table;

@@ -10,6 +10,17 @@
 
 namespace core {
 
+// What tells one version of a file from another without reading it: the file, its size
+// and its modification time. A replaced file (a rename over it) is another inode.
+struct FileStamp {
+  std::string path;
+  bool exists = false;
+  unsigned long device = 0, inode = 0;
+  long long size = 0, modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp file_stamp(const std::string& path);
+
 class LiveTable {
  public:
   // A path under the run directory, as "/data/道具/妖石属性.json".
@@ -19,17 +30,9 @@ class LiveTable {
   TableSnapshot get();
 
  private:
-  struct Stamp {
-    std::string path;
-    bool exists = false;
-    unsigned long device = 0, inode = 0;
-    long long size = 0, modified_ns = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-
   std::string relative_path_;
   std::mutex mutex_;
-  Stamp stamp_;
+  FileStamp stamp_;
   TableSnapshot table_;
 };
 

@@ -19,6 +19,7 @@
 #include "economy/welfare/recharge.h"
 #include "economy/welfare/sign_in.h"
 #include "economy/welfare/welfare_panel.h"
+#include "economy/welfare/recharge_lottery.h"
 #include "net/commands.h"
 #include "net/f908.h"
 
@@ -78,6 +79,9 @@ void register_commands() {
   // The points exchange page.
   表.注册(0xD0C8, [](net::ConnectionId 连接, 封包读取类&) { 福利_打开兑换(连接); });
   表.注册(0xD0C6, 福利_确定兑换);
+  // The recharge lottery: its page and the draw.
+  表.注册(0xB148, 福利_打开抽奖);
+  表.注册(0xB149, 福利_充值抽奖);
   // Recharge incentives.
   表.注册(0x5E13, 回归累充);
   二级.注册(50009, 首充30类);

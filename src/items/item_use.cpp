@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@
 #include "net/tips.h"
 #include "pets/advancement/item_pets.h"
 #include "quests/activities/fireworks.h"
+#include "quests/activities/treasure_chest.h"
+#include "quests/treasure_maps.h"
 
 namespace items {
 
@@ -125,9 +128,22 @@ void 开宝箱(使用请求& 请求) {
     文本提示(请求.连接, "你背包没有藏宝箱了！");
     return;
   }
-  // TODO(quests): 藏宝箱奖励 (连接, 请求.名字) after 扣除 (请求, 回复) and 送出 (请求, 回复): the
-  // chest and the key may only leave together with the reward, so until the reward exists
-  // neither is taken and nothing is sent.
+  // The chest and the key leave only together with the reward: drawn and made ready on
+  // this bag copy first, all of it saved in one go, then the grants that place themselves.
+  宝箱奖励 奖励 = 抽宝箱奖励(请求.名字, 客户取角色2(请求.连接).integer("等级"));
+  if (!备好宝箱奖励(请求.连接, 请求.背包, 回复, 奖励)) return;
+  扣除(请求, 回复);
+  if (!送出(请求, 回复)) return;
+  藏宝箱奖励(请求.连接, 奖励);
+}
+
+// The map's place is drawn before the map is spent: with no place to send the player to,
+// nothing is taken.
+void 藏宝图(使用请求& 请求) {
+  const std::optional<挖宝地点> 地点 = 抽挖宝地点();
+  if (!地点) return;
+  if (!消耗(请求)) return;
+  增加_挖宝任务(请求.连接, 请求.名字, *地点);
 }
 
 void 如意刷道令(使用请求& 请求) {
@@ -219,9 +235,7 @@ constexpr std::string_view k攻击书[] = {"攻击技能秒10技能书"};
 constexpr std::string_view k辅助书[] = {"辅助技能秒10技能书"};
 constexpr std::string_view k障碍书[] = {"障碍技能秒10技能书"};
 
-// The rows tested before the configured names. The handlers still missing end silently
-// and take nothing:
-//   TODO(quests): 超级藏宝图 / 特级藏宝图 spending one, then 增加_挖宝任务 (连接, 名字).
+// The rows tested before the configured names.
 const 固定行 k前段[] = {
     {k年兽烟花, 花费::无, 年兽对话},
     {k自选礼包, 花费::无, 自选礼包对话},
@@ -240,7 +254,7 @@ const 固定行 k前段[] = {
     {k紫气鸿蒙, 花费::每件, 使用储备},
     {k钥匙串, 花费::每件, 随机道具},
     {k喇叭, 花费::无, 喇叭},
-    {k藏宝图, 花费::一件, nullptr},
+    {k藏宝图, 花费::一件, 藏宝图},
     {k天神护佑, 花费::一件, 天神护佑},
     {k钥匙, 花费::一件, 开宝箱},
     {k打造礼包, 花费::一件, 装备盒子},

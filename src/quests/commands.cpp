@@ -24,6 +24,7 @@
 #include "quests/story_steps.h"
 #include "quests/task_tracking.h"
 #include "quests/treasure_digging.h"
+#include "quests/treasure_maps.h"
 
 namespace quests {
 
@@ -46,6 +47,8 @@ void register_commands() {
   // The end of a dig's or a chest's bar, and a piece of jewellery handed in for the
   // magic-treasure task.
   二级.注册(20023, 任务_完成挖宝);
+  // The bag window's treasure maps and bonus books.
+  表.注册(0x5006, 连续挖宝);
   二级.注册(20024, 读删首饰);
 
   // The amount offered in the sect quest's donation window.

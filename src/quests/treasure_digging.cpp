@@ -26,6 +26,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/task_line.h"
+#include "quests/treasure_maps.h"
 #include "social/chat/chat_packet.h"
 #include "world/dialog_packets.h"
 
@@ -186,8 +187,5 @@ void 任务_完成挖宝(net::ConnectionId 连接, 封包读取类& 读取) {
       超级宝藏额外(连接, 角色);
     }
   }
-  if (客户表().取自动挖宝(连接) == 1) {
-    // TODO(quests): 自动挖宝 (连接, 客户表().取挖宝类型(连接)): the next treasure map is used up and its
-    // dig task given.
-  }
+  if (客户表().取自动挖宝(连接) == 1) 自动挖宝(连接, 客户表().取挖宝类型(连接));
 }

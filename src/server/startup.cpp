@@ -51,6 +51,8 @@
 #include "core/trace.h"
 #include "economy/commands.h"
 #include "economy/shops/mall.h"
+#include "economy/welfare/recharge_lottery.h"
+#include "quests/treasure_maps.h"
 #include "economy/trade_step.h"
 #include "items/commands.h"
 #include "life/commands.h"
@@ -262,9 +264,10 @@ bool 启动服务() {
 void 线程初始() {
   TRACE_ROUTINE("线程初始");
   economy::商城_初始化();
-  // TODO(economy): 抽奖_初始化
+  economy::抽奖_初始化();
   怪物注册表().创建(0);
   地图缓存().创建();
+  载入挖宝地点();
   人物表().刷新();
   假人表().刷新();
   客户表().创建();

@@ -24,10 +24,12 @@
 #include "core/position.h"
 #include "core/trace.h"
 #include "economy/shops/npc_shops.h"
+#include "economy/welfare/anniversary_draw.h"
 #include "economy/welfare/choice_packs.h"
 #include "economy/welfare/first_kills.h"
 #include "economy/welfare/fragment_exchange.h"
 #include "economy/welfare/item_exchanges.h"
+#include "economy/welfare/prize_pool.h"
 #include "economy/welfare/recharge.h"
 #include "economy/welfare/recharge_claim.h"
 #include "items/workshop_packets.h"
@@ -428,11 +430,14 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 查询打金值:
       economy::查询打金值(连接);
       break;
-    case 周年献花轮播:          // TODO(economy): 周年献花轮播(动作.数, 连接)
-    case 周年献花:              // TODO(economy): 周年献花(连接, 动作.数)
-      break;
     case 领取充值奖励:
       economy::领取充值奖励(连接);
+      break;
+    case 周年献花轮播:
+      economy::周年献花轮播(连接);
+      break;
+    case 周年献花:
+      economy::周年献花(连接, 动作.数);
       break;
     case 领取首杀奖励:
       economy::领取首杀奖励(连接);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "item_use_fixture.h"
 #include "items/item_use_effects.h"
 
@@ -327,7 +328,8 @@ TEST_F(ItemUse, KeysRefuseWithTheirTipsAndNeverSpendWithoutTheReward) {
       {"100 chests today", 100, bag_of(slot(41, stack_json("金钥匙", 2)) + "," + slot(42, stack_json("藏宝箱", 1))),
        "你今日开启藏宝箱已满#R100次#n，无法开启#R藏宝箱#n"},
       {"no chest", 99, bag_of(slot(41, stack_json("金钥匙", 2))), "你背包没有藏宝箱了！"},
-      {"a chest, but the reward is not here yet", 0,
+      // Outcome 7 of the crystal key: a mall good, but no mall table to draw one from.
+      {"a chest whose reward cannot be drawn", 0,
        bag_of(slot(41, stack_json("水晶钥匙", 2)) + "," + slot(42, stack_json("藏宝箱", 1, 1))), ""},
   };
   const Player p = player(0);
@@ -336,7 +338,9 @@ TEST_F(ItemUse, KeysRefuseWithTheirTipsAndNeverSpendWithoutTheReward) {
     cache(p.id, "背包", c.bag);
     character(p.id, R"("使用钥匙":)" + std::to_string(c.opened_today));
     const std::string before = bag_text(p);
+    core::random::script({1, 7});
     const auto packets = use(p, 41, 1);
+    core::random::reset();
     ASSERT_EQ(packets.size(), c.tip.empty() ? 0u : 1u) << commands_of(packets);
     if (!c.tip.empty()) {
       EXPECT_EQ(tip_text(packets[0]), c.tip);
