@@ -5,6 +5,7 @@
 #include "net/send.h"
 #include "quests/activities/activity_lottery.h"
 #include "quests/activities/activity_panel.h"
+#include "quests/activities/demon_record.h"
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/fireworks.h"
 #include "quests/activities/heaven_tower.h"
@@ -84,6 +85,12 @@ void register_commands() {
     // TODO(economy): 福利_打开福利 (连接): the welfare window follows every request.
   });
   表.注册(0xD304, [](net::ConnectionId 连接, 封包读取类&) { 地府历练_INFO(连接); });
+
+  // The demon record: a search, the claim of its find, purification of cores, tokens.
+  表.注册(0xB35C, 镇魔录_寻魔);
+  表.注册(0xB35D, 镇魔录_领取内丹);
+  表.注册(0xB35E, 镇魔录_提交内丹);
+  表.注册(0xB362, 镇魔录_购买镇魔令);
 }
 
 }  // namespace quests
