@@ -12,6 +12,7 @@
 #include "quests/activities/team_dungeons.h"
 #include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
+#include "quests/activities/transformation_pen.h"
 #include "quests/bounty_quest.h"
 #include "quests/magic_treasure.h"
 #include "quests/main_quest.h"
@@ -91,6 +92,9 @@ void register_commands() {
   表.注册(0xB35D, 镇魔录_领取内丹);
   表.注册(0xB35E, 镇魔录_提交内丹);
   表.注册(0xB362, 镇魔录_购买镇魔令);
+
+  // The transformation pen on oneself or on another player.
+  表.注册(0xB104, 变身笔);
 }
 
 }  // namespace quests

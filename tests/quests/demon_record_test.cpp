@@ -87,7 +87,8 @@ class DemonRecord : public world_test::DialogTest {
   // Units of the name over the bag's slots.
   std::int32_t units(const Player& p, const std::string& name) {
     std::int32_t total = 0;
-    for (const auto& item : bag(p).root().as_object()) {
+    const 配置表 held = bag(p);
+    for (const auto& item : held.root().as_object()) {
       const auto& base = item.value().as_object().at("0").as_object();
       if (base.at("1").as_string() == name) total += static_cast<std::int32_t>(base.at("203").to_number<double>());
     }
@@ -211,7 +212,7 @@ TEST_F(DemonRecord, AClaimThatCannotBeGrantedKeepsTheFind) {
 }
 
 TEST_F(DemonRecord, PurificationPaysCappedMoneyAndRaisesTheTitleBonus) {
-  const Player p = beside(0, R"("游戏币":1990000000,"星神所相":3,"所有称谓":{"云游散人":1},"名字":"镇妖者")",
+  const Player p = beside(0, R"("游戏币":1990000000,"星神所相":3,"所有称谓":{"云游散人":1})",
                           "{\"41\":" + items_test::stack_json(kKing, 12) + "}");
   const std::vector<std::string> got = send(p, submit(kKing));
   ASSERT_EQ(got.size(), 6u) << ::testing::PrintToString(got);
@@ -219,7 +220,7 @@ TEST_F(DemonRecord, PurificationPaysCappedMoneyAndRaisesTheTitleBonus) {
   EXPECT_EQ(got[3], "FF F7 " + be32(p.id) + " 00 01 00 1B 03 " + be32(2'000'000'000));
   const std::string paid = "成功提交了#Y10#n颗#Y妖王内丹#n进行净化，获得了#B所有相性2点#n的奖励！";
   EXPECT_EQ(got[4], "5001 " + paid);
-  EXPECT_EQ(got[5], "notice 6 恭喜玩家#R镇妖者#n" + paid + "大家快去#Y镇魔道人#n那里寻魔吧");
+  EXPECT_EQ(got[5], "notice 6 恭喜玩家#R检" + std::to_string(p.id) + "#n" + paid + "大家快去#Y镇魔道人#n那里寻魔吧");
   EXPECT_EQ(units(p, kKing), 2);
   const 角色文档 d = document(p);
   EXPECT_EQ(d.integer("游戏币"), 2'000'000'000);
@@ -313,7 +314,8 @@ TEST_F(DemonRecord, TheTaoistOpensBothWindows) {
     click(p, kTaoist);
     std::vector<std::string> got;
     for (const 字节集& packet : ask(p, kTaoist, c.option)) got.push_back(shown(packet));
-    EXPECT_EQ(got, (std::vector<std::string>{state(c.shown_tokens, 2), "23 A9 00 61 " + text8(c.window)}));
+    // The dialog closes (10 3B) before the window opens.
+    EXPECT_EQ(got, (std::vector<std::string>{"10 3B", state(c.shown_tokens, 2), "23 A9 00 61 " + text8(c.window)}));
     EXPECT_EQ(document(p).integer("镇魔令"), c.shown_tokens);
   }
 }
