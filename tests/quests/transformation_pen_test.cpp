@@ -102,11 +102,11 @@ TEST_F(Pen, OnOneselfEveryPacketGoesToTheHolder) {
   const Player p = someone(0, R"("时装":0)", bag_of(at_slot(45, pen(10))));
   use(p, p.id, "hexiangu", 45);
   const auto packets = received(p);
-  ASSERT_EQ(commands_of(packets), "F0DD F071 A221 1D48 FFF5");
-  EXPECT_EQ(hex(packets[2]), kEquip);
-  EXPECT_EQ(hex(packets[3]), kFrame);
+  ASSERT_EQ(commands_of(packets), "FFF9 F0E7 F071 A221 1D48 FFF5");
+  EXPECT_EQ(hex(packets[3]), kEquip);
+  EXPECT_EQ(hex(packets[4]), kFrame);
   EXPECT_EQ(bag(p).integer("//45.0.42"), 9);
-  EXPECT_EQ(hex(packets[4]), slot_packet(p, 45));
+  EXPECT_EQ(hex(packets[5]), slot_packet(p, 45));
 
   EXPECT_EQ(doc(p).integer("时装"), 20010);
   const 配置表 task = tasks(p).object("九曲玲珑笔");
@@ -114,7 +114,7 @@ TEST_F(Pen, OnOneselfEveryPacketGoesToTheHolder) {
   EXPECT_EQ(task.text("介绍"), kIntro);
   EXPECT_EQ(task.integer("九曲玲珑笔"), now_ + 14400);
   EXPECT_EQ(task.text("窗口"), "九曲玲珑笔，剩余#R4小时");
-  EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), quest_test::line_of(task));
+  EXPECT_EQ(hex(std::span(packets[2]).subspan(10)), quest_test::line_of(task));
 }
 
 // The target on another map: the holder sees nothing of the look.
@@ -129,9 +129,9 @@ TEST_F(Pen, OnAnotherPlayerTheTargetAloneIsDisguised) {
   EXPECT_EQ(bag(holder).integer("//60.0.42"), 3);
   EXPECT_EQ(hex(held[0]), slot_packet(holder, 60));
   const auto seen = received(target);
-  ASSERT_EQ(commands_of(seen), "F0DD F071 A221 1D48");
-  EXPECT_EQ(hex(seen[2]), kEquip);
-  EXPECT_EQ(hex(seen[3]), kFrame);
+  ASSERT_EQ(commands_of(seen), "FFF9 F0E7 F071 A221 1D48");
+  EXPECT_EQ(hex(seen[3]), kEquip);
+  EXPECT_EQ(hex(seen[4]), kFrame);
 
   EXPECT_EQ(doc(target).integer("时装"), 6213);
   EXPECT_EQ(tasks(target).integer("//九曲玲珑笔.原时装"), 777);
@@ -148,7 +148,7 @@ TEST_F(Pen, TheLastChargeTakesThePen) {
   }
   use(p, p.id, "lancaihe", 45);
   const auto last = received(p);
-  ASSERT_EQ(commands_of(last), "FFF5 F0DD F071 A221 1D48");
+  ASSERT_EQ(commands_of(last), "FFF5 FFF9 F0E7 F071 A221 1D48");
   EXPECT_EQ(hex(last[0]), emptied(45));
   EXPECT_FALSE(bag(p).has("45"));
   EXPECT_EQ(doc(p).integer("时装"), 20007);
@@ -159,7 +159,7 @@ TEST_F(Pen, TheLastChargeTakesThePen) {
     SCOPED_TRACE(charges);
     const Player q = someone(n++, "", bag_of(at_slot(70, pen(charges))));
     use(q, q.id, "caoguojiu", 70);
-    EXPECT_EQ(commands_of(received(q)), "FFF5 F0DD F071 A221 1D48");
+    EXPECT_EQ(commands_of(received(q)), "FFF5 FFF9 F0E7 F071 A221 1D48");
     EXPECT_FALSE(bag(q).has("70"));
     EXPECT_EQ(doc(q).integer("时装"), 20011);
   }
@@ -169,7 +169,7 @@ TEST_F(Pen, TheLastChargeTakesThePen) {
 TEST_F(Pen, SlotZeroTakesTheFirstPenOfTheBag) {
   const Player p = someone(0, "", bag_of(at_slot(30, pen(3)) + "," + at_slot(50, pen(5)) + "," + at_slot(45, pen(7))));
   use(p, p.id, "tieguaili", 0);
-  EXPECT_EQ(commands_of(received(p)), "F0DD F071 A221 1D48 FFF5");
+  EXPECT_EQ(commands_of(received(p)), "FFF9 F0E7 F071 A221 1D48 FFF5");
   EXPECT_EQ(bag(p).integer("//30.0.42"), 3);
   EXPECT_EQ(bag(p).integer("//50.0.42"), 4);
   EXPECT_EQ(bag(p).integer("//45.0.42"), 7);
@@ -220,7 +220,7 @@ TEST_F(Pen, TheSweepEndsARunOutDisguise) {
   logic([] { 任务_效验时间(); });
 
   const auto packets = received(out);
-  ASSERT_EQ(commands_of(packets), "F071 A221 1D48 F0DD");
+  ASSERT_EQ(commands_of(packets), "F071 A221 1D48 FFF9 F0E7");
   EXPECT_EQ(hex(std::span(packets[0]).subspan(10)), quest_test::dropped("九曲玲珑笔"));
   EXPECT_EQ(doc(out).integer("时装"), 777);
   EXPECT_EQ(text_of(out, "任务"), "{}");

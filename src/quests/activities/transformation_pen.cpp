@@ -127,6 +127,9 @@ void 变身笔(net::ConnectionId 连接, 封包读取类& 读取) {
     快速_道具包_单(笔批, 格, 背包.取物品(格));
   }
   if (!背包.保存()) return;
+  // A pen used up leaves the holder's bag before the look changes; a pen that stays shows
+  // its new charge after.
+  if (剩余 <= 0) 服务_Send_快速(连接, 笔批);
 
   角色文档 文档 = 取角色(目标ID);
   const 任务记录 记录 = 变身记录(任务, 文档.integer("时装"), 时装);
@@ -139,7 +142,7 @@ void 变身笔(net::ConnectionId 连接, 封包读取类& 读取) {
     追加外观刷新(目标批);
     服务_Send_快速(目标连接, 目标批);
   }
-  服务_Send_快速(连接, 笔批);
+  if (剩余 > 0) 服务_Send_快速(连接, 笔批);
 }
 
 void 变身笔_进入检查(std::int32_t 角色ID, 角色文档& 文档) {
