@@ -2,8 +2,9 @@
 // monster, each player's timer firing once a round into the intake, as the logic
 // executor runs the expiries (the calling thread plays the executor; packets go nowhere,
 // no TCP server runs). The round a pair completes is resolved with the test's stand-in
-// for the round actions. Needs the test Memcached (GAME_CACHE_PORT): each submission reads
-// the stored methods there and the acknowledgement stores the method again.
+// for the round actions. Needs the test Memcached (GAME_CACHE_PORT): the acknowledgement
+// stores the method again (written behind), and a submission reads the stored methods
+// there only until this process has stored them itself.
 //
 // BM_个人自动出手: one round of all 2000 expiries. Counters: submissions_per_second;
 // us_per_submission; executor_busy_share = the executor time of one round's expiries over

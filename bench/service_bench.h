@@ -9,7 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "character/document.h"
+#include "core/capacity.h"
 #include "core/json_table.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
 #include "support/services.h"
 
 namespace bench_support {
@@ -71,6 +75,28 @@ inline 配置表 equipment(int slot) {
     }
   }
   return item;
+}
+
+// The test Memcached as the document cache and a fresh client table in which the
+// connection plays the character: what a benchmark of one request needs. False, with the
+// benchmark marked skipped, when the services are not configured or the session fails.
+inline bool open_session(benchmark::State& state, net::ConnectionId connection, int character_id) {
+  auto s = test_support::services();
+  if (!s) {
+    state.SkipWithError("Memcached not configured (GAME_CACHE_PORT)");
+    return false;
+  }
+  文档缓存().open("127.0.0.1", s->cache_port);
+  最大玩家数 = 2000;
+  索引表() = 索引类{};
+  客户表() = 客户类{};
+  客户表().创建();
+  账号记录 account{.sid = "b", .账号 = "bench", .权限 = 0, .代理 = ""};
+  if (!客户表().客户上线(connection, account) || !客户表().置ID(connection, character_id)) {
+    state.SkipWithError("no session for the character");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace bench_support

@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/number_helpers.h"
 #include "core/trace.h"
+#include "items/souls/enlightenment_panel.h"
 #include "session/client_table.h"
 #include "net/field_code.h"
 #include "net/packet_writer.h"
@@ -65,7 +66,7 @@ void 角色_初始悟道(net::ConnectionId 连接) {
   角色文档 文档 = 取角色(角色ID);
   发送缓冲 缓冲;
   快速_悟道层数(缓冲, 角色ID, 文档.integer("悟道层数"), 文档.integer("悟道阶段"), 文档.integer("悟道灵气"));
-  // TODO(items): 快速_悟道属性 (缓冲, 文档), the 悟道 attribute panel 5301
+  快速_悟道属性(缓冲, 文档);
   初始化内丹(文档, 缓冲);
   服务_Send_快速(连接, 缓冲);
 }
@@ -104,7 +105,7 @@ void 角色_增加悟道(net::ConnectionId 连接, 封包读取类&) {
 
   发送缓冲 缓冲;
   快速_悟道层数(缓冲, 角色ID, 层数, 阶段, static_cast<std::int32_t>(灵气));
-  // TODO(items): 快速_悟道属性 (缓冲, 文档), the 悟道 attribute panel 5301
+  快速_悟道属性(缓冲, 文档);
   快速_角色增益(缓冲, 文档, false);
   服务_Send_快速(连接, 缓冲);
 }

@@ -14,13 +14,14 @@
 #include "net/packet_reader.h"
 #include "net/send_buffer.h"
 
-// Handler of 5300: the 悟道 panel, then the 内丹 panel (which also gives a character its
-// starting 内丹 keys).
+// Handler of 5300: the 悟道 track, the attribute panel (53 01), then the 内丹 panel (which
+// also gives a character its starting 内丹 keys).
 void 角色_初始悟道(net::ConnectionId 连接);
 
 // Handler of 5302 (the payload is not read): one breakthrough, behind the one-second
-// guard. The end of the track gets "你的悟道属性已达到巅峰!无法再次突破", too little 灵气
-// "悟道之魂不足以突破!"; neither stores anything.
+// guard; the track, the attribute panel and the bonus panel follow. The end of the track
+// gets "你的悟道属性已达到巅峰!无法再次突破", too little 灵气 "悟道之魂不足以突破!";
+// neither stores anything.
 void 角色_增加悟道(net::ConnectionId 连接, 封包读取类& 读取);
 
 // Adds the bonus of the stage to the document: "//<stage>.name" of the stage table

@@ -202,6 +202,12 @@ std::map<std::int32_t, int>& 载入中表() {
   return 表;
 }
 
+// What waits for the loads of a character to end (载入结束后). Logic executor only.
+std::map<std::int32_t, std::vector<std::function<void()>>>& 载入后表() {
+  static std::map<std::int32_t, std::vector<std::function<void()>>> 表;
+  return 表;
+}
+
 // The characters whose rows a feature is writing directly, with the number of such
 // writes, and the loads that wait for them. Logic executor only.
 struct 直写记录 {
@@ -780,10 +786,21 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
                                  const bool 成功 = 完成载入(*状态);
                                  if (记下写入) 文档缓存().end_load(状态->角色ID);
                                  完成(成功);
+                                 if (载入中表().contains(状态->角色ID)) return;
+                                 auto 等待 = 载入后表().find(状态->角色ID);
+                                 if (等待 == 载入后表().end()) return;
+                                 std::vector<std::function<void()>> 然后 = std::move(等待->second);
+                                 载入后表().erase(等待);
+                                 for (auto& 步 : 然后) 步();
                                });
 }
 
 bool 载入进行中(std::int32_t 角色ID) { return 载入中表().contains(角色ID); }
+
+void 载入结束后(std::int32_t 角色ID, std::function<void()> 然后) {
+  if (!载入中表().contains(角色ID)) return 然后();
+  载入后表()[角色ID].push_back(std::move(然后));
+}
 
 void 开始直写(std::int32_t 角色ID) { ++直写表()[角色ID].数; }
 

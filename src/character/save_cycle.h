@@ -59,6 +59,10 @@ void ID创建缓存(std::string_view 角色ID, std::function<void(bool 成功)> 
 // meanwhile. Logic executor only.
 bool 载入进行中(std::int32_t 角色ID);
 
+// Runs 然后 once no load of the character is under way any more: at once when none is,
+// else in the logic task that ends the last one, after its 完成. Logic executor only.
+void 载入结束后(std::int32_t 角色ID, std::function<void()> 然后);
+
 // A feature writes a character's rows directly on the worker pool (a mail to a character
 // out of the game): a load of the character that starts meanwhile waits until the write
 // has ended, so it reads the rows the write left. Every 开始直写 is ended by one

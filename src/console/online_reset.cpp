@@ -12,7 +12,7 @@
 #include "console/windows.h"
 #include "core/executor.h"
 #include "core/trace.h"
-#include "items/soul_slots.h"
+#include "items/souls/soul_slots.h"
 #include "session/client_table.h"
 
 namespace console {

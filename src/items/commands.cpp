@@ -3,6 +3,11 @@
 #include "items/bag_tidy.h"
 #include "items/equipment_pages.h"
 #include "items/item_use.h"
+#include "items/souls/dust_shop.h"
+#include "items/souls/soul_draw.h"
+#include "items/souls/soul_wear.h"
+#include "items/souls/spirit_array.h"
+#include "items/souls/true_spirits.h"
 #include "items/store_list.h"
 #include "items/transformation.h"
 #include "items/warehouse.h"
@@ -45,6 +50,21 @@ void register_commands() {
   表.注册(0x8008, 装备_打造装备);
   表.注册(0x8006, 装备改造预览);
   表.注册(0x70A8, 背包_合成妖石);
+
+  // The spirit array: activation, its panel, feeding, the true spirits and attachments.
+  表.注册(0xD374, 附灵激活);
+  表.注册(0xD36C, 操作附灵);
+  表.注册(0xD370, 附灵升级);
+  表.注册(0xD372, 升级真灵);
+  表.注册(0xD376, 附灵附身);
+  表.注册(0xD378, 解除附灵);
+
+  // Soul-slot items: the batch draw, wearing, decomposing into dust, the dust shop.
+  表.注册(0xD33A, 批量引魂);
+  表.注册(0x5306, 装备魂窍);
+  表.注册(0x5305, 分解魂窍);
+  表.注册(0x5307, 打开阴尘商店);
+  表.注册(0x5309, 阴尘购买道具);
 }
 
 }  // namespace items

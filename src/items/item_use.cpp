@@ -160,8 +160,12 @@ void 盲盒(使用请求& 请求) {
 void 宠物礼包(使用请求& 请求) { 自定义宠物礼包(请求.连接, 请求.礼包号); }
 // A pet chest opens the claim window of the pet its name begins with; the chest stays.
 void 宠物宝箱(使用请求& 请求) { 宠物领取界面(请求.连接, 请求.名字.substr(0, 请求.名字.find("宝箱")), "神兽"); }
-// The soul draw takes its 冥海霞光 itself, once a soul item can be made.
-void 冥海霞光(使用请求& 请求) { 单个引魂(请求.连接); }
+// The 冥海霞光 is spent on the view the draw places its item on: a full soul store keeps it.
+void 冥海霞光(使用请求& 请求) {
+  发送缓冲 回复;
+  扣除(请求, 回复);
+  if (单个引魂(请求.连接, 请求.背包, 回复)) 送出(请求, 回复);
+}
 void 增益道具(使用请求& 请求) { 自定义增益道具(请求.连接, 请求.种类); }
 void 攻击技能书(使用请求& 请求) { 门派攻击技能_授予(请求.连接); }
 void 辅助技能书(使用请求& 请求) { 辅助技能秒10(请求.连接); }

@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
-#include "items/soul_slots.h"
+#include "items/souls/soul_slots.h"
 #include "items/stored_pet.h"
 #include "items/transformation_cards.h"
 #include "session/client_table.h"

@@ -12,7 +12,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "economy/welfare/mystery_eggs.h"
-#include "items/soul_slots.h"
+#include "items/souls/soul_slots.h"
 #include "session/client_table.h"
 #include "quests/task_line.h"
 

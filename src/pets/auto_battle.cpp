@@ -1,6 +1,7 @@
 #include "pets/auto_battle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "character/document.h"
+#include "core/clock.h"
 #include "core/executor.h"
 #include "core/json_table.h"
 #include "core/trace.h"
@@ -52,12 +54,45 @@ struct 待写方法 {
   return d;
 }
 
-// A text still waiting for the cache, by key.
-std::optional<std::string> 待写文本(const std::string& 键) {
-  std::lock_guard lock(待写().mutex);
-  const auto 项 = 待写().待写.find(键);
-  if (项 == 待写().待写.end()) return std::nullopt;
-  return 项->second.first;
+// The methods this process stored, with the instant the cache lets each go: a fighter
+// that acts every round is answered from here, not from a cache request on the logic
+// executor. Only what this process wrote is kept, so its expiry is known exactly; the
+// first read of a method an earlier run stored asks the cache. Logic executor only.
+struct 已写方法 {
+  std::string 文本;
+  core::clock::time_point 到期;
+};
+constexpr std::size_t k清理间隔 = 4096;
+
+struct 已写表 {
+  std::map<std::string, 已写方法> 方法;
+  std::size_t 写数 = 0;
+};
+
+已写表& 已写() {
+  static 已写表 t;
+  return t;
+}
+
+void 记下已写(const std::string& 键, const std::string& 文本, std::uint32_t 有效秒) {
+  const core::clock::time_point 现在 = core::clock::now();
+  已写表& t = 已写();
+  t.方法[键] = {文本, 现在 + std::chrono::seconds(有效秒)};
+  // Now and then the entries the cache has let go are dropped, so the table holds only
+  // the fighters of the last hours.
+  if (++t.写数 % k清理间隔 != 0) return;
+  std::erase_if(t.方法, [&](const auto& 项) { return 项.second.到期 <= 现在; });
+}
+
+// A text this process stored that the cache still holds (or has still to take), by key.
+std::optional<std::string> 已写文本(const std::string& 键) {
+  const auto 项 = 已写().方法.find(键);
+  if (项 == 已写().方法.end()) return std::nullopt;
+  if (项->second.到期 <= core::clock::now()) {
+    已写().方法.erase(项);
+    return std::nullopt;
+  }
+  return 项->second.文本;
 }
 
 // The writer: takes what waits, writes it, and goes on until nothing waits. A text stays
@@ -87,15 +122,19 @@ void 写出待写方法() {
 }  // namespace
 
 void 写自动方法(std::int32_t 战斗者ID, std::string 文本, std::uint32_t 有效秒) {
+  const std::string 键 = 方法键(战斗者ID);
+  记下已写(键, 文本, 有效秒);
   {
     std::lock_guard lock(待写().mutex);
-    待写().待写[方法键(战斗者ID)] = {std::move(文本), 有效秒};
+    待写().待写[键] = {std::move(文本), 有效秒};
     if (待写().写入中) return;
     待写().写入中 = true;
   }
   // Without a running pool (start-up, tests) the write is made here.
   if (!core::post_worker(写出待写方法)) 写出待写方法();
 }
+
+void 忘记自动方法() { 已写().方法.clear(); }
 
 void 等待自动方法写完() {
   std::unique_lock lock(待写().mutex);
@@ -105,7 +144,7 @@ void 等待自动方法写完() {
 void ID取自动方法(std::int32_t 战斗者ID, std::int32_t& 方式, std::int32_t& 技能) {
   TRACE_ROUTINE("ID取自动方法");
   const std::string 键 = 方法键(战斗者ID);
-  std::optional<std::string> 文本 = 待写文本(键);
+  std::optional<std::string> 文本 = 已写文本(键);
   if (!文本) 文本 = 文档缓存().get(键);
   const 自动方法 方法 = 读方法(文本);
   方式 = 方法.方式;
@@ -122,7 +161,7 @@ std::vector<自动方法> ID取自动方法(std::span<const std::int32_t> 战斗
   if (键.empty()) return 方法;
   // What still waits for the cache is newer than what the cache holds.
   std::vector<std::optional<std::string>> 文本(键.size());
-  for (std::size_t i = 0; i < 键.size(); ++i) 文本[i] = 待写文本(键[i]);
+  for (std::size_t i = 0; i < 键.size(); ++i) 文本[i] = 已写文本(键[i]);
   if (std::any_of(文本.begin(), 文本.end(), [](const auto& t) { return !t.has_value(); })) {
     const std::vector<std::optional<std::string>> 读到 = 文档缓存().get_many(键);
     for (std::size_t i = 0; i < 键.size() && i < 读到.size(); ++i) {

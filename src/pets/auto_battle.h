@@ -28,12 +28,17 @@ std::vector<自动方法> ID取自动方法(std::span<const std::int32_t> 战斗
 
 // Stores the method's text under the fighter's key for that many seconds, written behind:
 // the caller (an acknowledged action, every round of every fighter) never waits for the
-// cache. The readers above take a stored text that the cache has not taken yet from the
-// queue, so they answer what was stored last. Writes of one key reach the cache in their
+// cache. The readers above answer a method this process stored from memory until its
+// expiry, so they answer what was stored last and ask the cache only for methods an
+// earlier run stored. Writes of one key reach the cache in their
 // order (a newer text waiting replaces an older one).
 void 写自动方法(std::int32_t 战斗者ID, std::string 文本, std::uint32_t 有效秒);
 // Waits until the cache has taken every stored method (for the tests and the stop).
 void 等待自动方法写完();
+// The readers answer the methods this process stored from memory, until the cache lets
+// them go: a test that removes a method from the cache by hand forgets them here too.
+// Logic executor only.
+void 忘记自动方法();
 
 // Appends 90 19 for the character and, when 宠物ID is not 0, its pet.
 void 宠物_取自动战斗(发送缓冲& 缓冲, std::int32_t 角色ID, std::int32_t 宠物ID);

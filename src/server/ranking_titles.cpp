@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "character/save_cycle.h"
 #include "console/character_changes.h"
 #include "core/config.h"
 #include "core/executor.h"
@@ -20,10 +21,13 @@ using 邮件列表 = std::vector<rankings::排行奖励邮件>;
 
 constexpr std::int32_t k奖励有效天数 = 1;
 
-// Delivers the mail at 下标 and, once it is stored, the next one.
+// Delivers the mail at 下标 and, once it is stored, the next one. A character whose
+// load is under way gets it once the load has ended: the load may have read the stored
+// mailbox already, so the mail goes into the documents it brings.
 void 投递第(std::shared_ptr<const 邮件列表> 邮件们, std::size_t 下标) {
   if (下标 >= 邮件们->size()) return;
   const rankings::排行奖励邮件& 邮件 = (*邮件们)[下标];
+  if (载入进行中(邮件.角色ID)) return 载入结束后(邮件.角色ID, [邮件们, 下标] { 投递第(邮件们, 下标); });
   console::投递邮件(0, 邮件.角色ID, "系统", 邮件.内容, 邮件.附件, k奖励有效天数,
                     [邮件们, 下标](console::改动结果 结果) {
                       if (结果 == console::改动结果::失败) {

@@ -14,6 +14,7 @@
 #include "battle/auto_battle.h"
 #include "battle/round_timer.h"
 #include "battle_fixture.h"
+#include "core/executor.h"
 #include "core/random.h"
 #include "core/text.h"
 #include "net/online_fixture.h"
@@ -108,6 +109,7 @@ class ActionIntake : public net_test::OnlineTest {
   void clear() override {
     OnlineTest::clear();
     等待自动方法写完();
+    if (!core::run_on_logic(忘记自动方法)) 忘记自动方法();
     for (int i = 0; i < kCount; ++i) {
       文档缓存().remove(自动方法键(id(i)));
       文档缓存().remove(自动方法键(pet(i)));

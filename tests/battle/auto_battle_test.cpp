@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "battle/round_timer.h"
+#include "core/executor.h"
 #include "core/text.h"
 #include "core/thread_pool.h"
 #include "online_battle.h"
@@ -99,6 +100,7 @@ class PersonalAutoBattle : public battle_test::OnlineBattle {
   void clear() override {
     OnlineBattle::clear();
     等待自动方法写完();
+    if (!core::run_on_logic(忘记自动方法)) 忘记自动方法();
     for (int i = 0; i < kCount; ++i) {
       文档缓存().remove(自动方法键(id(i)));
       文档缓存().remove(自动方法键(pet(i)));
@@ -183,6 +185,7 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerSubmitsThePlayersThenThePetsAction) {
 TEST_F(PersonalAutoBattle, ACharacterOfASmallIdGetsItsTimerToo) {
   const std::int32_t small = 1 + static_cast<std::int32_t>(getpid() % 9000);
   for (const char* suffix : {"角色", "自动"}) 文档缓存().remove(key(small, suffix));
+  logic([] { 忘记自动方法(); });
   character(small);
   auto& a = online(small);
   net::ConnectionId connection = 0;
@@ -342,6 +345,7 @@ TEST_F(PersonalAutoBattle, TheMethodPacketStoresOnlyTheSendersFighters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     文档缓存().remove(自动方法键(c.actor));
+    logic([] { 忘记自动方法(); });
     ASSERT_TRUE(a.send_packet_hex("80 D8 " + be32(c.actor) + " " + c.tail));
     if (!c.stored) {
       EXPECT_TRUE(a.no_reply_within(500ms));

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/lineups/lineup_helpers.h"
 #include "battle/portrait.h"
 #include "core/config.h"
 #include "core/number_helpers.h"
@@ -279,6 +280,9 @@ TEST_F(Spawners, StarLordsLookLikePlayers) {
     bool suit;
   };
   const Case cases[] = {{69, false}, {70, true}};
+  ASSERT_TRUE(test_support::set_table("装备配置", R"({"沧澜剑":{"index":"武器","level":60,"phase":"水","icon":1302},)"
+                                                R"("追魂剑":{"index":"武器","level":70,"phase":"水","icon":1370},)"
+                                                R"("流云扇":{"index":"武器","level":70,"phase":"火","icon":1470}})"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     test_support::lay_monsters(std::nullopt);
@@ -295,11 +299,14 @@ TEST_F(Spawners, StarLordsLookLikePlayers) {
     EXPECT_EQ(m->integer("头像"), 取头像(3, 1));
     EXPECT_EQ(m->integer("套装"), c.suit ? 取套装外观(外部_取绝对整(c.level), 1, 3) : 0);
     EXPECT_EQ(m->integer("底座"), c.suit ? 取套装底座(3) : 0);
+    // The weapon of the school at the level rounded down to ten.
+    EXPECT_EQ(m->integer("武器"), c.suit ? 1370 : 1302);
     EXPECT_EQ(m->text("对话"), "我乃天界星官天枢星官（" + std::to_string(c.level) +
                                    "级），巡游至此，你一介凡人，怎可挡我去路？#R高于星官29级以上将无法获得奖励。#n#R战斗结束时"
                                    "死亡的角色会受到惩罚。#n[我是来向你挑战的/【天地】天枢星官][我是来观战的/look_on][我是路过的/"
                                    "离开]");
   }
+  test_support::unload_table("装备配置");
   EXPECT_TRUE(shouts().empty()) << "the callers announce star lords";
 
   // A map without walkable points takes no star: the id goes back.

@@ -82,7 +82,7 @@ TEST_F(Enlightenment, FirstBreakthroughIsPricedAsStageTwo) {
   EXPECT_EQ(shown(request(client, "53 02")),
             (std::vector<std::string>{"4D 5A 00 00 00 00 00 00 00 1E FF F7 " + be32(id(0)) +
                                           " 00 04 01 D5 01 01 01 D6 01 01 01 D7 03 00 00 00 00 01 D8 03 00 00 03 E8",
-                                      "FFE7"}));
+                                      "5301", "FFE7"}));
   const 配置表 after = cached(id(0), "角色");
   EXPECT_EQ(after.integer("悟道层数"), 1);
   EXPECT_EQ(after.integer("悟道阶段"), 1);
@@ -113,7 +113,7 @@ TEST_F(Enlightenment, BreakthroughsAlongTheTrack) {
     cache(id(0), "角色", d.dump());
     EXPECT_EQ(shown(request(client, "53 02")),
               (std::vector<std::string>{
-                  track_panel(k.new_layer, k.new_stage, k.left, 取悟道消耗(k.new_layer, k.new_stage)), "FFE7"}));
+                  track_panel(k.new_layer, k.new_stage, k.left, 取悟道消耗(k.new_layer, k.new_stage)), "5301", "FFE7"}));
     const 配置表 after = cached(id(0), "角色");
     EXPECT_EQ(after.integer("悟道层数"), k.new_layer);
     EXPECT_EQ(after.integer("悟道阶段"), k.new_stage);
@@ -148,7 +148,7 @@ TEST_F(Enlightenment, PanelGivesTheInnerElixirItsStartingKeys) {
   test_support::ProtocolClient& client = online(id(0));
   // Layer 0 shows as 1; the price is that of stage 0, priced as stage 2.
   EXPECT_EQ(shown(request(client, "53 00")),
-            (std::vector<std::string>{track_panel(1, 0, 500, 1200),
+            (std::vector<std::string>{track_panel(1, 0, 500, 1200), "5301",
                                       "4D 5A 00 00 00 00 00 00 00 09 B1 80 00 01 03 00 05 00 01"}));
   const 配置表 after = cached(id(0), "角色");
   EXPECT_EQ(after.integer("现有内丹精气点"), 0);
@@ -160,7 +160,7 @@ TEST_F(Enlightenment, PanelGivesTheInnerElixirItsStartingKeys) {
   // Keys that exist are kept.
   角色文档 d = character(id(0), R"("悟道层数":4,"悟道阶段":7,"悟道灵气":9,"内丹层数":5,"内丹介数":5)");
   EXPECT_EQ(shown(request(client, "53 00")),
-            (std::vector<std::string>{track_panel(4, 7, 9, 6760),
+            (std::vector<std::string>{track_panel(4, 7, 9, 6760), "5301",
                                       "4D 5A 00 00 00 00 00 00 00 09 B1 80 01 05 05 00 00 00 00"}));
   EXPECT_EQ(cached(id(0), "角色").integer("内丹介数"), 5);
   EXPECT_EQ(cached(id(0), "角色").integer("内丹层数"), 5);
@@ -173,7 +173,7 @@ TEST_F(Enlightenment, TheGuardIsSharedWithTheInnerElixir) {
   EXPECT_EQ(described(request(client, "B3 D9")), std::vector<std::string>{"1FE5 内丹精气不足，无法突破内丹"});
   EXPECT_TRUE(replies(client, "53 02").empty());
   EXPECT_EQ(cached(id(0), "角色").integer("悟道阶段"), 0);
-  EXPECT_EQ(request(client, "53 02").size(), 2u);
+  EXPECT_EQ(request(client, "53 02").size(), 3u);
   EXPECT_EQ(cached(id(0), "角色").integer("悟道阶段"), 1);
 }
 

@@ -36,7 +36,6 @@ TEST_F(ItemUse, SilentEndsSendNothingAndKeepTheBag) {
       {"a name no row knows", bag_of(slot(41, stack_json("回春散", 5))), 41, 1},
       {"an equipment box, no equipment of its level in the table", bag_of(slot(41, stack_json("完美装备盒子", 5))), 41,
        1},
-      {"冥海霞光: the soul item is not here yet", bag_of(slot(41, stack_json("冥海霞光", 1))), 41, 1},
       {"a stack the bag would not store back", bag_of(slot(41, thin_stack("如意刷道令", 5))), 41, 1},
   };
   const Player p = player(0);

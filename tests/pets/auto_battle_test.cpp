@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
+#include "core/clock.h"
 #include "net/bytes_text.h"
 #include "pet_fixture.h"
 
@@ -29,6 +31,7 @@ TEST_F(AutoBattle, MethodsWithTheDefaultForNone) {
   };
   for (const auto& c : cases) {
     文档缓存().remove(key(id(1), "自动"));
+    logic([] { 忘记自动方法(); });
     if (c.entry) cache(id(1), "自动", *c.entry);
     std::int32_t way = -1, skill = -1;
     logic([&] { ID取自动方法(id(1), way, skill); });
@@ -54,6 +57,31 @@ TEST_F(AutoBattle, OneEntryWithoutAPetTwoWithOne) {
     logic([&] { 宠物_取自动战斗(batch, id(1), c.pet); });
     EXPECT_EQ(payload(batch.取内容()), c.payload) << c.what;
   }
+}
+
+// A fighter that acts every round has its method answered from what this process stored,
+// without a cache request, until the cache would have let it go.
+TEST_F(AutoBattle, AStoredMethodIsAnsweredWithoutTheCacheUntilItExpires) {
+  logic([&] { 写自动方法(id(1), R"({"方式":3,"技能":5})", 60); });
+  等待自动方法写完();
+  文档缓存().remove(key(id(1), "自动"));
+  const struct {
+    const char* what;
+    std::chrono::seconds later;
+    int way, skill;
+  } cases[] = {
+      {"within its time", std::chrono::seconds(59), 3, 5},
+      {"after it", std::chrono::seconds(2), 2, 2},
+  };
+  core::clock::fix(core::clock::now());
+  for (const auto& c : cases) {
+    core::clock::advance(c.later);
+    std::int32_t way = -1, skill = -1;
+    logic([&] { ID取自动方法(id(1), way, skill); });
+    EXPECT_EQ(way, c.way) << c.what;
+    EXPECT_EQ(skill, c.skill) << c.what;
+  }
+  core::clock::release();
 }
 
 }  // namespace

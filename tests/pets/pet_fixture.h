@@ -11,6 +11,7 @@
 
 #include "character/request_fixture.h"
 #include "character/save_cycle.h"
+#include "core/executor.h"
 #include "net/packet_reader.h"
 #include "pets/auto_battle.h"
 #include "support/sample_data.h"
@@ -48,6 +49,7 @@ class PetTest : public character_test::RequestTest {
   void clear() override {
     RequestTest::clear();
     等待自动方法写完();
+    if (!core::run_on_logic(忘记自动方法)) 忘记自动方法();
     for (int i = 0; i < kCount; ++i) 文档缓存().remove(key(id(i), "自动"));
   }
   // A stone set or taken out asks for the character's save, which runs on the pool after

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "character/save_cycle.h"
 #include "console/gm_fixture.h"
 #include "core/config.h"
 #include "core/executor.h"
 #include "support/concurrency.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
 
 namespace ranking_titles_test {
 
@@ -70,6 +72,37 @@ TEST_F(RankingTitleMails, FirstPlacesInAndOutOfTheGameGetTheirBoardsMails) {
   const std::vector<std::pair<std::string, std::string>> expected_offline = {{"恭喜您占据#Y物伤排行榜#R第一名", ""}};
   EXPECT_EQ(awards(stored_mailbox(2)), expected_offline);
   EXPECT_TRUE(stored_mailbox(9).member_names().empty());
+}
+
+// The award reaches a character whose load is under way (it is entering the game) once
+// that load has ended, and only once: the load may already have read the stored mailbox.
+TEST_F(RankingTitleMails, ACharacterLoadingMeanwhileGetsItsMailOnce) {
+  character(2, "榜" + tag_ + "载");
+  const std::string b = std::to_string(id(2));
+  configure(R"({"105":{"1":)" + b + "}}");
+  test_support::StalledGameDatabase stalled(*services_);
+  ASSERT_TRUE(stalled.ok());
+  bool loaded = false;
+  core::run_on_logic([&] { ID创建缓存(b, [&](bool ok) { loaded = ok; }); });
+  core::run_on_logic([] { 称号发送_排行第一(); });
+  // One worker is held by the load; the other reads the award's file first, then this
+  // probe: once the probe is back on the logic executor, the award has been tried.
+  bool probed = false;
+  core::post_worker_then_logic([] {}, [&] { probed = true; });
+  auto on_logic = [](const bool& flag) {
+    bool seen = false;
+    core::run_on_logic([&] { seen = flag; });
+    return seen;
+  };
+  ASSERT_TRUE(test_support::eventually([&] { return on_logic(probed); }));
+  stalled.resume();
+  ASSERT_TRUE(test_support::eventually([&] { return on_logic(loaded); }));
+  auto mails = [&] { return 配置表::from_text(文档缓存().get_text(b + "邮件")).member_names().size(); };
+  ASSERT_TRUE(test_support::eventually([&] { return mails() == 1; }));
+  bool settled = false;
+  core::post_worker_then_logic([] {}, [&] { settled = true; });
+  ASSERT_TRUE(test_support::eventually([&] { return on_logic(settled); }));
+  EXPECT_EQ(mails(), 1u);
 }
 
 // The text of a 5001 tip; "" for another packet.

@@ -26,7 +26,8 @@ bool load_sample_table(std::string_view name) {
   if (!info || info->file.empty()) return false;
   std::string text;
   core::JsonTable table;
-  if (!core::read_text_file(source_dir() + "/sample" + std::string(info->file), text) || !table.parse(text)) {
+  if (!core::read_text_file(source_dir() + "/sample" + std::string(info->file), text) ||
+      !table.parse(text, info->list)) {
     return false;
   }
   core::replace_data_table(info->number, std::move(table));
@@ -36,13 +37,15 @@ bool load_sample_table(std::string_view name) {
 bool set_table(std::string_view name, std::string_view json) {
   const core::DataTableInfo* info = table_info(name);
   core::JsonTable table;
-  if (!info || !table.parse(json)) return false;
+  if (!info || !table.parse(json, info->list)) return false;
   core::replace_data_table(info->number, std::move(table));
   return true;
 }
 
 void unload_table(std::string_view name) {
-  if (const core::DataTableInfo* info = table_info(name)) core::replace_data_table(info->number, core::JsonTable());
+  if (const core::DataTableInfo* info = table_info(name)) {
+    core::replace_data_table(info->number, info->list ? core::JsonTable(boost::json::array()) : core::JsonTable());
+  }
 }
 
 namespace {

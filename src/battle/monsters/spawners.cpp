@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/lineups/lineup_helpers.h"
 #include "battle/monsters/registry.h"
 #include "battle/portrait.h"
 #include "character/document.h"
@@ -141,7 +142,7 @@ bool 怪物类::增加上古万年(std::string_view 名字, std::int32_t 等级,
   外观.天书 = k星天书;
   外观.底座 = 取套装底座(门派);
   外观.套装 = 取套装外观(整级, 性别, 门派);
-  // TODO(battle): 外观.武器 = 取武器外观(整级, 门派) (the weapon look of the level and school)
+  外观.武器 = 取武器外观(整级, 门派);
   外观.头像 = 取头像(门派, 性别);
   return 外观;
 }

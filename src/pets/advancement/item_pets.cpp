@@ -9,13 +9,14 @@
 #include "core/random.h"
 #include "core/trace.h"
 #include "items/item_use_effects.h"
+#include "items/souls/soul_draw.h"
 #include "items/workshop_packets.h"
-#include "session/client_table.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "pets/login_resend.h"
+#include "session/client_table.h"
 
 namespace {
 
@@ -98,15 +99,18 @@ void 鬼宠召唤(net::ConnectionId 连接, 封包读取类&) {
   宠物_初始化宠物(连接, 取角色(角色ID));
 }
 
-void 单个引魂(net::ConnectionId 连接) {
+bool 单个引魂(net::ConnectionId 连接, 背包类& 背包, 发送缓冲& 回复) {
   TRACE_ROUTINE("单个引魂");
-  背包类 背包;
-  if (!背包.打开背包(客户表().取ID(连接))) return;
-  if (背包.取魂窍空位() == 0) {
+  const std::int32_t 格 = 放置魂窍(背包, 外部_取随机数(1, 2), 0, 回复);
+  if (格 == 0) {
     文本提示(连接, "背包不足!");
-    return;
+    return false;
   }
-  // TODO(items): 获得魂窍 (连接, grade 外部_取随机数(1, 2), unique id 外部_取时间戳ID +
-  // 外部_取随机数(1, 999)) into that position after one 冥海霞光 is taken, then 53 04
-  // "phy_power" and the position (u16). Until then the item stays and nothing is sent.
+  追加魂窍界面(回复, 背包);
+  封包写入类 写入;
+  写入.写十六进制("53 04");
+  写入.写文本("phy_power");
+  写入.写短整数(格, true);
+  写入.追加封包到(回复);
+  return true;
 }

@@ -5,8 +5,10 @@
 
 #include <string_view>
 
+#include "character/bag_store.h"
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
+#include "net/send_buffer.h"
 
 // The client's pet claim window (23 A9, window 4E 25) with "#I宠物|" + pet + "(" + label +
 // ")$1#I". Using a chest opens it and takes nothing.
@@ -21,6 +23,9 @@ void 宠物领取界面(net::ConnectionId 连接, std::string_view 宠物名, st
 // B2 D4 01 after their tip.
 void 鬼宠召唤(net::ConnectionId 连接, 封包读取类& 读取);
 
-// Using a 冥海霞光: one soul item in the first free soul position of the bag. Without a
-// free one the tip "背包不足!" and the 冥海霞光 stays.
-void 单个引魂(net::ConnectionId 连接);
+// Using a 冥海霞光, on the item use's bag view (which the caller has already charged and
+// saves after): one blue or pink soul item in the first free soul position, its packets,
+// the store and the empty worn slots, then 53 04 "phy_power" and the position, all in the
+// reply. False without a free position: the tip "背包不足!", and the caller must not
+// save the view, so the 冥海霞光 stays.
+bool 单个引魂(net::ConnectionId 连接, 背包类& 背包, 发送缓冲& 回复);

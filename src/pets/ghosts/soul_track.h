@@ -2,7 +2,7 @@
 // in the character's document ("今日引魂" square → event kind, "引魂位置", "引魂蟠次数",
 // "引魂跃度"), a die the client throws (82 66), the square it lands on resolved (82 6A),
 // and the client's mini-games whose result code it reports (82 6E). The board itself is
-// laid by 重置今日引魂 (items/soul_slots.h) at the daily reset.
+// laid by 重置今日引魂 (items/souls/soul_slots.h) at the daily reset.
 //
 // A throw leaves one square to resolve, and an opened mini-game one result to pay: the
 // connection's slot holds both, so a client that repeats 82 6A or 82 6E gets each event

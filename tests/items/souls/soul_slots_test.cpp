@@ -1,5 +1,5 @@
 // The day's soul-leading board, with the random draws scripted.
-#include "items/soul_slots.h"
+#include "items/souls/soul_slots.h"
 
 #include <gtest/gtest.h>
 
