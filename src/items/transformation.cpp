@@ -109,11 +109,6 @@ std::string 五行文本(std::int32_t 相性) {
   return character::member_of(*core::取数据表(表名), 宠物);
 }
 
-void 追加外观刷新(发送缓冲& 缓冲) {
-  static const 字节集 字节 = 十六进制到字节集(k外观刷新);
-  缓冲.追加(字节);
-}
-
 // What the sender may use: a named item of the card kind, in the bag or the card bag.
 // Anything else (worn equipment, a warehouse item, an empty slot) stays where it is.
 bool 可用作变身卡(std::int32_t 格, const 物品文档& 物品) {
@@ -122,6 +117,11 @@ bool 可用作变身卡(std::int32_t 格, const 物品文档& 物品) {
 }
 
 }  // namespace
+
+void 追加外观刷新(发送缓冲& 缓冲) {
+  static const 字节集 字节 = 十六进制到字节集(k外观刷新);
+  缓冲.追加(字节);
+}
 
 void 变身卡属性(角色文档& 文档, std::string_view 键, std::int32_t 数额, bool 应用) {
   TRACE_ROUTINE("变身卡属性");

@@ -18,6 +18,7 @@
 #include "character/document.h"
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
+#include "net/send_buffer.h"
 
 // Packet 00FA: the slot of the card in the sender's bag (int16: 41-165 the bag,
 // 2001-2500 the card bag) and the target's character id (int32). The target is the
@@ -44,6 +45,10 @@ void 使用变身卡(net::ConnectionId 目标连接, std::int32_t 目标ID, std:
 //     法力 without 悟道), truncated toward zero, and add that share to "附加<key>1";
 //   - any other key changes nothing.
 void 变身卡属性(角色文档& 文档, std::string_view 键, std::int32_t 数额, bool 应用);
+
+// The client's look refresh after a change of 时装: the action A2 21 "equip_fasion" and
+// the fixed frame behind it, as the client expects them byte for byte.
+void 追加外观刷新(发送缓冲& 缓冲);
 
 // Ends the transformation of the character on the connection: its card attributes go
 // back to 0, the card's look back to none unless a fashion was put on meanwhile,

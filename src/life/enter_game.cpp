@@ -51,6 +51,7 @@
 #include "social/gangs/gang_table.h"
 #include "world/appearance_packets.h"
 #include "social/mail/mail_list.h"
+#include "quests/activities/transformation_pen.h"
 #include "quests/main_quest.h"
 #include "quests/task_tracking.h"
 #include "world/map_entry.h"
@@ -203,6 +204,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
   fashion::预载外观(角色ID);
 
   验证时间戳(文档, false);
+  // A disguise of the pen that ran out while away ends on this copy, which the entry
+  // writes back: a change to the cached document would be overwritten by it.
+  变身笔_进入检查(角色ID, 文档);
   const bool 首次进入 = 文档.integer("新手") == 0;
   if (首次进入) 新人上线(连接, 文档);
   计算角色(文档, true);

@@ -7,6 +7,7 @@
 #include "quests/activities/achievements.h"
 #include "quests/activities/activity_lottery.h"
 #include "quests/activities/activity_panel.h"
+#include "quests/activities/demon_record.h"
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/fireworks.h"
 #include "quests/activities/heaven_tower.h"
@@ -16,6 +17,7 @@
 #include "quests/activities/team_dungeons.h"
 #include "quests/activities/underworld_window.h"
 #include "quests/activities/team_vote.h"
+#include "quests/activities/transformation_pen.h"
 #include "quests/bounty_quest.h"
 #include "quests/magic_treasure.h"
 #include "quests/main_quest.h"
@@ -106,6 +108,14 @@ void register_commands() {
 
   // The achievements panel with its first-kill boards.
   表.注册(0x80B4, 成就);
+  // The demon record: a search, the claim of its find, purification of cores, tokens.
+  表.注册(0xB35C, 镇魔录_寻魔);
+  表.注册(0xB35D, 镇魔录_领取内丹);
+  表.注册(0xB35E, 镇魔录_提交内丹);
+  表.注册(0xB362, 镇魔录_购买镇魔令);
+
+  // The transformation pen on oneself or on another player.
+  表.注册(0xB104, 变身笔);
 }
 
 }  // namespace quests

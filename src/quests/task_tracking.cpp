@@ -20,6 +20,7 @@
 #include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/activities/transformation_pen.h"
 #include "quests/task_line.h"
 #include "quests/treasure_digging.h"
 #include "world/dialog_packets.h"
@@ -101,15 +102,22 @@ std::weak_ptr<效验进度> 进行中的效验;
 
 void 效验一人(net::ConnectionId 连接, std::int32_t 角色ID, const std::optional<std::string>& 文本, std::int64_t 现在) {
   // Most lists hold no task with a time at all: those are not even parsed.
-  if (!文本 || 文本->find("任务时间") == std::string::npos) return;
+  if (!文本 || (文本->find("任务时间") == std::string::npos && 文本->find(k变身笔) == std::string::npos)) return;
   任务类 任务;
   任务.打开已读(角色ID, 文本);
   if (!任务.opened()) return;
   std::vector<std::string> 过期;
+  std::optional<任务记录> 变身;
   const 任务文档 全部 = 任务.取所有任务();
   for (const auto& 成员 : 全部.root().get_object()) {
     if (!成员.value().is_object()) continue;
     const 任务记录 记录(成员.value());
+    if (成员.key() == k变身笔 && 变身笔已到期(记录, 现在)) {
+      任务.删任务(成员.key());
+      过期.emplace_back(成员.key());
+      变身 = 记录;
+      continue;
+    }
     if (!记录.has("任务时间") || 现在 < 记录.integer64("任务时间") + k任务时限秒) continue;
     if (任务怪物战斗中(记录, 角色ID)) continue;
     结束任务怪物(记录, 角色ID);
@@ -119,6 +127,7 @@ void 效验一人(net::ConnectionId 连接, std::int32_t 角色ID, const std::op
   // The panel loses a line only for a task that really left the stored list.
   if (过期.empty() || !任务.保存()) return;
   for (const std::string& 名字 : 过期) 清除任务(连接, 名字);
+  if (变身) 变身笔_结束(连接, 角色ID, *变身);
 }
 
 void 效验一段(const std::shared_ptr<效验进度>& 进度) {

@@ -39,6 +39,7 @@
 #include "net/tips.h"
 #include "pets/advancement/ascension.h"
 #include "pets/advancement/mind_method.h"
+#include "quests/activities/demon_record.h"
 #include "quests/activities/dream_entry.h"
 #include "quests/activities/quiz_star.h"
 #include "quests/bounty_quest.h"
@@ -282,9 +283,18 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗进入_修行历练:
       ::战斗进入_修行历练(连接, 动作.NPC);
       break;
-    case 镇魔录_返还界面:  // TODO(quests): 镇魔录_返还界面(连接, 批), then 服务_Send_快速(连接, 批)
-    case 镇魔录_状态界面:  // TODO(quests): 镇魔录_状态界面(连接, 批), then 服务_Send_快速(连接, 批)
+    case 镇魔录_返还界面: {
+      发送缓冲 批;
+      ::镇魔录_返还界面(连接, 批);
+      服务_Send_快速(连接, 批);
       break;
+    }
+    case 镇魔录_状态界面: {
+      发送缓冲 批;
+      ::镇魔录_状态界面(连接, 批);
+      服务_Send_快速(连接, 批);
+      break;
+    }
     case 文曲星_问题信息:
       ::文曲星_问题信息(连接, 动作.文本, 动作.数, 动作.NPC);
       break;
