@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view k已答过 = "#Y你已经答题过了，等待下一个文曲星下凡在次答题吧";
 constexpr std::string_view k已上限 = "#Y你答题次数已上限，等待明天更新后在次答题吧";
 // Settlements a character may make a day.
-constexpr std::int32_t k每日次数 = 3;
+constexpr std::int32_t k答题每日次数 = 3;
 constexpr std::int32_t k每阶段题数 = 3;
 // Seconds the client gives a question or a stage's result.
 constexpr std::int32_t k限时 = 30;
@@ -66,7 +66,7 @@ const boost::json::key_value_pair* 第几题(const boost::json::object& 提纲, 
 // question and where it was asked.
 void 出题(net::ConnectionId 连接, const 角色文档& 文档, std::string_view 标签, std::int32_t 题号,
           const boost::json::object& 提纲) {
-  if (文档.integer("文曲星活跃度") >= k每日次数) {
+  if (文档.integer("文曲星活跃度") >= k答题每日次数) {
     拒绝(连接, k已上限);
     return;
   }
