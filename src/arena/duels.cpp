@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* k应战方无效 = "应战方名字#R不合法#n或应战方#R不在线";
 // The settings dialog of the client (code 97 opens it).
-constexpr std::int32_t k打开窗口 = 97;
+constexpr std::int32_t k生死状打开窗口 = 97;
 // The formats a duel may take.
 constexpr std::array<std::string_view, 3> k对决类型{"1V1", "3V3", "5V5"};
 // A challenge reaches another player's screen: one a second per challenger at most.
@@ -194,7 +194,7 @@ void 生死状_拒绝挑战(net::ConnectionId 连接, 封包读取类& 读取) {
 void 生死状_打开设置(net::ConnectionId 连接) {
   TRACE_ROUTINE("生死状_打开设置");
   发送缓冲 批;
-  取刷新打造(批, "ShengSiSetDlg", k打开窗口);
+  取刷新打造(批, "ShengSiSetDlg", k生死状打开窗口);
   服务_Send_快速(连接, std::move(批));
 }
 

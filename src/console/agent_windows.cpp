@@ -25,7 +25,7 @@ constexpr std::int32_t k代理数 = 20;
 constexpr std::string_view k连接文件 = "/墨川配置/充值连接.json";
 constexpr std::string_view k提示标题 = "温馨提示：";
 
-core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
+core::ConsoleModel& 代理窗模型() { return core::ConsoleModel::instance(); }
 std::string 控件(std::string_view 窗口, std::string_view 名字) { return std::string(窗口) + "." + std::string(名字); }
 std::string 系统(std::string_view 名字) { return 控件(k代理系统窗口, 名字); }
 std::string 订单(std::string_view 名字) { return 控件(k充值订单窗口, 名字); }
@@ -48,16 +48,16 @@ struct 查询结果 {
 };
 
 void 填代理列表(const std::string& 名字) {
-  模型().combo_clear(名字);
-  for (std::int32_t n = 1; n <= k代理数; ++n) 模型().combo_add(名字, "A" + std::to_string(n), n);
-  模型().combo_select(名字, 0);
+  代理窗模型().combo_clear(名字);
+  for (std::int32_t n = 1; n <= k代理数; ++n) 代理窗模型().combo_add(名字, "A" + std::to_string(n), n);
+  代理窗模型().combo_select(名字, 0);
 }
 
 std::string 选中代理(const std::string& 名字) {
-  const int 选中 = 模型().combo_selected(名字);
-  const auto 项 = 模型().combo_items(名字);
+  const int 选中 = 代理窗模型().combo_selected(名字);
+  const auto 项 = 代理窗模型().combo_items(名字);
   if (选中 >= 0 && 选中 < static_cast<int>(项.size())) return 项[static_cast<std::size_t>(选中)].text;
-  return 模型().edit(名字);
+  return 代理窗模型().edit(名字);
 }
 
 // Fills a list from the rows: none keeps the list as it was and shows 无记录.
@@ -71,9 +71,9 @@ bool 填列表(const std::string& 列表, const std::string& 标签, std::string
     message_box(无记录);
     return false;
   }
-  模型().list_clear(列表);
-  for (const auto& 行 : 结果.行) 模型().list_add_row(列表, 行);
-  模型().set_edit(标签, std::string(前缀) + 结果.总数);
+  代理窗模型().list_clear(列表);
+  for (const auto& 行 : 结果.行) 代理窗模型().list_add_row(列表, 行);
+  代理窗模型().set_edit(标签, std::string(前缀) + 结果.总数);
   return true;
 }
 
@@ -91,13 +91,13 @@ void 查账号(core::AccountSql 列表语句, core::AccountSql 计数语句, std
         结果->总数 = 数.text(0, std::size_t{0});
       },
       [结果, 无记录 = std::string(无记录)] {
-        if (填列表(系统("超级列表框1"), 系统("标签1"), "总数：", *结果, 无记录)) 模型().set_value(系统("进度条1"), 100);
+        if (填列表(系统("超级列表框1"), 系统("标签1"), "总数：", *结果, 无记录)) 代理窗模型().set_value(系统("进度条1"), 100);
       });
 }
 
 void 账号查找(const Event&) {
   TRACE_ROUTINE("_按钮_读取数据_被单击");
-  const std::string 文本 = 模型().edit(系统("编辑框1"));
+  const std::string 文本 = 代理窗模型().edit(系统("编辑框1"));
   // Blanks only decide whether the box is empty: a name is looked up as typed.
   if (文本.find_first_not_of(" \t\r\n") == std::string::npos) {
     return 查账号(core::AccountSql::select_agent_accounts, core::AccountSql::count_agent_accounts, {},
@@ -122,7 +122,7 @@ void 行菜单(const Event& 事件) {
 
 // The cookie is shown; the page opens it only when it is an http(s) address.
 void 行双击(const Event& 事件) {
-  const auto 行 = 模型().list_rows(系统("超级列表框1"));
+  const auto 行 = 代理窗模型().list_rows(系统("超级列表框1"));
   if (事件.index < 0 || 事件.index >= static_cast<int>(行.size())) return;
   const auto& 列 = 行[static_cast<std::size_t>(事件.index)];
   const std::string cookie = 列.size() > kCookie列 ? 列[kCookie列] : std::string();
@@ -148,8 +148,8 @@ void 查询订单(const Event&) {
       },
       [结果] {
         if (!填列表(订单("超级列表框1"), 订单("标签1"), "订单总数：", *结果, "没有充值记录")) return;
-        模型().set_value(订单("进度条1"), 100);
-        模型().set_edit(订单("标签4"), "总金额：" + 金额文本(结果->金额));
+        代理窗模型().set_value(订单("进度条1"), 100);
+        代理窗模型().set_edit(订单("标签4"), "总金额：" + 金额文本(结果->金额));
       });
 }
 
@@ -181,7 +181,7 @@ void 清空订单(const Event&) {
 
 void 载入连接框() {
   const core::TableSnapshot 表 = core::取数据表("充值连接");
-  for (std::int32_t n = 1; n <= k代理数; ++n) 模型().set_edit(连接("连接" + std::to_string(n)), 表->text(连接路径(n)));
+  for (std::int32_t n = 1; n <= k代理数; ++n) 代理窗模型().set_edit(连接("连接" + std::to_string(n)), 表->text(连接路径(n)));
 }
 
 // The file is read again first, so keys other than the twenty links survive; the boxes
@@ -189,7 +189,7 @@ void 载入连接框() {
 void 保存连接(const Event&) {
   TRACE_ROUTINE("_按钮1_被单击");
   std::array<std::string, k代理数> 链接;
-  for (std::int32_t n = 1; n <= k代理数; ++n) 链接[static_cast<std::size_t>(n - 1)] = 模型().edit(连接("连接" + std::to_string(n)));
+  for (std::int32_t n = 1; n <= k代理数; ++n) 链接[static_cast<std::size_t>(n - 1)] = 代理窗模型().edit(连接("连接" + std::to_string(n)));
   auto 成功 = std::make_shared<bool>(false);
   run_on_worker(
       [链接, 成功] {
@@ -211,7 +211,7 @@ constexpr std::string_view k教程 =
     "4. 把代理编号加入账号数据库的注册码表 zhucema。";
 
 void 定义窗口() {
-  auto& m = 模型();
+  auto& m = 代理窗模型();
   m.define_window(k代理系统窗口, "代理系统");
   m.define(系统("查找标签"), ControlKind::label, "请输入要查找的账号：");
   m.define(系统("编辑框1"), ControlKind::edit);
@@ -293,7 +293,7 @@ void 创建代理窗口() {
 
 void 打开代理系统() {
   TRACE_ROUTINE("打开代理系统");
-  模型().set_edit(系统("标签4"), 模型().edit(std::string(core::kMainWindow) + ".编辑框1"));
+  代理窗模型().set_edit(系统("标签4"), 代理窗模型().edit(std::string(core::kMainWindow) + ".编辑框1"));
   open_window(k代理系统窗口);
 }
 
