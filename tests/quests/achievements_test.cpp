@@ -17,7 +17,7 @@
 #include "support/system_log.h"
 #include "world/frames.h"
 
-namespace {
+namespace achievements_test {
 
 using namespace std::chrono_literals;
 using net_test::be32;
@@ -174,4 +174,4 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   EXPECT_TRUE(database.restore());
 }
 
-}  // namespace
+}  // namespace achievements_test

@@ -17,7 +17,7 @@
 #include "world/frames.h"
 #include "world/option_requests.h"
 
-namespace {
+namespace quiz_star_test {
 
 using net_test::be32;
 using net_test::commands_of;
@@ -289,4 +289,4 @@ TEST_F(QuizStar, EmptyOutlineSendsNothing) {
   EXPECT_EQ(document(p).integer("文曲星ID"), 0);
 }
 
-}  // namespace
+}  // namespace quiz_star_test
