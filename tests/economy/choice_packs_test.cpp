@@ -12,6 +12,7 @@
 #include "carried_pets.h"
 #include "option_fixture.h"
 #include "support/sample_data.h"
+#include "world/frames.h"
 
 namespace {
 
@@ -99,12 +100,39 @@ TEST_F(ChoicePacks, APetPackGivesThePetOfTheOptionForOnePack) {
 }
 
 TEST_F(ChoicePacks, TheTopPetPackAnswersItsNumberedNames) {
-  // No dialog of the sample offers "笛舞1": the server offers it here as a dialog would.
+  // Chosen from the pack's own dialog; the 元灵 pack beside it stays.
   const Player p = holding(bag_of(slot(41, stack_json("自选元灵礼包", 1)) + "," + slot(42, stack_json("自选顶级宠物礼包", 1))));
-  offer(p, "笛舞1");
+  use_pack(p, 42);
   choose(p, "笛舞1");
   EXPECT_EQ(items(p), std::vector<std::string>{"41 自选元灵礼包"});
   EXPECT_EQ(pets(p), std::vector<std::string>{"笛舞1"});
+}
+
+// Each pack's dialog offers only choices its own handler takes: the top pet pack's
+// numbered names (the bare ones are the 元灵 pack's), no 跳跳兔 in the zodiac pack (no
+// handler takes it), and all ten 仙元 pets.
+TEST_F(ChoicePacks, APackDialogOffersTheChoicesOfItsOwnHandler) {
+  const struct {
+    const char* pack;
+    std::vector<const char*> offered;
+    std::vector<const char*> not_offered;
+  } cases[] = {
+      {"自选顶级宠物礼包", {"[齐天大圣/齐天大圣1]", "[笛舞/笛舞1]", "[混沌/混沌1]"}, {"[笛舞/笛舞]"}},
+      {"十二生肖礼包", {"[伶俐鼠]", "[威威虎][花花蛇]", "[招财猪]"}, {"[跳跳兔]"}},
+      {"自选仙元礼包",
+       {"[净瓶][无名][斗战胜佛][苍穹][关羽][吕布][赵云][张飞][诸葛亮][司马懿][让我想想/离开]"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pack);
+    const Player p = holding(bag_of(slot(41, stack_json(c.pack, 1))));
+    const auto packets = use(p, 41, 1);
+    ASSERT_EQ(commands_of(packets), "2037");
+    const std::string dialog = payload(packets.front());
+    // A text's GBK bytes without the length byte of text8.
+    auto bytes = [](const char* text) { return world_test::text8(text).substr(3); };
+    for (const char* option : c.offered) EXPECT_NE(dialog.find(bytes(option)), std::string::npos) << option;
+    for (const char* option : c.not_offered) EXPECT_EQ(dialog.find(bytes(option)), std::string::npos) << option;
+  }
 }
 
 TEST_F(ChoicePacks, APetPackStaysWhenThePetCannotBeGiven) {
