@@ -109,8 +109,8 @@ TEST_F(ChoicePacks, TheTopPetPackAnswersItsNumberedNames) {
 }
 
 // Each pack's dialog offers only choices its own handler takes: the top pet pack's
-// numbered names (the bare ones are the 元灵 pack's), no 跳跳兔 in the zodiac pack (no
-// handler takes it), and all ten 仙元 pets.
+// numbered names (the bare ones are the 元灵 pack's) and no 跳跳兔 in the zodiac pack (no
+// handler takes it). The 仙元 dialog offers the four pets its text names.
 TEST_F(ChoicePacks, APackDialogOffersTheChoicesOfItsOwnHandler) {
   const struct {
     const char* pack;
@@ -120,7 +120,7 @@ TEST_F(ChoicePacks, APackDialogOffersTheChoicesOfItsOwnHandler) {
       {"自选顶级宠物礼包", {"[齐天大圣/齐天大圣1]", "[笛舞/笛舞1]", "[混沌/混沌1]"}, {"[笛舞/笛舞]"}},
       {"十二生肖礼包", {"[伶俐鼠]", "[威威虎][花花蛇]", "[招财猪]"}, {"[跳跳兔]"}},
       {"自选仙元礼包",
-       {"[净瓶][无名][斗战胜佛][苍穹][关羽][吕布][赵云][张飞][诸葛亮][司马懿][让我想想/离开]"}, {}},
+       {"[净瓶][无名][斗战胜佛][苍穹][让我想想/离开]"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pack);

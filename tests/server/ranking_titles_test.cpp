@@ -106,7 +106,7 @@ TEST_F(RankingTitleMails, ACharacterLoadingMeanwhileGetsItsMailOnce) {
 }
 
 // The text of a 5001 tip; "" for another packet.
-std::string tip_of(const 字节集& packet) {
+std::string title_tip_of(const 字节集& packet) {
   封包读取类 r(packet);
   r.跳过(10);
   if (r.读短整数() != 0x5001) return "";
@@ -155,7 +155,7 @@ TEST_F(RankingTitleCleanUp, HoldersLoseTheSevenTitlesAndKeepTheOthers) {
   const std::vector<字节集> got = drain(holder);
   std::vector<std::string> tips;
   for (const 字节集& p : got) {
-    if (!tip_of(p).empty()) tips.push_back(tip_of(p));
+    if (!title_tip_of(p).empty()) tips.push_back(title_tip_of(p));
   }
   EXPECT_EQ(tips, (std::vector<std::string>{"您的称号#Y震古烁今#R过期#n了", "您的称号#Y战力无双#R过期#n了"}));
   const std::string commands = net_test::commands_of(got);
