@@ -149,15 +149,16 @@ TEST_F(TeamChallenges, SevenKillTakesOneUnitANamingThenFights) {
   EXPECT_EQ(b.integer("//46.0.203"), 5) << "a fourth position is not read";
 }
 
-// A position without a unit for each naming, a slot outside the bag, a short list or a
-// member already fighting: nothing leaves the bag and no battle starts.
+// A position without a unit for each naming, a slot outside the bag, a short list, a
+// stack the bag could not store back lowered (48: its group "0" is short) or a member
+// already fighting: nothing leaves the bag and no battle starts.
 TEST_F(TeamChallenges, SevenKillChecksEverythingBeforeItTakes) {
   const std::string bag = R"({"45":)" + stack_json(kTally, 3) + R"(,"47":)" + stack_json(kTally, 1) +
-                          R"(,"30":)" + stack_json(kTally, 3) + "}";
+                          R"(,"30":)" + stack_json(kTally, 3) + R"(,"48":{"0":{"1":"七杀剑符","203":3}}})";
   for (int n = 0; n < 2; ++n) set(n);
   cache(id(0), "背包", bag);
   team({0, 1});
-  for (const char* positions : {"45|46|47", "45|47", "47|47|45", "45|45|30", "45|45|166", "45|45|x", ""}) {
+  for (const char* positions : {"45|46|47", "45|47", "47|47|45", "45|45|30", "45|45|166", "45|45|x", "", "48|48|45"}) {
     SCOPED_TRACE(positions);
     send(0, hand_in(positions));
     EXPECT_TRUE(received(p(0)).empty());

@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/bag_units.h"
 #include "items/item_packet.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -83,7 +84,9 @@ void 七杀_七杀任务(net::ConnectionId 连接, 封包读取类& 读取) {
   背包类 袋;
   if (!袋.打开背包(客户表().取ID(连接))) return;
   for (const auto& [格, 件数] : 交付) {
-    if (袋.取物品(格).integer("//0.203") < 件数) return;
+    // A lowered stack the bag would not store back would leave the units where they are.
+    const 物品文档 物品 = 袋.取物品(格);
+    if (物品.integer("//0.203") < 件数 || !可扣除件数(物品, 件数)) return;
   }
 
   // One unit a naming, a slot packet a unit, as the client counts them down.
