@@ -11,26 +11,9 @@ CREATE TABLE IF NOT EXISTS `时装` (
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
 
-CREATE TABLE IF NOT EXISTS `特效` (
-  `id` INT NOT NULL,
-  `data` MEDIUMTEXT NULL,
-  `穿戴` VARCHAR(64) NOT NULL DEFAULT '',
-  PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
-
-CREATE TABLE IF NOT EXISTS `跟宠` (
-  `id` INT NOT NULL,
-  `data` MEDIUMTEXT NULL,
-  `穿戴` VARCHAR(64) NOT NULL DEFAULT '',
-  PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
-
-CREATE TABLE IF NOT EXISTS `队标` (
-  `id` INT NOT NULL,
-  `data` MEDIUMTEXT NULL,
-  `穿戴` VARCHAR(64) NOT NULL DEFAULT '',
-  PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=gbk COLLATE=gbk_chinese_ci;
+CREATE TABLE IF NOT EXISTS `特效` LIKE `时装`;
+CREATE TABLE IF NOT EXISTS `跟宠` LIKE `时装`;
+CREATE TABLE IF NOT EXISTS `队标` LIKE `时装`;
 
 -- The custom pieces: zidingyi the store (position -> piece record), chuandai the worn
 -- set (equipment position -> piece record), both JSON.
