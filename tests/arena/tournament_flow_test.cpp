@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 constexpr std::int32_t kCity = 5000;  // 天墉城
 constexpr std::int32_t kNpc = 16380;  // the tournament NPC there, at (96, 60)
 constexpr const char* kSignUp = "参加试道大会";
-constexpr const char* kLate = "#R试道大会#n报名时间已过，下次试道开启后再来吧！";
-constexpr const char* kWin = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
-constexpr const char* kLoss = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
+constexpr const char* kLateText = "#R试道大会#n报名时间已过，下次试道开启后再来吧！";
+constexpr const char* kWinText = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
+constexpr const char* kLossText = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
 // Enough health to outlast any round, and faster than the 元魔.
 constexpr const char* kFit = R"(,"最大气血":1000000,"气血储备":1000000,"速度":50000)";
 
@@ -200,7 +200,7 @@ TEST_F(TournamentFlow, ATeamVotesInAndAFledDemonFightSendsWhoIsLeftToTown) {
   ASSERT_NO_FATAL_FAILURE(reach(1));
   drain();
   ASSERT_NO_FATAL_FAILURE(pick(*c[3], kNpc, kSignUp));
-  for (int i : {3, 4}) EXPECT_TRUE(has(received(*c[i]), tip(kLate))) << i;
+  for (int i : {3, 4}) EXPECT_TRUE(has(received(*c[i]), tip(kLateText))) << i;
   EXPECT_EQ(where(3).地图, kCity);
 
   // The team meets a 元魔 and every member flees. A member who flees steps away from its
@@ -343,12 +343,12 @@ TEST_F(TournamentFlow, ASideThatFleesLosesAndBothSidesAreTold) {
   EXPECT_EQ(entry(70, staying), (Entry{1, 0, 1}));
   EXPECT_EQ(doc(0).integer("对决值"), -1);
   const Packets lost = received(*c[0]);
-  EXPECT_TRUE(has(lost, tip(kLoss)));
+  EXPECT_TRUE(has(lost, tip(kLossText)));
   EXPECT_TRUE(has(lost, stage_packet(0, -1, 0)));
   for (int i : {1, 2}) {
     EXPECT_EQ(doc(i).integer("对决值"), 1) << i;
     const Packets won = received(*c[i]);
-    EXPECT_TRUE(has(won, tip(kWin))) << i;
+    EXPECT_TRUE(has(won, tip(kWinText))) << i;
     EXPECT_TRUE(has(won, stage_packet(0, 1, 0))) << i;
   }
 }
