@@ -56,6 +56,14 @@ void 收回在线称谓们(const 称谓收回& 收回) {
   }
 }
 
+void 收回离线持有称谓(const 称谓收回& 收回, std::int32_t 角色ID) {
+  角色文档 文档 = 取角色(角色ID);
+  if (!持有(收回, 文档)) return;
+  for (std::string_view 称谓 : 收回.称谓们) 删除称谓(文档, 称谓);
+  if (收回.重算离线加成) 计算称号加成(文档);
+  if (置角色(文档)) 记下离线缓存(角色ID);
+}
+
 // One offline row: the text read and the text to write.
 struct 离线行 {
   std::int32_t 角色ID = 0;
@@ -90,6 +98,12 @@ void 收回称谓(const 称谓收回& 收回) {
         auto 待写 = std::make_shared<std::vector<离线行>>();
         for (离线行& 行 : *行表) {
           if (行.角色ID == 0 || 客户表().ID取客户(行.角色ID) != 0 || 载入进行中(行.角色ID)) continue;
+          // Out of the game but still held (its logout's save has not let it go): the held
+          // copy is what the save writes, so the change goes there.
+          if (文档缓存().held(行.角色ID)) {
+            收回离线持有称谓(收回, 行.角色ID);
+            continue;
+          }
           const std::optional<std::string> 保留 = 待写文本(行.角色ID, k角色后缀);
           角色文档 文档 = 角色文档::from_text(保留 ? *保留 : 行.原文);
           if (!持有(收回, 文档)) continue;
