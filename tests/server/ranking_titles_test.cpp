@@ -13,9 +13,8 @@
 #include "console/gm_fixture.h"
 #include "core/config.h"
 #include "core/executor.h"
-#include "core/thread_pool.h"
 #include "support/concurrency.h"
-#include "support/outages.h"
+#include "support/stalled_cache.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
 
@@ -184,7 +183,6 @@ TEST_F(RankingTitleCleanUp, HoldersLoseTheSevenTitlesAndKeepTheOthers) {
 // that starts the clean-up, and let go once both online passes have run. A holder is then
 // told as an online holder once it is in the game; anyone else gets nothing.
 TEST_F(RankingTitleCleanUp, AnEntryLoadingThroughTheCleanUpLosesTheTitlesOnceIn) {
-  using namespace std::chrono_literals;
   struct Case {
     const char* what;
     const char* worn;
@@ -197,19 +195,8 @@ TEST_F(RankingTitleCleanUp, AnEntryLoadingThroughTheCleanUpLosesTheTitlesOnceIn)
       {"a holder", "震古烁今", R"({"震古烁今":"震古烁今","门派":"弟子"})", {"您的称号#Y震古烁今#R过期#n了"}, "", 2},
       {"not a holder", "弟子", R"({"门派":"弟子"})", {}, "弟子", 1},
   };
-  ASSERT_TRUE(文档缓存().wait_written(10s));
-  test_support::TcpRelay memcached(services_->cache_port);
-  ASSERT_TRUE(文档缓存().open("127.0.0.1", memcached.port()));
-  ASSERT_TRUE(core::线程池().创建(2, 2));
-  struct Restore {
-    test_support::TcpRelay& relay;
-    const std::string& direct;
-    ~Restore() {
-      relay.resume();
-      core::线程池().停止(1);
-      文档缓存().open("127.0.0.1", direct);
-    }
-  } restore{memcached, services_->cache_port};
+  test_support::StalledDocumentCache memcached(services_->cache_port);
+  ASSERT_TRUE(memcached.ok());
   // Once back on the logic executor, every worker task posted before has run, except the
   // held load's (the other worker runs them in order).
   auto workers_settled = [] {
