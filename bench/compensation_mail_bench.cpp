@@ -13,8 +13,10 @@
 // causes, as the players' requests would feel it), beside idle_longest_logic_wait_ms,
 // the same probe for 5 s without a send (the machine's own delays).
 //
-// BM_在线一片: the logic task of one slice whose 500 characters are all in the game
-// (投递多人邮件 as the send calls it), timed inside the executor.
+// BM_在线一片: one slice whose 500 characters are all in the game (投递多人邮件 as the
+// send calls it, no stored mailbox to write), from the call to its end with nothing else
+// on the executor: what the slice costs the executor in all, spread over its tasks of 50
+// characters.
 //
 // Needs the test MariaDB and Memcached (GAME_DB_*, GAME_CACHE_PORT).
 //   build/bench/bench_compensation_mail_bench
@@ -274,18 +276,17 @@ void BM_在线一片(benchmark::State& state) {
   std::vector<std::int32_t> ids;
   for (int i = 0; i < kSlice; ++i) ids.push_back(kFirstId + i);
   for (auto _ : state) {
-    std::promise<void> ended;
-    Clock::duration took{};
+    std::promise<Clock::duration> ended;
     core::run_on_logic([&] {
       // Every iteration meets the mailboxes of five mails.
       for (const std::int32_t id : ids) 文档缓存().set_document(std::to_string(id) + "邮件", mailbox(id));
       const auto start = Clock::now();
       console::投递多人邮件(ids, "全服补偿", "全服补偿", "#I金元宝|金元宝#r100#I", 1,
-                          [&ended](std::int32_t, std::vector<std::int32_t>) { ended.set_value(); });
-      took = Clock::now() - start;
+                          [&ended, start](std::int32_t, std::vector<std::int32_t>) {
+                            ended.set_value(Clock::now() - start);
+                          });
     });
-    ended.get_future().wait();
-    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    state.SetIterationTime(std::chrono::duration<double>(ended.get_future().get()).count());
   }
   收拾();
 }
