@@ -9,6 +9,7 @@
 (() => {
   const MAIN = '启动窗口';
   const LOG_LINES = 1000;  // lines each log box keeps, newest last
+  const TYPING_PAUSE = 300;  // ms without a key before typed text goes to the server
   const BUTTONS = {
     ok_cancel: [['确定', 'ok'], ['取消', 'cancel']],
     yes_no: [['是', 'yes'], ['否', 'no']],
@@ -85,7 +86,7 @@
     const body = { window: c.window, control: c.name, event };
     if (value !== undefined) body.value = value;
     // A refused event changed nothing: show the control as the server has it.
-    post('api/event', body).then((ok) => { if (!ok) refresh(c.window, c.name); });
+    return post('api/event', body).then((ok) => { if (!ok) refresh(c.window, c.name); });
   }
 
   function closeCurrent() {
@@ -350,9 +351,13 @@
       case 'combo':
         wrap = make('label', { className: 'field' });
         wrap.append(make('span', { textContent: c.name }));
-        el = make('select');
-        el.addEventListener('change', () => fire(c, 'select', el.selectedIndex));
-        wrap.append(el);
+        if (bound(c, 'change')) {
+          el = editableCombo(c, wrap);
+        } else {
+          el = make('select');
+          el.addEventListener('change', () => fire(c, 'select', el.selectedIndex));
+          wrap.append(el);
+        }
         break;
       case 'list':
         wrap = el = make('table', { className: 'list' });
@@ -417,6 +422,35 @@
     return wrap;
   }
 
+  // A combo that takes typed text (the server binds its "change"): the text box the
+  // operator types in, and beside it the list to choose from, which the server may refill
+  // from the text. The browser's own suggestions (a datalist) are not used: they hide every
+  // item that does not contain the typed text, and the server lists by rules of its own
+  // (a name's reading, say). The text goes once typing pauses, or at once on Enter or on
+  // leaving the box; the events of one combo reach the server one after the other, so a
+  // list never comes back for an older text than the last one typed.
+  function editableCombo(c, wrap) {
+    const el = make('input', { type: 'text', autocomplete: 'off' });
+    const list = make('select', { className: 'combo-list' });
+    let queue = Promise.resolve();
+    let timer = 0;
+    const send = (event, value) => { queue = queue.then(() => fire(c, event, value)); };
+    const typed = () => {
+      clearTimeout(timer);
+      if (el.value === el.dataset.sent) return;
+      el.dataset.sent = el.value;
+      send('change', el.value);
+    };
+    el.addEventListener('input', () => {
+      clearTimeout(timer);
+      timer = setTimeout(typed, TYPING_PAUSE);
+    });
+    el.addEventListener('change', typed);
+    list.addEventListener('change', () => send('select', list.selectedIndex));
+    wrap.append(el, list);
+    return el;
+  }
+
   function update(c) {
     const el = $(c.name);
     if (!el) return renderWindow();
@@ -444,11 +478,18 @@
         el.disabled = disabled;
         wrap.querySelector('.caption').textContent = c.text || c.name;
         break;
-      case 'combo':
-        el.replaceChildren(...(c.items || []).map((item) => make('option', { textContent: item.text })));
-        el.selectedIndex = c.selected;
-        el.disabled = disabled;
+      case 'combo': {
+        let list = el;
+        if (el.tagName === 'INPUT') {
+          if (document.activeElement !== el) el.value = el.dataset.sent = c.text;
+          el.disabled = disabled;
+          list = wrap.querySelector(':scope > select.combo-list');
+        }
+        list.replaceChildren(...(c.items || []).map((item) => make('option', { textContent: item.text })));
+        list.selectedIndex = c.selected;
+        list.disabled = disabled;
         break;
+      }
       case 'list': {
         const head = el.tHead;
         head.replaceChildren();

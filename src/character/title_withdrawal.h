@@ -24,6 +24,8 @@ struct 称谓收回 {
 // the worker pool and their rows rewritten there, each only while it still holds the text
 // read (a character that came or went meanwhile is left to the online pass). Then the
 // online pass runs again for whoever is in the game at that moment, so one that entered
-// during the offline pass loses them too. Nobody else is touched or written. Logic executor; 收回.称谓们 must
-// outlive the run (a static list).
+// during the offline pass loses them too. A holder whose load is under way meanwhile
+// loses them once the load has ended, from the copy it brought: told as an online holder
+// when it entered, its row rewritten when the entry failed. Nobody else is touched or
+// written. Logic executor; 收回.称谓们 must outlive the run (a static list).
 void 收回称谓(const 称谓收回& 收回);

@@ -10,6 +10,7 @@
 #include "arena/schedule.h"
 #include "arena/stage_packet.h"
 #include "arena/tournament.h"
+#include "character/document.h"
 #include "console/config_editor.h"
 #include "console/config_window.h"
 #include "console/monitor_window.h"
@@ -17,7 +18,12 @@
 #include "core/console_model.h"
 #include "core/time_helpers.h"
 #include "server/scheduled_jobs.h"
-#include "tournament_fixture.h"
+#include "character/save_cycle.h"
+#include "support/concurrency.h"
+#include "support/sample_data.h"
+#include "support/monster_registry.h"
+#include "battle/monsters/registry.h"
+#include "schedule_fixture.h"
 
 namespace arena_test {
 
@@ -32,80 +38,6 @@ constexpr const char* kRegistration =
 constexpr const char* kInvasion = "#Y试道大会#n已进入#R元魔入侵#n阶段!各位道友请大显神通驱逐元魔！";
 constexpr const char* kPreparation = "#Y试道大会#n已进入#R巅峰准备#n阶段，准备时间#R2分钟";
 constexpr const char* kDuels = "#Y试道大会#n已进入#R巅峰对决#n阶段,今晚的试道大会谁会夺魁，请各位道友拭目以待!";
-
-class Schedule : public TournamentTest {
- protected:
-  void SetUp() override {
-    TournamentTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    console::use_timer_pool(&timers_pool_.pool);
-    at(2026, 12, 16, 20, 0, 0);
-    logic([] {
-      console::clear_handlers();
-      console::创建启动窗口({});
-      console::创建配置窗口();
-      试道初始化();
-    });
-    core::ConsoleModel::instance().set_window_open(console::k配置窗口, true);
-    server::set_shout_observer([this](std::int32_t channel, std::string_view text) {
-      if (channel == 19) shouts_.emplace_back(text);
-    });
-    ready_ = true;
-  }
-  void TearDown() override {
-    if (ready_) {
-      server::set_shout_observer({});
-      logic([] {
-        结束试道();
-        console::set_timer(core::kMainWindow, k试道时钟, 0);
-        console::set_timer(core::kMainWindow, k世道刷新, 0);
-        console::clear_handlers();
-        试道初始化();
-      });
-      console::use_timer_pool(nullptr);
-      core::ConsoleModel::instance().reset();
-    }
-    TournamentTest::TearDown();
-  }
-  void click(const std::string& window, const std::string& control) {
-    console::Outcome out;
-    logic([&] { out = console::run_event({window, control, "click", {}}); });
-    EXPECT_EQ(out.status, 200) << control << " " << out.error;
-  }
-  void boxes(const std::vector<std::string>& config, const std::vector<std::string>& start) {
-    auto& m = core::ConsoleModel::instance();
-    const std::string_view names[] = {k报名框, k元魔框, k准备框, k对决框};
-    logic([&] {
-      for (std::size_t i = 0; i < config.size(); ++i) m.set_edit(console::配置窗口控件(names[i]), config[i]);
-      for (std::size_t i = 0; i < start.size(); ++i) m.set_edit(names[i], start[i]);
-    });
-  }
-  // Moves the clock a second at a time, as the timers would see it.
-  void seconds(int n) {
-    for (int i = 0; i < n; ++i) {
-      core::clock::fix(core::clock::now() + 1s);
-      timers_pool_.advance(1s);
-    }
-  }
-  int stage() {
-    int s = 0;
-    logic([&] { s = 试道阶段().阶段; });
-    return s;
-  }
-  int flag() {
-    int f = 0;
-    logic([&] { f = 试道日程().报名标志; });
-    return f;
-  }
-  std::string box(std::string_view name) { return core::ConsoleModel::instance().edit(name); }
-  bool enabled(const std::string& name) { return core::ConsoleModel::instance().enabled(name); }
-  bool armed(std::int32_t id) {
-    return timers_pool_.pool.有计时(core::计时键{core::计时类别::活动, id});
-  }
-
-  std::vector<std::string> shouts_;
-  bool ready_ = false;
-};
 
 TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   fielded(0, 75);
@@ -169,6 +101,70 @@ TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), battle_test::payloads(b).at(0)), seen.end());
 }
 
+// The default boxes: the notice at 30 s, registration at 60, the stages at 660, 2460 and
+// 2580, the end at the first tick of the clock that finds all four boxes at 0, 6181 s
+// after the start.
+TEST_F(Schedule, TheDefaultBoxesTimeTheTournament) {
+  click(std::string(core::kMainWindow), std::string(k试道按钮));
+  struct Step {
+    int at;            // seconds after the start
+    int stage;         // the stage from then on
+    int before_stage;  // the stage a second earlier
+    int flag;          // 试道报名标志 from then on
+  };
+  const Step steps[] = {{60, 0, 0, 1}, {660, 1, 0, 1}, {2460, 2, 1, 1}, {2580, 3, 2, 1}, {6181, 0, 3, 0}};
+  int now = 0;
+  seconds(29);
+  EXPECT_TRUE(shouts_.empty());
+  seconds(1);
+  now = 30;
+  EXPECT_EQ(shouts_, std::vector<std::string>{kAnnounce});
+  for (const Step& step : steps) {
+    seconds(step.at - 1 - now);
+    EXPECT_EQ(stage(), step.before_stage) << step.at - 1;
+    if (step.at == 60) {
+      EXPECT_EQ(flag(), 0);
+    }
+    seconds(1);
+    now = step.at;
+    EXPECT_EQ(stage(), step.stage) << step.at;
+    EXPECT_EQ(flag(), step.flag) << step.at;
+  }
+  EXPECT_EQ(shouts_.back(), kDuels);
+  EXPECT_EQ(box(k对决框), "3600");
+  EXPECT_TRUE(enabled(std::string(k试道按钮)));
+}
+
+// Stage 1 sends four waves of 元魔 onto the field at once and one more every minute; the
+// preparation takes them all away.
+TEST_F(Schedule, TheInvasionSpawnsFourWavesThenOneAMinute) {
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+  test_support::MonsterRegistryScope kept;
+  test_support::lay_monsters(std::nullopt);
+  auto on_field = [&] {
+    std::size_t n = 0;
+    logic([&] { n = 怪物注册表().怪物数(); });
+    return n;
+  };
+  boxes({"5", "130", "5"}, {});
+  click(std::string(core::kMainWindow), std::string(k试道按钮));
+  seconds(65);
+  ASSERT_EQ(stage(), 1);
+  // Each wave is ten tries on the field's points.
+  EXPECT_EQ(on_field(), 40u);
+  seconds(59);
+  EXPECT_EQ(on_field(), 40u);
+  seconds(1);
+  EXPECT_EQ(on_field(), 50u);
+  seconds(60);
+  EXPECT_EQ(on_field(), 60u);
+  seconds(10);
+  ASSERT_EQ(stage(), 2);
+  EXPECT_EQ(on_field(), 0u);
+  seconds(60);
+  EXPECT_EQ(on_field(), 0u) << "no wave after the invasion";
+}
+
 TEST_F(Schedule, ABoxThatIsNoNumberLetsItsStageFollowAtOnce) {
   boxes({"abc", "5", "5"}, {});
   click(std::string(core::kMainWindow), std::string(k试道按钮));
@@ -208,13 +204,27 @@ TEST_F(Schedule, TheGmTestPacketCarriesTheDebugCounter) {
 }
 
 TEST_F(Schedule, RegistrationTakesTheTournamentTitlesFromHoldersOnlineAndOff) {
+  // 试道勇者 gave 10 of the offline row's 12: its row keeps the 门派 title's 2.
+  ASSERT_TRUE(test_support::set_table("称号附加", R"({"试道勇者":{"所相":10,"所属":4},"门派":{"所相":2}})"));
   enter(0, R"("等级":75,"称谓":"试道王者","所有称谓":{"试道王者":"试道王者","门派":"弟子"})");
   enter(1, R"("等级":75,"称谓":"弟子","所有称谓":{"门派":"弟子"})");
   const int offline = id(2);
-  ASSERT_TRUE(sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(offline)));
-  ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, 角色) VALUES (" + std::to_string(offline) + ", 'x" +
-                         std::to_string(offline) + "', '{\"ID\":" + std::to_string(offline) +
-                         ",\"名字\":\"x\",\"称谓\":\"试道勇者\",\"所有称谓\":{\"试道勇者\":\"试道勇者\"}}')"));
+  const int untouched = id(3);
+  auto store = [&](int who, const std::string& members) {
+    ASSERT_TRUE(sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(who)));
+    ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, 角色) VALUES (" + std::to_string(who) + ", 'x" +
+                           std::to_string(who) + "', '{\"ID\":" + std::to_string(who) + ",\"名字\":\"x\"," +
+                           members + "}')"));
+  };
+  store(offline, R"("称谓":"试道勇者","所有称谓":{"试道勇者":"试道勇者","门派":"弟子"},"附加称号金":12,"附加敏捷":4)");
+  // Holds the title's name in another member only: found by the query, written by nobody.
+  store(untouched, R"("称谓":"弟子","所有称谓":{"门派":"弟子"},"说明":"试道王者")");
+  auto row = [&](int who) {
+    const auto rows = sql_->query("SELECT 角色 FROM `角色` WHERE id = " + std::to_string(who));
+    return rows.size() == 1 ? rows[0][0] : std::string();
+  };
+  const std::string untouched_before = row(untouched);
+
   logic([] { 试道报名(); });
   角色文档 holder;
   角色文档 other;
@@ -223,13 +233,52 @@ TEST_F(Schedule, RegistrationTakesTheTournamentTitlesFromHoldersOnlineAndOff) {
     other = 取角色(id(1));
   });
   EXPECT_EQ(holder.text("称谓"), "");
-  EXPECT_FALSE(holder.has("//所有称谓.试道王者"));
-  EXPECT_EQ(holder.text("//所有称谓.门派"), "弟子");
+  EXPECT_EQ(holder.member_names("所有称谓"), std::vector<std::string>{"门派"});
   EXPECT_EQ(other.text("称谓"), "弟子");
-  const auto rows = sql_->query("SELECT 角色 FROM `角色` WHERE id = " + std::to_string(offline));
+  const 角色文档 stored = 角色文档::from_text(row(offline));
+  EXPECT_EQ(stored.text("称谓"), "");
+  EXPECT_EQ(stored.member_names("所有称谓"), std::vector<std::string>{"门派"});
+  EXPECT_EQ(stored.integer("附加称号金"), 2);
+  EXPECT_EQ(stored.integer("附加称号土"), 2);
+  EXPECT_EQ(stored.integer("附加敏捷"), 0);
+  EXPECT_EQ(row(untouched), untouched_before);
+  test_support::unload_table("称号附加");
+  sql_->exec("DELETE FROM `角色` WHERE id IN (" + std::to_string(offline) + "," + std::to_string(untouched) + ")");
+}
+
+// A character out of the game whose documents this process still holds (its logout's save
+// has not removed them yet) loses the titles in the copy the save writes, not only in its
+// row: the save would put them back.
+TEST_F(Schedule, RegistrationTakesTheTitlesFromACharacterStillHeldAfterItLeft) {
+  const int left = id(2);
+  文档缓存().remove(std::to_string(left) + "角色");
+  ASSERT_TRUE(sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(left)));
+  ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, 角色) VALUES (" + std::to_string(left) + ", 'x" +
+                         std::to_string(left) + "', '{\"ID\":" + std::to_string(left) +
+                         ",\"名字\":\"x\",\"称谓\":\"试道强者\",\"所有称谓\":{\"试道强者\":\"试道强者\"}}')"));
+  bool held = false;
+  logic([&] { held = ID创建缓存(std::to_string(left)) && 文档缓存().held(left); });
+  ASSERT_TRUE(held);
+
+  logic([] { 试道报名(); });
+  角色文档 cached;
+  logic([&] { cached = 取角色(left); });
+  EXPECT_EQ(cached.text("称谓"), "");
+  EXPECT_FALSE(cached.has("//所有称谓.试道强者"));
+  // The next save job writes what is held and lets the character go.
+  logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(test_support::eventually([&] {
+    bool released = false;
+    logic([&] { released = !文档缓存().held(left); });
+    return released;
+  }));
+  const auto rows = sql_->query("SELECT 角色 FROM `角色` WHERE id = " + std::to_string(left));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][0].find("试道勇者"), std::string::npos);
-  sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(offline));
+  EXPECT_EQ(rows[0][0].find("试道强者"), std::string::npos);
+  sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(left));
+  logic([&] { 放开角色(left); });
+  for (const char* suffix : {"角色", "宠物", "背包", "技能", "守护", "任务", "邮件", "hy"}) 文档缓存().remove(key(left, suffix));
+  sql_->exec("DELETE FROM `数据` WHERE id = " + std::to_string(left));
 }
 
 }  // namespace arena_test

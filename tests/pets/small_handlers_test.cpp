@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "core/text_helpers.h"
-#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "pet_fixture.h"
-#include "support/outages.h"
+#include "support/stalled_cache.h"
 
 namespace {
 
@@ -232,20 +231,9 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
   character(id(0));
   cache(id(1), "宠物", R"({"7":{"ID":7,"原名":"青蛙","名字":"小蛙","位置":1}})");
   test_support::ProtocolClient& other = online(id(2));
-  ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
-  test_support::TcpRelay memcached(settings_.cache_port);
-  ASSERT_TRUE(文档缓存().open("127.0.0.1", memcached.port()));
-  ASSERT_TRUE(core::线程池().创建(2, 2));
+  test_support::StalledDocumentCache memcached(settings_.cache_port);
+  ASSERT_TRUE(memcached.ok());
   memcached.stall();
-  struct Resume {
-    test_support::TcpRelay& relay;
-    const std::string& direct;
-    ~Resume() {
-      relay.resume();
-      core::线程池().停止(1);
-      文档缓存().open("127.0.0.1", direct);
-    }
-  } resume{memcached, settings_.cache_port};
 
   ASSERT_TRUE(client_->send_packet_hex(f908(34, {"7:" + 整数到十六进制文本(id(1))})));
   ASSERT_TRUE(other.send_packet_hex("A0 30"));

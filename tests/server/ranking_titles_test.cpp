@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/executor.h"
 #include "support/concurrency.h"
+#include "support/stalled_cache.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
 
@@ -175,6 +176,92 @@ TEST_F(RankingTitleCleanUp, HoldersLoseTheSevenTitlesAndKeepTheOthers) {
   EXPECT_EQ(offline.integer("附加称号金"), 2);
   // A row without any of the seven is not written.
   EXPECT_EQ(game_sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(4)))[0][0], untouched);
+}
+
+// An entry whose load is under way through the whole clean-up: it read the row before
+// the titles left it. Its load is held at the cache, asked for in the very logic task
+// that starts the clean-up, and let go once both online passes have run. A holder is then
+// told as an online holder once it is in the game; anyone else gets nothing.
+TEST_F(RankingTitleCleanUp, AnEntryLoadingThroughTheCleanUpLosesTheTitlesOnceIn) {
+  struct Case {
+    const char* what;
+    const char* worn;
+    const char* titles;
+    std::vector<std::string> tips;
+    const char* worn_after;
+    int title_lists;  // F3 01: the entry's, then the clean-up's
+  };
+  const Case cases[] = {
+      {"a holder", "震古烁今", R"({"震古烁今":"震古烁今","门派":"弟子"})", {"您的称号#Y震古烁今#R过期#n了"}, "", 2},
+      {"not a holder", "弟子", R"({"门派":"弟子"})", {}, "弟子", 1},
+  };
+  test_support::StalledDocumentCache memcached(services_->cache_port);
+  ASSERT_TRUE(memcached.ok());
+  // Once back on the logic executor, every worker task posted before has run, except the
+  // held load's (the other worker runs them in order).
+  auto workers_settled = [] {
+    std::atomic<bool> back = false;
+    core::post_worker_then_logic([] {}, [&] { back = true; });
+    return test_support::eventually([&] { return back.load(); });
+  };
+
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string name = "载" + tag_ + std::to_string(n);
+    account_row(n, account(n));
+    store_character(id(n), name, sid(n), 取时间戳(), [&](角色文档& d) {
+      d.set_int("门派", 3);
+      d.set_text("称谓", c.worn);
+      d.set_value("所有称谓", 配置表::from_text(c.titles).root());
+    });
+    Player& p = connect();
+    auto reply = login(*p.client, tool_token(n, 0));
+    ASSERT_TRUE(reply && command_of(*reply) == "F0 61");
+
+    // The entry's load waits behind a write of the test's own until the loop lets it go.
+    core::run_on_logic([&] { 开始直写(id(n)); });
+    封包写入类 enter;
+    enter.写短整数(0x1060, true);
+    enter.写文本(name);
+    ASSERT_TRUE(p.client->send_packet(enter.取字节集()));
+    bool started = false;
+    ASSERT_TRUE(test_support::eventually([&] {
+      core::run_on_logic([&] {
+        memcached.stall();
+        结束直写(id(n));
+        started = 载入进行中(id(n));
+        if (started) return 称号清理_排行第一();
+        开始直写(id(n));
+        memcached.resume();
+      });
+      return started;
+    }));
+    // The offline pass, then the last online pass.
+    ASSERT_TRUE(workers_settled());
+    ASSERT_TRUE(workers_settled());
+    ASSERT_EQ(playing(n), 0) << "the load ended before the clean-up did";
+    memcached.resume();
+
+    // The entry lets the session's waiting packets go before the load's followers run:
+    // the first marker may be answered ahead of the clean-up's packets.
+    std::vector<字节集> got = drain(p);
+    for (字节集& packet : drain(p)) got.push_back(std::move(packet));
+    ASSERT_EQ(playing(n), p.connection);
+    std::vector<std::string> tips;
+    int title_lists = 0;
+    for (const 字节集& packet : got) {
+      if (title_tip_of(packet).find("过期") != std::string::npos) tips.push_back(title_tip_of(packet));
+      if (net_test::commands_of({packet}) == "F301") ++title_lists;
+    }
+    EXPECT_EQ(tips, c.tips) << net_test::commands_of(got);
+    EXPECT_EQ(title_lists, c.title_lists) << net_test::commands_of(got);
+    角色文档 now;
+    core::run_on_logic([&] { now = 取角色(id(n)); });
+    EXPECT_EQ(now.text("称谓"), c.worn_after);
+    EXPECT_EQ(now.member_names("所有称谓"), (std::vector<std::string>{"门派"}));
+  }
 }
 
 }  // namespace ranking_titles_test

@@ -8,9 +8,10 @@
 namespace test_support {
 
 std::unique_ptr<ProtocolClient> enter_game(const std::string& port, core::CacheClient& cache, int sid,
-                                           const std::string& account, const std::string& name) {
+                                           const std::string& account, const std::string& name, int rights) {
   using namespace std::chrono_literals;
-  if (!cache.set(std::to_string(sid) + "账号", R"({"account":")" + account + R"(","quanxian":0,"yaoqingma":""})")) {
+  if (!cache.set(std::to_string(sid) + "账号", R"({"account":")" + account + R"(","quanxian":)" +
+                                                   std::to_string(rights) + R"(,"yaoqingma":""})")) {
     return nullptr;
   }
   auto client = std::make_unique<ProtocolClient>(static_cast<std::uint16_t>(std::stoi(port)));
