@@ -1,5 +1,6 @@
 #include "console/character_changes.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -101,6 +102,64 @@ void 直写(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<�
       });
 }
 
+// The state of one 投递多人邮件 between its logic tasks.
+struct 多人投递 {
+  std::vector<std::int32_t> 角色IDs;
+  std::string 标题, 内容, 附件;
+  std::int32_t 天数 = 0;
+  std::function<void(std::int32_t, std::vector<std::int32_t>)> 完成;
+  std::size_t 下一个 = 0;
+  std::int32_t 送达 = 0;
+  std::vector<std::int32_t> 稍后;
+  std::vector<std::int32_t> 直写们;
+};
+
+// Characters looked at per logic task. A mail into a held mailbox costs some 15-50 µs
+// (the copy, the new snapshot, the packet): a slice whose every character is online
+// would hold the executor for tens of milliseconds in one task.
+constexpr std::size_t k每批角色 = 50;
+
+// On the logic executor: the next characters of the list, each checked as it stands now;
+// then the next task, or once all are seen, the stored mailboxes on one worker step.
+void 投递一批(std::shared_ptr<多人投递> 投递) {
+  const std::size_t 尾 = std::min(投递->角色IDs.size(), 投递->下一个 + k每批角色);
+  for (; 投递->下一个 < 尾; ++投递->下一个) {
+    const std::int32_t 角色ID = 投递->角色IDs[投递->下一个];
+    if (在游戏中(角色ID)) {
+      if (投递在线邮件(客户表().ID取客户(角色ID), 角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数) ==
+          改动结果::成功) {
+        ++投递->送达;
+      } else {
+        输出系统日志("邮件未投递:" + std::to_string(角色ID));
+      }
+    } else if (载入进行中(角色ID)) {
+      投递->稍后.push_back(角色ID);
+    } else {
+      开始直写(角色ID);
+      投递->直写们.push_back(角色ID);
+    }
+  }
+  if (投递->下一个 < 投递->角色IDs.size()) {
+    core::post_logic([投递 = std::move(投递)]() mutable { 投递一批(std::move(投递)); });
+    return;
+  }
+  auto 离线送达 = std::make_shared<std::int32_t>(0);
+  core::post_worker_then_logic(
+      [投递, 离线送达] {
+        for (const std::int32_t 角色ID : 投递->直写们) {
+          if (投递离线邮件(角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数) == 改动结果::成功) {
+            ++*离线送达;
+          } else {
+            输出系统日志("邮件未投递:" + std::to_string(角色ID));
+          }
+        }
+      },
+      [投递, 离线送达] {
+        for (const std::int32_t 角色ID : 投递->直写们) 结束直写(角色ID);
+        投递->完成(投递->送达 + *离线送达, std::move(投递->稍后));
+      });
+}
+
 }  // namespace
 
 bool 在游戏中(std::int32_t 角色ID) { return 客户表().ID取客户(角色ID) != 0 || 文档缓存().held(角色ID); }
@@ -121,38 +180,14 @@ void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
 
 void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 标题, std::string 内容, std::string 附件,
               std::int32_t 天数, std::function<void(std::int32_t 送达, std::vector<std::int32_t> 稍后)> 完成) {
-  std::int32_t 送达 = 0;
-  std::vector<std::int32_t> 稍后;
-  auto 直写们 = std::make_shared<std::vector<std::int32_t>>();
-  for (const std::int32_t 角色ID : 角色IDs) {
-    if (在游戏中(角色ID)) {
-      if (投递在线邮件(客户表().ID取客户(角色ID), 角色ID, 标题, 内容, 附件, 天数) == 改动结果::成功) {
-        ++送达;
-      } else {
-        输出系统日志("邮件未投递:" + std::to_string(角色ID));
-      }
-    } else if (载入进行中(角色ID)) {
-      稍后.push_back(角色ID);
-    } else {
-      开始直写(角色ID);
-      直写们->push_back(角色ID);
-    }
-  }
-  auto 离线送达 = std::make_shared<std::int32_t>(0);
-  core::post_worker_then_logic(
-      [直写们, 离线送达, 标题 = std::move(标题), 内容 = std::move(内容), 附件 = std::move(附件), 天数] {
-        for (const std::int32_t 角色ID : *直写们) {
-          if (投递离线邮件(角色ID, 标题, 内容, 附件, 天数) == 改动结果::成功) {
-            ++*离线送达;
-          } else {
-            输出系统日志("邮件未投递:" + std::to_string(角色ID));
-          }
-        }
-      },
-      [直写们, 离线送达, 送达, 稍后 = std::move(稍后), 完成 = std::move(完成)]() mutable {
-        for (const std::int32_t 角色ID : *直写们) 结束直写(角色ID);
-        完成(送达 + *离线送达, std::move(稍后));
-      });
+  auto 投递 = std::make_shared<多人投递>();
+  投递->角色IDs = 角色IDs;
+  投递->标题 = std::move(标题);
+  投递->内容 = std::move(内容);
+  投递->附件 = std::move(附件);
+  投递->天数 = 天数;
+  投递->完成 = std::move(完成);
+  投递一批(std::move(投递));
 }
 
 void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<void(角色文档&)> 改,

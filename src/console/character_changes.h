@@ -29,7 +29,8 @@ void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
 // The same mail to many characters (the operator's send to all). Characters in memory
 // get it there; the others on one worker step, each as 投递邮件 writes it. A character
 // whose load is under way is not mailed now: 完成 gets it among 稍后, with the number of
-// mails delivered. Failures are logged with the id. Logic executor.
+// mails delivered. Failures are logged with the id. Logic executor; the characters are
+// gone through a few dozen per logic task, each checked when its turn comes.
 void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 标题, std::string 内容, std::string 附件,
               std::int32_t 天数, std::function<void(std::int32_t 送达, std::vector<std::int32_t> 稍后)> 完成);
 

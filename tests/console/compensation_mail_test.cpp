@@ -27,6 +27,8 @@ class CompensationMail : public GmCommands {
       console::clear_handlers();
       console::创建邮件系统窗口();
       console::open_window(console::k邮件系统窗口);
+      // The model outlives a test: the list another test built would be sent too.
+      core::ConsoleModel::instance().set_edit(std::string(console::k邮件系统窗口) + ".编辑框1", "");
     });
   }
   void TearDown() override {

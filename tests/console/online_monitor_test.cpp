@@ -4,11 +4,14 @@
 
 #include <limits>
 
+#include "character/pet_store.h"
 #include "console/attribute_editor.h"
 #include "console/gm_fixture.h"
 #include "console/monitor_window.h"
 #include "console/quick_delivery.h"
 #include "console/windows.h"
+#include "pets/computation.h"
+#include "pets/panels/panel.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ class OnlineMonitor : public GmCommands {
       console::创建属性修改窗口();
       console::创建快速发货窗口();
       console::open_window(console::k在线监控窗口);
+      // The model outlives a test: rows another test listed would come first.
+      core::ConsoleModel::instance().list_clear("在线监控.超级列表框1");
     });
   }
   void TearDown() override {
@@ -86,6 +91,31 @@ class OnlineMonitor : public GmCommands {
     const Outcome menu = event("超级列表框1", "rclick", std::int64_t{0});
     ASSERT_EQ(kinds(menu), std::vector<std::string>{"menu"});
     answer(menu.effects[0].id, 2);
+  }
+  // Gives the player in the game a fighting pet of level 10 with the three basic skills
+  // of ranks 1, 2 and 4; its record as stored.
+  static 宠物记录 give_fighting_pet(const Player& p, std::int32_t pet_id) {
+    宠物记录 pet = 宠物记录::from_text(
+        R"({"名字":"小青","原名":"青狐","等级":10,"类型":1,"门派":3,"位置":1,"气血":50,"法力":50,"亲密":0,)"
+        R"("基础技能":{"110":{"ID":110,"类型":146,"等级":0,"耗蓝":0,"目标":1,"介数":1},)"
+        R"("111":{"ID":111,"类型":146,"等级":0,"耗蓝":0,"目标":2,"介数":2},)"
+        R"("113":{"ID":113,"类型":146,"等级":0,"耗蓝":0,"目标":1,"介数":4}}})");
+    pet.set_int("ID", pet_id);
+    pet.set_int("主人ID", p.id);
+    core::run_on_logic([&] {
+      计算宠物(pet, true);
+      宠物仓库类 store;
+      ASSERT_TRUE(store.打开宠物(p.id));
+      store.置宠物(pet);
+      ASSERT_TRUE(store.保存());
+      角色文档 d = 取角色(p.id);
+      d.set_int("参战", pet_id);
+      置角色(d);
+    });
+    return pet;
+  }
+  宠物记录 stored_pet(int n, std::int32_t pet_id) {
+    return 配置表::from_text(文档缓存().get_text(std::to_string(id(n)) + "宠物")).object(std::to_string(pet_id));
   }
   std::string ban_of(int n) {
     auto r = account_sql_->query("SELECT ban FROM accounts WHERE sid = '" + std::to_string(sid(n)) + "'");
@@ -255,6 +285,66 @@ TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
   ASSERT_FALSE(panel.empty());
   for (const 字节集& packet : panel) EXPECT_EQ(net_test::command_code(packet), 0xFFF7) << "the panel alone";
   EXPECT_EQ(cached(1).integer("等级"), 55);
+}
+
+TEST_F(OnlineMonitor, PetEditorChangesTheFightingPetAndShowsItBeforeAndAfterTheRecomputation) {
+  Player& p = in_game(1, "监" + tag_ + "乙");
+  constexpr std::int32_t kPet = 7001;
+  const 宠物记录 before = give_fighting_pet(p, kPet);
+  open_editor_on(p.id);
+  std::vector<std::string> members;
+  for (const auto& item : core::ConsoleModel::instance().combo_items("属性修改.组合框2")) members.push_back(item.text);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "ID"), 0);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "主人ID"), 0);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "亲密"), 0) << "a member at 0 is not listed";
+  const auto level = std::find(members.begin(), members.end(), "等级");
+  ASSERT_NE(level, members.end());
+  editor("组合框2", "select", std::int64_t{level - members.begin()});
+  EXPECT_EQ(editor_box("编辑框1"), "10");
+
+  // Level 40 unlocks the skills of ranks 1 and 2, at 1.6 × 40 = 64.
+  set_editor_box("编辑框1", "40");
+  EXPECT_TRUE(editor("按钮2", "click").effects.empty());
+  const std::vector<字节集> got = drain(p);
+  ASSERT_GE(got.size(), 3u) << net_test::commands_of(got);
+  EXPECT_EQ(net_test::command_code(got[0]), 0xFFE7);
+  EXPECT_EQ(hex(std::span(got[0]).subspan(12, 4)), net_test::be32(kPet));
+  ASSERT_EQ(net_test::command_code(got[1]), 0x7FEB);
+  const net_test::PacketFields skills = net_test::read_fields(got[1], 12, {{1, 4}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
+  EXPECT_EQ(skills.number.at(1), kPet);
+  EXPECT_EQ(skills.number.at(2), 2) << "skills listed";
+  EXPECT_EQ(skills.number.at(3), 110);
+  EXPECT_EQ(skills.number.at(5), 64);
+
+  // The store holds the pet as set and recomputed; the panel that closes the batch shows it.
+  const 宠物记录 after = stored_pet(1, kPet);
+  EXPECT_EQ(after.integer("等级"), 40);
+  EXPECT_EQ(after.integer("剩余属性"), 39 * 4);
+  EXPECT_GT(after.integer("最大气血"), before.integer("最大气血"));
+  EXPECT_EQ(after.integer("//基础技能.111.等级"), 64);
+  发送缓冲 panel;
+  core::run_on_logic([&] { 快速_宠物面板(panel, after); });
+  std::string rest;
+  for (std::size_t i = 2; i < got.size(); ++i) rest += (rest.empty() ? "" : " ") + hex(got[i]);
+  EXPECT_EQ(rest, hex(panel.取内容()));
+  EXPECT_EQ(net_test::command_code(got.back()), 0xFFE3);
+}
+
+TEST_F(OnlineMonitor, PetEditorWithoutAFightingPetDoesNothing) {
+  Player& with_pet = in_game(1, "监" + tag_ + "乙");
+  give_fighting_pet(with_pet, 7002);
+  Player& p = in_game(2, "监" + tag_ + "丁");
+  open_editor_on(with_pet.id);
+  ASSERT_FALSE(core::ConsoleModel::instance().combo_items("属性修改.组合框2").empty());
+
+  // The editor opened on a player without a fighting pet forgets the other's members.
+  open_editor_on(p.id);
+  EXPECT_TRUE(core::ConsoleModel::instance().combo_items("属性修改.组合框2").empty());
+  set_editor_box("编辑框1", "99");
+  EXPECT_TRUE(editor("按钮2", "click").effects.empty());
+  EXPECT_TRUE(drain(p).empty());
+  EXPECT_TRUE(drain(with_pet).empty());
+  EXPECT_EQ(stored_pet(1, 7002).integer("等级"), 10);
 }
 
 TEST_F(OnlineMonitor, EditorChangesTheRowOfACharacterOutOfTheGameAndSendsNothing) {

@@ -239,8 +239,37 @@ TEST_F(QuickDelivery, ItemsAndPetsReachThePlayer) {
     EXPECT_EQ(count_of(drain(p), 0xFFF5) > 0, c.given) << c.count;
   }
 
-  EXPECT_EQ(message(event("按钮3", "click")), "");
-  EXPECT_FALSE(drain(p).empty()) << "the pet grant sends its packets";
+  // The first pet of the list (青岚灵狐, element 2), never fighting; 是否秒10 makes its
+  // three basic skills target ten at level 0.
+  ASSERT_EQ(chosen("组合框宠物"), "青岚灵狐");
+  const struct {
+    bool ticked;
+    const char* skills;  // ID:等级/耗蓝/目标 of each basic skill
+  } pets[] = {
+      {false, "61:0/0/1 62:0/0/2 64:0/0/1"},
+      {true, "61:0/0/10 62:0/0/10 64:0/0/10"},
+  };
+  for (const auto& c : pets) {
+    const 配置表 before = 配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "宠物"));
+    event("选择框是否秒10", "click", c.ticked);
+    EXPECT_EQ(message(event("按钮3", "click")), "") << c.ticked;
+    EXPECT_FALSE(drain(p).empty()) << "the pet grant sends its packets";
+    const 配置表 after = 配置表::from_text(文档缓存().get_text(std::to_string(id(1)) + "宠物"));
+    配置表 pet;
+    for (const std::string& key : after.member_names()) {
+      if (!before.has(key)) pet = after.object(key);
+    }
+    ASSERT_EQ(pet.text("原名"), "青岚灵狐") << c.ticked;
+    std::string skills;
+    const 配置表 basic = pet.object("基础技能");
+    for (const std::string& skill : basic.member_names()) {
+      const std::string s = "//" + skill + ".";
+      skills += (skills.empty() ? "" : " ") + skill + ":" + std::to_string(basic.integer(s + "等级")) + "/" +
+                std::to_string(basic.integer(s + "耗蓝")) + "/" + std::to_string(basic.integer(s + "目标"));
+    }
+    EXPECT_EQ(skills, c.skills) << c.ticked;
+    EXPECT_EQ(cached(1).integer("参战"), 0) << c.ticked;
+  }
 }
 
 TEST_F(QuickDelivery, SuitsRefuseIncompleteChoicesAndGiveFourPieces) {
