@@ -8,8 +8,11 @@
 // Memcached (GAME_CACHE_PORT) by the documents' writer, as in the server. The sessions are
 // bound in the client table; their packets go nowhere (no TCP server runs).
 //
-//   BM_切磋开战   the request, to the battle started (the end reported with the timer paused)
-//   BM_切磋结算   the two end reports of the decided battle (its start paused)
+//   BM_切磋开战     the request, to the battle started (the end reported with the timer paused)
+//   BM_切磋结算/0   the two end reports of the decided battle (its start paused); nobody
+//                   was hurt, so the reserves stay as they were
+//   BM_切磋结算/1   the same after both players' bars showed a loss: each settlement
+//                   charges its reserves and writes the document
 //
 // items_per_second = battles started or settled.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 
 #include <string>
 
+#include "battle/actions/deficit_table.h"
 #include "battle/battle_manager.h"
 #include "battle/settlement/battle_return.h"
 #include "battle/sparring.h"
@@ -51,7 +55,8 @@ std::string character_document(int id) {
   d.set_int("道行", 10000);
   d.set_int("map", kMap);
   for (const char* key : {"最大气血", "气血", "最大法力", "法力"}) d.set_int(key, 5000);
-  for (const char* key : {"气血储备", "法力储备", "忠诚储备"}) d.set_int(key, 100000);
+  // Enough for every iteration's charge.
+  for (const char* key : {"气血储备", "法力储备", "忠诚储备"}) d.set_int(key, 2'000'000'000);
   for (const char* key : {"速度", "防御", "物伤", "法伤"}) d.set_int(key, 300);
   for (int i = 0; i < 360; ++i) d.set_int("计数" + std::to_string(i), i * 37);
   for (int i = 0; i < 30; ++i) d.set_text("文本" + std::to_string(i), "一段不长的中文文本" + std::to_string(i));
@@ -159,6 +164,7 @@ BENCHMARK(BM_切磋开战)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_切磋结算(benchmark::State& state) {
   if (!set_up(state)) return;
+  const bool hurt = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!start()) {
@@ -166,12 +172,13 @@ void BM_切磋结算(benchmark::State& state) {
       break;
     }
     decide();
+    for (int i = 0; hurt && i < 2; ++i) 储备消减().记录(first_id() + i, 4000, 4500);
     state.ResumeTiming();
     settle();
   }
   tear_down(state);
 }
-BENCHMARK(BM_切磋结算)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_切磋结算)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
