@@ -1,5 +1,6 @@
 #include "battle/auto_battle.h"
 
+#include <array>
 #include <vector>
 
 #include "battle/action_intake.h"
@@ -7,6 +8,7 @@
 #include "battle/round_timer.h"
 #include "battle/watchers.h"
 #include "character/document.h"
+#include "character/document_views.h"
 #include "character/pet_store.h"
 #include "core/json_table.h"
 #include "core/text_helpers.h"
@@ -80,9 +82,8 @@ void 设置_自动开关(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   客户表().置自动开关(连接, 开关);
-  角色文档 文档 = 取角色(角色ID);
-  文档.set_int("自动战斗开关", 开关);
-  置角色(文档);
+  const std::array<整数成员, 1> 记下{{{"自动战斗开关", 开关}}};
+  置角色整数(*看角色(角色ID), 记下);
   发送自动开关(连接, 角色ID, 开关);
   if (战斗表().取索引(连接) == 0) return;
   if (开关 == 1) {

@@ -10,6 +10,7 @@
 #include "battle/start_packets.h"
 #include "character/appearance.h"
 #include "character/document.h"
+#include "character/document_views.h"
 #include "core/config.h"
 #include "core/random.h"
 #include "core/trace.h"
@@ -28,12 +29,12 @@ using 元素计数 = std::array<std::int32_t, 6>;
 std::vector<std::int32_t> 卡片元素(std::span<const 队员记录> 队伍, std::vector<bool>& 有卡) {
   std::vector<std::int32_t> 角色ID;
   for (const 队员记录& 员 : 队伍) 角色ID.push_back(员.角色ID);
-  const std::vector<角色文档> 文档 = 取多个角色(角色ID);
+  const std::vector<std::shared_ptr<const 角色文档>> 文档 = 看多个角色(角色ID);
   const core::TableSnapshot 宠物配置 = core::取数据表("宠物配置");
   std::vector<std::int32_t> 元素(队伍.size(), 0);
   有卡.assign(队伍.size(), false);
   for (std::size_t i = 0; i < 文档.size(); ++i) {
-    const std::string 宠物名 = 变身卡宠物名(文档[i].text("变身卡名字"));
+    const std::string 宠物名 = 变身卡宠物名(文档[i]->text("变身卡名字"));
     if (宠物名.empty() || !宠物配置->has(宠物名)) continue;
     有卡[i] = true;
     元素[i] = 宠物配置->integer("//" + 宠物名 + ".phase");

@@ -38,9 +38,11 @@ bool 显示(const 阵容成员记录& 成员, bool 仅存活) { return !仅存�
 }
 
 // The 元婴 look of each fighter the line-up shows, in list order. The characters'
-// documents come in one cache request, and only their two members are read: a battle
-// start would otherwise wait for a round trip and a full parse per player. A document the
-// request did not bring is read as 取角色 reads it.
+// documents come in one cache request, and only their two members are read: a held
+// document where it lies, a text from Memcached without building the document (a battle
+// start would otherwise wait for a round trip and a full parse per player; and a held
+// document turned into text for two numbers costs a whole dump). A document the request
+// did not bring is read as 取角色 reads it.
 std::vector<元婴外观> 取元婴外观(const 阵容列表& 阵容, bool 仅存活) {
   std::vector<元婴外观> 外观(阵容.size());
   std::vector<std::size_t> 角色位;
@@ -51,14 +53,19 @@ std::vector<元婴外观> 取元婴外观(const 阵容列表& 阵容, bool 仅�
     键.push_back(角色文档键(阵容[i].成员ID));
   }
   if (键.empty()) return 外观;
-  const std::vector<std::optional<std::string>> 文本 = 文档缓存().get_many(键);
+  const std::vector<character::DocumentRead> 读到 = 文档缓存().read_documents(键);
+  const auto 文档外观 = [](const 角色文档& 文档) -> 元婴外观 {
+    return {文档.integer("元婴状态"), 文档.integer("元婴类型")};
+  };
   for (std::size_t k = 0; k < 角色位.size(); ++k) {
     const std::size_t i = 角色位[k];
-    if (文本[k].has_value()) {
-      外观[i] = 读元婴外观(*文本[k]);
-    } else {
-      const 角色文档 文档 = 取角色(阵容[i].成员ID);
-      外观[i] = {文档.integer("元婴状态"), 文档.integer("元婴类型")};
+    const character::DocumentRead& r = 读到[k];
+    if (!r.found()) {
+      外观[i] = 文档外观(*看角色(阵容[i].成员ID));
+    } else if (r.document) {
+      外观[i] = 文档外观(*r.document);
+    } else if (r.text) {
+      外观[i] = 读元婴外观(*r.text);
     }
   }
   return 外观;

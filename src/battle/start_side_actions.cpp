@@ -29,10 +29,10 @@ void 宠物是否参战(const 阵容列表& 阵容) {
 }
 
 void 转宠物召唤界面消失(net::ConnectionId 连接, std::int32_t 角色ID) {
-  const 角色文档 文档 = 取角色(角色ID);
+  const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);
   std::vector<std::int32_t> 宠物;
   for (const char* 键 : {"参战", "掠阵"}) {
-    if (const std::int32_t id = 文档.integer(键); id != 0) 宠物.push_back(id);
+    if (const std::int32_t id = 文档->integer(键); id != 0) 宠物.push_back(id);
   }
   if (宠物.empty()) return;
   封包写入类 写入;

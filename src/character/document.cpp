@@ -1,5 +1,8 @@
 #include "character/document.h"
 
+#include "character/document_views.h"
+
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -111,20 +114,65 @@ std::int32_t 名字取ID(std::string_view 名字) {
   return 结果.has_row() ? core::text_to_int32(结果.text(0, 0)) : 0;
 }
 
-std::vector<角色文档> 取多个角色(std::span<const std::int32_t> ids) {
-  TRACE_ROUTINE("取多个角色");
+namespace {
+
+// The several documents as the cache gives them: held ones as their snapshots, the
+// others in one request as text.
+std::vector<character::DocumentRead> 读多个角色(std::span<const std::int32_t> ids) {
   std::vector<std::string> keys;
   keys.reserve(ids.size());
   for (std::int32_t id : ids) keys.push_back(角色文档键(id));
-  const std::vector<std::optional<std::string>> texts = 文档缓存().get_many(keys);
+  return 文档缓存().read_documents(keys);
+}
+
+}  // namespace
+
+std::vector<角色文档> 取多个角色(std::span<const std::int32_t> ids) {
+  TRACE_ROUTINE("取多个角色");
+  std::vector<character::DocumentRead> reads = 读多个角色(ids);
   std::vector<角色文档> documents(ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) {
+    const character::DocumentRead& r = reads[i];
     // A cached text that does not parse stays an empty document, as 取角色 leaves it.
-    if (texts[i].has_value()) {
-      documents[i].parse(*texts[i]);
-    } else {
+    if (!r.found()) {
       documents[i] = 取角色(ids[i]);
+    } else if (r.document) {
+      documents[i] = *r.document;
+    } else if (r.text) {
+      documents[i].parse(*r.text);
     }
   }
   return documents;
+}
+
+std::vector<std::shared_ptr<const 角色文档>> 看多个角色(std::span<const std::int32_t> ids) {
+  TRACE_ROUTINE("看多个角色");
+  std::vector<character::DocumentRead> reads = 读多个角色(ids);
+  std::vector<std::shared_ptr<const 角色文档>> documents(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    character::DocumentRead& r = reads[i];
+    if (!r.found()) {
+      documents[i] = 看角色(ids[i]);
+    } else if (r.document) {
+      documents[i] = std::move(r.document);
+    } else {
+      auto parsed = std::make_shared<角色文档>();
+      if (r.text) parsed->parse(*r.text);
+      documents[i] = std::move(parsed);
+    }
+  }
+  return documents;
+}
+
+bool 置角色整数(const 角色文档& 文档, std::span<const 整数成员> 值) {
+  const auto 已是 = [&](const 整数成员& 项) {
+    const boost::json::value* v = 文档.find(项.first);
+    if (v == nullptr) return false;
+    if (v->is_int64()) return v->get_int64() == 项.second;
+    return v->is_uint64() && 项.second >= 0 && v->get_uint64() == static_cast<std::uint64_t>(项.second);
+  };
+  if (std::all_of(值.begin(), 值.end(), 已是)) return true;
+  角色文档 改后 = 文档;
+  for (const auto& [键, 数] : 值) 改后.set_int(键, 数);
+  return 置角色(改后);
 }

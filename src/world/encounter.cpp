@@ -11,6 +11,7 @@
 #include "battle/start_packets.h"
 #include "battle/start_side_actions.h"
 #include "character/document.h"
+#include "character/document_views.h"
 #include "character/task_store.h"
 #include "core/config.h"
 #include "core/trace.h"
@@ -51,16 +52,16 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
   if (!情形.有野怪) return 情形;  // nothing else is looked at: no cache round trip
   情形.战斗索引 = 战斗表().取索引(连接);
   情形.状态 = 客户表().取状态(连接);
-  情形.等级 = 取角色(情形.角色ID).integer("等级");
+  情形.等级 = 看角色(情形.角色ID)->integer("等级");
   if (索引表().取队伍索引(连接, 情形.队伍索引)) {
     队伍记录 在场;
     队伍表().取队伍(连接, 情形.队伍索引, 在场, false);
     std::vector<std::int32_t> 角色ID;
     for (const 队员记录& 员 : 在场.队员) 角色ID.push_back(员.角色ID);
-    const std::vector<角色文档> 文档 = 取多个角色(角色ID);
+    const std::vector<std::shared_ptr<const 角色文档>> 文档 = 看多个角色(角色ID);
     for (std::size_t i = 0; i < 在场.队员.size(); ++i) {
       const 队员记录& 员 = 在场.队员[i];
-      情形.队员.push_back(遇怪队员{员.连接, 员.角色ID, 员.队长, 员.暂离, 文档[i].integer("等级")});
+      情形.队员.push_back(遇怪队员{员.连接, 员.角色ID, 员.队长, 员.暂离, 文档[i]->integer("等级")});
     }
     情形.队长连接 = 队伍表().取队长客户(情形.队伍索引);
     情形.暂离 = 队伍表().是否暂离(情形.队伍索引, 情形.角色ID) != 0;

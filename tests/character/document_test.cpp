@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "character/document_views.h"
+
 #include "core/db_pool.h"
 #include "core/text.h"
 #include "session/client_table.h"
@@ -80,6 +85,42 @@ TEST_F(DocumentTest, ReadsTheCacheElseTheRowElseNothing) {
   }
 }
 
+// Several at once read each character as 取角色 does, whether its document is cached,
+// only in its row, in neither, or cached as a text that is no object; a held character's
+// view is its snapshot itself.
+TEST_F(DocumentTest, ManyAtOnceReadEachAsOneReadDoes) {
+  std::vector<std::int32_t> ids;
+  for (const ReadCase& c : kReads) {
+    const int character = id(static_cast<int>(ids.size()));
+    if (c.cached != nullptr) {
+      ASSERT_TRUE(文档缓存().set(key(character), c.cached));
+    }
+    if (c.row != nullptr) store_row(character, c.row);
+    ids.push_back(character);
+  }
+  const int held = id(static_cast<int>(ids.size()));
+  const std::string held_text = document(held, "常驻").dump();
+  ASSERT_TRUE(文档缓存().set(key(held), held_text));
+  std::array<character::LoadedDocument, 8> loaded{};
+  loaded[0] = {held_text, true};
+  文档缓存().hold(held, loaded);
+  ids.push_back(held);
+
+  const std::vector<std::shared_ptr<const 角色文档>> views = 看多个角色(ids);
+  const std::vector<角色文档> copies = 取多个角色(ids);
+  ASSERT_EQ(views.size(), ids.size());
+  ASSERT_EQ(copies.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i < std::size(kReads) ? kReads[i].name : "held");
+    const std::string expected = i < std::size(kReads) ? kReads[i].expected : held_text;
+    ASSERT_NE(views[i], nullptr);
+    EXPECT_EQ(views[i]->dump(), expected);
+    EXPECT_EQ(copies[i].dump(), expected);
+  }
+  EXPECT_EQ(views.back(), 看角色(held));
+  文档缓存().release(held);
+}
+
 TEST_F(DocumentTest, UnknownCharacterReadsIdZero) {
   角色文档 d = 取角色(id(0));
   EXPECT_EQ(d.integer("ID"), 0);
@@ -103,6 +144,37 @@ TEST_F(DocumentTest, WriteReplacesTheCachedTextAndLeavesTheRow) {
   置角色(d);
   EXPECT_EQ(文档缓存().get_text(key(id(0))), d.dump());  // the whole text, "别的" gone
   EXPECT_EQ(stored_text(id(0)), R"({"ID":1,"名字":"旧"})");
+}
+
+// 置角色整数 writes only when a member does not already hold its integer as an integer.
+// The cache's entry is replaced behind the document read first: a write shows as that
+// document with the members set, no write leaves the replacement.
+struct IntegerWriteCase {
+  const char* name;
+  std::vector<整数成员> members;
+  const char* expected;  // after the id and name; nullptr: not written
+};
+
+TEST_F(DocumentTest, IntegerMembersAreWrittenOnlyWhenOneDiffers) {
+  const std::string head = R"({"ID":)" + std::to_string(id(0)) + R"(,"名字":"甲",)";
+  const std::string stored = head + R"("参战":5,"文本数":"7","小数":2.0})";
+  const IntegerWriteCase cases[] = {
+      {"the same integer", {{"参战", 5}}, nullptr},
+      {"nothing to set", {}, nullptr},
+      {"another integer", {{"参战", 6}}, R"("参战":6,"文本数":"7","小数":2E0})"},
+      {"digits stored as text", {{"文本数", 7}}, R"("参战":5,"文本数":7,"小数":2E0})"},
+      {"a whole number stored as a fraction", {{"小数", 2}}, R"("参战":5,"文本数":"7","小数":2})"},
+      {"an absent member, one of two", {{"参战", 5}, {"新", 0}}, R"("参战":5,"文本数":"7","小数":2E0,"新":0})"},
+  };
+  const std::string meanwhile = head + R"("另写":1})";
+  for (const IntegerWriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(文档缓存().set(key(id(0)), stored));
+    const std::shared_ptr<const 角色文档> read = 看角色(id(0));
+    ASSERT_TRUE(文档缓存().set(key(id(0)), meanwhile));
+    EXPECT_TRUE(置角色整数(*read, c.members));
+    EXPECT_EQ(文档缓存().get_text(key(id(0))), c.expected != nullptr ? head + c.expected : meanwhile);
+  }
 }
 
 struct WriteCase {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ void 生成阵容_A_单人(net::ConnectionId 连接, std::int32_t 守护标志, 
   TRACE_ROUTINE("生成阵容_A_单人");
   阵容.清空();
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  const 角色文档 文档 = 取角色(角色ID);
+  const std::shared_ptr<const 角色文档> 看 = 看角色(角色ID);
+  const 角色文档& 文档 = *看;
   const 队员记录 员{连接, 角色ID, 1, 0, 0};
   阵容成员记录 玩家 = 玩家记录(员, k单人站位, 文档);
   单人数值(文档, 玩家);

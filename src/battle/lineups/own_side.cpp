@@ -14,6 +14,7 @@
 #include "battle/lineups/lineup_helpers.h"
 #include "battle/lineups/own_side_members.h"
 #include "character/document.h"
+#include "character/document_views.h"
 #include "character/formula.h"
 #include "character/guardian_store.h"
 #include "character/task_store.h"
@@ -390,7 +391,7 @@ void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标
   for (std::size_t i = 0; i < 站数; ++i) {
     if (队伍[i].暂离 == 0 && !是假人(队伍[i].角色ID)) 玩家ID.push_back(队伍[i].角色ID);
   }
-  const std::vector<角色文档> 文档 = 取多个角色(玩家ID);
+  const std::vector<std::shared_ptr<const 角色文档>> 文档 = 看多个角色(玩家ID);
   std::size_t 下一文档 = 0;
 
   for (std::size_t i = 0; i < 站数; ++i) {
@@ -406,7 +407,7 @@ void 生成阵容_A(std::span<const 队员记录> 队伍, std::int32_t 守护标
       阵容.加入(假人记录(员, 人物站位表[i], 角色));
       continue;
     }
-    const 角色文档& 玩家 = 文档[下一文档++];
+    const 角色文档& 玩家 = *文档[下一文档++];
     阵容成员记录 成员 = 玩家记录(员, 人物站位表[i], 玩家);
     最高 = std::max(最高, 成员.等级);
     阵容成员记录 宠物;

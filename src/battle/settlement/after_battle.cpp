@@ -1,12 +1,15 @@
 #include "battle/settlement/after_battle.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "battle/actions/deficit_table.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
 #include "character/document.h"
+#include "character/document_views.h"
 #include "character/panel_packet.h"
 #include "character/pet_store.h"
 #include "core/trace.h"
@@ -31,7 +34,10 @@ void 蓝血忠诚消减(net::ConnectionId 连接) {
   TRACE_ROUTINE("蓝血忠诚消减");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  角色文档 文档 = 取角色(角色ID);
+  // Read in place: most battles leave the reserves as they were, and the document is
+  // written only when one changed.
+  const std::shared_ptr<const 角色文档> 看 = 看角色(角色ID);
+  const 角色文档& 文档 = *看;
   std::int32_t 气血储备 = 文档.integer("气血储备");
   std::int32_t 法力储备 = 文档.integer("法力储备");
   std::int32_t 忠诚储备 = 文档.integer("忠诚储备");
@@ -58,10 +64,8 @@ void 蓝血忠诚消减(net::ConnectionId 连接) {
       快速_宠物面板(缓冲, 记录);
     }
   }
-  文档.set_int("气血储备", 气血储备);
-  文档.set_int("法力储备", 法力储备);
-  文档.set_int("忠诚储备", 忠诚储备);
-  置角色(文档);
+  const std::array<整数成员, 3> 储备{{{"气血储备", 气血储备}, {"法力储备", 法力储备}, {"忠诚储备", 忠诚储备}}};
+  置角色整数(文档, 储备);
   更新角色面板包_整数型(缓冲, 角色ID, "007903", 气血储备);
   更新角色面板包_整数型(缓冲, 角色ID, "007A03", 法力储备);
   更新角色面板包_整数型(缓冲, 角色ID, "00B203", 忠诚储备);
@@ -86,22 +90,23 @@ void 战斗_还原参战宠物(net::ConnectionId 连接) {
   TRACE_ROUTINE("战斗_还原参战宠物");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  角色文档 文档 = 取角色(角色ID);
+  const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);
   // Only pets the character still owns come back; the reserve is another pet than the
   // fighting one.
   std::int32_t 参战 = 0, 掠阵 = 0;
   客户表().取还原宠物(连接, 参战, 掠阵);
   if (掠阵 == 参战) 掠阵 = 0;
   发送缓冲 缓冲;
+  std::vector<整数成员> 放回;
   if (参战 != 0) {
     设置_宠物参战(缓冲, 参战, pets::k参战状态);
-    文档.set_int("参战", 参战);
+    放回.emplace_back("参战", 参战);
   }
   if (掠阵 != 0) {
     设置_宠物参战(缓冲, 掠阵, pets::k掠阵状态);
-    文档.set_int("掠阵", 掠阵);
+    放回.emplace_back("掠阵", 掠阵);
   }
-  置角色(文档);
+  置角色整数(*文档, 放回);
   客户表().置还原宠物(连接, 0, 0);
   服务_Send_快速(连接, 缓冲);
 }

@@ -97,7 +97,7 @@ void 读给奖励类型(net::ConnectionId 连接, const 配置表& 奖励) {
   TRACE_ROUTINE("读给奖励类型");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0 || !奖励.root().is_object()) return;
-  const 奖励对象 对象{.连接 = 连接, .角色ID = 角色ID, .等级 = static_cast<double>(取角色(角色ID).integer("等级"))};
+  const 奖励对象 对象{.连接 = 连接, .角色ID = 角色ID, .等级 = static_cast<double>(看角色(角色ID)->integer("等级"))};
   using character::逐条给;
   for (const std::string& 类名 : 奖励.member_names()) {
     const 配置表 组 = character::member_of(奖励, 类名);
