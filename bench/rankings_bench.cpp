@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "logic_probe.h"
 #include "service_bench.h"
 #include "character/document.h"
 #include "core/config.h"
@@ -135,33 +136,7 @@ void 收拾() {
   core::stop_executor();
 }
 
-// Posts a probe to the logic executor every 200 µs and keeps the longest wait.
-class 探测 {
- public:
-  探测()
-      : thread_([this] {
-          while (running_) {
-            const auto posted = std::chrono::steady_clock::now();
-            core::run_on_logic([&] {
-              const long waited =
-                  std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - posted).count();
-              if (waited > longest_us_) longest_us_ = waited;
-            });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-          }
-        }) {}
-  ~探测() { stop(); }
-  double stop() {
-    running_ = false;
-    if (thread_.joinable()) thread_.join();
-    return static_cast<double>(longest_us_.load()) / 1000.0;
-  }
-
- private:
-  std::atomic<bool> running_{true};
-  std::atomic<long> longest_us_{0};
-  std::thread thread_;
-};
+using bench_support::探测;
 
 void BM_刷新排行榜(benchmark::State& state) {
   test_support::TempDir dir;
