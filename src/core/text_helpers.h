@@ -4,6 +4,7 @@
 // character begins, and the case-insensitive search folds the ASCII letters only.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ std::optional<std::int32_t> exact_int32(std::string_view text);
 // The pieces between the marks, empty ones included: "a||b" gives "a", "", "b" and the
 // empty text one empty piece. The pieces view the text, which must outlive them.
 std::vector<std::string_view> split(std::string_view text, char mark);
+// A string about to be destroyed would leave every piece dangling: refused at compile time.
+template <class T>
+  requires std::same_as<T, std::string>
+std::vector<std::string_view> split(T&& text, char mark) = delete;
 
 // A ratio shown to players: rounded to two decimals, printed without trailing zeros
 // ("2", "1.5", "33.33").

@@ -182,7 +182,9 @@ void 简单_活动奖励(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   角色文档 文档 = 取角色(角色ID);
-  const std::vector<std::string_view> 段 = core::split(文档.text("活跃奖励"), '|');
+  // The pieces point into this text: it has to outlive them.
+  const std::string 奖励文本 = 文档.text("活跃奖励");
+  const std::vector<std::string_view> 段 = core::split(奖励文本, '|');
   if (段.size() < k奖励档.size()) return;
   std::vector<std::string> 状态;
   for (std::size_t i = 0; i < k奖励档.size(); ++i) 状态.emplace_back(段[i]);
