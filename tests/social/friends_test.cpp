@@ -344,8 +344,17 @@ TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
     ADD_FAILURE() << "the marker reply never came";
     return got;
   };
-  // Zero also hears of the acceptance, at its own time (F069 and a tip).
-  EXPECT_EQ(codes(zero, {0xF069, 0x1FE5}), (std::vector<int>{0xA028, 0x306B, 0xA031}));
+  // Zero also hears of the acceptance, at its own time (F069 and a tip). Its request to
+  // add one and one's acceptance wait on different workers: when the acceptance is back
+  // first, zero's request finds one a friend already and is answered with a tip in place
+  // of A028 (tips are left out here: the acceptance's comes at its own time). Either way
+  // every request of zero's is answered, in its order.
+  const std::vector<int> of_zero = codes(zero, {0xF069, 0x1FE5});
+  if (of_zero.size() == 2) {
+    EXPECT_EQ(of_zero, (std::vector<int>{0x306B, 0xA031})) << "one was a friend already: a tip for the request";
+  } else {
+    EXPECT_EQ(of_zero, (std::vector<int>{0xA028, 0x306B, 0xA031}));
+  }
   EXPECT_EQ(codes(one, {}), (std::vector<int>{0xA001, 0xF069, 0x1FE5}));
   EXPECT_EQ(codes(gm, {}), std::vector<int>{0x1FE5});
   EXPECT_EQ(stored(1).object(std::to_string(id(0))).integer("HY_id"), id(0));
