@@ -116,9 +116,11 @@ TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
   }
   const std::string game_port = test_support::closed_port();
   test_support::TempDir dir;
+  // The game client below never logs in: it is kept past the 30 s a connection has to
+  // log in, however long a loaded machine takes the page to the packet test.
   test_support::write_console_run_dir(
       dir, R"({"aaa":{"name":"t","msg":"公告"},"gs":{"port":)" + game_port +
-               R"(,"世界":1},"cs":{"元宝比例":100,"送首冲":"真","累充轮播":"假"},"线路":{"一线":1,"二线":2},)"
+               R"(,"世界":1,"登录超时":600},"cs":{"元宝比例":100,"送首冲":"真","累充轮播":"假"},"线路":{"一线":1,"二线":2},)"
                R"("console":{"port":0,"token":"monitor-page"}})");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("/c/<console.token>/")) << server.output();
