@@ -12,7 +12,9 @@
 # Ports (environment): LOAD_DB_PORT 13308, LOAD_CACHE_PORT 11313,
 # LOAD_MONSTER_CACHE_PORT 11314, LOAD_GAME_PORT 8102; the first sid is 910000 unless
 # --sid-base says otherwise. LOAD_DOCUMENTS_IN_MEMORY 1 ("//gs.文档常驻"; 0 reads online
-# characters' documents from Memcached at every use).
+# characters' documents from Memcached at every use). LOAD_START_LEVEL 30: the level a
+# character created in the run enters with ("//新人上线等级道行.默认等级" of the run
+# directory; the sample's 1 loses every battle against the monsters of 揽仙镇).
 source "$(dirname "$0")/../scripts/lib.sh"
 
 DB_PORT="${LOAD_DB_PORT:-13308}"
@@ -20,6 +22,8 @@ CACHE_PORT="${LOAD_CACHE_PORT:-11313}"
 MONSTER_CACHE_PORT="${LOAD_MONSTER_CACHE_PORT:-11314}"
 GAME_PORT="${LOAD_GAME_PORT:-8102}"
 SID_BASE=910000
+START_LEVEL="${LOAD_START_LEVEL:-30}"
+[[ "$START_LEVEL" =~ ^[1-9][0-9]*$ ]] || { echo "LOAD_START_LEVEL must be a level from 1 up, not $START_LEVEL" >&2; exit 1; }
 PLAYERS=100
 prev=""
 for a in "$@"; do
@@ -58,6 +62,11 @@ grep -qF "\"ddb\": \"$GDB\"" "$RUN_DIR/配置.json" || { echo "配置.json of $R
 # a time during the ramp: one address may hold as many such connections as players.
 sed -i -E 's/("同地址未登录上限": )[0-9]+/\15000/' "$RUN_DIR/配置.json"
 grep -qF '"同地址未登录上限": 5000' "$RUN_DIR/配置.json" || { echo "配置.json of $RUN_DIR lacks \"同地址未登录上限\"" >&2; exit 1; }
+# A level-1 character falls to the first blow of any monster of 揽仙镇 (its map): from
+# level 30 on, the teams and walkers of --fight win most of their battles there.
+NEWCOMER="$RUN_DIR/墨川配置/新人上线道具称谓.json"
+sed -i -E "s/(\"默认等级\": )[0-9]+/\1$START_LEVEL/" "$NEWCOMER"
+grep -qF "\"默认等级\": $START_LEVEL" "$NEWCOMER" || { echo "$NEWCOMER lacks \"默认等级\"" >&2; exit 1; }
 
 START_TIME="$(date +%s)"
 say "starting the server on 127.0.0.1:$GAME_PORT"
@@ -83,11 +92,12 @@ mariadb_sql load-mysql "$GDB" -N -e "
                 COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"统计登录时间\"') AS SIGNED) >= $START_TIME), 0),
                 ' saved by this run')
   FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
-# What the battles paid, as the stop saved it: characters with experience or above level 1.
+# What the battles paid, as the stop saved it: characters with experience or above the
+# level they entered with.
 mariadb_sql load-mysql "$GDB" -N -e "
   SELECT CONCAT('mysql: ', COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"经验\"') AS SIGNED) > 0
-                                     OR CAST(JSON_VALUE(\`角色\`, '\$.\"等级\"') AS SIGNED) > 1), 0),
-                ' of them with experience or above level 1')
+                                     OR CAST(JSON_VALUE(\`角色\`, '\$.\"等级\"') AS SIGNED) > $START_LEVEL), 0),
+                ' of them with experience or above level $START_LEVEL')
   FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
 # The server's own count of battles, round timers and spectators at the stop, before and
 # after everyone left: all of them 0 once nobody is in the game.
