@@ -54,6 +54,8 @@ const char* usage =
     "                        pairs on auto battle), some players walk into the map's\n"
     "                        monsters on auto battle; battles end by their own rules\n"
     "  --fight-pause S       seconds between a pair's fights, 1 to 600 (3)\n"
+    "  --seek S              seconds between the steps of a team's leader or a walker\n"
+    "                        looking for monsters (--fight, --team), 1 to 600 (2)\n"
     "  --battles N           with --fight: the pairs fight quickly until N battles have\n"
     "                        ended, then the run ends once nobody fights, 1 to 1000000\n"
     "  --team                at rest, teams of five: the leader invites, walks, and\n"
@@ -100,6 +102,7 @@ constexpr NumberOption number_options[] = {
     {"--click", 1, 3600, [](loadbot::Options& o, long n) { o.click_period = seconds(n); }},
     {"--item", 1, 3600, [](loadbot::Options& o, long n) { o.item_period = seconds(n); }},
     {"--fight-pause", 1, 600, [](loadbot::Options& o, long n) { o.fight_pause = seconds(n); }},
+    {"--seek", 1, 600, [](loadbot::Options& o, long n) { o.seek_period = seconds(n); }},
     {"--battles", 1, 1'000'000, [](loadbot::Options& o, long n) { o.battles = static_cast<int>(n); }},
     {"--chat-period", 1, 3600, [](loadbot::Options& o, long n) { o.chat_period = seconds(n); }},
     {"--threads", 1, 32, [](loadbot::Options& o, long n) { o.threads = static_cast<int>(n); }},

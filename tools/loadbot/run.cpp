@@ -841,11 +841,13 @@ void Bot::begin_play() {
   const Options& o = runner_.options();
   // A sparring pair fights instead of walking; a team member follows its leader.
   const bool playing = o.play && !fights_by_role();
-  const bool walks = (playing && part_ != Role::team_member) || part_ == Role::monster_walker || part_ == Role::team_leader;
   // The incense a character enters with keeps the monsters away: who means to meet them
-  // puts it out, as a player does.
-  if (part_ == Role::monster_walker || part_ == Role::team_leader) send_only(packets::incense_off());
-  if (walks) every(walk_timer_, now + phase_in(o.walk_period), o.walk_period, [](Bot& bot) { bot.walk(); });
+  // puts it out, as a player does, and steps more often.
+  const bool seeks = part_ == Role::monster_walker || part_ == Role::team_leader;
+  const bool walks = (playing && part_ != Role::team_member) || seeks;
+  if (seeks) send_only(packets::incense_off());
+  const std::chrono::seconds walk_period = seeks ? o.seek_period : o.walk_period;
+  if (walks) every(walk_timer_, now + phase_in(walk_period), walk_period, [](Bot& bot) { bot.walk(); });
   if (playing && part_ != Role::team_member)
     every(click_timer_, now + phase_in(o.click_period), o.click_period, [](Bot& bot) { bot.click(); });
   if (playing) every(item_timer_, now + phase_in(o.item_period), o.item_period, [](Bot& bot) { bot.use_item(); });

@@ -41,6 +41,9 @@ struct Options {
   // fight them. Any player a walk brings into a battle plays it to its end.
   bool fight = false;
   std::chrono::seconds fight_pause{3};
+  // Who walks to meet the map's monsters (a team's leader, the lone walker) steps this
+  // often, as a player looking for a fight does; with --play the others keep walk_period.
+  std::chrono::seconds seek_period{2};
   // With battles > 0 (--battles N): the pairs fight at a client's quickest pace, no new
   // fight starts once N sparring battles have ended, and the rest ends when nobody is
   // left in a battle (at the latest after duration): the check of what N battles leave
