@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 using test_support::ProtocolClient;
 
 constexpr std::int32_t kMercenaryTown = 1000;   // 揽仙镇
-constexpr std::int32_t kOther = 5000;  // 天墉城
+constexpr std::int32_t kOtherTown = 5000;  // 天墉城
 constexpr std::int32_t kNoMercenaryValley = 7000; // 风月谷: figures, no mercenary places
 
 const std::set<std::pair<int, int>> kPlaces{{52, 40}, {60, 44}, {68, 36}};  // sample/data/假人/揽仙镇.txt
@@ -72,7 +72,7 @@ class Mercenaries : public net_test::OnlineTest {
     for (auto [name, text] : boxes) box(name, text);
     entrant_ = &player(0, kMercenaryTown, R"("等级":57)");
     neighbour_ = &player(1, kMercenaryTown, R"("等级":30)");
-    elsewhere_ = &player(2, kOther, R"("等级":30)");
+    elsewhere_ = &player(2, kOtherTown, R"("等级":30)");
     logic([&] { entrant_connection_ = 客户表().ID取客户(id(0)); });
     ready_ = true;
   }
@@ -221,7 +221,7 @@ TEST_F(Mercenaries, NothingWithoutAPlaceOrARow) {
   const std::string pet = stored_text(mercenary_, "宠物");
 
   show(kNoMercenaryValley, mercenary_);  // figures, but no mercenary places
-  show(kOther + 1, mercenary_);  // no town
+  show(kOtherTown + 1, mercenary_);  // no town
   show(kMercenaryTown, mercenary_ + 1);   // no row
   test_support::TempDir empty;
   core::set_run_directory(empty.path());
