@@ -32,10 +32,10 @@ constexpr std::int32_t k全服天数 = 1;
 constexpr std::int32_t k每片行数 = 500;
 
 std::string 邮件窗(std::string_view 控件) { return std::string(k邮件系统窗口) + "." + std::string(控件); }
-core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
+core::ConsoleModel& 邮件模型() { return core::ConsoleModel::instance(); }
 
-std::string 组合框文本(std::string_view 控件) {
-  auto& m = 模型();
+std::string 邮件组合框文本(std::string_view 控件) {
+  auto& m = 邮件模型();
   const int 选中 = m.combo_selected(邮件窗(控件));
   const auto 项 = m.combo_items(邮件窗(控件));
   if (选中 >= 0 && 选中 < static_cast<int>(项.size())) return 项[static_cast<std::size_t>(选中)].text;
@@ -44,7 +44,7 @@ std::string 组合框文本(std::string_view 控件) {
 
 // The list as the mail carries it: the entries one after the other, without line ends.
 std::string 附件文本() {
-  std::string 文本 = 模型().edit(邮件窗("编辑框1"));
+  std::string 文本 = 邮件模型().edit(邮件窗("编辑框1"));
   std::string 输出;
   for (std::size_t i = 0; i < 文本.size(); ++i) {
     if (文本[i] == '\r' && i + 1 < 文本.size() && 文本[i + 1] == '\n') {
@@ -58,8 +58,8 @@ std::string 附件文本() {
 
 void 类型已选(const Event&) {
   TRACE_ROUTINE("_发送类型_组合框_列表被关闭");
-  auto& m = 模型();
-  const std::string 类型 = 组合框文本("发送类型_组合框");
+  auto& m = 邮件模型();
+  const std::string 类型 = 邮件组合框文本("发送类型_组合框");
   m.set_visible(邮件窗("分组框_法宝相性"), 类型 == "法宝");
   if (类型 == "法宝") {
     m.set_visible(邮件窗("分组框_等级"), true);
@@ -80,16 +80,16 @@ void 类型已选(const Event&) {
 
 void 添加补偿(const Event&) {
   TRACE_ROUTINE("_添加补偿_被单击");
-  auto& m = 模型();
+  auto& m = 邮件模型();
   const std::int32_t 数量 = 输入整数(m.edit(邮件窗("编辑框2")));
   // A count of 0 or below would reach the mail claim as a negative grant.
   if (数量 <= 0) return message_box("数量必须大于0的整数");
   const std::string 名字 = m.edit(邮件窗("编辑框4"));
-  const std::string 类型 = 组合框文本("发送类型_组合框");
+  const std::string 类型 = 邮件组合框文本("发送类型_组合框");
   std::string 条目;
   if (类型 == "法宝") {
     条目 = 生成奖励文本_Vey("物品", 名字, 数量,
-                        "·" + 组合框文本("组合框1") + "·" + m.edit(邮件窗("编辑框3")) + "级");
+                        "·" + 邮件组合框文本("组合框1") + "·" + m.edit(邮件窗("编辑框3")) + "级");
   } else if (类型 == "宠物") {
     条目 = 生成奖励文本_Vey("宠物", 名字, 数量, 取宠物类型_Vey(名字));
   } else if (类型 == "装备" || 类型 == "首饰" || 类型 == "物品") {
@@ -103,14 +103,14 @@ void 添加补偿(const Event&) {
 
 void 清空补偿(const Event&) {
   TRACE_ROUTINE("_清空补偿_被单击");
-  模型().set_edit(邮件窗("编辑框1"), "");
-  模型().set_enabled(邮件窗("发送补偿按钮"), false);
+  邮件模型().set_edit(邮件窗("编辑框1"), "");
+  邮件模型().set_enabled(邮件窗("发送补偿按钮"), false);
 }
 
 // The character in 发货接受人, looked up on the worker pool; 完成 gets its id (0: no
 // such character) and its connection.
 void 查接收人(std::function<void(std::int32_t 角色ID, net::ConnectionId 连接)> 完成) {
-  const std::string 名字 = 模型().edit(邮件窗("发货接受人"));
+  const std::string 名字 = 邮件模型().edit(邮件窗("发货接受人"));
   auto 角色ID = std::make_shared<std::int32_t>(0);
   run_on_worker([名字, 角色ID] { *角色ID = 名字取ID(名字); },
                 [角色ID, 完成 = std::move(完成)] {
@@ -124,7 +124,7 @@ void 查接收人(std::function<void(std::int32_t 角色ID, net::ConnectionId �
 void 单人发送(const Event&) {
   TRACE_ROUTINE("_单人发送补偿_被单击");
   查接收人([](std::int32_t 角色ID, net::ConnectionId) {
-    auto& m = 模型();
+    auto& m = 邮件模型();
     std::function<void()> 回复 = keep_reply_until([] {});
     投递邮件(0, 角色ID, m.edit(邮件窗("编辑框_邮件标题")), m.edit(邮件窗("编辑框_邮件内容")), 附件文本(), k单人天数,
            [回复](改动结果 结果) {
@@ -182,7 +182,7 @@ void 发送下一片(std::shared_ptr<全服发送> 发送) {
 
 void 全服发送补偿(const Event&) {
   TRACE_ROUTINE("_发送补偿按钮_被单击");
-  if (输入整数(模型().edit(邮件窗("编辑框2"))) <= 0) return message_box("数量必须大于0的整数");
+  if (输入整数(邮件模型().edit(邮件窗("编辑框2"))) <= 0) return message_box("数量必须大于0的整数");
   ask("你确定要给所有玩家发送补偿吗？", "", Buttons::ok_cancel, [](Answer 回答) {
     if (回答 != Answer::ok) return;
     auto 发送 = std::make_shared<全服发送>();
@@ -206,7 +206,7 @@ void 一套首饰(const Event&) {
 }
 
 void 定义邮件控件() {
-  auto& m = 模型();
+  auto& m = 邮件模型();
   m.define_window(k邮件系统窗口, "邮件系统");
   m.define(邮件窗("角色名标签"), ControlKind::label, "角色名：");
   m.define(邮件窗("发货接受人"), ControlKind::edit);

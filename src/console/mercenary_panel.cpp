@@ -28,7 +28,7 @@ namespace {
 
 using core::ControlKind;
 
-constexpr std::string_view k文件 = "/墨川配置/假人配置.json";
+constexpr std::string_view k假人配置文件 = "/墨川配置/假人配置.json";
 constexpr std::string_view k数量空 = "假人数量编辑框不能空";
 constexpr std::string_view k开启标题 = "开启雇佣兵假人";
 
@@ -72,7 +72,7 @@ std::string 窗(std::string_view 控件) { return 配置窗口控件(控件); }
 配置表 读设置文件() {
   配置表 表;
   std::string 文本;
-  if (core::read_text_file(core::run_path(k文件), 文本)) 表.parse(文本);
+  if (core::read_text_file(core::run_path(k假人配置文件), 文本)) 表.parse(文本);
   return 表;
 }
 
@@ -177,7 +177,7 @@ void json配置窗口::_按钮73_被单击() {
             表.set_int(项.键, core::text_to_int32((*值)[i]));
           }
         }
-        *成功 = console::写数据文件(std::string(console::k文件), 表.dump_formatted());
+        *成功 = console::写数据文件(std::string(console::k假人配置文件), 表.dump_formatted());
       },
       [成功] { console::message_box(*成功 ? "保存成功" : "保存失败:文件未写入"); });
 }

@@ -88,7 +88,7 @@ void 执行按钮(客服操作 操作) {
   });
 }
 
-void 行菜单(const Event&) {
+void 监控行菜单(const Event&) {
   TRACE_ROUTINE("_超级列表框1_右键单击表项");
   auto& m = core::ConsoleModel::instance();
   const int 行 = m.selected(监控窗("超级列表框1"));
@@ -117,7 +117,7 @@ void 创建在线监控窗口() {
   TRACE_ROUTINE("创建在线监控窗口");
   定义监控控件();
   on(k在线监控窗口, "按钮1", "click", [](const Event&) { 在线监控::_按钮1_被单击(); });
-  on(k在线监控窗口, "超级列表框1", "rclick", 行菜单);
+  on(k在线监控窗口, "超级列表框1", "rclick", 监控行菜单);
   for (const 权限按钮& 按钮 : k权限按钮) {
     on(k在线监控窗口, 按钮.控件, "click", [操作 = 按钮.操作](const Event&) { 执行按钮(操作); });
   }

@@ -49,7 +49,7 @@ constexpr std::array<std::string_view, 10> kDIY字段{"diy1", "diy2", "diy3", "d
 
 // As the online sweep (net/online_check.cpp): the packets that arrive during the reset
 // wait for one chunk at most.
-constexpr std::size_t k每批人数 = 64;
+constexpr std::size_t k重置每批人数 = 64;
 
 struct 重置进度 {
   重置方 方;
@@ -75,7 +75,7 @@ void 重置一人(角色文档& 文档, 重置方 方) {
 // packet handler's change falls between the read and the write.
 void 重置一段(const std::shared_ptr<重置进度>& 进度) {
   const std::size_t 起 = 进度->下一位;
-  const std::size_t 止 = std::min(起 + k每批人数, 进度->连接.size());
+  const std::size_t 止 = std::min(起 + k重置每批人数, 进度->连接.size());
   std::vector<std::int32_t> ID;
   for (std::size_t i = 起; i < 止; ++i) {
     // The session says which character it plays now; one that plays none is skipped.

@@ -45,7 +45,7 @@ constexpr std::string_view k维护按钮 = "超级按钮6";
 constexpr std::string_view k维护中 = "维护中..";
 constexpr std::string_view k维护 = "维护";
 
-std::string 控件(std::string_view 窗口, std::string_view 名) {
+std::string 开关控件(std::string_view 窗口, std::string_view 名) {
   if (窗口 == core::kMainWindow) return std::string(名);
   return std::string(窗口) + "." + std::string(名);
 }
@@ -67,7 +67,7 @@ void 写开关键(std::string_view 键, std::int32_t 值) {
 }
 
 void 切换(std::string_view 窗口, const 开关& 项) {
-  const bool 按下 = core::ConsoleModel::instance().check(控件(窗口, 项.按钮));
+  const bool 按下 = core::ConsoleModel::instance().check(开关控件(窗口, 项.按钮));
   const std::int32_t 值 = 按下 == 项.按下为1 ? 1 : 0;
   项.值->store(值);
   写开关键(项.键, 项.键取反 ? 1 - 值 : 值);
@@ -77,8 +77,8 @@ void 切换(std::string_view 窗口, const 开关& 项) {
 // saves him. Logins are refused until the button is released.
 void 维护(std::string_view 窗口, bool 有图片框) {
   auto& model = core::ConsoleModel::instance();
-  const bool 按下 = model.check(控件(窗口, k维护按钮));
-  model.set_edit(控件(窗口, k维护按钮), 按下 ? k维护中 : k维护);
+  const bool 按下 = model.check(开关控件(窗口, k维护按钮));
+  model.set_edit(开关控件(窗口, k维护按钮), 按下 ? k维护中 : k维护);
   if (有图片框) model.set_visible("图片框1", 按下);
   维护开关 = 按下;
   if (!按下) return;
@@ -95,9 +95,9 @@ void 重建地图() { 地图缓存().重建(keep_reply_until([] {})); }
 void 定义开关(std::string_view 窗口, std::string_view 父, int 页, std::string_view 维护标题) {
   auto& m = core::ConsoleModel::instance();
   for (const 开关* 项 : {&k世界, &k口令, &k交易, &k付费}) {
-    m.define(控件(窗口, 项->按钮), ControlKind::check, 项->标题, 父, 页);
+    m.define(开关控件(窗口, 项->按钮), ControlKind::check, 项->标题, 父, 页);
   }
-  m.define(控件(窗口, k维护按钮), ControlKind::check, 维护标题, 父, 页);
+  m.define(开关控件(窗口, k维护按钮), ControlKind::check, 维护标题, 父, 页);
 }
 
 void 单击(std::string_view 窗口, std::string_view 名, void (*处理)()) {

@@ -19,8 +19,8 @@
 namespace fashion {
 namespace {
 
-constexpr std::int32_t k时装价 = 28888;
-constexpr std::int32_t k部件价 = 20;
+constexpr std::int32_t k购买时装价 = 28888;
+constexpr std::int32_t k购买部件价 = 20;
 constexpr std::string_view k金元宝代码 = "007803";
 constexpr std::int32_t k购买部件最少 = 4;
 
@@ -101,11 +101,11 @@ void 购买时装(net::ConnectionId 连接, std::int32_t 角色ID, const std::st
   if (仓库.搜寻空位(k时装仓库) == 0) return;
   角色文档 文档 = 取角色(角色ID);
   const std::int32_t 金元宝 = 文档.integer("金元宝");
-  if (金元宝 < k时装价) return;
-  文档.set_int("金元宝", 金元宝 - k时装价);
+  if (金元宝 < k购买时装价) return;
+  文档.set_int("金元宝", 金元宝 - k购买时装价);
   if (!置角色(文档)) return;
   发送缓冲 缓冲;
-  更新角色面板包_整数型(缓冲, 角色ID, k金元宝代码, 金元宝 - k时装价);
+  更新角色面板包_整数型(缓冲, 角色ID, k金元宝代码, 金元宝 - k购买时装价);
   增加时装(缓冲, 角色ID, 名字, k时装仓库);
   取文本提示(缓冲, "#G【提示】#Y购买成功!");
   服务_Send_快速(连接, std::move(缓冲));
@@ -130,7 +130,7 @@ void 购买部件(net::ConnectionId 连接, std::int32_t 角色ID, const std::ve
     if (部件属性(元素, "位置") == 0) return;
   }
   角色文档 文档 = 取角色(角色ID);
-  const std::int64_t 价格 = std::int64_t{k部件价} * static_cast<std::int64_t>(要买.size());
+  const std::int64_t 价格 = std::int64_t{k购买部件价} * static_cast<std::int64_t>(要买.size());
   const std::int64_t 积分 = 文档.integer64("积分");
   if (积分 < 价格 || 积分 - 价格 <= 0) {
     文本提示(连接, "你的积分不足与本次支付");

@@ -35,9 +35,9 @@ bool 有空位(std::int32_t 角色ID, std::string_view 标签) {
   return 仓库.搜寻空位(标签) != 0;
 }
 
-constexpr 商品种类 k特效{特效目录, k特效仓库, 增加特效, 有空位<特效类>};
-constexpr 商品种类 k跟宠{跟宠目录, k跟宠仓库, 增加跟宠, 有空位<跟宠类>};
-constexpr 商品种类 k队标{队标目录, k队标仓库, 增加队标, 有空位<队标类>};
+constexpr 商品种类 k特效商品{特效目录, k特效仓库, 增加特效, 有空位<特效类>};
+constexpr 商品种类 k跟宠商品{跟宠目录, k跟宠仓库, 增加跟宠, 有空位<跟宠类>};
+constexpr 商品种类 k队标商品{队标目录, k队标仓库, 增加队标, 有空位<队标类>};
 
 void 购买(net::ConnectionId 连接, 封包读取类& 读取, const 商品种类& 种类) {
   const std::string 名字 = 读取.读文本();
@@ -80,15 +80,15 @@ void 视图(net::ConnectionId 连接, void (*目录)(发送缓冲&), std::string
 
 void 时装_购买特效(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("时装_购买特效");
-  购买(连接, 读取, k特效);
+  购买(连接, 读取, k特效商品);
 }
 void 时装_购买跟宠(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("时装_购买跟宠");
-  购买(连接, 读取, k跟宠);
+  购买(连接, 读取, k跟宠商品);
 }
 void 时装_购买队标(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("时装_购买队标");
-  购买(连接, 读取, k队标);
+  购买(连接, 读取, k队标商品);
 }
 
 void 时装_所有特效(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) {

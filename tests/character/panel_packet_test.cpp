@@ -10,17 +10,17 @@ namespace {
 using character_test::read_panel;
 using net_test::hex;
 
-角色文档 doc(std::string_view json) { return core::JsonTable::from_text(json); }
+角色文档 panel_doc(std::string_view json) { return core::JsonTable::from_text(json); }
 
 character_test::PanelPacket panel_of(std::string_view json) {
   发送缓冲 buffer;
-  快速_角色面板(buffer, doc(json), 0);
+  快速_角色面板(buffer, panel_doc(json), 0);
   return read_panel(buffer.取内容());
 }
 
 TEST(CharacterPanel, EmptyTextsGiveTheFixedSize) {
   发送缓冲 buffer;
-  快速_角色面板(buffer, doc(R"({"ID":258,"等级":1})"), 0);
+  快速_角色面板(buffer, panel_doc(R"({"ID":258,"等级":1})"), 0);
   ASSERT_EQ(buffer.取长度(), 952);
   // Frame (942 = 03 AE), FF F7, the owner, 165 entries, then entry 1 and entry 2 (empty 名字).
   EXPECT_EQ(hex(buffer.取内容().first(24)),
@@ -111,15 +111,15 @@ TEST(CharacterPanel, RepeatedFieldIdsInOrder) {
 
 TEST(CharacterPanel, AppendsBehindWhatTheBufferHolds) {
   发送缓冲 buffer;
-  快速_角色增益(buffer, doc("{}"), false);
-  快速_角色面板(buffer, doc("{}"), 0);
+  快速_角色增益(buffer, panel_doc("{}"), false);
+  快速_角色面板(buffer, panel_doc("{}"), 0);
   ASSERT_EQ(buffer.取长度(), 203 + 952);
   EXPECT_EQ(read_panel(buffer.取内容().subspan(203)).command, 0xFFF7);
 }
 
 TEST(BonusPanel, WithoutBonusKeys) {
   发送缓冲 buffer;
-  快速_角色增益(buffer, doc(R"({"ID":1})"), false);
+  快速_角色增益(buffer, panel_doc(R"({"ID":1})"), false);
   ASSERT_EQ(buffer.取长度(), 203);
   EXPECT_EQ(hex(buffer.取内容().first(21)),
             "4D 5A 00 00 00 00 00 00 00 C1 FF E7 00 00 00 01 00 23 00 07 03");
@@ -161,15 +161,15 @@ TEST(BonusPanel, EachEntryAddsItsOwnSources) {
   };
   for (const auto& c : cases) {
     发送缓冲 buffer;
-    快速_角色增益(buffer, doc(c.document), false);
+    快速_角色增益(buffer, panel_doc(c.document), false);
     const auto panel = read_panel(buffer.取内容());
     ASSERT_EQ(panel.entries.size(), 35u) << c.label;
     EXPECT_EQ(panel.entry(c.entry).number, c.number) << c.label;
   }
   // Spirit attachment leaves 气血 and 法力 as they are.
   发送缓冲 off, on;
-  快速_角色增益(off, doc(R"({"附加气血":5,"附加法力":6,"附灵附加物伤":1})"), false);
-  快速_角色增益(on, doc(R"({"附加气血":5,"附加法力":6,"附灵附加物伤":1,"附灵":1})"), false);
+  快速_角色增益(off, panel_doc(R"({"附加气血":5,"附加法力":6,"附灵附加物伤":1})"), false);
+  快速_角色增益(on, panel_doc(R"({"附加气血":5,"附加法力":6,"附灵附加物伤":1,"附灵":1})"), false);
   EXPECT_EQ(read_panel(off.取内容()).entry(1).number, read_panel(on.取内容()).entry(1).number);
   EXPECT_EQ(read_panel(off.取内容()).entry(2).number, read_panel(on.取内容()).entry(2).number);
 }

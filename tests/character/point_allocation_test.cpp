@@ -17,7 +17,7 @@ namespace {
 using character_test::RequestTest;
 
 constexpr const char* kAttributeKeys[] = {"体质", "灵力", "力量", "敏捷"};
-constexpr std::int32_t kPet = 7001;
+constexpr std::int32_t kPointsPet = 7001;
 
 class PointAllocation : public RequestTest {
  protected:
@@ -39,7 +39,7 @@ class PointAllocation : public RequestTest {
   // A level-3 pet: 8 points, 6 allocated, 2 free.
   void stored_pet(int character_id) {
     cache(character_id, "宠物",
-          R"({")" + std::to_string(kPet) + R"(":{"ID":)" + std::to_string(kPet) +
+          R"({")" + std::to_string(kPointsPet) + R"(":{"ID":)" + std::to_string(kPointsPet) +
               R"(,"名字":"小青","等级":3,"体质":4,"灵力":0,"力量":2,"敏捷":0,"剩余属性":2}})");
   }
   配置表 pet_of(int character_id, std::int32_t pet) {
@@ -130,17 +130,17 @@ TEST_F(PointAllocation, PreviewsWithoutAnAnswer) {
       {"attributes all zero", request("38 02", 0, 1, {0, 0, 0, 0})},
       {"elements all zero", request("38 02", 0, 2, {0, 0, 0, 0, 0})},
       {"unknown kind", request("38 02", 0, 3, {1, 0, 0, 0})},
-      {"elements of a pet", request("38 02", kPet, 2, {1, 0, 0, 0, 0})},
-      {"attributes of a pet, all zero", request("38 02", kPet, 1, {0, 0, 0, 0})},
+      {"elements of a pet", request("38 02", kPointsPet, 2, {1, 0, 0, 0, 0})},
+      {"attributes of a pet, all zero", request("38 02", kPointsPet, 1, {0, 0, 0, 0})},
       {"negative target", request("38 02", -1, 1, {1, 0, 0, 0})},
   };
   for (const auto& k : cases) EXPECT_TRUE(replies(client, k.request).empty()) << k.what;
 
   // A pet's preview answers under the pet's ID.
-  const auto pet = replies(client, request("38 02", kPet, 1, {0, 0, 1, 0}));
+  const auto pet = replies(client, request("38 02", kPointsPet, 1, {0, 0, 1, 0}));
   ASSERT_EQ(pet.size(), 1u);
-  EXPECT_EQ(net_test::hex(pet[0]).substr(0, 59), "4D 5A 00 00 00 00 00 00 00 2B 38 01 " + be32(kPet) + " 00 00 00 01");
-  EXPECT_EQ(pet_of(id(0), kPet).integer("力量"), 2);
+  EXPECT_EQ(net_test::hex(pet[0]).substr(0, 59), "4D 5A 00 00 00 00 00 00 00 2B 38 01 " + be32(kPointsPet) + " 00 00 00 01");
+  EXPECT_EQ(pet_of(id(0), kPointsPet).integer("力量"), 2);
 }
 
 struct ConfirmCase {
@@ -211,13 +211,13 @@ TEST_F(PointAllocation, APetsReallocationIsPaidByTheCharacterAndStoresBothOrNeit
     std::int32_t ingots_after;
     std::vector<std::int32_t> pet_after;  // 体质, 灵力, 力量, 敏捷
   } cases[] = {
-      {"2 体质 moved to 力量", 250, request("20 3E", kPet, 1, {-2, 0, 2, 0}),
+      {"2 体质 moved to 力量", 250, request("20 3E", kPointsPet, 1, {-2, 0, 2, 0}),
        {"5001 你花费了#Y200#n金元宝进行洗点!", "FFF7 007803=50", "FFE3", "FFE3", "FFE7"}, 50, {2, 0, 4, 0}},
-      {"the pet's check fails after the charge", 1000, request("20 3E", kPet, 1, {-1, 0, 4, 0}), {}, 1000, {4, 0, 2, 0}},
-      {"short balance", 199, request("20 3E", kPet, 1, {-2, 0, 2, 0}), {kShort}, 199, {4, 0, 2, 0}},
-      {"a pet attribute below zero", 1000, request("20 3E", kPet, 1, {0, -1, 1, 0}), {}, 1000, {4, 0, 2, 0}},
-      {"free points only", 0, request("20 3E", kPet, 1, {0, 0, 0, 2}), {"FFE3", "FFE3", "FFE7"}, 0, {4, 0, 2, 2}},
-      {"elements of a pet", 5000, request("20 3E", kPet, 2, {0, -1, 0, 0, 0}), {}, 5000, {4, 0, 2, 0}},
+      {"the pet's check fails after the charge", 1000, request("20 3E", kPointsPet, 1, {-1, 0, 4, 0}), {}, 1000, {4, 0, 2, 0}},
+      {"short balance", 199, request("20 3E", kPointsPet, 1, {-2, 0, 2, 0}), {kShort}, 199, {4, 0, 2, 0}},
+      {"a pet attribute below zero", 1000, request("20 3E", kPointsPet, 1, {0, -1, 1, 0}), {}, 1000, {4, 0, 2, 0}},
+      {"free points only", 0, request("20 3E", kPointsPet, 1, {0, 0, 0, 2}), {"FFE3", "FFE3", "FFE7"}, 0, {4, 0, 2, 2}},
+      {"elements of a pet", 5000, request("20 3E", kPointsPet, 2, {0, -1, 0, 0, 0}), {}, 5000, {4, 0, 2, 0}},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& k : cases) {
@@ -225,7 +225,7 @@ TEST_F(PointAllocation, APetsReallocationIsPaidByTheCharacterAndStoresBothOrNeit
     stored_pet(id(0));
     EXPECT_EQ(replies_described(client, k.request), k.packets) << k.what;
     EXPECT_EQ(cached(id(0), "角色").integer("金元宝"), k.ingots_after) << k.what;
-    const 配置表 pet = pet_of(id(0), kPet);
+    const 配置表 pet = pet_of(id(0), kPointsPet);
     std::vector<std::int32_t> points;
     for (const char* key : kAttributeKeys) points.push_back(pet.integer(key));
     EXPECT_EQ(points, k.pet_after) << k.what;
@@ -236,20 +236,20 @@ TEST_F(PointAllocation, APetsReallocationIsPaidByTheCharacterAndStoresBothOrNeit
 // recomputes it and shows it, and the preview reports what the computation changes.
 TEST_F(PointAllocation, APetIsRecomputedShownAndPreviewedByThePetComputation) {
   stored_character(id(0), 0);
-  const std::string pet_text = R"({"ID":)" + std::to_string(kPet) +
+  const std::string pet_text = R"({"ID":)" + std::to_string(kPointsPet) +
                                R"(,"位置":1,"名字":"小青","等级":12,"类型":2,"亲密":200000,"体质":4,"力量":2,)"
                                R"("气血成长":36,"法力成长":28,"速度成长":41,"物攻成长":33,"法攻成长":30,)"
                                R"("最大气血":1,"物伤":1,"剩余属性":38})";
-  cache(id(0), "宠物", R"({")" + std::to_string(kPet) + R"(":)" + pet_text + "}");
+  cache(id(0), "宠物", R"({")" + std::to_string(kPointsPet) + R"(":)" + pet_text + "}");
   test_support::ProtocolClient& client = online(id(0));
 
   宠物记录 expected = 宠物记录::from_text(pet_text);
   计算宠物(expected, true);
-  const auto shown = replies(client, request("20 3E", kPet, 1, {0, 0, 0, 0}));
+  const auto shown = replies(client, request("20 3E", kPointsPet, 1, {0, 0, 0, 0}));
   ASSERT_EQ(described(shown), (std::vector<std::string>{"FFE3", "FFE3", "FFE7"}));
-  EXPECT_TRUE(payload(shown[0]).starts_with("FF E3 00 01 01 " + be32(kPet) + " 00 01 17 02")) << "the mount block";
-  EXPECT_TRUE(payload(shown[1]).starts_with("FF E3 00 01 01 " + be32(kPet) + " 00 03 00 01 00 86")) << "the panel";
-  const 配置表 stored = pet_of(id(0), kPet);
+  EXPECT_TRUE(payload(shown[0]).starts_with("FF E3 00 01 01 " + be32(kPointsPet) + " 00 01 17 02")) << "the mount block";
+  EXPECT_TRUE(payload(shown[1]).starts_with("FF E3 00 01 01 " + be32(kPointsPet) + " 00 03 00 01 00 86")) << "the panel";
+  const 配置表 stored = pet_of(id(0), kPointsPet);
   for (const char* key : {"最大气血", "最大法力", "物伤", "法伤", "速度", "防御", "剩余属性", "剩余抗性", "气血", "法力"}) {
     EXPECT_EQ(stored.integer(key), expected.integer(key)) << key;
   }
@@ -264,38 +264,38 @@ TEST_F(PointAllocation, APetIsRecomputedShownAndPreviewedByThePetComputation) {
   more.set_int("力量", 4);
   计算宠物(more, true);
   auto diff = [&](const char* key) { return be32(more.integer(key) - expected.integer(key)); };
-  const auto preview = replies(client, request("38 02", kPet, 1, {1, 0, 2, 0}));
+  const auto preview = replies(client, request("38 02", kPointsPet, 1, {1, 0, 2, 0}));
   ASSERT_EQ(preview.size(), 1u);
-  EXPECT_EQ(net_test::hex(preview[0]), "4D 5A 00 00 00 00 00 00 00 2B 38 01 " + be32(kPet) + " 00 00 00 01 " +
+  EXPECT_EQ(net_test::hex(preview[0]), "4D 5A 00 00 00 00 00 00 00 2B 38 01 " + be32(kPointsPet) + " 00 00 00 01 " +
                                            diff("最大气血") + " " + diff("最大气血") + " " + diff("最大法力") + " " +
                                            diff("最大法力") + " " + diff("物伤") + " " + diff("法伤") + " " +
                                            diff("速度") + " " + diff("防御") + " 00");
   EXPECT_NE(diff("物伤"), be32(0)) << "the fixture must make the preview visible";
-  EXPECT_EQ(pet_of(id(0), kPet).integer("力量"), 2) << "a preview stores nothing";
+  EXPECT_EQ(pet_of(id(0), kPointsPet).integer("力量"), 2) << "a preview stores nothing";
 }
 
 TEST_F(PointAllocation, APetsFreePointsCannotBeSpentTwice) {
   stored_character(id(0), 0);
   stored_pet(id(0));
   test_support::ProtocolClient& client = online(id(0));
-  replies(client, request("20 3E", kPet, 1, {0, 0, 0, 2}));
-  replies(client, request("20 3E", kPet, 1, {0, 0, 0, 2}));
-  EXPECT_EQ(pet_of(id(0), kPet).integer("敏捷"), 2);
-  EXPECT_EQ(pet_of(id(0), kPet).integer("剩余属性"), 0);
+  replies(client, request("20 3E", kPointsPet, 1, {0, 0, 0, 2}));
+  replies(client, request("20 3E", kPointsPet, 1, {0, 0, 0, 2}));
+  EXPECT_EQ(pet_of(id(0), kPointsPet).integer("敏捷"), 2);
+  EXPECT_EQ(pet_of(id(0), kPointsPet).integer("剩余属性"), 0);
 }
 
 TEST_F(PointAllocation, APetTheStoreDoesNotHoldIsNeverStored) {
   stored_character(id(0), 0);
   stored_pet(id(0));
   test_support::ProtocolClient& client = online(id(0));
-  EXPECT_TRUE(replies(client, request("20 3E", kPet + 1, 1, {0, 0, 0, 0})).empty());
-  EXPECT_TRUE(replies(client, request("20 3E", kPet + 1, 1, {1, 0, 0, 0})).empty());
-  EXPECT_EQ(cached(id(0), "宠物").member_names(), std::vector<std::string>{std::to_string(kPet)});
+  EXPECT_TRUE(replies(client, request("20 3E", kPointsPet + 1, 1, {0, 0, 0, 0})).empty());
+  EXPECT_TRUE(replies(client, request("20 3E", kPointsPet + 1, 1, {1, 0, 0, 0})).empty());
+  EXPECT_EQ(cached(id(0), "宠物").member_names(), std::vector<std::string>{std::to_string(kPointsPet)});
 
   // Without a pet store in the cache nothing is read, charged or written.
   文档缓存().remove(key(id(0), "宠物"));
   stored_character(id(0), 1000);
-  EXPECT_TRUE(replies(client, request("20 3E", kPet, 1, {-1, 0, 1, 0})).empty());
+  EXPECT_TRUE(replies(client, request("20 3E", kPointsPet, 1, {-1, 0, 1, 0})).empty());
   EXPECT_EQ(cached(id(0), "角色").integer("金元宝"), 1000);
   EXPECT_FALSE(文档缓存().exists(key(id(0), "宠物")));
 }

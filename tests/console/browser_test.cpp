@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/console_http.h"
 #include "console/web_server.h"
 #include "console/windows.h"
 #include "core/console_model.h"
@@ -28,12 +29,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using console_test::env_or;
 using core::ControlKind;
-
-std::string env_or(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
 
 class ConsolePage : public testing::Test {
  protected:

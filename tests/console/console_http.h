@@ -5,6 +5,7 @@
 #include <boost/json/value.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,12 @@
 namespace console_test {
 
 inline constexpr const char* kConsoleToken = "monitor-token";
+
+// An environment variable, or the fallback when it is unset or empty.
+inline std::string env_or(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
 
 // The configuration with the game port and the console's token set: it must hold
 // "port":0 for the game and "console":{"port":0}.

@@ -26,7 +26,7 @@ using console::PageValue;
 using net_test::command_code;
 using test_support::ProtocolClient;
 
-constexpr const char* kWindow = "json配置窗口";
+constexpr const char* kEditorWindow = "json配置窗口";
 constexpr std::int32_t kTown = 1000;  // 揽仙镇
 constexpr std::string_view kInvite = "#Y当前地图有免费雇佣兵使用，快邀请雇佣兵入队跟你一起战斗吧";
 // A gap between the second and the third.
@@ -48,7 +48,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
       console::clear_handlers();
       console::创建配置窗口();
     });
-    model.set_window_open(kWindow, true);
+    model.set_window_open(kEditorWindow, true);
     ready_ = true;
   }
   void TearDown() override {
@@ -69,7 +69,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
     auto promise = std::make_shared<std::promise<Outcome>>();
     std::future<Outcome> reply = promise->get_future();
     logic([&] {
-      console::run_event(PageEvent{kWindow, control, name, value},
+      console::run_event(PageEvent{kEditorWindow, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     });
     EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
@@ -108,7 +108,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
     }
     return texts;
   }
-  std::string box(const std::string& name) const { return model.edit(std::string(kWindow) + "." + name); }
+  std::string box(const std::string& name) const { return model.edit(std::string(kEditorWindow) + "." + name); }
 
   core::ConsoleModel& model = core::ConsoleModel::instance();
   bool ready_ = false;

@@ -44,7 +44,7 @@ using test_support::ProtocolClient;
 
 // The configuration the panel is filled from; members the panel does not own around the
 // ones it does, so a save shows that it keeps them and their order.
-constexpr const char* kConfig = R"({
+constexpr const char* kMonitorConfig = R"({
   "aaa": {
     "name": "测试区",
     "msg": "第一条公告",
@@ -145,7 +145,7 @@ class MonitorWindow : public testing::Test {
 
 TEST_F(MonitorWindow, StartUpFillsTheCaptionTheBoxesAndTheLines) {
   EXPECT_EQ(model.caption(), "青檀监控，请不要关闭此窗口！！");
-  start_from(kConfig);
+  start_from(kMonitorConfig);
   EXPECT_EQ(model.caption(), "墨川-日志监控:测试区");
   const std::vector<std::pair<const char*, const char*>> boxes = {
       {"编辑框2", "第一条公告"}, {"编辑框1", "第二条公告"},
@@ -235,7 +235,7 @@ const EncodingCase kEncodings[] = {
 class PanelSave : public MonitorWindow, public testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(PanelSave, WritesTheNineKeysKeepsTheRestAndIsReadBackAtTheNextStart) {
-  start_from(GetParam().encode(kConfig));
+  start_from(GetParam().encode(kMonitorConfig));
   event("编辑框2", "change", std::string("新公告"));
   event("编辑框1", "change", std::string(""));
   event("编辑框22", "change", std::string("abc"));  // not a number: saved as 0
@@ -257,7 +257,7 @@ TEST_P(PanelSave, WritesTheNineKeysKeepsTheRestAndIsReadBackAtTheNextStart) {
   EXPECT_EQ(core::data_file_encoding(bytes), GetParam().encoding);
 
   // Everything else is as it was, in its order; the nine keys hold the panel.
-  配置表 expected = 配置表::from_text(kConfig);
+  配置表 expected = 配置表::from_text(kMonitorConfig);
   expected.set_text("//aaa.msg", "新公告");
   expected.set_text("//aaa.msg1", "");
   expected.set_int("//cs.积分比例", 0);
@@ -347,7 +347,7 @@ TEST_F(MonitorWindow, LineStartGatesOnTheLineValueAndLogsTheResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    start_from(kConfig);
+    start_from(kMonitorConfig);
     model.reset();
     console::创建启动窗口({.启动服务 =
                               [this, &c] {

@@ -18,7 +18,7 @@ using console::Effect;
 using console::Outcome;
 using console::PageValue;
 
-constexpr const char* kTables[] = {"装备配置", "魂器配置", "宠物配置", "宠物类型", "武器", "帽子",
+constexpr const char* kDeliveryTables[] = {"装备配置", "魂器配置", "宠物配置", "宠物类型", "武器", "帽子",
                                    "衣服",     "鞋子",     "绿装",     "套装",     "共鸣"};
 
 class QuickDelivery : public GmCommands {
@@ -26,7 +26,7 @@ class QuickDelivery : public GmCommands {
   void SetUp() override {
     GmCommands::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* table : kTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
+    for (const char* table : kDeliveryTables) ASSERT_TRUE(test_support::load_sample_table(table)) << table;
     for (const char* kind : {"武器", "帽子", "衣服", "鞋子", "项链", "玉佩", "手镯"}) {
       const std::string relative = std::string("data/装备/白色/") + kind + ".json";
       run_dir_.write(relative, test_support::sample_file(relative));
@@ -37,7 +37,7 @@ class QuickDelivery : public GmCommands {
   void TearDown() override {
     if (!old_run_dir_.empty()) core::set_run_directory(old_run_dir_);
     core::run_on_logic([] { console::clear_handlers(); });
-    for (const char* table : kTables) test_support::unload_table(table);
+    for (const char* table : kDeliveryTables) test_support::unload_table(table);
     GmCommands::TearDown();
   }
 

@@ -35,14 +35,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using console_test::console_port;
+using console_test::env_or;
 using console_test::kConsoleToken;
 using console_test::with_ports;
 using test_support::ProtocolClient;
-
-std::string env_or(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
 
 std::uint16_t command_of(const 字节集& packet) {
   return packet.size() >= 12 ? static_cast<std::uint16_t>(packet[10] << 8 | packet[11]) : 0;

@@ -27,8 +27,8 @@ using console::Effect;
 using console::Outcome;
 using test_support::system_log_count;
 
-constexpr const char* kMonitor = "启动窗口";
-constexpr const char* kTwin = "json配置窗口";
+constexpr const char* kEventsMonitor = "启动窗口";
+constexpr const char* kEventsTwin = "json配置窗口";
 
 class WorldEvents : public MonsterWorld {
  protected:
@@ -41,7 +41,7 @@ class WorldEvents : public MonsterWorld {
       console::创建启动窗口({});
       console::创建配置窗口();
     });
-    model.set_window_open(kTwin, true);
+    model.set_window_open(kEventsTwin, true);
     ready_ = true;
   }
   void TearDown() override {
@@ -93,7 +93,7 @@ TEST_F(WorldEvents, TheEnabledDIYBossComesAtOnceAndEveryIntervalUntilStopped) {
                  R"("开启状态":1,"刷新间隔":5,"刷新数量":3},)"
                  R"("boss4":{"主怪名字":"空转","开启状态":1,"刷新间隔":0,"刷新数量":1}})"));
   const std::size_t lines = system_log_count("刷新青木尊者3只");
-  click(kTwin, "按钮68");
+  click(kEventsTwin, "按钮68");
   EXPECT_EQ(model.edit("json配置窗口.编辑框10"), "已开启");
   EXPECT_TRUE(diy_.是否运行(3));
   EXPECT_FALSE(diy_.是否运行(2)) << "开启状态 2 never starts";
@@ -103,7 +103,7 @@ TEST_F(WorldEvents, TheEnabledDIYBossComesAtOnceAndEveryIntervalUntilStopped) {
   logic([] {});
   EXPECT_EQ(named("青木尊者").size(), 3u);
 
-  click(kTwin, "按钮68");  // the running thread is left as it is
+  click(kEventsTwin, "按钮68");  // the running thread is left as it is
   advance(std::chrono::milliseconds(299999));
   EXPECT_EQ(system_log_count("刷新青木尊者3只"), lines + 1);
   advance(std::chrono::milliseconds(1));
@@ -111,7 +111,7 @@ TEST_F(WorldEvents, TheEnabledDIYBossComesAtOnceAndEveryIntervalUntilStopped) {
   EXPECT_EQ(named("青木尊者").size(), 6u);
   EXPECT_EQ(named("玄冰蛟").size(), 0u);
 
-  click(kTwin, "按钮69");
+  click(kEventsTwin, "按钮69");
   EXPECT_EQ(model.edit("json配置窗口.编辑框10"), "未开启");
   EXPECT_FALSE(diy_.是否运行(3));
   advance(std::chrono::milliseconds(600000));
@@ -119,7 +119,7 @@ TEST_F(WorldEvents, TheEnabledDIYBossComesAtOnceAndEveryIntervalUntilStopped) {
 }
 
 TEST_F(WorldEvents, MonsterButtonsSpawnAndClearTheWorld) {
-  for (const char* window : {kMonitor, kTwin}) {
+  for (const char* window : {kEventsMonitor, kEventsTwin}) {
     SCOPED_TRACE(window);
     test_support::lay_monsters(std::nullopt);
     click(window, "超级按钮9");
@@ -135,7 +135,7 @@ TEST_F(WorldEvents, MonsterButtonsSpawnAndClearTheWorld) {
     click(window, "超级按钮10");
     EXPECT_GT(monsters(), before) << "the star lords";
   }
-  click(kTwin, "超级按钮8");
+  click(kEventsTwin, "超级按钮8");
   EXPECT_EQ(monsters(), 0u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(WorldEvents, TheNoticeButtonsShoutTheirBoxOnChannel19EvenWhenEmpty) {
     const char* box;
     const char* text;
   };
-  const Case cases[] = {{kMonitor, "编辑框2", "今晚维护"}, {kTwin, "json配置窗口.编辑框6", "明日活动"}, {kTwin, "json配置窗口.编辑框6", ""}};
+  const Case cases[] = {{kEventsMonitor, "编辑框2", "今晚维护"}, {kEventsTwin, "json配置窗口.编辑框6", "明日活动"}, {kEventsTwin, "json配置窗口.编辑框6", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.window) + " \"" + c.text + "\"");
     model.set_edit(c.box, c.text);
@@ -162,7 +162,7 @@ TEST_F(WorldEvents, TheNoticeButtonsShoutTheirBoxOnChannel19EvenWhenEmpty) {
 }
 
 TEST_F(WorldEvents, TheTribulationButtonShowsItsNoticeWithLineBreaks) {
-  const Outcome out = click(kTwin, "按钮59");
+  const Outcome out = click(kEventsTwin, "按钮59");
   ASSERT_EQ(out.effects.size(), 1u);
   EXPECT_EQ(out.effects[0].kind, Effect::Kind::message);
   EXPECT_EQ(out.effects[0].text,

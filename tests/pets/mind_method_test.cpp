@@ -22,13 +22,13 @@ namespace {
 using pets_test::bag_item;
 using Packets = std::vector<std::string>;
 
-constexpr const char* kTable =
+constexpr const char* kMindTable =
     R"({"宠物心法消耗积分":{"初始消耗":1000,"1层消耗":1500,"30层消耗":9000},)"
     R"("宠物心法消耗道具数量":{"初始消耗":2,"1层消耗":3,"30层消耗":5},)"
     R"("宠物心法提示每次增加的资质":{"气血成长":3,"法力成长":2,"速度成长":1,"物攻成长":4,"法攻成长":5}})";
 
 // A pet ready for a step: fully enchanted, eclosed and ascended.
-constexpr const char* kReady =
+constexpr const char* kMindReady =
     R"("当前点化":400000,"最大羽化":300000,"飞升":1,"等级":50,)"
     R"("气血成长":40,"法力成长":30,"速度成长":35,"物攻成长":38,"法攻成长":36)";
 
@@ -37,7 +37,7 @@ class MindMethod : public pets_test::WorkshopTest {
   void SetUp() override {
     WorkshopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::set_table("宠物心法", kTable));
+    ASSERT_TRUE(test_support::set_table("宠物心法", kMindTable));
   }
   void TearDown() override {
     test_support::unload_table("宠物心法");
@@ -46,7 +46,7 @@ class MindMethod : public pets_test::WorkshopTest {
 
   // The pet 7 fighting, at that layer count, with the members given after the ready ones.
   void fighter(int layers, const std::string& more = "") {
-    pets(pet(7, 1, "灵鹤", std::string(kReady) + R"(,"心法层数":)" + std::to_string(layers) + more));
+    pets(pet(7, 1, "灵鹤", std::string(kMindReady) + R"(,"心法层数":)" + std::to_string(layers) + more));
   }
   void books(int count) { cache(id(0), "背包", count == 0 ? "{}" : R"({"41":)" + bag_item("宠物心法秘籍", count) + "}"); }
   // The server offers the option in a dialog of NPC 0, as the pet menu does.
@@ -191,7 +191,7 @@ TEST_F(MindMethod, OnlyAYesSteps) {
 
   // The pet that fights at the answer is the one stepped: the box was put for pet 7, pet 8
   // fights now and is not ready.
-  pets(pet(7, 1, "灵鹤", std::string(kReady)) + "," + pet(8, 2, "白鹤", R"("等级":10)"));
+  pets(pet(7, 1, "灵鹤", std::string(kMindReady)) + "," + pet(8, 2, "白鹤", R"("等级":10)"));
   option();
   character(id(0), R"("参战":8,"积分":5000)");
   EXPECT_EQ(pet_packets(answer("1")), (Packets{"5001 请将宠物点化后在来进阶心法！"}));

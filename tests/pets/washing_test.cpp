@@ -22,7 +22,7 @@ std::string item(const std::string& name, int count, int bound = 0) {
 }
 
 // The growth maxima of 灵龟, and the strengthening limits of 灵龟 (12) and 石龟 (5).
-constexpr const char* kPetTable =
+constexpr const char* kGrowthPetTable =
     R"({"灵龟":{"maxHpGrow":1200,"maxMpGrow":1200,"maxSpGrow":1200,"maxAdGrow":1200,"maxApGrow":1200},)"
     R"("石龟":{"maxHpGrow":1200}})";
 constexpr const char* kLimits = R"({"灵龟":12,"石龟":5})";
@@ -32,7 +32,7 @@ class PetGrowth : public pets_test::PetTest {
   void SetUp() override {
     PetTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(test_support::set_table("宠物配置", kPetTable));
+    ASSERT_TRUE(test_support::set_table("宠物配置", kGrowthPetTable));
     ASSERT_TRUE(test_support::set_table("强化配置", kLimits));
     client_ = &online(id(0));
     at(2026, 3, 1, 12, 0, 0);

@@ -19,7 +19,6 @@ namespace {
 using battle_test::kTown;
 using battle_test::Packets;
 using battle_test::gbk_text;
-using battle_test::tip;
 
 constexpr const char* kBounty = "悬赏任务";
 constexpr const char* kHunting = R"({"悬赏任务":{"名字":"悬赏任务","对话":100002,"按钮":"【悬赏】铲除叛逆"}})";
@@ -76,7 +75,7 @@ TEST_F(Bounty, TakingRefusesInOrderThenPlacesTheOwnMonster) {
     take();
     const Packets got = received(client);
     if (c.refusal != nullptr) {
-      EXPECT_EQ(got, Packets{tip(c.refusal)});
+      EXPECT_EQ(got, Packets{battle_test::tip(c.refusal)});
       EXPECT_EQ(cached(id(0), "任务").text("//悬赏任务.按钮"), c.tasks == kHunting ? "【悬赏】铲除叛逆" : "");
       continue;
     }
@@ -111,12 +110,12 @@ TEST_F(Bounty, OnlyTheTasksMonsterIsFought) {
   auto& client = *team(1, kTown, {R"("等级":10)"})[0];
   cache(id(0), "任务", kHunting);
   logic([&] { 战斗进入_悬赏(connection(0), 100003); });
-  EXPECT_EQ(received(client), Packets{tip("等老子抢完这个再来抢你!")});
+  EXPECT_EQ(received(client), Packets{battle_test::tip("等老子抢完这个再来抢你!")});
   EXPECT_EQ(battle_index(0), 0);
 
   cache(id(0), "任务", "{}");
   logic([&] { 战斗进入_悬赏(connection(0), 100002); });
-  EXPECT_EQ(received(client), Packets{tip("等老子抢完这个再来抢你!")});
+  EXPECT_EQ(received(client), Packets{battle_test::tip("等老子抢完这个再来抢你!")});
 
   cache(id(0), "任务", kHunting);
   logic([&] { 战斗进入_悬赏(connection(0), 100002); });
@@ -133,7 +132,7 @@ TEST_F(Bounty, ClaimingOpensTheChoiceOnlyAfterTheWin) {
   };
   const Case cases[] = {
       {"returning", kReturning, 1, {kPanel}, 1},
-      {"day's limit", kReturning, 2, {tip("封包？？？")}, 0},
+      {"day's limit", kReturning, 2, {battle_test::tip("封包？？？")}, 0},
       {"still hunting", kHunting, 0, {}, 0},
       {"no bounty", "{}", 0, {}, 0},
   };
@@ -163,7 +162,7 @@ TEST_F(Bounty, ChoosingPaysOnceAndCompletes) {
   EXPECT_EQ(field(id(0), "悬赏奖励"), 0);
 
   choose(client, "悬赏奖", "exp");
-  EXPECT_EQ(received(client), Packets{tip("封包？？？？")});
+  EXPECT_EQ(received(client), Packets{battle_test::tip("封包？？？？")});
   EXPECT_EQ(field(id(0), "悬赏任务"), 2);
 }
 
@@ -220,7 +219,7 @@ TEST_F(SkyTower, TheChoiceStartsTheClimbOrIsRefused) {
     logic([&] { 客户表().置状态(connection(0), 状态记录{.在队伍 = c.in_team ? 1 : 0}); });
     core::random::script({3});
     choose(client, "通天塔", "exp");
-    EXPECT_EQ(received(client), Packets{tip(c.refusal)});
+    EXPECT_EQ(received(client), Packets{battle_test::tip(c.refusal)});
     EXPECT_EQ(position(0).地图, kTown);
     EXPECT_EQ(cached(id(0), "任务").integer("//通天塔.min"), std::string(c.tasks) == "{}" ? 0 : 50);
   }

@@ -20,7 +20,6 @@ using battle_test::kCity;
 using battle_test::kTown;
 using battle_test::Packets;
 using battle_test::payloads;
-using battle_test::tip;
 
 constexpr std::int32_t kTarget = 16167;
 constexpr std::int32_t kGiver = 16296;
@@ -186,7 +185,7 @@ TEST_F(DemonHuntRounds, RefusalsTellTheTeamOrTheRequester) {
       // The clean-up comes before every check: the listed members' other kind is gone.
       EXPECT_EQ(cached(id(who), "任务").has("伏魔"), !listed);
       const bool told = !r.text.empty() && (r.to_team ? listed : who == r.requester);
-      EXPECT_EQ(has(seen, tip(r.text)), told);
+      EXPECT_EQ(has(seen, battle_test::tip(r.text)), told);
       if (r.text.empty()) {
         EXPECT_EQ(index_of(seen, "1F E5"), seen.size());
       }
@@ -199,7 +198,7 @@ TEST_F(DemonHuntRounds, APlayerInNoTeamIsToldToFormOne) {
   auto& alone = *hunters({60})[0];
   received(alone);
   give(0, "降妖");
-  EXPECT_EQ(received(alone), Packets{tip("还是先去组队再来接任务把")});
+  EXPECT_EQ(received(alone), Packets{battle_test::tip("还是先去组队再来接任务把")});
   EXPECT_FALSE(cached(id(0), "任务").has("降妖"));
 }
 
@@ -271,7 +270,7 @@ TEST_F(DemonHuntRounds, TheTargetsFightIsTheBoundHuntingTask) {
     received(client);
     logic([&] { 战斗进入_刷道(connection(0), kTarget); });
     EXPECT_EQ(battle_kind(0), r.battle);
-    EXPECT_EQ(has(received(client), tip("等老子抢完这个再来抢你!")), r.battle.empty());
+    EXPECT_EQ(has(received(client), battle_test::tip("等老子抢完这个再来抢你!")), r.battle.empty());
     logic([&] {
       战斗表().清理战斗(connection(0));
       客户表().置状态(connection(0), 状态记录{});
@@ -322,7 +321,7 @@ TEST_F(DemonHuntRounds, OverTheSocketTheGiverAndTheTarget) {
   ASSERT_TRUE(leader.send_packet(npc_packet(0x1036, kGiver, "", false)));
   received(leader);
   ASSERT_TRUE(leader.send_packet(npc_packet(0x3038, kGiver, "【刷道】一阶降妖", true)));
-  EXPECT_TRUE(has(received(leader), tip("还是先去组队再来接任务把")));
+  EXPECT_TRUE(has(received(leader), battle_test::tip("还是先去组队再来接任务把")));
 
   logic([&] { battle_test::make_team({id(0), id(1)}); });
   for (auto* c : clients) received(*c);

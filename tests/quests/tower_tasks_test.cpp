@@ -18,7 +18,6 @@ namespace {
 using battle_test::kTown;
 using battle_test::Packets;
 using battle_test::gbk_text;
-using battle_test::tip;
 
 const 坐标记录 kInside{31, 27, 7, 40000};
 
@@ -59,7 +58,7 @@ TEST_F(DemonTowerFloors, AloneTheFloorsNeedsAreExact) {
     const Packets got = received(client);
     const std::string floor = c.floor == 1 ? "一" : "二";
     if (!c.admitted) {
-      EXPECT_EQ(got, Packets{tip("您的条件未满足进入条件")});
+      EXPECT_EQ(got, Packets{battle_test::tip("您的条件未满足进入条件")});
       EXPECT_EQ(position(0).地图, kTown);
       EXPECT_FALSE(cached(id(0), "角色").has("当前妖塔"));
       continue;
@@ -92,7 +91,7 @@ TEST_F(DemonTowerFloors, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
 
   enter(0, 2);
   for (auto* c : clients) {
-    EXPECT_EQ(received(*c), Packets{tip("#R检" + std::to_string(id(1)) + "#n未满足进入#R二层#n的条件")});
+    EXPECT_EQ(received(*c), Packets{battle_test::tip("#R检" + std::to_string(id(1)) + "#n未满足进入#R二层#n的条件")});
   }
   for (int n = 0; n < 3; ++n) EXPECT_FALSE(cached(id(n), "角色").has("当前妖塔"));
 
@@ -114,7 +113,7 @@ TEST_F(DemonTowerFloors, ATeamIsCheckedWholeAndOnlyTheLeaderMoves) {
 
   // A member cannot take the team in.
   enter(1, 1);
-  EXPECT_EQ(received(*clients[1]), Packets{tip("你已经暂离，无法进入妖塔哦")});
+  EXPECT_EQ(received(*clients[1]), Packets{battle_test::tip("你已经暂离，无法进入妖塔哦")});
 }
 
 // The floor option over the socket, as a client sends it in a burst: the way in is a map

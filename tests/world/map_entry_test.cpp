@@ -34,7 +34,7 @@ using net_test::commands_of;
 using net_test::hex;
 using test_support::ProtocolClient;
 
-constexpr std::int32_t kTown = 1000;     // 揽仙镇: NPCs and exits in the sample, a mercenary town
+constexpr std::int32_t kEntryTown = 1000;     // 揽仙镇: NPCs and exits in the sample, a mercenary town
 constexpr std::int32_t kCity = 5000;     // 天墉城
 constexpr std::int32_t kFixed = 60001;   // where 8270 sends a player
 constexpr std::int32_t kBoard = 60003;   // the 引魂 map
@@ -153,18 +153,18 @@ TEST(MapEntryPackets, ClearSwitchAndPetals) {
 // others on the new map see it arrive, nobody elsewhere hears anything.
 TEST_F(MapEntry, EntrantSwitchesMapsAndMeetsTheOthers) {
   ProtocolClient& entrant = player(0, {1, 1, 0, 0});
-  ProtocolClient& there = player(1, {40, 50, 2, kTown});
+  ProtocolClient& there = player(1, {40, 50, 2, kEntryTown});
   ProtocolClient& elsewhere = player(2, {40, 50, 2, kCity});
-  enter(0, 0, {10, 20, 3, kTown});
+  enter(0, 0, {10, 20, 3, kEntryTown});
 
   const auto got = drain(entrant);
   ASSERT_GE(got.size(), 2u);
   EXPECT_EQ(hex(got[0]), "4D 5A 00 00 00 00 00 00 00 0A B0 65 " + net_test::be32(id(0)) + " 00 00 03 E8");
   发送缓冲 expected_switch;
-  取角色过图(expected_switch, {10, 20, 3, kTown});
+  取角色过图(expected_switch, {10, 20, 3, kEntryTown});
   EXPECT_EQ(hex(got[1]), hex(expected_switch.取内容()));
   发送缓冲 map_packets;
-  地图缓存().取缓存(map_packets, kTown);
+  地图缓存().取缓存(map_packets, kEntryTown);
   const auto cached_frames = world_test::frames(map_packets.取内容());
   ASSERT_FALSE(cached_frames.empty()) << "the sample's town has NPCs and exits";
   ASSERT_GE(got.size(), 2 + cached_frames.size() + 6);
@@ -187,15 +187,15 @@ TEST_F(MapEntry, EntrantSwitchesMapsAndMeetsTheOthers) {
   EXPECT_EQ(stored.integer("x"), 10);
   EXPECT_EQ(stored.integer("y"), 20);
   EXPECT_EQ(stored.integer("z"), 3);
-  EXPECT_EQ(stored.integer("map"), kTown);
-  EXPECT_EQ(position(0), (坐标记录{10, 20, 3, kTown})) << "the session stands where it entered";
+  EXPECT_EQ(stored.integer("map"), kEntryTown);
+  EXPECT_EQ(position(0), (坐标记录{10, 20, 3, kEntryTown})) << "the session stands where it entered";
 }
 
 // 8270 sends the requester to the fixed place; its old map sees it, its companion and its
 // follow pet vanish, and nobody entering the old map later is shown it.
 TEST_F(MapEntry, FixedPlaceRequestLeavesTheOldMapBehind) {
-  ProtocolClient& mover = player(0, {10, 10, 0, kTown}, R"("等级":30,"跟宠ID":700,"跟随宠物ID":800)");
-  ProtocolClient& stayer = player(1, {12, 12, 0, kTown});
+  ProtocolClient& mover = player(0, {10, 10, 0, kEntryTown}, R"("等级":30,"跟宠ID":700,"跟随宠物ID":800)");
+  ProtocolClient& stayer = player(1, {12, 12, 0, kEntryTown});
   ASSERT_TRUE(mover.send_packet_hex("82 70"));
 
   const auto got = drain(mover);
@@ -213,7 +213,7 @@ TEST_F(MapEntry, FixedPlaceRequestLeavesTheOldMapBehind) {
   EXPECT_EQ(objects(left, 0x2FFD), (std::set<std::int64_t>{id(0), 700, 800}));
 
   ProtocolClient& late = player(2, {0, 0, 0, 0});
-  enter(2, 0, {30, 30, 0, kTown});
+  enter(2, 0, {30, 30, 0, kEntryTown});
   const auto shown = objects(drain(late), 0xFFF9);
   EXPECT_TRUE(shown.count(id(1)));
   EXPECT_FALSE(shown.count(id(0)));
@@ -320,12 +320,12 @@ TEST_F(MapEntry, MercenaryTownsShowTheirMercenaries) {
       {"switched off", "揽仙镇刷新假人", false, false, kLeaveTeam},
   };
   ProtocolClient& entrant = player(0, {10, 10, 0, kCity});
-  ProtocolClient& there = player(1, {12, 12, 0, kTown});
+  ProtocolClient& there = player(1, {12, 12, 0, kEntryTown});
   core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇假人", "2");
   for (const auto& c : cases) {
     core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", c.caption);
     logic([&] { 客户表().置状态(connection(0), 状态记录{.在队伍 = c.in_team ? 1 : 0}); });
-    fly(0, kCity, {30, 30, 0, kTown});
+    fly(0, kCity, {30, 30, 0, kEntryTown});
     const auto got = drain(entrant);
     const auto seen = objects(drain(there), 0xFFF9);
     const std::set<std::int64_t> mercenaries{1000001, 1000002};
@@ -384,13 +384,13 @@ TEST_F(MapEntry, PetalsAndTheBoard) {
 TEST_F(MapEntry, NoLevelNoEntry) {
   ProtocolClient& entrant = player(0, {10, 10, 0, kCity}, R"("等级":0,"map":5000)");
   ProtocolClient& old_map = player(1, {12, 12, 0, kCity});
-  ProtocolClient& new_map = player(2, {12, 12, 0, kTown});
-  enter(0, kCity, {30, 30, 0, kTown});
-  fly(0, kCity, {30, 30, 0, kTown});
+  ProtocolClient& new_map = player(2, {12, 12, 0, kEntryTown});
+  enter(0, kCity, {30, 30, 0, kEntryTown});
+  fly(0, kCity, {30, 30, 0, kEntryTown});
   for (ProtocolClient* c : {&entrant, &old_map, &new_map}) EXPECT_TRUE(c->no_reply_within(300ms));
   EXPECT_EQ(position(0), (坐标记录{10, 10, 0, kCity}));
   EXPECT_EQ(cached(id(0), "角色").integer("map"), kCity);
-  logic([] { 加载地图玩家源(0, 0, {30, 30, 0, kTown}); });
+  logic([] { 加载地图玩家源(0, 0, {30, 30, 0, kEntryTown}); });
   EXPECT_TRUE(new_map.no_reply_within(200ms));
 }
 
@@ -414,7 +414,7 @@ TEST_F(MapEntry, AnsweredWhileTheDatabaseStalls) {
   relayed.db_port = database.port();
   ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(relayed)));
 
-  ProtocolClient& mover = player(0, {10, 10, 0, kTown});
+  ProtocolClient& mover = player(0, {10, 10, 0, kEntryTown});
   ProtocolClient& watcher = player(1, {12, 12, 0, kFixed});
   ProtocolClient& elsewhere = player(2, {20, 20, 0, kCity});
   drain(watcher);

@@ -32,9 +32,9 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::ProtocolClient;
 
-constexpr std::int32_t kTown = 1000;   // 揽仙镇
-constexpr std::int32_t kOther = 5000;  // 天墉城
-constexpr std::int32_t kValley = 7000; // 风月谷: figures, no mercenary places
+constexpr std::int32_t kMercenaryTown = 1000;   // 揽仙镇
+constexpr std::int32_t kOtherTown = 5000;  // 天墉城
+constexpr std::int32_t kNoMercenaryValley = 7000; // 风月谷: figures, no mercenary places
 
 const std::set<std::pair<int, int>> kPlaces{{52, 40}, {60, 44}, {68, 36}};  // sample/data/假人/揽仙镇.txt
 const std::set<std::string> kSchoolSkills{"30006", "30019", "30003", "30013", "30020", "30011", "30023",
@@ -70,9 +70,9 @@ class Mercenaries : public net_test::OnlineTest {
         {"宠物外观", "2001"},    {"假人气血1", "4000"},   {"假人法力1", "2000"},  {"假人法伤1", "210"},
         {"假人物伤1", "220"},    {"假人速度1", "230"},    {"假人防御1", "240"}};
     for (auto [name, text] : boxes) box(name, text);
-    entrant_ = &player(0, kTown, R"("等级":57)");
-    neighbour_ = &player(1, kTown, R"("等级":30)");
-    elsewhere_ = &player(2, kOther, R"("等级":30)");
+    entrant_ = &player(0, kMercenaryTown, R"("等级":57)");
+    neighbour_ = &player(1, kMercenaryTown, R"("等级":30)");
+    elsewhere_ = &player(2, kOtherTown, R"("等级":30)");
     logic([&] { entrant_connection_ = 客户表().ID取客户(id(0)); });
     ready_ = true;
   }
@@ -139,7 +139,7 @@ TEST_F(Mercenaries, ComposedStoredAndShownToTheMap) {
       R"({"名字":"旧宠","天书":{"魔引":1,"古书":1}})");
   // Given name 3 ("流云"); four failed 30 % chances: school 5; the 50 % chance: 7005.
   core::random::script({3, 10000, 10000, 10000, 10000, 1});
-  show(kTown, mercenary_);
+  show(kMercenaryTown, mercenary_);
 
   const 配置表 cached = 配置表::from_text(文档缓存().get(std::to_string(mercenary_) + "角色").value_or(""));
   EXPECT_EQ(cached.integer("ID"), mercenary_);
@@ -147,7 +147,7 @@ TEST_F(Mercenaries, ComposedStoredAndShownToTheMap) {
   EXPECT_EQ(cached.integer("头像"), 7005);
   EXPECT_EQ(cached.integer("等级"), 57) << "the entrant's level";
   EXPECT_EQ(cached.text("名字"), "铁血假人流云");
-  EXPECT_EQ(cached.integer("map"), kTown);
+  EXPECT_EQ(cached.integer("map"), kMercenaryTown);
   EXPECT_TRUE(kPlaces.contains({cached.integer("x"), cached.integer("y")})) << cached.dump();
   EXPECT_GE(cached.integer("z"), 1);
   EXPECT_LE(cached.integer("z"), 6);
@@ -195,7 +195,7 @@ TEST_F(Mercenaries, ComposedStoredAndShownToTheMap) {
   // prefix as typed, the 天书 only grow.
   box("编辑框13", "甲'乙");
   core::random::script({1, 10000, 10000, 10000, 10000, 10000});
-  show(kTown, mercenary_);
+  show(kMercenaryTown, mercenary_);
   const 配置表 again = stored(mercenary_, "角色");
   EXPECT_EQ(again.integer("头像"), 6005);
   EXPECT_EQ(again.text("名字"), "甲'乙青岚");
@@ -210,7 +210,7 @@ TEST_F(Mercenaries, ComposedStoredAndShownToTheMap) {
 TEST_F(Mercenaries, EmptyPrefixGivesIronBloodNames) {
   row(mercenary_, "{}", "{}");
   for (int round = 0; round < 5; ++round) {
-    show(kTown, mercenary_);
+    show(kMercenaryTown, mercenary_);
     EXPECT_EQ(stored(mercenary_, "角色").text("名字").rfind("铁血假人", 0), 0u) << round;
   }
 }
@@ -220,14 +220,14 @@ TEST_F(Mercenaries, NothingWithoutAPlaceOrARow) {
   const std::string document = stored_text(mercenary_, "角色");
   const std::string pet = stored_text(mercenary_, "宠物");
 
-  show(kValley, mercenary_);  // figures, but no mercenary places
-  show(kOther + 1, mercenary_);  // no town
-  show(kTown, mercenary_ + 1);   // no row
+  show(kNoMercenaryValley, mercenary_);  // figures, but no mercenary places
+  show(kOtherTown + 1, mercenary_);  // no town
+  show(kMercenaryTown, mercenary_ + 1);   // no row
   test_support::TempDir empty;
   core::set_run_directory(empty.path());
-  show(kTown, mercenary_);  // no place file
+  show(kMercenaryTown, mercenary_);  // no place file
   empty.write("data/假人/揽仙镇.txt", "\r\n\r\n");
-  show(kTown, mercenary_);  // no line in it
+  show(kMercenaryTown, mercenary_);  // no line in it
   core::set_run_directory(test_support::source_dir() + "/sample");
 
   EXPECT_EQ(stored_text(mercenary_, "角色"), document);
@@ -240,7 +240,7 @@ TEST_F(Mercenaries, NothingWithoutAPlaceOrARow) {
 // A 角色 text that does not read shows nothing; its pet is composed all the same.
 TEST_F(Mercenaries, UnreadableDocumentLeavesThePetComposed) {
   row(mercenary_, "not json", R"({"名字":"原宠"})");
-  show(kTown, mercenary_);
+  show(kMercenaryTown, mercenary_);
   EXPECT_EQ(stored_text(mercenary_, "角色"), "not json");
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
   EXPECT_EQ(stored(mercenary_, "宠物").text("名字"), "雇佣灵狐");
@@ -252,7 +252,7 @@ TEST_F(Mercenaries, UnreadableDocumentLeavesThePetComposed) {
 TEST_F(Mercenaries, ARangeShowsEachInTurn) {
   row(mercenary_, R"({"名字":"甲"})", "{}");
   row(mercenary_ + 1, R"({"名字":"乙"})", "{}");
-  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 2); });
+  logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 2); });
   std::vector<std::int64_t> seen;
   while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_, mercenary_ + 1}));
@@ -264,7 +264,7 @@ TEST_F(Mercenaries, ARangeShowsEachInTurn) {
   sql_->exec("DELETE FROM `假人` WHERE id = " + std::to_string(mercenary_));
   假人表().刷新();
   文档缓存().remove(std::to_string(mercenary_) + "角色");
-  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 2); });
+  logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 2); });
   seen.clear();
   while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_ + 1}));
@@ -276,7 +276,7 @@ TEST_F(Mercenaries, ARangeShowsEachInTurn) {
 TEST_F(Mercenaries, RowsWrittenLaterEndAsTheCache) {
   row(mercenary_, R"({"名字":"甲"})", R"({"天书":{}})");
   ASSERT_TRUE(core::线程池().创建(2, 2));
-  for (int round = 0; round < 6; ++round) show(kTown, mercenary_);
+  for (int round = 0; round < 6; ++round) show(kMercenaryTown, mercenary_);
   core::线程池().停止(1);
   const std::string cached = 文档缓存().get(std::to_string(mercenary_) + "角色").value_or("");
   EXPECT_EQ(stored(mercenary_, "角色").dump(), 配置表::from_text(cached).dump());
@@ -291,7 +291,7 @@ TEST_F(Mercenaries, ShownWhileTheDatabaseStalls) {
   ASSERT_TRUE(database.ok());
 
   const auto started = std::chrono::steady_clock::now();
-  logic([&] { 取假人组(kTown, entrant_connection_, mercenary_, 1); });
+  logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 1); });
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the entry waited on the database";
   std::vector<std::int64_t> seen;
   while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));

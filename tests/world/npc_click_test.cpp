@@ -25,8 +25,8 @@ using world_test::text8;
 
 constexpr std::int32_t kStart = 1000;  // 揽仙镇
 constexpr std::int32_t k天墉城 = 5000;   // 天墉城
-constexpr std::int32_t kTower = 37000;
-constexpr std::int32_t kHall = 29002;
+constexpr std::int32_t kClickTower = 37000;
+constexpr std::int32_t kClickHall = 29002;
 constexpr std::int32_t kElsewhere = 11000;
 
 constexpr int kGuardian = 800500;
@@ -77,7 +77,7 @@ class NpcClick : public net_test::OnlineTest {
     row("守护神", kGuardian, kStart, "角色", figure("石敢当", 6005), "有我在，妖邪不得入城。[离开]");
     row("雕像", kTowerStatue, kStart, "角色", figure("塔前石像", 6106), "石像默然无语。[离开]");
     row("雕像", kStatue, kStart, "角色", figure("云中客", 6003), "英雄会的魁首在此。[离开]");
-    row("雕像", kHallStatue, kHall, "角色", figure("殿外客", 6007), "证道殿魁首在此。[离开]");
+    row("雕像", kHallStatue, kClickHall, "角色", figure("殿外客", 6007), "证道殿魁首在此。[离开]");
     for (const char* element : {"金", "木", "水", "火", "土"}) {
       ASSERT_TRUE(sql_->exec(std::string("UPDATE `雕像` SET `") + element + "` = '" +
                              figure((std::string(element) + "魁首").c_str(), 7000) + "' WHERE id = " +
@@ -161,7 +161,7 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
   };
   const Case cases[] = {
       {kStart, 16286, "an NPC of 天墉城 clicked in 揽仙镇"},
-      {kTower, 16990, "an NPC whose 图标 is 0"},
+      {kClickTower, 16990, "an NPC whose 图标 is 0"},
       {kStart, 16999, "an id nobody has"},
       {kStart, 130000, "past the monster range: a map NPC, and 揽仙镇 has none such"},
       {kStart, 100002, "a monster of another map"},
@@ -171,7 +171,7 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
       {kStart, 800090, "an unlisted guard without rows: a map NPC"},
       {k天墉城, kGuardian, "a guardian god of 揽仙镇 clicked in 天墉城"},
       {k天墉城, kStatue, "a statue of 揽仙镇 clicked in 天墉城"},
-      {kHall, kStatue, "a statue of 揽仙镇 clicked in the element hall"},
+      {kClickHall, kStatue, "a statue of 揽仙镇 clicked in the element hall"},
       {k天墉城 + 1, kFakePlayer, "a fake player clicked off the towns that have them"},
   };
   for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(NpcClick, StarLordsSpeakByTheTowerState) {
        "本层由#R天枢星君#n负责把守,快快前往挑战吧![离开]"},
   };
   for (const Case& c : cases) {
-    ProtocolClient& client = player(kTower, c.members, c.tasks);
+    ProtocolClient& client = player(kClickTower, c.members, c.tasks);
     EXPECT_EQ(click(client, 18832), (std::vector<std::string>{click_dialog(18832, 6081, c.content, "天玑星君")}))
         << c.content;
     logic([] { test_support::fresh_client_table(); });
@@ -242,10 +242,10 @@ TEST_F(NpcClick, HallStatueShowsTheHallOrTheSchool) {
     const char* name;
   };
   const Case cases[] = {
-      {kHall, "水系证道殿", R"("门派":1)", 7000, "水魁首"},
-      {kHall, "", R"("门派":2)", 7000, "木魁首"},
-      {kHall, "", R"("门派":7)", 0, ""},
-      {kHall, "天外殿", R"("门派":1)", 0, ""},
+      {kClickHall, "水系证道殿", R"("门派":1)", 7000, "水魁首"},
+      {kClickHall, "", R"("门派":2)", 7000, "木魁首"},
+      {kClickHall, "", R"("门派":7)", 0, ""},
+      {kClickHall, "天外殿", R"("门派":1)", 0, ""},
       {kStart, "水系证道殿", R"("门派":1)", -1, "the hall's statue is not on 揽仙镇"},
   };
   for (const Case& c : cases) {

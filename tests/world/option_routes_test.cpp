@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A named namespace: its `using enum` stays out of the files compiled beside it.
+namespace option_routes_test {
 
 using enum 按钮动作;
 
@@ -250,4 +251,4 @@ TEST(OptionRoutes, GbkCutsCountBytes) {
   }
 }
 
-}  // namespace
+}  // namespace option_routes_test

@@ -27,7 +27,7 @@ namespace {
 using net_test::commands_of;
 using net_test::hex;
 
-constexpr std::int32_t kMap = 5000;
+constexpr std::int32_t kMenuMap = 5000;
 
 // The builder also records the options offered to the connection (none here) in the client
 // table, which belongs to the logic executor: the expected bytes are built there.
@@ -55,7 +55,7 @@ class ServiceMenus : public world_test::DialogTest {
  protected:
   // Player 0 beside the NPC's spot on 天墉城.
   // One session for the whole test: each call rewrites the document and moves the player.
-  Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "", std::int32_t map = kMap) {
+  Player at_npc(std::int32_t x, std::int32_t y, const std::string& members = "", std::int32_t map = kMenuMap) {
     if (!player_) player_ = player(0);
     const Player p = *player_;
     character(id(0), members);

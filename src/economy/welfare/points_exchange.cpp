@@ -35,7 +35,7 @@ namespace economy {
 namespace {
 
 constexpr std::string_view k兑换文件 = "/data/福利/积分配置.json";
-constexpr std::int32_t k最多件数 = 100;
+constexpr std::int32_t k兑换最多件数 = 100;
 constexpr std::int32_t k页面时长 = 1'000'000;
 constexpr std::int32_t k每件阴德 = 5000;
 constexpr std::int32_t k潜能上限 = 2'000'000'000;
@@ -227,7 +227,7 @@ void 福利_确定兑换(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 行号 = 读取.读字节();
   const std::int32_t 件数 = 读取.读短整数();
   if (喊话过快(连接)) return;
-  if (件数 < 1 || 件数 > k最多件数) {
+  if (件数 < 1 || 件数 > k兑换最多件数) {
     文本提示(连接, "一次最多兑换100个");
     return;
   }
