@@ -15,6 +15,9 @@
 # characters' documents from Memcached at every use). LOAD_START_LEVEL 30: the level a
 # character created in the run enters with ("//新人上线等级道行.默认等级" of the run
 # directory; the sample's 1 loses every battle against the monsters of 揽仙镇).
+# LOAD_SERVER_CPUS, LOAD_TOOL_CPUS (taskset lists, e.g. 4-7 and 0-3): the server with its
+# MariaDB and Memcached on some processors and the tool on others, as clients on other
+# machines would be; unset, everything shares them all.
 source "$(dirname "$0")/../scripts/lib.sh"
 
 DB_PORT="${LOAD_DB_PORT:-13308}"
@@ -45,6 +48,9 @@ cleanup() {
   stop_started
 }
 trap cleanup EXIT
+if [ -n "${LOAD_SERVER_CPUS:-}" ]; then taskset -p -c "$LOAD_SERVER_CPUS" $$ >/dev/null; fi
+TOOL_CPUS=()
+if [ -n "${LOAD_TOOL_CPUS:-}" ]; then TOOL_CPUS=(taskset -c "$LOAD_TOOL_CPUS"); fi
 start_mariadb load-mysql "$DB_PORT"
 setup_databases load-mysql "$GDB" "$ADB" "$DB_USER" "$DB_PASSWORD"
 start_memcached load-cache "$CACHE_PORT"
@@ -79,7 +85,7 @@ for _ in $(seq 1 100); do
 done
 
 status=0
-"$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
+"${TOOL_CPUS[@]}" "$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
   --server-pid "$SERVER" --stop-server --run-dir "$RUN_DIR" "$@" || status=$?
 wait "$SERVER" 2>/dev/null || true
 SERVER=""
