@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view k杀戮魔皇 = "杀戮魔皇";
+constexpr std::string_view k开战杀戮魔皇 = "杀戮魔皇";
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void 转宠物召唤界面消失(net::ConnectionId 连接, std::int32_t 角色ID
 
 void 杀戮魔皇对话(net::ConnectionId 连接, 阵容列表& 敌方, const 阵容列表& 己方) {
   TRACE_ROUTINE("杀戮魔皇对话");
-  const auto 魔皇 = std::find_if(敌方.begin(), 敌方.end(), [](const 阵容成员记录& m) { return m.名字 == k杀戮魔皇; });
+  const auto 魔皇 = std::find_if(敌方.begin(), 敌方.end(), [](const 阵容成员记录& m) { return m.名字 == k开战杀戮魔皇; });
   if (魔皇 == 敌方.end()) return;
   // The caller's team members who are not away; a player in no team is a team of one.
   队伍记录 队伍;
@@ -58,12 +58,12 @@ void 杀戮魔皇对话(net::ConnectionId 连接, 阵容列表& 敌方, const �
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
 
   发送缓冲 喊话;
-  组合喊话(喊话, 喊话频道::战斗, 魔皇->成员ID, k杀戮魔皇, 150, "吾等同生，尔等共死！", 0);
+  组合喊话(喊话, 喊话频道::战斗, 魔皇->成员ID, k开战杀戮魔皇, 150, "吾等同生，尔等共死！", 0);
   群发_阵容(己方, 喊话);
 
   std::vector<std::size_t> 其余;
   for (std::size_t i = 0; i < 敌方.size(); ++i) {
-    if (敌方[i].名字 != k杀戮魔皇) 其余.push_back(i);
+    if (敌方[i].名字 != k开战杀戮魔皇) 其余.push_back(i);
   }
   if (其余.empty()) return;
   const auto 数 = static_cast<std::int32_t>(其余.size());

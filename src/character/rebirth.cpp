@@ -19,7 +19,7 @@
 namespace {
 
 // 道行 is counted in days; the rebirth refusal shows its price in years of this many.
-constexpr std::int32_t k道行年天数 = 366;
+constexpr std::int32_t k转生道行年天数 = 366;
 
 std::string 数字文本(std::int64_t n) { return std::to_string(n); }
 
@@ -76,7 +76,7 @@ void 转生轮回(net::ConnectionId 连接) {
     return;
   }
   if (文档.integer("道行") <= 道行价) {
-    组合提示(连接, "#Y【提示】#n你的道行不足#Y" + 数字文本(道行价 / k道行年天数) + "年#n转生失败");
+    组合提示(连接, "#Y【提示】#n你的道行不足#Y" + 数字文本(道行价 / k转生道行年天数) + "年#n转生失败");
     return;
   }
   背包类 背包;

@@ -119,7 +119,7 @@ const std::vector<配置行> k配置行 = {
     {"镇魔录配置", "按钮镇魔配置", "自定义镇魔配置", "/墨川配置/镇魔录配置.json", 保存后::无, k组特色},
 };
 
-core::ConsoleModel& 模型() { return core::ConsoleModel::instance(); }
+core::ConsoleModel& 配置模型() { return core::ConsoleModel::instance(); }
 
 std::string 框(std::string_view 控件) { return 配置窗口控件(控件); }
 
@@ -159,7 +159,7 @@ core::TableSnapshot 行的表(const 配置行& 行) {
 }
 
 void 打开编辑面板() {
-  auto& m = 模型();
+  auto& m = 配置模型();
   m.set_visible(框("选择夹2"), true);
   m.set_visible(框("显示高级配置按钮3"), false);
   m.set_visible(框("隐藏高级配置按钮1"), true);
@@ -169,7 +169,7 @@ void 打开编辑面板() {
 void 重排(std::string_view 缩进) {
   JSON脚本类 文档;
   if (!文档.创建()) return;
-  if (文档.赋值(模型().edit(框("编辑框1")))) 模型().set_edit(框("编辑框1"), 文档.到文本("", 缩进));
+  if (文档.赋值(配置模型().edit(框("编辑框1")))) 配置模型().set_edit(框("编辑框1"), 文档.到文本("", 缩进));
   文档.清除();
 }
 
@@ -227,7 +227,7 @@ void 绑定配置编辑() {
   单击("按钮2", json配置窗口::_按钮2_被单击);
   单击("按钮4", json配置窗口::_按钮4_被单击);
   on(k配置窗口, "编辑框1", "change", [](const Event&) {
-    if (模型().check(框("选择框1"))) json配置窗口::_按钮1_被单击();
+    if (配置模型().check(框("选择框1"))) json配置窗口::_按钮1_被单击();
   });
   on(k配置窗口, "树型框1", "select", [](const Event& e) { json配置窗口::_树型框1_选择(e.index); });
   on(k配置窗口, "树型框1", "expand", [](const Event& e) { json配置窗口::_树型框1_展开收起(e.index, true); });
@@ -237,34 +237,34 @@ void 绑定配置编辑() {
 }  // namespace console
 
 using console::框;
-using console::模型;
+using console::配置模型;
 
 void json配置窗口::载入配置(std::string_view 名) {
   TRACE_ROUTINE("载入配置");
   const console::配置行* 行 = console::查配置行(名);
   if (行 == nullptr) return;
-  模型().set_edit(框("编辑框1"), console::write_json(console::行的表(*行)->root(), "    "));
-  模型().set_edit(框("编辑框4"), 行->名);
+  配置模型().set_edit(框("编辑框1"), console::write_json(console::行的表(*行)->root(), "    "));
+  配置模型().set_edit(框("编辑框4"), 行->名);
   console::打开编辑面板();
 }
 
 void json配置窗口::_按钮1_被单击() {
   TRACE_ROUTINE("_按钮1_被单击");
-  const std::string 文本 = 模型().edit(框("编辑框1"));
+  const std::string 文本 = 配置模型().edit(框("编辑框1"));
   if (文本.empty()) return;
   std::vector<core::TreeItem> 树项;
   // A text that does not read leaves the tree as it was.
-  if (console::JSON转树项(文本, 树项)) 模型().tree_set(框("树型框1"), std::move(树项));
+  if (console::JSON转树项(文本, 树项)) 配置模型().tree_set(框("树型框1"), std::move(树项));
 }
 
 void json配置窗口::_按钮6_被单击() {
   TRACE_ROUTINE("_按钮6_被单击");
-  const std::string 文本 = 模型().edit(框("编辑框1"));
+  const std::string 文本 = 配置模型().edit(框("编辑框1"));
   if (文本.empty()) return;
   std::vector<core::TreeItem> 树项;
   if (!console::JSON转树项(文本, 树项)) return;
-  模型().tree_set(框("树型框1"), std::move(树项));
-  const console::配置行* 行 = console::查配置行(模型().edit(框("编辑框4")));
+  配置模型().tree_set(框("树型框1"), std::move(树项));
+  const console::配置行* 行 = console::查配置行(配置模型().edit(框("编辑框4")));
   if (行 == nullptr) return;
   // The file gets only what its loader reads: an object in strict JSON. A text that only
   // the editor reads would be written and then fail to load, emptying the table.
@@ -312,12 +312,12 @@ void json配置窗口::_按钮2_被单击() {
 
 void json配置窗口::_按钮4_被单击() {
   TRACE_ROUTINE("_按钮4_被单击");
-  模型().set_edit(框("编辑框1"), "");
-  模型().tree_set(框("树型框1"), console::顶项());
+  配置模型().set_edit(框("编辑框1"), "");
+  配置模型().tree_set(框("树型框1"), console::顶项());
 }
 
 void json配置窗口::_树型框1_选择(int 项) {
-  const std::vector<core::TreeItem> 树项 = 模型().tree_items(框("树型框1"));
+  const std::vector<core::TreeItem> 树项 = 配置模型().tree_items(框("树型框1"));
   std::string 名;
   std::string 值;
   if (项 >= 0 && static_cast<std::size_t>(项) < 树项.size()) {
@@ -330,10 +330,10 @@ void json配置窗口::_树型框1_选择(int 项) {
       名.resize(等号);
     }
   }
-  模型().set_edit(框("编辑框2"), 名);
-  模型().set_edit(框("编辑框3"), 值);
+  配置模型().set_edit(框("编辑框2"), 名);
+  配置模型().set_edit(框("编辑框3"), 值);
 }
 
 void json配置窗口::_树型框1_展开收起(int 项, bool 展开) {
-  if (项 > 0) 模型().tree_set_picture(框("树型框1"), 项, 展开 ? 1 : 0);
+  if (项 > 0) 配置模型().tree_set_picture(框("树型框1"), 项, 展开 ? 1 : 0);
 }

@@ -35,7 +35,7 @@ namespace {
 constexpr std::string_view k终止战斗成功 = "#Y玩家终止战斗成功。延迟5-30秒退出战斗";
 constexpr std::string_view k踢下线文本 = "#R你被GM强制踢下线\r\n#R询问GM你的账号是否存在违规。";
 constexpr std::string_view k邮件成功 = "警告邮件发送成功！";
-constexpr std::string_view k没有角色 = "没有这个角色";
+constexpr std::string_view k服务没有角色 = "没有这个角色";
 constexpr std::string_view k邮件失败 = "#Y警告邮件发送失败,请稍后再试";
 constexpr std::string_view k属性格式错误 = "#Y属性须为九个以|分隔的整数";
 constexpr std::string_view k属性低于自身 = "#Y调整属性不可以低于自身属性哦";
@@ -69,7 +69,7 @@ void 告知邮件结果(net::ConnectionId 连接, 改动结果 结果) {
       文本提示(连接, k邮件成功);
       break;
     case 改动结果::没有角色:
-      文本提示(连接, k没有角色);
+      文本提示(连接, k服务没有角色);
       break;
     case 改动结果::失败:
       文本提示(连接, k邮件失败);

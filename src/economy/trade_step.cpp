@@ -39,7 +39,7 @@ constexpr const char* k交易 = "交易";
 constexpr const char* k已取 = "取";    // taken; the outcome not known here yet
 constexpr const char* k已成 = "结";    // given what the trade recorded
 constexpr const char* k已退 = "退";    // given back what was taken
-constexpr std::int32_t k记录成交 = 1;
+constexpr std::int32_t k交易记录成交 = 1;
 constexpr std::int32_t k记录取消 = 0;
 // How long an unknown outcome waits before the database is asked again.
 constexpr std::chrono::seconds k重问间隔{1};
@@ -479,7 +479,7 @@ struct 查得 {
     const core::DbResult 行 = 连接.run(core::GameSql::select_trade_record, {键, 角色ID});
     if (!行.ok) return 得;
     if (行.has_row()) {
-      const bool 成交 = core::text_to_int32(行.text(0, 0)) == k记录成交;
+      const bool 成交 = core::text_to_int32(行.text(0, 0)) == k交易记录成交;
       得.结果 = 成交 ? 交易结果::结局::成交 : 交易结果::结局::拒绝;
       if (成交) 得.收到 = 交易物::从文档(core::JsonTable::from_text(行.text(0, 1)));
       return 得;
@@ -633,7 +633,7 @@ void 事务(const std::shared_ptr<进行>& 这) {
           结果->收到.emplace_back(给者, 交易物{});
         }
         for (const auto& [收者, 物] : 结果->收到) {
-          if (!连接.run(core::GameSql::insert_trade_record, {这->键, 收者, 物.转文档().dump(), k记录成交}).ok) {
+          if (!连接.run(core::GameSql::insert_trade_record, {这->键, 收者, 物.转文档().dump(), k交易记录成交}).ok) {
             连接.rollback();
             结果->结果 = 交易结果::结局::拒绝;
             return;

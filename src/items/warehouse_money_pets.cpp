@@ -30,8 +30,8 @@ constexpr std::string_view k仓库币不足 = "臭弟弟!!!玩毛啊!";
 constexpr std::string_view k宠物仓库不足 = "宠物仓库不足";
 constexpr std::string_view k宠物携带上限 = "宠物携带上限";
 
-constexpr std::int32_t k宠物仓库首 = 351;
-constexpr std::int32_t k宠物仓库末 = 364;
+constexpr std::int32_t k仓库宠物首 = 351;
+constexpr std::int32_t k仓库宠物末 = 364;
 constexpr std::int32_t k存放 = 1;
 constexpr std::int32_t k取回 = 2;
 
@@ -133,7 +133,7 @@ void 仓库_存取宠物(net::ConnectionId 连接, 封包读取类& 读取) {
   std::vector<std::int32_t> 宠物们;
   仓库.取所有ID(宠物们);
   std::vector<std::int32_t> 空位;
-  for (std::int32_t 位 = k宠物仓库首; 位 <= k宠物仓库末; ++位) 空位.push_back(位);
+  for (std::int32_t 位 = k仓库宠物首; 位 <= k仓库宠物末; ++位) 空位.push_back(位);
   宠物记录 选中;
   for (std::int32_t 宠物ID : 宠物们) {
     宠物记录 记录 = 仓库.取宠物(宠物ID);

@@ -40,7 +40,7 @@ const boost::json::value* 成员(const boost::json::value& 对象, std::string_v
   return o == nullptr ? nullptr : o->if_contains(名称);
 }
 
-std::int32_t 整数成员(const boost::json::value& 对象, std::string_view 名称) {
+std::int32_t 地图整数成员(const boost::json::value& 对象, std::string_view 名称) {
   const auto* v = 成员(对象, 名称);
   return v == nullptr ? 0 : JsonTable::value_integer(*v);
 }
@@ -189,14 +189,14 @@ void 地图缓存类::组合NPC数据(发送缓冲& 缓冲, const JsonTable& NPC
   for (const auto& 项 : *NPC们) {
     const std::int32_t ID = core::text_to_int32(项.key());
     const boost::json::value& NPC = 项.value();
-    const std::int32_t 图标 = 整数成员(NPC, "图标");
+    const std::int32_t 图标 = 地图整数成员(NPC, "图标");
     // The appear packet in its NPC form: object kind 4, no weapon, the look three times.
     写入.清空();
     写入.写短整数(0xFFF9, true);
     写入.写整数(ID, true);
-    写入.写短整数(整数成员(NPC, "X"), true);
-    写入.写短整数(整数成员(NPC, "Y"), true);
-    写入.写短整数(整数成员(NPC, "Z"), true);
+    写入.写短整数(地图整数成员(NPC, "X"), true);
+    写入.写短整数(地图整数成员(NPC, "Y"), true);
+    写入.写短整数(地图整数成员(NPC, "Z"), true);
     写入.写整数(图标, true);
     写入.写整数(0, true);
     写入.写短整数(4, true);
@@ -244,7 +244,7 @@ bool 地图缓存类::取NPC对话(std::int32_t 地图, std::int32_t NPC, std::i
     对话.clear();
     return false;
   }
-  图标 = 整数成员(*值, "图标");
+  图标 = 地图整数成员(*值, "图标");
   名称 = 文本成员(*值, "名称");
   对话 = 文本成员(*值, "对话");
   return 图标 != 0;
@@ -254,8 +254,8 @@ bool 地图缓存类::取NPC坐标(std::int32_t 地图, std::int32_t NPC, 坐标
   const auto 快照 = 取快照();
   const boost::json::value* 值 = 取NPC(*快照, 地图, NPC);
   if (值 == nullptr) return false;
-  坐标.x = 整数成员(*值, "X");
-  坐标.y = 整数成员(*值, "Y");
+  坐标.x = 地图整数成员(*值, "X");
+  坐标.y = 地图整数成员(*值, "Y");
   坐标.地图 = 地图;
   return true;
 }
@@ -279,8 +279,8 @@ bool 地图缓存类::取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐�
   if (!选中->value().is_object()) return false;
   NPC = core::text_to_int32(选中->key());
   名称 = 文本成员(选中->value(), "名称");
-  坐标.x = 整数成员(选中->value(), "X");
-  坐标.y = 整数成员(选中->value(), "Y");
+  坐标.x = 地图整数成员(选中->value(), "X");
+  坐标.y = 地图整数成员(选中->value(), "Y");
   坐标.地图 = 地图;
   return true;
 }

@@ -37,7 +37,7 @@ struct 区间 {
 };
 constexpr 区间 k妖塔守卫{800086, 800130};
 constexpr 区间 k守护神{800000, 801100};
-constexpr 区间 k怪物{99999, 129999};
+constexpr 区间 k点击怪物{99999, 129999};
 constexpr 区间 k假人{1000000, 2000000};
 
 constexpr std::int32_t k通天塔 = 37000;
@@ -101,7 +101,7 @@ void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取) {
   } else if (k守护神.含(NPC)) {
     if (触发守护神对话(连接, NPC)) return;
   }
-  if (k怪物.含(NPC)) {
+  if (k点击怪物.含(NPC)) {
     触发怪物对话(连接, NPC);
     return;
   }

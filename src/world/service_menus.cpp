@@ -37,17 +37,17 @@ namespace {
 
 constexpr std::string_view k刷道 = "【刷道】";
 
-bool 含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
+bool 菜单含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
 
 // A text that reaches a router's "【刷道】" row starts the grinding fight against the NPC
 // when the character's grinding task names it.
 void 刷道(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (!含(文本, k刷道)) return;
+  if (!菜单含(文本, k刷道)) return;
   战斗进入_刷道(连接, NPC);
 }
 
-constexpr std::int32_t k白帮忙 = 16286;
-constexpr std::int32_t k白帮忙头像 = 6010;
+constexpr std::int32_t k菜单白帮忙 = 16286;
+constexpr std::int32_t k菜单白帮忙头像 = 6010;
 constexpr std::string_view k白帮忙页A =
     "天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？[【助人】我要经验奖励/助人额外经验]"
     "[【助人】我要道行奖励/助人额外道行][【助人】我要潜能奖励/助人额外潜能][离开]";
@@ -98,7 +98,7 @@ void 天机老人按钮(net::ConnectionId 连接, std::string_view 文本, std::
   }
   if (文本 == "领取首杀奖励") return economy::领取首杀奖励(连接);
   if (文本 == "离开") return 关闭对话(连接);
-  if (含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "轮回转生") 转生轮回(连接);
 }
 
@@ -124,8 +124,8 @@ void 冯喜来按钮(net::ConnectionId 连接, std::string_view 文本, std::int
 void 白帮忙按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   关闭对话(连接);
   if (文本 == "【领取】助人为乐") return 增加_助人为乐任务(连接);
-  if (文本 == "捐助穷人领取额外奖励") return 组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像, k白帮忙页A);
-  if (文本 == "我想领取原有奖励") return 组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像, k白帮忙页B);
+  if (文本 == "捐助穷人领取额外奖励") return 组合npc对话框(连接, k菜单白帮忙, "白帮忙", k菜单白帮忙头像, k白帮忙页A);
+  if (文本 == "我想领取原有奖励") return 组合npc对话框(连接, k菜单白帮忙, "白帮忙", k菜单白帮忙头像, k白帮忙页B);
   constexpr std::array<std::string_view, 6> 领奖{"助人额外经验", "助人额外道行", "助人额外潜能",
                                                  "助人经验",     "助人道行",     "助人潜能"};
   if (const auto 项 = std::ranges::find(领奖, 文本); 项 != 领奖.end()) {
@@ -144,9 +144,9 @@ void 北斗星使按钮(net::ConnectionId 连接, std::string_view 文本, std::
 }
 
 void 赤灵尊神按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (!含(文本, "【副本】")) return 刷道(连接, 文本, NPC);
-  if (含(文本, "奖励") || 含(文本, "装备")) return;
-  if (含(文本, "进入副本")) return 组副本界面包(连接);
+  if (!菜单含(文本, "【副本】")) return 刷道(连接, 文本, NPC);
+  if (菜单含(文本, "奖励") || 菜单含(文本, "装备")) return;
+  if (菜单含(文本, "进入副本")) return 组副本界面包(连接);
   打开剧情对话(连接, NPC, 文本);
 }
 
@@ -185,7 +185,7 @@ void 活动大使按钮(net::ConnectionId 连接, std::string_view 文本, std::
     if (文本 == 门派) return 门派转换(连接, 文本);
   }
   if (文本 == "兑换卷换法宝") return;
-  if (含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "传送灵霄宝殿") 地图_NPC传送(连接, "【传送】(灵霄宝殿)");
 }
 
@@ -196,7 +196,7 @@ void 茅山道士按钮(net::ConnectionId 连接, std::string_view 文本, std::
 
 void 帮派使者按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   if (文本 == "【助人】询问帮派使者") return 打开剧情对话(连接, NPC, 文本);
-  if (含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "清理帮派") 帮派_清理数据(连接);
 }
 

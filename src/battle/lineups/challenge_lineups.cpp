@@ -93,7 +93,7 @@ constexpr std::array<野生BOSS, 12> kBOSS表{{
     {"罗刹王", {{{"罗刹王", 6278}, k小妖, k小妖}}},
     {"白骨精", {{{"白骨精", 6280}, k小妖, k小妖}}},
 }};
-constexpr std::array<std::int32_t, 4> k小妖头像{6205, 6204, 6049, 6148};
+constexpr std::array<std::int32_t, 4> k挑战小妖头像{6205, 6204, 6049, 6148};
 // The four great kings of the wild fight with half as much 道行 again.
 constexpr std::array<std::string_view, 4> k大王{"白骨精", "罗刹王", "夜叉王", "牛魔王"};
 
@@ -255,7 +255,7 @@ void 生成_BOSS(阵容列表& 敌方, std::int32_t 怪物ID) {
       成员.等级 = 饱和取值(2 * M);
     } else {
       成员.名字 = "小妖";
-      成员.头像 = k小妖头像[static_cast<std::size_t>(外部随机(1, 4) - 1)];
+      成员.头像 = k挑战小妖头像[static_cast<std::size_t>(外部随机(1, 4) - 1)];
       成员.等级 = 饱和取值(1.5 * M);
     }
     // The boss, its companions and the 小妖 each take their own configured extras.

@@ -21,7 +21,7 @@
 namespace economy {
 namespace {
 
-constexpr std::int32_t k每页 = 8;
+constexpr std::int32_t k藏宝每页 = 8;
 
 bool 珍宝在售(std::int32_t 类型) { return 类型 == k珍宝物品在售 || 类型 == k珍宝宠物在售; }
 bool 珍宝已售(std::int32_t 类型) { return 类型 == k珍宝物品已售 || 类型 == k珍宝宠物已售; }
@@ -76,12 +76,12 @@ void 取逛珍宝简介(封包写入类& 条目, const 珍宝条目& 条) {
   const std::int32_t 种类 = 分类.find("宠物") != std::string::npos ? k珍宝宠物在售 : k珍宝物品在售;
   珍宝搜寻页 结果;
   const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_market_offers_of_category, {分类});
-  const std::int64_t 起 = 页 > 1 ? (std::int64_t{页} - 1) * k每页 : 0;
+  const std::int64_t 起 = 页 > 1 ? (std::int64_t{页} - 1) * k藏宝每页 : 0;
   for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
     if (core::text_to_int32(行.text(序, "类型")) != 种类) continue;
     core::JsonTable 属性;
     if (!属性.parse(行.text(序, "属性"))) continue;
-    if (结果.总数 >= 起 && static_cast<std::int32_t>(结果.条目.size()) < k每页) {
+    if (结果.总数 >= 起 && static_cast<std::int32_t>(结果.条目.size()) < k藏宝每页) {
       结果.条目.push_back({珍宝名字(属性, 种类, false), 行.text(序, "唯一"), core::text_to_int32(行.text(序, "价格"))});
     }
     ++结果.总数;
@@ -92,7 +92,7 @@ void 取逛珍宝简介(封包写入类& 条目, const 珍宝条目& 条) {
 字节集 组合珍宝搜寻(const 珍宝搜寻页& 页面, const std::string& 分类, std::int32_t 页) {
   封包写入类 写入;
   写入.写十六进制("81 03");
-  写入.写短整数(页面.总数 / k每页 + 1, true);
+  写入.写短整数(页面.总数 / k藏宝每页 + 1, true);
   写入.写短整数(页, true);
   写入.写短整数(static_cast<std::int32_t>(页面.条目.size()), true);
   for (const 珍宝条目& 条 : 页面.条目) 取逛珍宝简介(写入, 条);

@@ -19,7 +19,7 @@
 namespace economy {
 namespace {
 
-constexpr std::int32_t k公告频道 = 7;
+constexpr std::int32_t k兑换公告频道 = 7;
 constexpr std::int32_t k最大行号 = 10;
 
 // One exchange's row, read from its table.
@@ -74,7 +74,7 @@ void 宠物兑换(net::ConnectionId 连接, std::string_view 表名, std::int32_
   if (!保存背包并发送(连接, 背包, 批)) return;
   if (获得宠物定制(连接, 行.所得, false, 行.是否秒10) == 0) return;
   const bool 数量行 = 行号 == 5 || 行号 == 10;
-  系统_喊话(k公告频道, 使用了(连接, 行) + (数量行 ? "#n合成了#R" + std::to_string(行.所得数量) + "个" : std::string(得到)) +
+  系统_喊话(k兑换公告频道, 使用了(连接, 行) + (数量行 ? "#n合成了#R" + std::to_string(行.所得数量) + "个" : std::string(得到)) +
                            行.所得);
 }
 
@@ -101,7 +101,7 @@ void 道具互换(net::ConnectionId 连接, std::int32_t 行号) {
   }
   if (!保存背包并发送(连接, 背包, 批)) return;
   if (!获得道具(连接, 行.所得, 行.所得数量)) return;
-  系统_喊话(k公告频道, 使用了(连接, 行) + "#n兑换了#R" + std::to_string(行.所得数量) + "个" + 行.所得);
+  系统_喊话(k兑换公告频道, 使用了(连接, 行) + "#n兑换了#R" + std::to_string(行.所得数量) + "个" + 行.所得);
 }
 
 void 道具合宠(net::ConnectionId 连接, std::int32_t 行号) {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr std::string_view k抽奖码 = "036403";
 constexpr std::string_view k次数不足 = "抽奖次数不足";
-constexpr std::string_view k配置异常 = "#Y奖励配置异常，请联系GM处理！";
+constexpr std::string_view k抽奖配置异常 = "#Y奖励配置异常，请联系GM处理！";
 constexpr std::string_view k背包不足 = "背包不足!";
 // The end of every draw reply, as the client expects it: its frame's reserved bytes and
 // the upper half of its length are not zero.
@@ -57,8 +57,8 @@ constexpr std::array<std::string_view, 2> k满属性装备 = {"稀有满属性�
 constexpr std::array<std::string_view, 3> k首饰奖品 = {"50级首饰", "35级首饰", "20级首饰"};
 
 // A pet that found no free carrying place waits in the mailbox instead.
-constexpr std::string_view k邮件标题 = "充值抽奖";
-constexpr std::string_view k邮件内容 = "宠物携带已满，抽中的宠物随邮件送达，清理宠物后领取";
+constexpr std::string_view k抽奖邮件标题 = "充值抽奖";
+constexpr std::string_view k抽奖邮件内容 = "宠物携带已满，抽中的宠物随邮件送达，清理宠物后领取";
 
 std::atomic<std::shared_ptr<const 字节集>>& 名单槽() {
   static std::atomic<std::shared_ptr<const 字节集>> 槽{std::make_shared<const 字节集>()};
@@ -100,7 +100,7 @@ void 宠物公告(const std::string& 角色名, const std::string& 宠物) {
 void 发放宠物(net::ConnectionId 连接, const 角色文档& 文档, const std::string& 名字) {
   if (!有宠物配置(名字)) return;
   if (获得宠物(连接, 名字, false) == 0 &&
-      !寄福利邮件(连接, 文档.integer("ID"), "#I宠物|" + 名字 + "(神兽)#r1#I", k邮件标题, k邮件内容)) {
+      !寄福利邮件(连接, 文档.integer("ID"), "#I宠物|" + 名字 + "(神兽)#r1#I", k抽奖邮件标题, k抽奖邮件内容)) {
     return;
   }
   宠物公告(文档.text("名字"), 名字);
@@ -241,7 +241,7 @@ void 福利_充值抽奖(net::ConnectionId 连接, 封包读取类& 读取) {
   if (次数 < 规则->消耗) return 拒绝(k次数不足);
   // A tier without prizes could not be drawn from: refused before anything is charged.
   const core::TableSnapshot 表 = core::取数据表("抽奖配置");
-  if (!奖品表可用(表)) return 拒绝(k配置异常);
+  if (!奖品表可用(表)) return 拒绝(k抽奖配置异常);
   // One free bag slot a draw, so that no prize of the bag is lost to a full bag.
   背包类 背包;
   if (!背包.打开背包(角色ID) || 背包.取背包空位数() < 规则->次数) return 拒绝(k背包不足);

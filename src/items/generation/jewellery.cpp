@@ -25,7 +25,7 @@ constexpr std::int32_t k其他候选[] = {223, 224, 221, 5,  9,  2,  13, 50, 51,
                                     60,  5,   9,   2,  13, 50, 51, 52, 53, 54, 59, 56, 57, 58, 60};
 constexpr std::int32_t k手镯位置 = 6;
 
-bool 空位可用(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背包末格; }
+bool 首饰空位可用(std::int32_t 格) { return 格 >= k背包首格 && 格 <= k背包末格; }
 
 }  // namespace
 
@@ -102,7 +102,7 @@ bool 放置首饰(背包类& 背包, 发送缓冲& 批, std::string& 名字, std
           const 首饰选项& 选项) {
   TRACE_ROUTINE("放置首饰");
   const std::int32_t 格 = 背包.取背包空位();
-  if (!空位可用(格)) return false;
+  if (!首饰空位可用(格)) return false;
   const auto 模板表 = 取装备模板();
   if (名字.empty()) {
     名字 = 取随机首饰名(等级);
@@ -144,7 +144,7 @@ bool 获得首饰(net::ConnectionId 连接, std::string_view 名字, std::int32_
 bool 获得首饰_Vey(背包类& 背包, std::int32_t 格, std::int32_t 绑定, 发送缓冲& 批, std::string& 名字, 配置表& 基础组,
               bool 保留基础, const 配置表& 组2, const 配置表& 组3, std::int32_t& 唯一ID, std::int32_t 空名等级) {
   TRACE_ROUTINE("获得首饰_Vey");
-  if (!空位可用(格)) {
+  if (!首饰空位可用(格)) {
     取文本提示(批, "背包不足");
     return false;
   }

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::int32_t k最低等级 = 60;
+constexpr std::int32_t k改造最低等级 = 60;
 constexpr std::int32_t k最高改造 = 12;
 constexpr std::int64_t k满进度 = 100'000'000;
 constexpr std::int32_t k元宝次数 = 6;
@@ -155,7 +155,7 @@ void 装备改造(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   物品文档 物品 = 背包.取物品(格);
   const std::int32_t 等级 = 物品.integer("//0.205");
   std::int32_t R = 物品.integer("//0.208");
-  if (!是装备(物品) || 等级 < k最低等级 || R >= k最高改造) return;
+  if (!是装备(物品) || 等级 < k改造最低等级 || R >= k最高改造) return;
   const bool 武器 = 物品.integer("//0.202") == 1;
   角色文档 文档 = 取角色(角色ID);
   const std::int64_t 费用 = 工坊费用(等级);

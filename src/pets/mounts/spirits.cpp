@@ -50,7 +50,7 @@ constexpr std::array<std::string_view, 5> k驯化道具{"拘首环", "驱力刺"
 constexpr std::int32_t k驯化类型 = 2;
 constexpr std::int32_t k驯化最低介数 = 2;
 constexpr std::int32_t k驯化坐骑 = 2;
-constexpr std::int32_t k风灵丸天数 = 30;
+constexpr std::int32_t k精怪风灵丸天数 = 30;
 
 std::string 驯化提示(std::string_view 原名) {
   return "你对你的#R" + std::string(原名) +
@@ -160,7 +160,7 @@ void 宠物_驯化精怪(net::ConnectionId 连接, 封包读取类& 读取) {
     if (!背包.名字删除物品(道具, 1, true, 背包变动)) return;
   }
   宠物.set_int("是否坐骑", k驯化坐骑);
-  宠物.set_int("风灵丸", 外部_时间戳增加天数(0, k风灵丸天数));
+  宠物.set_int("风灵丸", 外部_时间戳增加天数(0, k精怪风灵丸天数));
 
   发送缓冲 缓冲;
   取组合提示(缓冲, 驯化提示(宠物.text("原名")));

@@ -51,7 +51,7 @@ constexpr std::string_view k福利文件 = "/data/全福利.json";
 constexpr std::string_view k烟花段 = "烟花大会";
 constexpr std::int32_t k窗口时长 = 888888;
 constexpr std::string_view k背包窗口关闭 = "4D 5A 00 00 00 00 00 00 00 0B 23 A9 00 62 06 42 61 67 44 6C 67";
-constexpr std::int32_t k打开窗口 = 97;
+constexpr std::int32_t k烟花打开窗口 = 97;
 constexpr std::int32_t k关闭窗口 = 98;
 
 // The burning window, set from the operator's boxes on the logic executor and read there.
@@ -230,7 +230,7 @@ void 烟花燃放(net::ConnectionId 连接, 封包读取类& 读取) {
   if (种 == nullptr) return;
   if (标志 == 1) {
     发送缓冲 批;
-    取刷新打造(批, "FireworksFunctionDlg", k打开窗口);
+    取刷新打造(批, "FireworksFunctionDlg", k烟花打开窗口);
     return 服务_Send_快速(连接, 批);
   }
   角色文档 文档 = 取角色(角色ID);

@@ -43,9 +43,9 @@ constexpr std::string_view k奖励类型窗口 =
     "4D 5A 00 00 00 00 00 00 00 1D B1 72 06 CD A8 CC EC CB FE 01 00 00 00 3C 0E CD A8 CC EC CB FE BD B1 C0 F8 D1 A1 "
     "D4 F1";
 
-constexpr std::string_view k组队 = "组队挑战不可获得任何奖励";
+constexpr std::string_view k通天塔组队 = "组队挑战不可获得任何奖励";
 
-bool 在队伍(net::ConnectionId 连接) { return 客户表().取状态(连接).在队伍 != 0; }
+bool 通天塔在队伍(net::ConnectionId 连接) { return 客户表().取状态(连接).在队伍 != 0; }
 
 void 移出塔外(net::ConnectionId 连接) { 加载地图玩家源(连接, 客户表().取坐标(连接).地图, k塔外); }
 
@@ -140,7 +140,7 @@ void 对换天星石(net::ConnectionId 连接) {
 
 void 更新下一层(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("更新下一层");
-  if (在队伍(连接)) return 文本提示(连接, k组队);
+  if (通天塔在队伍(连接)) return 文本提示(连接, k通天塔组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   std::optional<爬塔> 塔 = 取爬塔(角色ID);
@@ -168,7 +168,7 @@ void 更新下一层(net::ConnectionId 连接, 封包读取类&) {
 void 飞越通天塔(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("飞越通天塔");
   const std::optional<std::int32_t> 层数 = core::exact_int32(读取.读文本());
-  if (在队伍(连接)) return 文本提示(连接, k组队);
+  if (通天塔在队伍(连接)) return 文本提示(连接, k通天塔组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   任务类 任务;
@@ -195,7 +195,7 @@ void 确定飞跃(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("确定飞跃");
   读取.跳过(1);
   if (读取.读字节() != k确认字节) return;
-  if (在队伍(连接)) return 文本提示(连接, k组队);
+  if (通天塔在队伍(连接)) return 文本提示(连接, k通天塔组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
   // One quote flies once; a confirmation without one does nothing.

@@ -44,7 +44,7 @@
 namespace {
 
 // The longest text and relay text a line may carry, in bytes.
-constexpr std::int32_t k最长字节 = 1024;
+constexpr std::int32_t k聊天最长字节 = 1024;
 constexpr std::int32_t k最低喊话等级 = 10;
 constexpr std::string_view k喇叭 = "喇叭";
 
@@ -317,14 +317,14 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   请求.频道 = 读取.读短整数();
   读取.读整数();
   const std::int32_t 文本长度 = 读取.读短整数();
-  if (文本长度 > k最长字节) return;
+  if (文本长度 > k聊天最长字节) return;
   请求.文本 = 读取.读文本_短长度(static_cast<std::int16_t>(文本长度));
   读取.读短整数();
   请求.链接 = 读取.读文本();
   读取.跳过(1);
   请求.转发号 = 读取.读短整数();
   const std::int32_t 转发长度 = 读取.读短整数();
-  if (转发长度 > k最长字节) return;
+  if (转发长度 > k聊天最长字节) return;
   请求.转发文本 = 读取.读字节集_短长度(static_cast<std::int16_t>(转发长度));
 
   std::int32_t 角色ID = 0;

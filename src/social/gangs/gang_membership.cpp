@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view k职位帮主 = "帮主";
 constexpr std::string_view k职位副帮主 = "副帮主";
 constexpr std::string_view k远程 = "remote";
-constexpr std::string_view k帮派申请 = "party";
+constexpr std::string_view k入帮申请 = "party";
 // The field 0x032B of an applicant entry: four bytes every client expects as they are.
 constexpr std::string_view k申请条目固定 = "5D 98 34 A6";
 // The client closes its gang windows on these two after a member left.
@@ -51,7 +51,7 @@ void 写列表头(封包写入类& 写入, std::string_view 名字) {
   写入.写十六进制("4F F3 00");
   写入.写文本(k远程);
   写入.写文本(名字);
-  写入.写文本(k帮派申请);
+  写入.写文本(k入帮申请);
 }
 
 }  // namespace

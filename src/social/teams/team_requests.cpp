@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::string_view k申请队长 = "request_team_leader";
+constexpr std::string_view k请求申请队长 = "request_team_leader";
 constexpr std::string_view k远程入帮 = "party_remote";
 
 // Every floor of the demon tower is this one map; the document's "当前妖塔" names the floor.
@@ -238,7 +238,7 @@ void 申请当队长(net::ConnectionId 连接, std::int32_t 目标ID) {
   if (队长连接 == 0) return;
   const std::int32_t 角色ID = 客户表().取ID(连接);
   确定提问(队长连接, "#Y" + ID取名字(角色ID) + "#n申请成为队长，是否同意？", "reject_count_down", 30,
-           确定记录{目标ID, 角色ID, static_cast<std::int32_t>(队长连接), std::string(k申请队长)});
+           确定记录{目标ID, 角色ID, static_cast<std::int32_t>(队长连接), std::string(k请求申请队长)});
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ void 队伍_加入队伍(net::ConnectionId 连接, 封包读取类& 读取) {
         邀请玩家(连接, 名字, 目标);
       }
     });
-  } else if (种类 == k申请队长) {
+  } else if (种类 == k请求申请队长) {
     申请当队长(连接, 目标ID);
   } else if (种类 == k远程入帮) {
     提交帮派申请(连接, 名字);
