@@ -163,7 +163,7 @@ void json配置窗口::_按钮73_被单击() {
   TRACE_ROUTINE("_按钮73_被单击");
   auto& m = core::ConsoleModel::instance();
   auto 值 = std::make_shared<std::array<std::string, console::k设置键.size()>>();
-  for (std::size_t i = 0; i < 值->size(); ++i) (*值)[i] = m.edit(console::窗(console::k设置键[i].框));
+  for (std::size_t i = 0; i < 值->size(); ++i) (*值)[i] = m.edit(console::假人窗(console::k设置键[i].框));
   auto 成功 = std::make_shared<bool>(false);
   console::run_on_worker(
       [值, 成功] {
@@ -185,14 +185,14 @@ void json配置窗口::_按钮73_被单击() {
 void json配置窗口::_按钮78_被单击() {
   TRACE_ROUTINE("_按钮78_被单击");
   auto& m = core::ConsoleModel::instance();
-  const int 选中 = m.combo_selected(console::窗("组合框3"));
-  const auto 项 = m.combo_items(console::窗("组合框3"));
+  const int 选中 = m.combo_selected(console::假人窗("组合框3"));
+  const auto 项 = m.combo_items(console::假人窗("组合框3"));
   if (选中 < 0 || static_cast<std::size_t>(选中) >= 项.size()) {
     console::message_box("请先选择要修改的属性");
     return;
   }
   const std::string 字段 = 项[static_cast<std::size_t>(选中)].text;
-  const std::int32_t 值 = core::text_to_int32(m.edit(console::窗("编辑框39")));
+  const std::int32_t 值 = core::text_to_int32(m.edit(console::假人窗("编辑框39")));
   // Every row there is, whatever its id.
   console::run_on_worker(
       [字段, 值] {
