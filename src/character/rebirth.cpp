@@ -21,8 +21,6 @@ namespace {
 // 道行 is counted in days; the rebirth refusal shows its price in years of this many.
 constexpr std::int32_t k转生道行年天数 = 366;
 
-std::string 数字文本(std::int64_t n) { return std::to_string(n); }
-
 // To every player, on the system channels 6, 30, 7 and 19 in that order.
 void 转生公告(std::string_view 文本) {
   for (std::int32_t 频道 : {喊话频道::系统, 喊话频道::喇叭, 喊话频道::公告, 喊话频道::传闻}) 系统_喊话(频道, 文本);
@@ -48,7 +46,7 @@ void 获得转生(net::ConnectionId 连接, std::int32_t 数量) {
   保存并显示(连接, 文档);
   const std::string 道具 = core::取数据表("自定义增益道具")->text("//自定义转生道具.道具名字");
   转生公告("#Y【轮回转世】#n恭喜玩家#R" + 文档.text("名字") + "#n使用了#R" + 道具 + "#n完成了第#Y" +
-           数字文本(文档.integer("转生")) + "次转生#n真是可喜可贺，称霸九州指日可待#n！");
+           std::to_string(文档.integer("转生")) + "次转生#n真是可喜可贺，称霸九州指日可待#n！");
 }
 
 void 转生轮回(net::ConnectionId 连接) {
@@ -64,26 +62,26 @@ void 转生轮回(net::ConnectionId 连接) {
   const std::int32_t 等级要求 = 配置->integer("//转生配置.转生任务等级开启要求");
 
   if (文档.integer("转生") >= 最大次数) {
-    组合提示(连接, "#Y【提示】#n道友的转生次数已达" + 数字文本(最大次数) + "转#n，无法继续转生");
+    组合提示(连接, "#Y【提示】#n道友的转生次数已达" + std::to_string(最大次数) + "转#n，无法继续转生");
     return;
   }
   if (文档.integer("等级") < 等级要求) {
-    组合提示(连接, "#Y【提示】#n等级不足#R" + 数字文本(等级要求) + "级，转生失败");
+    组合提示(连接, "#Y【提示】#n等级不足#R" + std::to_string(等级要求) + "级，转生失败");
     return;
   }
   if (文档.integer("积分") <= 积分价) {
-    组合提示(连接, "#Y【提示】#n你的积分不足" + 数字文本(积分价) + "#n，转生失败");
+    组合提示(连接, "#Y【提示】#n你的积分不足" + std::to_string(积分价) + "#n，转生失败");
     return;
   }
   if (文档.integer("道行") <= 道行价) {
-    组合提示(连接, "#Y【提示】#n你的道行不足#Y" + 数字文本(道行价 / k转生道行年天数) + "年#n转生失败");
+    组合提示(连接, "#Y【提示】#n你的道行不足#Y" + std::to_string(道行价 / k转生道行年天数) + "年#n转生失败");
     return;
   }
   背包类 背包;
   背包.打开背包(角色ID);
   发送缓冲 移除;
   if (!背包.名字删除物品(材料, 材料数量, true, 移除)) {
-    组合提示(连接, "#Y【提示】#n" + 材料 + "不足#Y" + 数字文本(材料数量) + "个#n转生失败");
+    组合提示(连接, "#Y【提示】#n" + 材料 + "不足#Y" + std::to_string(材料数量) + "个#n转生失败");
     return;
   }
   服务_Send_快速(连接, 移除);
@@ -95,6 +93,6 @@ void 转生轮回(net::ConnectionId 连接) {
   文档.set_int("等级", 配置->integer("//转生配置.转生后等级"));
   文档.set_int("元婴等级", 配置->integer("//转生配置.转生后元婴等级"));
   保存并显示(连接, 文档);
-  转生公告("#Y【轮回转世】#n恭喜玩家#R" + 文档.text("名字") + "#n竟然完成了第#Y" + 数字文本(文档.integer("转生")) +
+  转生公告("#Y【轮回转世】#n恭喜玩家#R" + 文档.text("名字") + "#n竟然完成了第#Y" + std::to_string(文档.integer("转生")) +
            "次转生#n真是可喜可贺，称霸九州指日可待#n！");
 }

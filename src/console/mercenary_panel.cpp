@@ -67,8 +67,6 @@ constexpr std::array<std::string_view, 4> k可改字段{"物伤", "法伤", "防
 // chunk at most.
 constexpr std::size_t k每批人数 = 64;
 
-std::string 假人窗(std::string_view 控件) { return 配置窗口控件(控件); }
-
 配置表 读设置文件() {
   配置表 表;
   std::string 文本;
@@ -91,11 +89,11 @@ void 重新进入(std::shared_ptr<std::vector<net::ConnectionId>> 连接, std::s
 
 void 开启城镇(std::string_view 城镇) {
   auto& m = core::ConsoleModel::instance();
-  if (core::text_to_int32(m.edit(假人窗(std::string(城镇) + "假人"))) == 0) {
+  if (core::text_to_int32(m.edit(配置窗口控件(std::string(城镇) + "假人"))) == 0) {
     message_box(k数量空);
     return;
   }
-  m.set_edit(假人窗(std::string(城镇) + "刷新假人"), "已刷新" + std::string(城镇) + "假人");
+  m.set_edit(配置窗口控件(std::string(城镇) + "刷新假人"), "已刷新" + std::string(城镇) + "假人");
   auto 连接 = std::make_shared<std::vector<net::ConnectionId>>();
   for (const auto& [角色ID, c] : 客户表().取ID表()) {
     if (c >= 1) 连接->push_back(c);
@@ -107,29 +105,29 @@ void 开启城镇(std::string_view 城镇) {
 
 void 定义假人面板(std::string_view 父, int 页) {
   auto& m = core::ConsoleModel::instance();
-  m.define(假人窗("分组框雇佣兵"), ControlKind::group, "雇佣兵假人", 父, 页);
+  m.define(配置窗口控件("分组框雇佣兵"), ControlKind::group, "雇佣兵假人", 父, 页);
   for (std::string_view 城镇 : k城镇) {
     const std::string 名(城镇);
-    m.define(假人窗("标签" + 名), ControlKind::label, 名, "分组框雇佣兵");
-    m.define(假人窗(名 + "假人"), ControlKind::edit, "", "分组框雇佣兵");
-    m.set_edit(假人窗(名 + "假人"), "30");
-    m.define(假人窗(名 + "刷新假人"), ControlKind::button, k开启标题, "分组框雇佣兵");
+    m.define(配置窗口控件("标签" + 名), ControlKind::label, 名, "分组框雇佣兵");
+    m.define(配置窗口控件(名 + "假人"), ControlKind::edit, "", "分组框雇佣兵");
+    m.set_edit(配置窗口控件(名 + "假人"), "30");
+    m.define(配置窗口控件(名 + "刷新假人"), ControlKind::button, k开启标题, "分组框雇佣兵");
   }
   on(k配置窗口, "揽仙镇刷新假人", "click", [](const Event&) { json配置窗口::_揽仙镇刷新假人_被单击(); });
   on(k配置窗口, "东海渔村刷新假人", "click", [](const Event&) { json配置窗口::_东海渔村刷新假人_被单击(); });
   on(k配置窗口, "无名小镇刷新假人", "click", [](const Event&) { json配置窗口::_无名小镇刷新假人_被单击(); });
 
-  m.define(假人窗("分组框铁血假人"), ControlKind::group, "铁血假人", 父, 页);
+  m.define(配置窗口控件("分组框铁血假人"), ControlKind::group, "铁血假人", 父, 页);
   for (const 设置键& 项 : k设置键) {
-    m.define(假人窗(std::string("标签") + std::string(项.框)), ControlKind::label, 项.标签, "分组框铁血假人");
-    m.define(假人窗(项.框), ControlKind::edit, "", "分组框铁血假人");
+    m.define(配置窗口控件(std::string("标签") + std::string(项.框)), ControlKind::label, 项.标签, "分组框铁血假人");
+    m.define(配置窗口控件(项.框), ControlKind::edit, "", "分组框铁血假人");
   }
-  m.define(假人窗("按钮73"), ControlKind::button, "保存假人配置", "分组框铁血假人");
-  m.define(假人窗("组合框3"), ControlKind::combo, "", "分组框铁血假人");
-  m.combo_clear(假人窗("组合框3"));
-  for (std::string_view 字段 : k可改字段) m.combo_add(假人窗("组合框3"), 字段, 0);
-  m.define(假人窗("编辑框39"), ControlKind::edit, "", "分组框铁血假人");
-  m.define(假人窗("按钮78"), ControlKind::button, "修改", "分组框铁血假人");
+  m.define(配置窗口控件("按钮73"), ControlKind::button, "保存假人配置", "分组框铁血假人");
+  m.define(配置窗口控件("组合框3"), ControlKind::combo, "", "分组框铁血假人");
+  m.combo_clear(配置窗口控件("组合框3"));
+  for (std::string_view 字段 : k可改字段) m.combo_add(配置窗口控件("组合框3"), 字段, 0);
+  m.define(配置窗口控件("编辑框39"), ControlKind::edit, "", "分组框铁血假人");
+  m.define(配置窗口控件("按钮78"), ControlKind::button, "修改", "分组框铁血假人");
   on(k配置窗口, "按钮73", "click", [](const Event&) { json配置窗口::_按钮73_被单击(); });
   on(k配置窗口, "按钮78", "click", [](const Event&) { json配置窗口::_按钮78_被单击(); });
 }
@@ -138,7 +136,7 @@ void 填充假人面板() {
   const 配置表 表 = 读设置文件();
   auto& m = core::ConsoleModel::instance();
   for (const 设置键& 项 : k设置键) {
-    m.set_edit(假人窗(项.框), 项.文本 ? 表.text(项.键) : std::to_string(表.integer(项.键)));
+    m.set_edit(配置窗口控件(项.框), 项.文本 ? 表.text(项.键) : std::to_string(表.integer(项.键)));
   }
 }
 
@@ -163,7 +161,7 @@ void json配置窗口::_按钮73_被单击() {
   TRACE_ROUTINE("_按钮73_被单击");
   auto& m = core::ConsoleModel::instance();
   auto 值 = std::make_shared<std::array<std::string, console::k设置键.size()>>();
-  for (std::size_t i = 0; i < 值->size(); ++i) (*值)[i] = m.edit(console::假人窗(console::k设置键[i].框));
+  for (std::size_t i = 0; i < 值->size(); ++i) (*值)[i] = m.edit(console::配置窗口控件(console::k设置键[i].框));
   auto 成功 = std::make_shared<bool>(false);
   console::run_on_worker(
       [值, 成功] {
@@ -185,14 +183,14 @@ void json配置窗口::_按钮73_被单击() {
 void json配置窗口::_按钮78_被单击() {
   TRACE_ROUTINE("_按钮78_被单击");
   auto& m = core::ConsoleModel::instance();
-  const int 选中 = m.combo_selected(console::假人窗("组合框3"));
-  const auto 项 = m.combo_items(console::假人窗("组合框3"));
+  const int 选中 = m.combo_selected(console::配置窗口控件("组合框3"));
+  const auto 项 = m.combo_items(console::配置窗口控件("组合框3"));
   if (选中 < 0 || static_cast<std::size_t>(选中) >= 项.size()) {
     console::message_box("请先选择要修改的属性");
     return;
   }
   const std::string 字段 = 项[static_cast<std::size_t>(选中)].text;
-  const std::int32_t 值 = core::text_to_int32(m.edit(console::假人窗("编辑框39")));
+  const std::int32_t 值 = core::text_to_int32(m.edit(console::配置窗口控件("编辑框39")));
   // Every row there is, whatever its id.
   console::run_on_worker(
       [字段, 值] {

@@ -59,6 +59,9 @@ std::string 文本_取右边(std::string_view 文本, std::string_view 分隔符
                    bool 失败返回全文 = false, bool 不区分大小写 = false);
 // The text put behind "0"s until it is 宽度 GBK bytes long; longer texts stay as they are.
 std::string 文本_左补零(std::string_view 文本, std::int32_t 宽度);
+// Whether 片段 occurs in 文本 (in UTF-8 a whole text is found only where a character
+// begins).
+inline bool 文本_包含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
 
 // "天墉城(109,75)" <-> x 109, y 75, the id of the map named 天墉城; the direction is
 // neither written nor read (it reads as 0).

@@ -24,8 +24,6 @@ using namespace std::string_view_literals;
   return 结果;
 }
 
-bool 含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
-
 // "道具互换1" to "道具互换10": the number behind the prefix, written without a leading
 // zero, or nothing.
 std::optional<std::int32_t> 编号(std::string_view 文本, std::string_view 前缀) {
@@ -67,7 +65,7 @@ std::optional<路由动作> 按NPC(std::int32_t NPC, std::string_view 文本) {
     if (NPC == 号) return 动(动作, NPC, 全文);
   }
   // Any NPC not listed above hands its "【副本】" options to 赤灵尊神, even NPCs listed below.
-  if (NPC == k赤灵尊神 || 含(文本, "【副本】")) return 动(赤灵尊神按钮, NPC, 全文);
+  if (NPC == k赤灵尊神 || 文本_包含(文本, "【副本】")) return 动(赤灵尊神按钮, NPC, 全文);
   for (const auto& [号, 动作] : k后段菜单) {
     if (NPC == 号) return 动(动作, NPC, 全文);
   }
@@ -119,7 +117,7 @@ void 第一链(std::int32_t NPC, std::string_view 文本, std::vector<路由动�
   for (const auto& [后缀, 法宝] : {std::pair{"混"sv, "混元金斗"sv}, {"珠"sv, "定海珠"sv}, {"番"sv, "番天印"sv}}) {
     if (文本 == "24级自选法宝礼包_" + std::string(后缀)) return 加(动(打开自选法宝礼包24级, 0, std::string(法宝)));
   }
-  if (含(文本, "战妖塔")) return 加(动(挑战妖塔, NPC, 全文));
+  if (文本_包含(文本, "战妖塔")) return 加(动(挑战妖塔, NPC, 全文));
   if (文本 == "130自选首饰礼包_敏") return 加(动(打开130自选首饰礼包, 0, {}, 4));
   if (文本 == "130自选首饰礼包_力") return 加(动(打开130自选首饰礼包, 0, {}, 5));
   if (文本 == "打金查询") return 只(查询打金值);
@@ -143,55 +141,55 @@ void 第一链(std::int32_t NPC, std::string_view 文本, std::vector<路由动�
   if (文本 == "领取充值奖励") return 只(领取充值奖励);
   if (文本 == "#B【日常挑战】帮派日常") return 加(动(进入战斗PVE, NPC, "帮派挑战"));
   if (文本 == "#B【日常跑腿】帮派日常") return 加(动(帮派日常跑腿, NPC));
-  if (含(文本, "斩杀")) {
+  if (文本_包含(文本, "斩杀")) {
     // Both sub-tests run; neither has to hold.
-    if (含(文本, "海盗")) 加(动(战斗_海盗战斗, NPC));
-    if (含(文本, "战神")) 加(动(战斗_战神战斗, NPC));
+    if (文本_包含(文本, "海盗")) 加(动(战斗_海盗战斗, NPC));
+    if (文本_包含(文本, "战神")) 加(动(战斗_战神战斗, NPC));
     return;
   }
-  if (文本 == "【地府】深入考验" || 文本 == "【地府】说明目的" || 文本 == "了解飞升" || 含(文本, "【主线】")) {
+  if (文本 == "【地府】深入考验" || 文本 == "【地府】说明目的" || 文本 == "了解飞升" || 文本_包含(文本, "【主线】")) {
     return 加(动(打开剧情对话, NPC, 全文));
   }
   if (文本 == "文曲星答题") return 加(动(文曲星_问题信息, NPC, "stage_1", 1));
   if (文本 == "冥海引魂") return 只(冥海引魂);
   if (文本 == "挑战竞技场") return 只(竞技场固定帧);
-  if (含(文本, "BOSS")) return 加(动(战斗挑战_BOSS, NPC));
-  if (含(文本, "【法宝任务】")) {
+  if (文本_包含(文本, "BOSS")) return 加(动(战斗挑战_BOSS, NPC));
+  if (文本_包含(文本, "【法宝任务】")) {
     if (文本 == "【法宝任务】领取任务") return 加(动(法宝_更新领取任务, 0, {}, 1));
     if (文本 == "【法宝任务】-宝物化形") return 只(提交首饰封包);
     if (文本 == "【法宝任务】-助人灵气") return 只(法宝注灵封包);
     return 加(动(打开剧情对话, NPC, 全文));
   }
-  if (含(文本, "【八仙】")) return 加(动(打开剧情对话, NPC, 全文));
-  if (含(文本, "【传送】")) return 加(动(地图_NPC传送, 0, 全文));
-  if (含(文本, "【师门】")) {
+  if (文本_包含(文本, "【八仙】")) return 加(动(打开剧情对话, NPC, 全文));
+  if (文本_包含(文本, "【传送】")) return 加(动(地图_NPC传送, 0, 全文));
+  if (文本_包含(文本, "【师门】")) {
     if (文本 == "【师门】乐善好施") return 只(乐善施捐助);
     if (文本 == "【师门】物资收集") return 只(师门提交收集);
     if (文本 == "【师门】领取师门任务") return 只(更新_师门任务);
     return 加(动(打开剧情对话, NPC, 全文));
   }
-  if (含(文本, "【超级】")) return 加(动(战斗挑战_四大BOSS, NPC));
-  if (含(文本, "【天地】")) return 加(动(战斗挑战_天星地星, NPC));
-  if (含(文本, "【上古万年】")) return 加(动(战斗挑战_上古万年, NPC));
-  if (含(文本, "【抓鬼】")) return 加(动(战斗进入_抓鬼任务, NPC));
+  if (文本_包含(文本, "【超级】")) return 加(动(战斗挑战_四大BOSS, NPC));
+  if (文本_包含(文本, "【天地】")) return 加(动(战斗挑战_天星地星, NPC));
+  if (文本_包含(文本, "【上古万年】")) return 加(动(战斗挑战_上古万年, NPC));
+  if (文本_包含(文本, "【抓鬼】")) return 加(动(战斗进入_抓鬼任务, NPC));
   // The task rows look at what follows the last tag.
-  if (含(文本, "【除暴】")) {
+  if (文本_包含(文本, "【除暴】")) {
     if (文本_取右边(文本, "【除暴】") == "除暴安良") return 只(添加_除暴任务);
     return 加(动(战斗进入_除暴任务, NPC));
   }
-  if (含(文本, "【修行】")) {
+  if (文本_包含(文本, "【修行】")) {
     if (文本_取右边(文本, "【修行】") == "修行历练") return 只(添加_修行任务);
     return 加(动(战斗进入_修行历练, NPC));
   }
-  if (含(文本, "【悬赏】")) {
+  if (文本_包含(文本, "【悬赏】")) {
     const std::string 右 = 文本_取右边(文本, "【悬赏】");
     if (右 == "领取悬赏") return 只(添加_悬赏任务);
     if (右 == "领取奖励") return 只(战斗结算_悬赏);
     return 加(动(战斗进入_悬赏, NPC));
   }
-  if (含(文本, "【刷道】")) {
-    if (含(文本, "一阶")) return 加(动(刷道任务_领取任务, 0, GBK尾部(文本, 4)));
-    if (含(文本, "二阶")) return 加(动(刷道任务_二阶任务, 0, GBK尾部(文本, 8)));
+  if (文本_包含(文本, "【刷道】")) {
+    if (文本_包含(文本, "一阶")) return 加(动(刷道任务_领取任务, 0, GBK尾部(文本, 4)));
+    if (文本_包含(文本, "二阶")) return 加(动(刷道任务_二阶任务, 0, GBK尾部(文本, 8)));
     return 加(动(战斗进入_刷道, NPC));
   }
   for (const auto& 行 : k名单) {
@@ -303,10 +301,10 @@ std::string GBK去头(std::string_view 文本, std::size_t 数量) {
   bool 命中 = true;
   if (文本 == "【星神】星神试炼") {
     路由.动作.push_back(动(开启星神试炼));
-  } else if (含(文本, "【星神】")) {
+  } else if (文本_包含(文本, "【星神】")) {
     if (文本 == "【星神】我已寻得罗盘") {
       路由.动作.push_back(动(交星神罗盘));
-    } else if (含(文本, "【星神】挑战下一位星神")) {
+    } else if (文本_包含(文本, "【星神】挑战下一位星神")) {
       路由.动作.push_back(动(挑战下一位星神));
     } else if (文本 == "【星神】我已挑战完成") {
       路由.动作.push_back(动(星神试炼完成, k管家NPC, std::string(文本)));

@@ -13,6 +13,7 @@
 #include "character/school_change.h"
 #include "core/log.h"
 #include "core/number_helpers.h"
+#include "core/text_helpers.h"
 #include "economy/shops/npc_shops.h"
 #include "economy/welfare/first_kills.h"
 #include "items/workshop_packets.h"
@@ -37,12 +38,10 @@ namespace {
 
 constexpr std::string_view k刷道 = "【刷道】";
 
-bool 菜单含(std::string_view 文本, std::string_view 片段) { return 文本.find(片段) != std::string_view::npos; }
-
 // A text that reaches a router's "【刷道】" row starts the grinding fight against the NPC
 // when the character's grinding task names it.
 void 刷道(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (!菜单含(文本, k刷道)) return;
+  if (!文本_包含(文本, k刷道)) return;
   战斗进入_刷道(连接, NPC);
 }
 
@@ -98,7 +97,7 @@ void 天机老人按钮(net::ConnectionId 连接, std::string_view 文本, std::
   }
   if (文本 == "领取首杀奖励") return economy::领取首杀奖励(连接);
   if (文本 == "离开") return 关闭对话(连接);
-  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (文本_包含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "轮回转生") 转生轮回(连接);
 }
 
@@ -144,9 +143,9 @@ void 北斗星使按钮(net::ConnectionId 连接, std::string_view 文本, std::
 }
 
 void 赤灵尊神按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
-  if (!菜单含(文本, "【副本】")) return 刷道(连接, 文本, NPC);
-  if (菜单含(文本, "奖励") || 菜单含(文本, "装备")) return;
-  if (菜单含(文本, "进入副本")) return 组副本界面包(连接);
+  if (!文本_包含(文本, "【副本】")) return 刷道(连接, 文本, NPC);
+  if (文本_包含(文本, "奖励") || 文本_包含(文本, "装备")) return;
+  if (文本_包含(文本, "进入副本")) return 组副本界面包(连接);
   打开剧情对话(连接, NPC, 文本);
 }
 
@@ -185,7 +184,7 @@ void 活动大使按钮(net::ConnectionId 连接, std::string_view 文本, std::
     if (文本 == 门派) return 门派转换(连接, 文本);
   }
   if (文本 == "兑换卷换法宝") return;
-  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (文本_包含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "传送灵霄宝殿") 地图_NPC传送(连接, "【传送】(灵霄宝殿)");
 }
 
@@ -196,7 +195,7 @@ void 茅山道士按钮(net::ConnectionId 连接, std::string_view 文本, std::
 
 void 帮派使者按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   if (文本 == "【助人】询问帮派使者") return 打开剧情对话(连接, NPC, 文本);
-  if (菜单含(文本, k刷道)) return 刷道(连接, 文本, NPC);
+  if (文本_包含(文本, k刷道)) return 刷道(连接, 文本, NPC);
   if (文本 == "清理帮派") 帮派_清理数据(连接);
 }
 

@@ -13,6 +13,7 @@
 #include "character/task_store.h"
 #include "core/number_helpers.h"
 #include "core/random.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
 #include "session/client_table.h"
@@ -39,15 +40,13 @@ constexpr std::string_view k助人提示 = "由于您帮助其他道友通过高
 
 constexpr std::string_view k刷道标记 = "【刷道】";
 
-bool 交接含(std::string_view 文本, std::string_view 子) { return 文本.find(子) != std::string_view::npos; }
-
 交接 步(交接步骤 步骤, std::int32_t 数 = 0, std::string_view 文本 = {}) { return {步骤, 数, std::string(文本)}; }
 
 // The first name of the list that the kind contains.
 template <std::size_t N>
 std::string_view 首个所含(std::string_view 类型, const std::array<std::string_view, N>& 名单) {
   for (std::string_view 名 : 名单) {
-    if (交接含(类型, 名)) return 名;
+    if (文本_包含(类型, 名)) return 名;
   }
   return {};
 }
@@ -91,10 +90,10 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
   if (类型 == "助人为乐") return 步(打开剧情对话, 16167, "【助人】帮助冯喜来1");
   if (类型 == "比试过招") return 步(打开剧情对话, 16272, "【助人】比试过招1");
   if (类型 == "通天塔") return 步(更新_通天塔, 1);
-  if (交接含(类型, "【修行】")) return 步(战斗结算_修行任务);
-  if (交接含(类型, "【除暴】")) return 步(战斗结算_为民除暴);
-  if (交接含(类型, "【悬赏】")) return 步(更新_悬赏任务);
-  if (交接含(类型, k刷道标记)) return 步(刷道任务_更新刷道, 0, 类型.substr(类型.rfind(k刷道标记) + k刷道标记.size()));
+  if (文本_包含(类型, "【修行】")) return 步(战斗结算_修行任务);
+  if (文本_包含(类型, "【除暴】")) return 步(战斗结算_为民除暴);
+  if (文本_包含(类型, "【悬赏】")) return 步(更新_悬赏任务);
+  if (文本_包含(类型, k刷道标记)) return 步(刷道任务_更新刷道, 0, 类型.substr(类型.rfind(k刷道标记) + k刷道标记.size()));
   if (类型 == "【刷道1】二阶飞仙" && 自道 == 1) return 步(刷道任务_更新刷道1, 0, "二阶飞仙");
   return {};
 }
@@ -113,9 +112,9 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
   using enum 交接步骤;
   static constexpr std::array<std::string_view, 4> k四象{"玄武", "白虎", "青龙", "朱雀"};
   for (std::size_t i = 0; i < k四象.size(); ++i) {
-    if (交接含(类型, k四象[i])) return 步(法宝_更新领取任务, static_cast<std::int32_t>(i) + 5);
+    if (文本_包含(类型, k四象[i])) return 步(法宝_更新领取任务, static_cast<std::int32_t>(i) + 5);
   }
-  if (交接含(类型, "仙魄")) return 步(结算法宝任务);
+  if (文本_包含(类型, "仙魄")) return 步(结算法宝任务);
   return 步(法宝_更新领取任务, 2);
 }
 
