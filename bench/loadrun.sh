@@ -18,6 +18,12 @@
 # LOAD_SERVER_CPUS, LOAD_TOOL_CPUS (taskset lists, e.g. 4-7 and 0-3): the server with its
 # MariaDB and Memcached on some processors and the tool on others, as clients on other
 # machines would be; unset, everything shares them all.
+#
+# With --chat the run's characters are members ("会员" 30 days ahead, set in MariaDB
+# before the server starts), as the chat rule asks of a player who shouts: their lines are
+# delivered to the channel's listeners, not refused. Characters the load database lacks
+# are created first, by a short run of the tool of their own (everyone enters, then the
+# server stops and saves them), since only a stored character can be given membership.
 source "$(dirname "$0")/../scripts/lib.sh"
 
 DB_PORT="${LOAD_DB_PORT:-13308}"
@@ -28,10 +34,14 @@ SID_BASE=910000
 START_LEVEL="${LOAD_START_LEVEL:-30}"
 [[ "$START_LEVEL" =~ ^[1-9][0-9]*$ ]] || { echo "LOAD_START_LEVEL must be a level from 1 up, not $START_LEVEL" >&2; exit 1; }
 PLAYERS=100
+RAMP=10
+CHAT=0
 prev=""
 for a in "$@"; do
   [ "$prev" = "--players" ] && PLAYERS="$a"
   [ "$prev" = "--sid-base" ] && SID_BASE="$a"
+  [ "$prev" = "--ramp" ] && RAMP="$a"
+  [ "$a" = "--chat" ] && CHAT=1
   prev="$a"
 done
 GDB=mc_game_load ADB=mc_account_load DB_USER=game DB_PASSWORD=game-local
@@ -74,15 +84,53 @@ NEWCOMER="$RUN_DIR/墨川配置/新人上线道具称谓.json"
 sed -i -E "s/(\"默认等级\": )[0-9]+/\1$START_LEVEL/" "$NEWCOMER"
 grep -qF "\"默认等级\": $START_LEVEL" "$NEWCOMER" || { echo "$NEWCOMER lacks \"默认等级\"" >&2; exit 1; }
 
+LAST_SID=$((SID_BASE + PLAYERS - 1))
+# start_server LOG: the server on the run directory, listening when this returns.
+start_server() {
+  say "starting the server on 127.0.0.1:$GAME_PORT"
+  "$BUILD/src/gameserver" "$RUN_DIR" >"$1" 2>&1 &
+  SERVER=$!
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$GAME_PORT") 2>/dev/null && return 0
+    kill -0 "$SERVER" 2>/dev/null || { echo "the server ended at start-up; see $1" >&2; exit 1; }
+    sleep 0.2
+  done
+}
+stored_characters() {
+  mariadb_sql load-mysql "$GDB" -N -e "SELECT COUNT(*) FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
+}
+
+if [ "$CHAT" = 1 ]; then
+  if [ "$(stored_characters)" -lt "$PLAYERS" ]; then
+    say "creating the run's characters first (they become members before the measured run)"
+    start_server "$VAR/load-run-create.log"
+    "${TOOL_CPUS[@]}" "$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
+      --players "$PLAYERS" --ramp "$RAMP" --duration 1 --server-pid "$SERVER" --stop-server \
+      --run-dir "$RUN_DIR" >"$VAR/load-run-create.out" 2>&1 || { tail -n 20 "$VAR/load-run-create.out" >&2; exit 1; }
+    wait "$SERVER" 2>/dev/null || true
+    SERVER=""
+  fi
+  # The stop leaves the documents it saved in Memcached, which the next entry would read
+  # before the rows changed below.
+  for port in "$CACHE_PORT" "$MONSTER_CACHE_PORT"; do
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'flush_all\r\nquit\r\n' >&3
+    cat <&3 >/dev/null
+    exec 3<&-
+  done
+  # The paths in the column's own character set: JSON_SET takes a UTF-8 path's bytes as
+  # GBK and would add a garbled key.
+  mariadb_sql load-mysql "$GDB" -e "
+    SET @member = CONVERT('\$.\"会员\"' USING gbk), @tier = CONVERT('\$.\"会员类型\"' USING gbk);
+    UPDATE \`角色\` SET \`角色\` = JSON_SET(\`角色\`, @member, UNIX_TIMESTAMP() + 30 * 86400,
+                                           @tier, GREATEST(1, COALESCE(JSON_VALUE(\`角色\`, @tier), 0)))
+    WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID;
+    SELECT CONCAT('members: ', COUNT(*), ' of $PLAYERS characters') FROM \`角色\`
+    WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID AND JSON_VALUE(\`角色\`, @member) > UNIX_TIMESTAMP()" -N
+fi
+
 START_TIME="$(date +%s)"
-say "starting the server on 127.0.0.1:$GAME_PORT"
-"$BUILD/src/gameserver" "$RUN_DIR" >"$VAR/load-run.log" 2>&1 &
-SERVER=$!
-for _ in $(seq 1 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$GAME_PORT") 2>/dev/null && break
-  kill -0 "$SERVER" 2>/dev/null || { echo "the server ended at start-up; see $VAR/load-run.log" >&2; exit 1; }
-  sleep 0.2
-done
+start_server "$VAR/load-run.log"
 
 status=0
 "${TOOL_CPUS[@]}" "$BUILD/tools/loadbot" --port "$GAME_PORT" --cache-port "$CACHE_PORT" --sid-base "$SID_BASE" \
@@ -92,7 +140,6 @@ SERVER=""
 
 # Saved by the stop: each player's row carries the entry's time (written at the entry
 # and again at the logout), so a row older than this run was not saved.
-LAST_SID=$((SID_BASE + PLAYERS - 1))
 mariadb_sql load-mysql "$GDB" -N -e "
   SELECT CONCAT('mysql: ', COUNT(*), ' of $PLAYERS characters, ',
                 COALESCE(SUM(CAST(JSON_VALUE(\`角色\`, '\$.\"统计登录时间\"') AS SIGNED) >= $START_TIME), 0),
