@@ -50,9 +50,9 @@ std::size_t 随机下标(std::size_t 数量);
 // The decimal text as a number; nullopt for anything else.
 std::optional<std::int32_t> 取整数参数(std::string_view 文本);
 
-// Units of the named item in the bag (slots 41 to 165), bound or not: what
-// 背包类::名字删除物品 with 全部 can take.
-std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字);
+// Units of the named item in the bag (slots 41 to 165) that 背包类::名字删除物品 can
+// take with the same 全部: bound ones ("270" not 0) only with 全部.
+std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字, bool 全部 = true);
 
 // After a change to a piece: the bonuses of the worn pieces recomputed from the bag into
 // the character document, which is written, and the bonus panel (FF E7) appended to the
