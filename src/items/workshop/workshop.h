@@ -23,6 +23,9 @@ inline constexpr std::int32_t k黑水晶种类 = 10;  // a crystal split off a p
 inline constexpr std::int32_t k魂器种类 = 30;
 inline constexpr std::int32_t k魂窍种类 = 31;
 
+// Refuses an evolution, of equipment or of a soul weapon, beyond the character's level.
+inline constexpr std::string_view k进化超过角色等级 = "装备进化等级大于角色等级，无法再进化，升级后再来进化把";
+
 // A bag slot (41 to 165) the client may name for an item it carries.
 bool 是背包格(std::int32_t 格);
 // A worn slot (1 to 10), for the operations that work on worn items too.
