@@ -125,11 +125,21 @@ void 购买部件(net::ConnectionId 连接, std::int32_t 角色ID, const std::ve
   }
   // Nothing left to buy: nothing happens.
   if (要买.empty()) return;
-  // A piece without its fixed store position could not be filed: nothing is bought.
-  for (const std::string& 元素 : 要买) {
-    if (部件属性(元素, "位置") == 0) return;
-  }
   角色文档 文档 = 取角色(角色ID);
+  const std::int32_t 性别 = 文档.integer("性别");
+  // Each piece is filed on the request's copy of the store before anything is charged: at
+  // its fixed position when that is free, else at the first free one (a piece taken off
+  // may lie at another piece's fixed position, and must not be overwritten). A piece
+  // without a fixed position, or no room: nothing is bought.
+  std::vector<std::int32_t> 位置表;
+  for (const std::string& 元素 : 要买) {
+    std::int32_t 位置 = 部件属性(元素, "位置");
+    if (位置 == 0) return;
+    if (仓库.取所有().has(std::to_string(位置))) 位置 = 仓库.搜寻空位(k自定义仓库);
+    if (位置 == 0) return;
+    仓库.置自定义时装(位置, 部件记录(元素, 性别));
+    位置表.push_back(位置);
+  }
   const std::int64_t 价格 = std::int64_t{k购买部件价} * static_cast<std::int64_t>(要买.size());
   const std::int64_t 积分 = 文档.integer64("积分");
   if (积分 < 价格 || 积分 - 价格 <= 0) {
@@ -140,12 +150,8 @@ void 购买部件(net::ConnectionId 连接, std::int32_t 角色ID, const std::ve
   if (!置角色(文档)) return;
   for (const std::string& 元素 : 要买) 文本提示(连接, "你消耗了20积分购买了#R" + 元素);
   发送缓冲 买入;
-  const std::int32_t 性别 = 文档.integer("性别");
-  for (const std::string& 元素 : 要买) {
-    const std::int32_t 位置 = 部件属性(元素, "位置");
-    const core::JsonTable 记录 = 部件记录(元素, 性别);
-    仓库.置自定义时装(位置, 记录);
-    快速_组合时装2(买入, k自定义仓库, 位置, 记录);
+  for (std::size_t i = 0; i < 要买.size(); ++i) {
+    快速_组合时装2(买入, k自定义仓库, 位置表[i], 部件记录(要买[i], 性别));
   }
   仓库.保存自定义();
   发送(连接, 买入);

@@ -14,6 +14,7 @@
 #include "items/bag_slots.h"
 #include "items/item_packet.h"
 #include "items/look_update.h"
+#include "items/souls/soul_slots.h"
 #include "items/suit.h"
 #include "session/client_table.h"
 #include "net/send.h"
@@ -104,7 +105,9 @@ void 背包_穿戴装备(net::ConnectionId 连接, 封包读取类& 读取) {
   }
   角色文档 文档 = 取角色(角色ID);
   const std::int32_t 种类 = 新.integer("//0.202");
-  if (!是装备种类(种类)) return;
+  // A soul-slot item's 202 is its own position (21 fits the vehicle's slot): it moves
+  // only through its own handler.
+  if (!是装备种类(种类) || 是魂窍(新)) return;
   if (const std::string_view 不符 = 穿戴限制(新, 文档); !不符.empty()) {
     文本提示(连接, 不符);
     return;
@@ -159,7 +162,9 @@ void 背包_卸下装备(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("背包_卸下装备");
   const std::int32_t 装备格 = 读取.读字节();
   const std::int32_t 背包格 = 读取.读字节();
-  if (装备格 > k载具格 || 背包格 < k背包首格 || 背包格 > k背包末格) return;
+  // The worn soul slots leave only for the soul store: in the bag such an item could be
+  // sold, listed or worn as a vehicle.
+  if (装备格 > k载具格 || 是魂窍穿戴格(装备格) || 背包格 < k背包首格 || 背包格 > k背包末格) return;
   const std::int32_t 角色ID = 客户表().取ID(连接);
   角色文档 文档 = 取角色(角色ID);
   背包类 背包;

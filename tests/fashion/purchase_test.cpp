@@ -111,6 +111,40 @@ TEST_F(PurchaseTest, PiecesAreBoughtForPointsThenPutOn) {
   EXPECT_EQ(doc().text("zdy时装"), "03000101010101010001:0000000301020101030001");
 }
 
+// A piece taken off lies at the first free position, which may be another piece's fixed
+// one: a bought piece goes to its fixed position only when that is free, else to the
+// first free one, and with no room at all nothing is bought.
+TEST_F(PurchaseTest, ABoughtPieceNeverGoesOverAnotherPiece) {
+  const std::string four = "云容丝·红|云容衣·白|云容裳·黄|赤风剑·深蓝";
+  const std::string taken_off = R"({"5002":)" + piece("相思丝·黑", 33, 7106) + "}";
+  character(id(0), R"("积分":81,"性别":2)");
+  row("自定义时装", id(0), taken_off, "{}");
+  EXPECT_EQ(buy(1, four),
+            (std::vector<std::string>{
+                "1FE5 你消耗了20积分购买了#R云容丝·红", "1FE5 你消耗了20积分购买了#R云容衣·白",
+                "1FE5 你消耗了20积分购买了#R云容裳·黄", "1FE5 你消耗了20积分购买了#R赤风剑·深蓝",
+                // 5002 is taken, and each fixed position after it by the piece before
+                "F0ED custom_store 0100 5001:云容丝·红", "F0ED custom_store 0100 5003:云容衣·白",
+                "F0ED custom_store 0100 5004:云容裳·黄", "F0ED custom_store 0100 5005:赤风剑·深蓝",
+                "F0ED custom_store 0100 5001:-", "F0ED custom_store 0100 5003:-", "F0ED custom_store 0100 5004:-",
+                "F0ED custom_store 0100 5005:-", "FFF5 33:云容丝·红", "FFF5 34:云容衣·白", "FFF5 35:云容裳·黄",
+                "FFF5 36:赤风剑·深蓝", "A221 equip_fasion"}));
+  EXPECT_EQ(doc().integer("积分"), 1);
+  settle();
+  EXPECT_EQ(stored("自定义时装", id(0)).at(0), taken_off);
+
+  clear();
+  std::string full = "{";
+  for (int p = 5001; p <= 5200; ++p) full += (p == 5001 ? "\"" : ",\"") + std::to_string(p) + "\":" + piece("飞星袴·黑", 35, 7201);
+  full += "}";
+  character(id(0), R"("积分":1000,"性别":2)");
+  row("自定义时装", id(0), full, "{}");
+  EXPECT_TRUE(buy(1, four).empty());
+  EXPECT_EQ(doc().integer("积分"), 1000);
+  settle();
+  EXPECT_EQ(stored("自定义时装", id(0)), (std::vector<std::string>{full, "{}"}));
+}
+
 TEST_F(PurchaseTest, PiecePurchasesThatChargeNothing) {
   const struct {
     const char* what;

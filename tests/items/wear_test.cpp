@@ -16,6 +16,12 @@ using namespace items_test;
 constexpr const char* kPlayer = R"("等级":80,"门派":1,"性别":1,"map":1000)";
 constexpr const char* kAutoSale = "1FE5 替换装备等级小于70级，自动出售低级装备清除";
 
+// A soul-slot item (kind 74 = 31) whose 202 records its own position, worn or in the bag.
+std::string soul_at(int slot, int recorded) {
+  return "{\"" + std::to_string(slot) + R"(":{"0":{"1":"太阴之气","74":31,"202":)" + std::to_string(recorded) +
+         R"(,"40":2136,"209":"蓝色","306":88001,"84":88001,"203":1,"270":1},"2":{"3":10}}})";
+}
+
 物品文档 named(物品文档 it, const char* name) {
   it.set_text("//0.1", name);
   return it;
@@ -64,6 +70,9 @@ TEST_F(Wear, RefusalsTipInTheirOrderOrSayNothingAndChangeNothing) {
       {"slot 0 takes nothing", kPlayer, bag_of({{41, item("碧水项链")}}), 41, 0, {}},
       {"a vehicle only fits 40", kPlayer, bag_of({{41, item("踏云驹")}}), 41, 1, {}},
       {"40 takes only a vehicle", kPlayer, bag_of({{41, item("青岚剑")}}), 41, 40, {}},
+      // Its 202 of 21 would fit the vehicle's slot: soul items move only through 53 06.
+      {"a soul-slot item from its worn slot is no vehicle", kPlayer, soul_at(21, 21), 21, 40, {}},
+      {"a soul-slot item in the bag is no vehicle", kPlayer, soul_at(41, 21), 41, 40, {}},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
@@ -293,6 +302,8 @@ TEST_F(Wear, TakingOffIsRefusedSilentlyAndNothingChanges) {
       {"a bag that cannot be read", kPlayer, "oops", 4, 46},
       {"a document without 等级", R"("门派":1,"性别":1)", layout, 4, 46},
       {"an occupied bag slot keeps its item and the item stays worn", kPlayer, layout, 4, 45},
+      {"a worn soul slot leaves only for the soul store", kPlayer, soul_at(21, 21), 21, 46},
+      {"the last worn soul slot", kPlayer, soul_at(25, 25), 25, 46},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {

@@ -139,7 +139,10 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::vector<std::string_view> 段 = core::split(参数, '_');
   if (段.size() < 3) return;
   const std::string 目标(段[0]);
-  const std::int32_t 绑定 = 段[1] == "1" ? 2 : 0;
+  // The bind choice decides both ends: on, any units and the new pieces bound; off, only
+  // unbound units, so that bound pieces never come out as unbound ones.
+  const bool 绑定选择 = 段[1] == "1";
+  const std::int32_t 绑定 = 绑定选择 ? 2 : 0;
   const bool 全部 = 段[2] == "1";
   const std::string_view 材料 = 取低一级首饰材料(目标);
   const auto 模板表 = 取装备模板();
@@ -153,8 +156,8 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
   // One composition: a piece and two 超级女娲石 at 80, three pieces below.
   const std::int32_t 每次件数 = 等级 == k合成最高 ? 1 : 3;
   const std::int32_t 每次石数 = 等级 == k合成最高 ? 2 : 0;
-  std::int64_t 次数 = 名字物品数量(背包, 材料) / 每次件数;
-  if (每次石数 > 0) 次数 = std::min(次数, 名字物品数量(背包, k合成女娲石) / 每次石数);
+  std::int64_t 次数 = 名字物品数量(背包, 材料, 绑定选择) / 每次件数;
+  if (每次石数 > 0) 次数 = std::min(次数, 名字物品数量(背包, k合成女娲石, 绑定选择) / 每次石数);
   if (!全部) 次数 = std::min<std::int64_t>(次数, 1);
   if (次数 < 1) return;
   角色文档 文档 = 取角色(角色ID);
@@ -166,8 +169,8 @@ void 合成首饰(net::ConnectionId 连接, 封包读取类& 读取) {
   }
 
   发送缓冲 料批;
-  背包.名字删除物品(材料, static_cast<std::int32_t>(次数 * 每次件数), true, 料批);
-  if (每次石数 > 0) 背包.名字删除物品(k合成女娲石, static_cast<std::int32_t>(次数 * 每次石数), true, 料批);
+  背包.名字删除物品(材料, static_cast<std::int32_t>(次数 * 每次件数), 绑定选择, 料批);
+  if (每次石数 > 0) 背包.名字删除物品(k合成女娲石, static_cast<std::int32_t>(次数 * 每次石数), 绑定选择, 料批);
   发送缓冲 件批;
   for (std::int64_t i = 0; i < 次数; ++i) {
     std::string 名字 = 目标;

@@ -136,7 +136,7 @@ void 装备进化(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   const std::int32_t 次数 = 物品.integer("//0.881");
   const std::int32_t 进化等级 = 等级 + 次数;
   if (进化等级 >= 文档.integer("等级")) {
-    文本提示(连接, "装备进化等级大于角色等级，无法再进化，升级后再来进化把");
+    文本提示(连接, k进化超过角色等级);
     return;
   }
   if (物品.integer("//0.268") == 0 || !是装备(物品) || 进化等级 >= k进化上限) return;

@@ -121,6 +121,12 @@ void 魂器进化(net::ConnectionId 连接, std::int32_t 格, 封包读取类& �
   // A lower target would pay the player for going down.
   if (*目标 <= 等级 || *目标 > k魂器最高等级) return;
   角色文档 文档 = 取角色(角色ID);
+  // As equipment evolution: never above the character, or a worn weapon would carry
+  // the maxima of a level that wearing it refuses ("装备等级过高").
+  if (*目标 > 文档.integer("等级")) {
+    文本提示(连接, k进化超过角色等级);
+    return;
+  }
   const std::int64_t 费用 = (std::int64_t{*目标} - 等级) * k每级进化费;
   if (!扣费后余额(文档, 费用)) {
     文本提示(连接, "金币不足");

@@ -16,8 +16,9 @@
 
 class 封包读取类;
 
-// Target level "75" to "139", above the weapon's level (75 or more): 5,000,000 游戏币 a
-// level ("金币不足"). One reply: the coin field, the item, 23 A9 (50, unique id) and the
+// Target level "75" to "139", above the weapon's level (75 or more) and not above the
+// character's (refused with the tip of equipment evolution): 5,000,000 游戏币 a level
+// ("金币不足"). One reply: the coin field, the item, 23 A9 (50, unique id) and the
 // bonus panel, the bonuses stored.
 void 魂器进化(net::ConnectionId 连接, std::int32_t 格, 封包读取类& 读取);
 

@@ -44,12 +44,13 @@ std::size_t 随机下标(std::size_t 数量) {
   return static_cast<std::size_t>(std::clamp(外部_取随机数(1, 末), 1, 末) - 1);
 }
 
-std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字) {
+std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字, bool 全部) {
   std::int64_t 数量 = 0;
   const 背包文档& 内容 = 背包.背包内容();
   for (std::int32_t 格 = k背包首格; 格 <= k背包末格; ++格) {
     const boost::json::value* 物品 = 内容.find(std::to_string(格));
-    if (物品 != nullptr && 基础文本(*物品, "1") == 名字) 数量 += 基础整数(*物品, "203");
+    if (物品 == nullptr || 基础文本(*物品, "1") != 名字) continue;
+    if (全部 || 基础整数(*物品, "270") == 0) 数量 += 基础整数(*物品, "203");
   }
   return 数量;
 }

@@ -23,6 +23,9 @@ inline constexpr std::int32_t k黑水晶种类 = 10;  // a crystal split off a p
 inline constexpr std::int32_t k魂器种类 = 30;
 inline constexpr std::int32_t k魂窍种类 = 31;
 
+// Refuses an evolution, of equipment or of a soul weapon, beyond the character's level.
+inline constexpr std::string_view k进化超过角色等级 = "装备进化等级大于角色等级，无法再进化，升级后再来进化把";
+
 // A bag slot (41 to 165) the client may name for an item it carries.
 bool 是背包格(std::int32_t 格);
 // A worn slot (1 to 10), for the operations that work on worn items too.
@@ -50,9 +53,9 @@ std::size_t 随机下标(std::size_t 数量);
 // The decimal text as a number; nullopt for anything else.
 std::optional<std::int32_t> 取整数参数(std::string_view 文本);
 
-// Units of the named item in the bag (slots 41 to 165), bound or not: what
-// 背包类::名字删除物品 with 全部 can take.
-std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字);
+// Units of the named item in the bag (slots 41 to 165) that 背包类::名字删除物品 can
+// take with the same 全部: bound ones ("270" not 0) only with 全部.
+std::int64_t 名字物品数量(const 背包类& 背包, std::string_view 名字, bool 全部 = true);
 
 // After a change to a piece: the bonuses of the worn pieces recomputed from the bag into
 // the character document, which is written, and the bonus panel (FF E7) appended to the

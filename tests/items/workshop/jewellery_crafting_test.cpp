@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,53 @@ TEST_F(JewelleryTest, ComposingRefusalsChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ask_unchanged(c.coins, c.bag, op(0, 6, c.argument)), c.reply);
+  }
+}
+
+// The bind choice decides what may be taken as well as what comes out: off, bound units
+// stay where they are and the new piece is unbound; on, any unit serves and the new piece
+// is bound. The bag after, as "<name>/<270>" in slot order.
+TEST_F(JewelleryTest, WithTheBindChoiceOffOnlyUnboundUnitsAreTaken) {
+  // Level-30 bracelets, the material of 凤舞环 (level 50, 25000 coins), bound first.
+  auto bracelets = [](int bound, int unbound) {
+    std::vector<std::string> members;
+    for (int i = 0; i < bound + unbound; ++i) {
+      std::string piece = craft_jewel("七星手链", 30, 6, 7100 + i);
+      if (i < bound) piece.replace(piece.find(R"("270":0)"), 7, R"("270":2)");
+      members.push_back(in(41 + i, piece));
+    }
+    return layout(members);
+  };
+  const struct {
+    const char* what;
+    long long coins;
+    std::string bag;
+    const char* argument;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"off: three bound pieces make nothing", 25000, bracelets(3, 0), "凤舞环_0_0",
+       {"七星手链/2", "七星手链/2", "七星手链/2"}},
+      {"off: the unbound pieces are taken, the bound stay", 25000, bracelets(2, 3), "凤舞环_0_1",
+       {"七星手链/2", "七星手链/2", "凤舞环/0"}},
+      {"off at level 80: bound stones are not taken", 480000,
+       layout({in(41, stack("法文手轮", 1)), in(42, stack("超级女娲石", 2, 2))}), "闭月双环_0_0",
+       {"法文手轮/0", "超级女娲石/2"}},
+      {"on: bound pieces are taken and the new piece is bound", 25000, bracelets(3, 0), "凤舞环_1_0", {"凤舞环/2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& client = player(c.coins, 0, c.bag);
+    ask(client, op(0, 6, c.argument));
+    const 配置表 b = bag(id(0));
+    std::vector<int> slots;
+    for (const std::string& slot : b.member_names()) slots.push_back(std::stoi(slot));
+    std::sort(slots.begin(), slots.end());
+    std::vector<std::string> after;
+    for (int slot : slots) {
+      const std::string at = "//" + std::to_string(slot) + ".0.";
+      after.push_back(b.text(at + "1") + "/" + std::to_string(b.integer(at + "270")));
+    }
+    EXPECT_EQ(after, c.after);
   }
 }
 

@@ -65,14 +65,16 @@ TEST_F(SoulWeaponTest, EvolutionRevaluesOnlyDividedEntries) {
 }
 
 TEST_F(SoulWeaponTest, EvolutionFrom100To139) {
-  auto& client = at_workshop(195000001, layout({in(8, stage_weapon(100))}));
+  auto& client = at_workshop(195000001, layout({in(8, stage_weapon(100))}), 139);
   ask(client, op(8, 34, "139"));
   EXPECT_EQ(bag(id(0)).integer("//8.0.205"), 139);
   EXPECT_EQ(money(), 1);
 }
 
 TEST_F(SoulWeaponTest, EvolutionRefusalsChangeNothing) {
-  const std::string start = layout({in(41, stage_weapon(75)), in(42, R"({"0":{"1":"赤霄剑","205":80,"74":1,"202":1,"306":3,"203":1}})")});
+  const std::string start = layout({in(8, stage_weapon(75)), in(41, stage_weapon(75)),
+                                    in(42, R"({"0":{"1":"赤霄剑","205":80,"74":1,"202":1,"306":3,"203":1}})")});
+  const std::string above_the_character = "1FE5 装备进化等级大于角色等级，无法再进化，升级后再来进化把";
   const struct {
     const char* what;
     long long coins;
@@ -86,6 +88,9 @@ TEST_F(SoulWeaponTest, EvolutionRefusalsChangeNothing) {
       {"no number", 900000000, 41, "八十", {}},
       {"not a soul weapon", 900000000, 42, "90", {}},
       {"short of coins", 24999999, 41, "80", {"1FE5 金币不足"}},
+      // The character is of level 80; wearing refuses what is above it.
+      {"worn, above the character's level", 900000000, 8, "139", {above_the_character}},
+      {"in the bag, one above the character's level", 900000000, 41, "81", {above_the_character}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

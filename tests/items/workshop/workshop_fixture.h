@@ -66,10 +66,10 @@ class WorkshopTest : public items_test::EquipmentTest {
     return out;
   }
 
-  // Character 0 in the game with that much money and that bag; its client, connected at
-  // the first call and kept for the next cases of a table.
-  test_support::ProtocolClient& at_workshop(long long money, const std::string& bag_json) {
-    player_with_skills(id(0), R"("等级":80,"游戏币":)" + std::to_string(money));
+  // Character 0 in the game with that much money and that bag (level 80 unless given);
+  // its client, connected at the first call and kept for the next cases of a table.
+  test_support::ProtocolClient& at_workshop(long long money, const std::string& bag_json, int level = 80) {
+    player_with_skills(id(0), R"("等级":)" + std::to_string(level) + R"(,"游戏币":)" + std::to_string(money));
     cache(id(0), "背包", bag_json);
     if (client_ == nullptr) client_ = &online(id(0));
     return *client_;
