@@ -206,7 +206,7 @@ TEST_F(ArenaPanel, APurchasePaysThePriceOfTheWholeCount) {
   character(id(0), "\"声望\":100");
   const std::string bag_before = bag_text(p);
   ASSERT_TRUE(p.client->send_packet_hex(purchase("天星石_4")));
-  EXPECT_TRUE(p.client->no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(*p.client));
   EXPECT_EQ(doc(0).integer("声望"), 100);
   EXPECT_EQ(bag_text(p), bag_before);
 }
@@ -235,7 +235,7 @@ TEST_F(ArenaPanel, CountsOutsideTheRangeAndAFullBagBuyNothing) {
   for (const char* request : {"天星石_0", "天星石_-1", "天星石_x", "天星石", "天星石_", "天星石_10001",
                               "天星石_2147483647", "天星石_99999999999"}) {
     ASSERT_TRUE(p.client->send_packet_hex(purchase(request)));
-    EXPECT_TRUE(p.client->no_reply_within(200ms)) << request;
+    EXPECT_TRUE(sent_nothing(*p.client)) << request;
   }
   EXPECT_EQ(doc(0).integer("声望"), 2000000000);
   EXPECT_EQ(bag(p).size(), 0u);
@@ -248,7 +248,7 @@ TEST_F(ArenaPanel, CountsOutsideTheRangeAndAFullBagBuyNothing) {
   }
   cache(id(0), "背包", full + "}");
   ASSERT_TRUE(p.client->send_packet_hex(purchase("天星石_1")));
-  const std::vector<字节集> seen = received(p, 300ms);
+  const std::vector<字节集> seen = received(p);
   EXPECT_EQ(commands_of(seen), "1FE5");
   EXPECT_EQ(doc(0).integer("声望"), 2000000000);
 }

@@ -124,13 +124,9 @@ class Duels : public world_test::DialogTest {
     character(id(n), members);
     return p;
   }
-  // What the player receives until the line has been quiet a while (the name look-ups wait
-  // on the worker pool first).
-  static std::vector<字节集> got(const Player& p) {
-    std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet(packets.empty() ? 2s : 300ms)) packets.push_back(*packet);
-    return packets;
-  }
+  // What the player has been sent so far (replies_to; the name look-ups on the worker
+  // pool hold the session, so their replies are in).
+  std::vector<字节集> got(const Player& p) { return replies_to(*p.client); }
   static std::string challenge(const std::string& target) {
     return "B1 DB " + text8(target) + " 65 53 F1 00 " + text8("3V3") + " " + text8("cash") + " 00 00 13 88";
   }
@@ -181,7 +177,7 @@ TEST_F(Duels, AChallengeShowsTheFormToBothAndIsWrittenBehind) {
   // A second challenge within the second reaches nobody; after it, a new one replaces the
   // first.
   ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
-  EXPECT_TRUE(b.client->no_reply_within(500ms));
+  EXPECT_TRUE(sent_nothing(*b.client));
   core::clock::advance(1s);
   ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
   EXPECT_EQ(got(b).size(), 1u);
@@ -203,9 +199,9 @@ TEST_F(Duels, OnlyTheChallengedPlayerAnswers) {
   ASSERT_TRUE(b.client->send_packet_hex("B1 E5 " + text8(std::to_string(id(2)))));
   ASSERT_TRUE(b.client->send_packet_hex("B1 E5 " + text8("")));
   ASSERT_TRUE(b.client->send_packet_hex("B1 E5 " + text8("abc")));
-  EXPECT_TRUE(a.client->no_reply_within(500ms));
-  EXPECT_TRUE(b.client->no_reply_within(100ms));
-  EXPECT_TRUE(c.client->no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(*a.client));
+  EXPECT_TRUE(sent_nothing(*b.client));
+  EXPECT_TRUE(sent_nothing(*c.client));
 
   const std::string status = "B1 DC " + from_a + " 65 53 F1 00 01";
   ASSERT_TRUE(b.client->send_packet_hex("B1 E5 " + from_a));
@@ -274,7 +270,7 @@ TEST_F(Duels, TheChecksAnswerByTheirName) {
     ASSERT_TRUE(a.client->send_packet_hex(c.request));
     std::vector<std::string> seen;
     if (c.replies.empty()) {
-      EXPECT_TRUE(a.client->no_reply_within(500ms)) << c.request;
+      EXPECT_TRUE(sent_nothing(*a.client)) << c.request;
       continue;
     }
     for (const 字节集& p : got(a)) seen.push_back(body(p));

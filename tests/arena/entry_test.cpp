@@ -71,7 +71,7 @@ TEST_P(SignUp, RefusesOutsideRegistrationAndAlone) {
   if (c.in_team) {
     EXPECT_EQ(received(mate), Packets{tip(c.tip)});
   } else {
-    EXPECT_TRUE(mate.no_reply_within(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(sent_nothing(mate));
   }
 }
 

@@ -243,7 +243,7 @@ TEST_F(Settlement, TheForcedEndOfAnEmptyBracketShoutsNothing) {
   auto& watcher = enter(0, R"("等级":75)");
   drain();
   logic([] { 试道().强制结束试道(90); });
-  EXPECT_TRUE(watcher.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(watcher));
 }
 
 TEST_F(Settlement, ALaterChampionReplacesTheRow) {

@@ -70,7 +70,7 @@ TEST_F(TournamentTest, ATeamlessPlayerOnTheFieldIsSentOffAndOthersAreLeftAlone) 
   const Packets seen = received(alone);
   EXPECT_NE(std::find(seen.begin(), seen.end(), tip(kSentOff)), seen.end());
   EXPECT_EQ(where(0), kExit);
-  EXPECT_TRUE(elsewhere.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(elsewhere));
   EXPECT_EQ(where(1).地图, battle_test::kSparringMap);
 }
 
@@ -116,7 +116,7 @@ TEST_F(TournamentTest, TheTenSecondPassSendsOffWhoeverWalksOnLaterAndPairsAgain)
   place(2, k试道场地图);
   drain();
   timers_pool_.advance(9s);
-  EXPECT_TRUE(late.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(late));
   EXPECT_EQ(where(2).地图, k试道场地图);
   timers_pool_.advance(1s);
   const Packets seen = received(late);

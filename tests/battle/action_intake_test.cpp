@@ -203,11 +203,11 @@ class ActionIntake : public net_test::OnlineTest {
                                        be32(skill) + " " + battle_test::gbk_text(a) + " " + battle_test::gbk_text(b) + " 00 00"));
   }
 
-  // The payloads the client gets within a short while.
-  static Packets received(test_support::ProtocolClient& client) {
+  // The payloads the client has been sent so far (replies_to).
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 1500ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }
@@ -251,7 +251,7 @@ TEST_F(ActionIntake, EachKindGetsItsReply) {
     EXPECT_EQ(stored.目标ID, kMonster) << "kind " << c.kind;
     EXPECT_EQ(stored.待出手, 1) << "kind " << c.kind;
   }
-  EXPECT_TRUE(b.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(b));
   EXPECT_EQ(round_of(index), 1);
 }
 
@@ -439,9 +439,9 @@ TEST_F(ActionIntake, RefusedActionsSendAndStoreNothing) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.client->send_packet_hex(c.payload)) << c.what;
-    EXPECT_TRUE(a.no_reply_within(200ms)) << c.what;
-    EXPECT_TRUE(b.no_reply_within(50ms)) << c.what;
-    EXPECT_TRUE(c.client->no_reply_within(50ms)) << c.what;
+    EXPECT_TRUE(sent_nothing(a)) << c.what;
+    EXPECT_TRUE(sent_nothing(b)) << c.what;
+    EXPECT_TRUE(sent_nothing(*c.client)) << c.what;
   }
   for (const std::int32_t who : {id(0), id(1), pet(1)}) {
     EXPECT_EQ(member(index, who).待出手, 0) << who;
@@ -521,7 +521,7 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   act(a, id(0), kMonster, 2, 0);
   EXPECT_EQ(received(a).size(), 2u + opening(1, 1).size() + 3u);
   logic([&] { 全体自动出手(index); });
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
   EXPECT_EQ(round_of(index), 2);
 
   // The expiry first (the timer armed again as a report arms it): the player's stored
@@ -536,7 +536,7 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   EXPECT_EQ(round_of(index), 3);
   EXPECT_EQ(member(index, id(0)).待出手, 1);
   timers_.advance(24000ms);  // no timer armed: nothing forced
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
 
   // Once the round is open again, the next action resolves it.
   logic([&] { 加入全体计时(index); });
@@ -580,7 +580,7 @@ TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
   EXPECT_EQ(seen_a.front(), auto_on(id(0)));
   ASSERT_FALSE(seen_b.empty());
   EXPECT_EQ(seen_b.front(), auto_on(id(1)));
-  EXPECT_TRUE(gone.no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(gone));
   EXPECT_EQ(Packets(seen_a.begin() + 1, seen_a.end()), Packets(seen_b.begin() + 1, seen_b.end()));
 
   // Every fighter played once, fastest first.
@@ -619,7 +619,7 @@ TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
 
   // Nobody reports the playback: the timer is not armed again, no second round.
   timers_.advance(24000ms);
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
   EXPECT_EQ(round_of(index), 2);
 }
 

@@ -107,7 +107,7 @@ TEST_F(AfterBattle, ThePetsBeforeTheSwapComeBack) {
   cache(id(0), "宠物", "{\"" + std::to_string(pet(0)) + "\":{\"ID\":" + std::to_string(pet(0)) + "},\"" +
                           std::to_string(pet(0) + 1) + "\":{\"ID\":" + std::to_string(pet(0) + 1) + "}}");
   logic([&] { 战斗_还原参战宠物(connection(0)); });
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
   EXPECT_EQ(cached(id(0), "角色").integer("参战"), 7);
   EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 8);
 

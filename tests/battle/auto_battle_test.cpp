@@ -136,7 +136,7 @@ TEST_F(PersonalAutoBattle, SwitchingOnOutsideABattleArmsNothing) {
   EXPECT_EQ(cached(id(0), "角色").integer("自动战斗开关"), 1);
   EXPECT_EQ(slot_switch(0), 1);
   timers_.advance(800ms);
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
 }
 
 // In battle the switch arms the personal timer: 800 ms later the player's stored action,
@@ -154,7 +154,7 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerSubmitsThePlayersThenThePetsAction) {
   switch_to(a, "1");
   EXPECT_EQ(received(a), (Packets{panel(id(0), 1), panel(id(0), 1)}));
   timers_.advance(799ms);
-  EXPECT_TRUE(a.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(a));
   timers_.advance(1ms);
   const Packets seen = received(a);
   ASSERT_GE(seen.size(), 3u);
@@ -165,7 +165,7 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerSubmitsThePlayersThenThePetsAction) {
   EXPECT_TRUE(contains(seen, step(1, pet(0), 3, kMonster, 33)));
 
   timers_.advance(800ms);
-  EXPECT_TRUE(a.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(a));
 
   // The next round arms it again.
   logic([&] {
@@ -280,7 +280,7 @@ TEST_F(PersonalAutoBattle, TeamMembersInTheBackgroundGetTimersOfTheirOwn) {
       ASSERT_FALSE(seen.empty());
       EXPECT_EQ(seen[0], ack(id(member), 3, 15));
     } else {
-      EXPECT_TRUE(b.no_reply_within(300ms));
+      EXPECT_TRUE(sent_nothing(b));
     }
     logic([&] { 队伍表().解散队伍(number); });
     leader += 2;
@@ -309,7 +309,7 @@ TEST_F(PersonalAutoBattle, NoSubmissionOnceOffOrOutOfTheBattle) {
       EXPECT_EQ(cached(id(i), "角色").integer("自动战斗开关"), 0);
     }
     timers_.advance(800ms);
-    EXPECT_TRUE(a.no_reply_within(300ms));
+    EXPECT_TRUE(sent_nothing(a));
     战斗记录 record;
     logic([&] { 战斗表().取成员(index, record); });
     // A battle its last player has left keeps no fighters to act for.
@@ -348,7 +348,7 @@ TEST_F(PersonalAutoBattle, TheMethodPacketStoresOnlyTheSendersFighters) {
     logic([] { 忘记自动方法(); });
     ASSERT_TRUE(a.send_packet_hex("80 D8 " + be32(c.actor) + " " + c.tail));
     if (!c.stored) {
-      EXPECT_TRUE(a.no_reply_within(500ms));
+      EXPECT_TRUE(sent_nothing(a));
       等待自动方法写完();
       EXPECT_FALSE(文档缓存().get(自动方法键(c.actor)).has_value());
       continue;
@@ -390,7 +390,7 @@ TEST_F(PersonalAutoBattle, ALogoutInBattleActsForTheLeaverAndTheBattleGoesOn) {
   EXPECT_EQ(received(b), (Packets{done(id(0)), done(id(0))}));
   logic([&] { EXPECT_EQ(战斗表().取索引(leaver), 0); });
   timers_.advance(800ms);
-  EXPECT_TRUE(b.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(b));
 
   ASSERT_TRUE(b.send_packet_hex("32 02 " + be32(id(1)) + " 00 00 27 11 00 00 00 02 00 00 00 00 00 00 00 00"));
   const Packets seen = received(b);

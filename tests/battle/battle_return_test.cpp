@@ -90,7 +90,7 @@ TEST_F(BattleReturn, AnUndecidedRoundOpensTheNext) {
   EXPECT_EQ(next.at(1), "1D EB 00 00 00 00 00 00 00 19 01 FA 78 F4 00 63 " + be32(取时间戳()));
   EXPECT_EQ(received(a), (Packets{"FF F7 " + be32(id(0)) + " 00 01 01 33 01 00", next.at(0), next.at(1)}));
   logic([&] { EXPECT_FALSE(战斗表().待回放(index)); });
-  EXPECT_TRUE(b.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(b));
 }
 
 // A report never pushes the round's end back: the timer armed at the start runs its 24 s
@@ -142,6 +142,7 @@ TEST_F(BattleReturn, ADecidedBattleEndsOnceForEachPlayer) {
   place(3, 1000);  // on a's map
   const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({fighter(1)}));
   ASSERT_TRUE(watcher.send_packet_hex("10 90 " + be32(id(0))));
+  received(watcher);  // watching before the flight, not after it
   edit(index, [&](战斗记录& r) { flee(r, id(1)); });
   for (auto* c : {&a, &b, &watcher, &neighbour}) received(*c);
 
@@ -170,11 +171,11 @@ TEST_F(BattleReturn, ADecidedBattleEndsOnceForEachPlayer) {
   EXPECT_EQ(seen_b[1], seen_b[0]);
   EXPECT_EQ(seen_b[2], kEnd);
   EXPECT_EQ(seen_b[3], tip("你在本次切磋中败北了!"));
-  EXPECT_TRUE(watcher.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(watcher));
 
   for (auto* c : {&a, &neighbour}) {
     report(*c);
-    EXPECT_TRUE(c->no_reply_within(500ms));
+    EXPECT_TRUE(sent_nothing(*c));
   }
 }
 
@@ -212,6 +213,7 @@ TEST_F(BattleReturn, AFledMemberLeavesAloneAndTheLostMonsterIsFreedOnce) {
   const std::int32_t index =
       fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({battle_test::monster(1)}), "海盗", 100001);
   ASSERT_TRUE(watcher.send_packet_hex("10 90 " + be32(id(1))));
+  received(watcher);  // watching before the flight, not after it
   edit(index, [&](战斗记录& r) { flee(r, id(0)); });
   for (auto* c : {&a, &mate, &watcher}) received(*c);
 
@@ -221,7 +223,7 @@ TEST_F(BattleReturn, AFledMemberLeavesAloneAndTheLostMonsterIsFreedOnce) {
   EXPECT_TRUE(starts(seen[0], "F0 E7"));
   EXPECT_EQ(seen[2], kEnd);
   EXPECT_EQ(count(seen, "FF F7 " + be32(id(0)) + " 00 01 00 79 03"), 1u);
-  EXPECT_TRUE(watcher.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(watcher));
   EXPECT_EQ(state(2).观战索引, index);
   logic([] { EXPECT_EQ(怪物注册表().检查状态(100001), 1); });
 
@@ -349,7 +351,7 @@ TEST_F(BattleReturn, AFlightRequestIsAnActionOfKindSeven) {
 
   // A 3202 as short as the flight's fields is a client's broken packet: dropped.
   ASSERT_TRUE(mate.send_packet_hex("32 02 " + be32(id(1)) + " " + be32(id(1)) + " 00 00 00 07 00 00 00 00"));
-  EXPECT_TRUE(mate.no_reply_within(500ms));
+  EXPECT_TRUE(sent_nothing(mate));
   EXPECT_EQ(member(index, id(1)).待出手, 0);
 
   // Both logouts of a player in battle end in its flight.

@@ -24,10 +24,10 @@ constexpr const char* kEnd = "4D 5A 00 00 00 00 00 00 00 04 0D FD 00 02";
 
 class BattleSend : public battle_test::OnlineBattle {
  protected:
-  // What the client gets within a short while, as hex packets.
-  static std::vector<std::string> received(test_support::ProtocolClient& client) {
+  // What the client has been sent so far (replies_to), as hex packets.
+  std::vector<std::string> received(test_support::ProtocolClient& client) {
     std::vector<std::string> packets;
-    while (auto p = client.read_packet(packets.empty() ? 1000ms : 300ms)) packets.push_back(hex(*p));
+    for (const 字节集& p : replies_to(client)) packets.push_back(hex(p));
     return packets;
   }
 };
@@ -79,8 +79,8 @@ TEST_F(BattleSend, FledTeamPlayersGetTheEndTheOthersTheBytes) {
   EXPECT_EQ(received(*clients[kFledAlone]), std::vector<std::string>{kRound});
   EXPECT_EQ(received(*clients[kStays]), std::vector<std::string>{kRound});
   EXPECT_EQ(received(*clients[kWatcher]), std::vector<std::string>{kRound});
-  EXPECT_TRUE(clients[kCleaned]->no_reply_within(300ms));
-  EXPECT_TRUE(clients[kElsewhere]->no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(*clients[kCleaned]));
+  EXPECT_TRUE(sent_nothing(*clients[kElsewhere]));
 }
 
 // 放回战斗 sends each side its own bytes: side 1's players and watchers, side 2's.

@@ -89,10 +89,10 @@ class TeamFormations : public net_test::OnlineTest {
     }
     return t;
   }
-  static Packets received(test_support::ProtocolClient& client) {
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 1000ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

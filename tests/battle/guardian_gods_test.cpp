@@ -78,11 +78,11 @@ class GuardianGods : public net_test::OnlineTest {
                            ", 5000, '130,80,2', '" + kTitle + "', '" + holder + "', '')"))
         << sql_->error();
   }
-  // What the client got within a short while.
-  static Packets received(test_support::ProtocolClient& client) {
+  // What the client has been sent so far (replies_to).
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 500ms : 200ms)) {
-      for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : battle_test::payloads(p)) seen.push_back(payload);
     }
     return seen;
   }
@@ -156,7 +156,7 @@ TEST_F(GuardianGods, WinnersTakeTheStatuesAroundTheChallengedOne) {
   for (test_support::ProtocolClient* c : clients_of_) received(*c);
 
   logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 0); });
-  EXPECT_TRUE(clients_of_[0]->no_reply_within(300ms)) << "a lost fight settles nothing";
+  EXPECT_TRUE(sent_nothing(*clients_of_[0])) << "a lost fight settles nothing";
 
   logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 1); });
   const int seats[] = {800003, 800002, 800001, 800004, 800005};

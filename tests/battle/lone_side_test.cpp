@@ -48,10 +48,10 @@ class LoneSide : public net_test::OnlineTest {
     });
     return b;
   }
-  static std::vector<std::string> received(test_support::ProtocolClient& client) {
+  std::vector<std::string> received(test_support::ProtocolClient& client) {
     std::vector<std::string> seen;
-    while (auto p = client.read_packet(seen.empty() ? 800ms : 200ms)) {
-      for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : battle_test::payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

@@ -130,7 +130,7 @@ TEST_F(MonsterRegistry, RemovalTellsItsMapAndQueuesTheIdLast) {
   const std::vector<字节集> seen = drain(town);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(net_test::hex(seen[0]), net_test::hex(vanish.取内容()));
-  EXPECT_TRUE(city.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(city));
   EXPECT_EQ(配置表::from_text(cached_registry()).member_names(), std::vector<std::string>{"100002"});
   const std::vector<std::int32_t> ids = drain_ids();
   ASSERT_EQ(ids.size(), 9999u);
@@ -151,7 +151,7 @@ TEST_F(MonsterRegistry, ClearingAMapSparesTheOthers) {
                              record(100003, kTown, now) + "}");
   logic([] { registry().地图id删除怪物(kTown); });
   EXPECT_EQ(objects(drain(town), 0x2FFD), (std::vector<std::int64_t>{100001, 100003}));
-  EXPECT_TRUE(city.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(city));
   EXPECT_TRUE(monster(100002));
   EXPECT_EQ(free_ids(), 9999);
 
@@ -174,7 +174,7 @@ TEST_F(MonsterRegistry, ARecordWrittenIntoTheCacheIsNeverShown) {
     EXPECT_EQ(shown.取长度(), 0) << "no FF F9 at map entry";
   });
   ASSERT_TRUE(town.send_packet(click(100003)));
-  EXPECT_TRUE(town.no_reply_within(300ms)) << "no dialog on 1036";
+  EXPECT_TRUE(sent_nothing(town)) << "no dialog on 1036";
 
   logic([] { registry().删除可消失怪物({}); });
   EXPECT_EQ(cached_registry(), "{}");

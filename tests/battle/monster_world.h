@@ -81,12 +81,8 @@ class MonsterWorld : public world_test::SampleMapsTest {
     return ids;
   }
 
-  // Everything the client got until it stays quiet.
-  static std::vector<字节集> drain(test_support::ProtocolClient& client) {
-    std::vector<字节集> packets;
-    while (auto p = client.read_packet(packets.empty() ? 500ms : 200ms)) packets.push_back(*p);
-    return packets;
-  }
+  // Everything the client has been sent so far (replies_to).
+  std::vector<字节集> drain(test_support::ProtocolClient& client) { return replies_to(client); }
   // The object id right behind the command (appearance, vanish).
   static std::int64_t object(const 字节集& f) {
     std::int64_t v = 0;

@@ -71,12 +71,11 @@ class OnlineFighters : public net_test::OnlineTest {
     return {record.观战1, record.观战2};
   }
 
-  // The payloads the client gets within a short while.
-  static Packets received(test_support::ProtocolClient& client) {
+  // The payloads the client has been sent so far (replies_to).
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    using namespace std::chrono_literals;
-    while (auto p = client.read_packet(seen.empty() ? 1500ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

@@ -98,11 +98,11 @@ class OwnSide : public net_test::OnlineTest {
     return nullptr;
   }
 
-  // The tips a client got within a short while.
-  static std::vector<std::string> tips(test_support::ProtocolClient& client) {
+  // The tips a client has been sent so far (replies_to).
+  std::vector<std::string> tips(test_support::ProtocolClient& client) {
     std::vector<std::string> seen;
-    while (auto p = client.read_packet(seen.empty() ? 800ms : 200ms)) {
-      for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : battle_test::payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

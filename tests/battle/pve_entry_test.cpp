@@ -54,12 +54,12 @@ class PveEntry : public net_test::OnlineTest {
     OnlineTest::TearDown();
   }
 
-  // What the client gets within a short while, less the auto-battle panel field the
+  // What the client has been sent so far (replies_to), less the auto-battle panel field the
   // manager sends as it registers a battle (not this entry's).
-  static Packets received(test_support::ProtocolClient& client) {
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 1000ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) {
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) {
         if (!payload.starts_with("FF F7")) seen.push_back(payload);
       }
     }
@@ -119,7 +119,7 @@ TEST_F(PveEntry, SoloStartSendsTheBatchThenMarksThePlayer) {
 
   // Fighting already: nothing at all.
   start(id(0), "七杀星君");
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
   EXPECT_EQ(calls_.size(), 1u);
 }
 
@@ -238,8 +238,8 @@ TEST_F(PveEntry, StartsThatRegisterNothing) {
     客户表().置状态(connection_of(id(1)), s);
   });
   start(id(0), "七杀星君");
-  EXPECT_TRUE(client.no_reply_within(300ms));
-  EXPECT_TRUE(mate.no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(client));
+  EXPECT_TRUE(sent_nothing(mate));
   EXPECT_EQ(calls_.size(), 1u);
   logic([&] { EXPECT_EQ(战斗表().取索引(connection_of(id(0))), 0); });
   EXPECT_EQ(state_of(id(0)).在战斗, 0);
@@ -256,7 +256,7 @@ TEST_F(PveEntry, WithEveryIndexLiveNothingIsSentAndNobodyMarked) {
   });
   start(id(0), "七杀星君");
   EXPECT_EQ(calls_.size(), 1u);
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
   EXPECT_EQ(state_of(id(0)).在战斗, 0);
 }
 

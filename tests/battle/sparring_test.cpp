@@ -114,11 +114,11 @@ TEST_P(Refusals, NothingStartsAndTheRequesterHearsOnlyItsRefusal) {
 
   request(requester, (c & kOffline) ? id(6) : (c & kOwnId) ? id(0) : id(1));
   if (GetParam().tip == nullptr) {
-    EXPECT_TRUE(requester.no_reply_within(500ms));
+    EXPECT_TRUE(sent_nothing(requester));
   } else {
     EXPECT_EQ(received(requester), Packets{tip(GetParam().tip)});
   }
-  EXPECT_TRUE(target.no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(target));
   EXPECT_EQ(battle_of(0), 0);
   EXPECT_EQ(battle_of(1), 0);
   EXPECT_EQ(state(0).在战斗, (c & kRequesterFighting) ? 1 : 0);
@@ -148,7 +148,7 @@ TEST_F(Sparring, AShortRequestIsIgnored) {
   auto& requester = enter(0);
   enter(1);
   ASSERT_TRUE(requester.send_packet_hex("10 12 " + be32(id(1)).substr(0, 8)));
-  EXPECT_TRUE(requester.no_reply_within(500ms));
+  EXPECT_TRUE(sent_nothing(requester));
   EXPECT_EQ(battle_of(1), 0);
 }
 
@@ -354,8 +354,8 @@ TEST_F(Sparring, WithEveryIndexLiveNothingIsSentAndNobodyMarked) {
     }
   });
   request(requester, id(1));
-  EXPECT_TRUE(requester.no_reply_within(500ms));
-  EXPECT_TRUE(target.no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(requester));
+  EXPECT_TRUE(sent_nothing(target));
   EXPECT_EQ(state(0).在战斗, 0);
   EXPECT_EQ(state(1).在战斗, 0);
 }

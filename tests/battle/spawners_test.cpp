@@ -121,7 +121,7 @@ TEST_F(Spawners, HundredYearBossOfEachKind) {
   logic([] { EXPECT_EQ(registry().增加羊头怪(90, 0), 0); });
   EXPECT_EQ(all().size(), 0u);
   EXPECT_TRUE(shouts().empty());
-  EXPECT_TRUE(there.no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(there));
 }
 
 TEST_F(Spawners, EachBossOfACountIsAnnounced) {

@@ -31,11 +31,11 @@ class StartSideActions : public net_test::OnlineTest {
     OnlineTest::TearDown();
   }
 
-  // The payloads the client gets within a short while.
-  static Packets received(test_support::ProtocolClient& client) {
+  // The payloads the client has been sent so far (replies_to).
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 1000ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }
@@ -72,7 +72,7 @@ TEST_F(StartSideActions, SummonWindowClosesForPlayersWithPetsOut) {
   logic([&] { 宠物是否参战(own); });
   EXPECT_EQ(received(both), Packets{"FD CB 00 02 00 00 01 F5 01 00 00 01 F6 01"});
   EXPECT_EQ(received(reserve), Packets{"FD CB 00 01 00 00 01 F7 01"});
-  EXPECT_TRUE(none.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(none));
 }
 
 TEST_F(StartSideActions, SideSendReachesItsPlayersOnly) {
@@ -90,7 +90,7 @@ TEST_F(StartSideActions, SideSendReachesItsPlayersOnly) {
   round.追加(十六进制到字节集("4D 5A 00 00 00 00 00 00 00 03 B0 55 01"));
   logic([&] { 群发_阵容(s, round); });
   EXPECT_EQ(received(fighter), Packets{"B0 55 01"});
-  EXPECT_TRUE(outside.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(outside));
 }
 
 // The mark goes to the caller's team members present: here the caller and a mate, not a
@@ -130,7 +130,7 @@ TEST_F(StartSideActions, KillingLordMarksOneOtherEnemyForTheTeam) {
   const Packets outside = received(outsider);
   ASSERT_EQ(outside.size(), 1u);
   EXPECT_TRUE(is_lord_shout(outside[0], lord.成员ID)) << outside[0];
-  EXPECT_TRUE(away.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(away));
 }
 
 // A caller in no team is a team of one: it sees the mark.

@@ -84,11 +84,11 @@ class StatueSettlement : public net_test::OnlineTest {
                            std::to_string(npc)))
         << sql_->error();
   }
-  // The commands a client received within a short while.
-  static std::vector<std::string> commands(test_support::ProtocolClient& client) {
+  // The commands a client has been sent so far (replies_to).
+  std::vector<std::string> commands(test_support::ProtocolClient& client) {
     std::vector<std::string> seen;
-    while (auto p = client.read_packet(seen.empty() ? 500ms : 200ms)) {
-      for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload.substr(0, 5));
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : battle_test::payloads(p)) seen.push_back(payload.substr(0, 5));
     }
     return seen;
   }

@@ -128,7 +128,7 @@ class StatusViewOnline : public battle_test::SparringBattle {
     ASSERT_TRUE(client.send_packet_hex("F9 08 4E 27 " + battle_test::gbk_text(id_text)));
   }
   // The one packet the client gets; empty, with a failure, when it gets more or none.
-  static std::string only(test_support::ProtocolClient& client) {
+  std::string only(test_support::ProtocolClient& client) {
     const std::vector<std::string> seen = received(client);
     EXPECT_EQ(seen.size(), 1u) << testing::PrintToString(seen);
     return seen.size() == 1 ? seen[0] : "";
@@ -184,7 +184,7 @@ TEST_F(StatusViewOnline, AFighterOfEitherSideIsFoundAndAnyOtherAskGetsZeros) {
     EXPECT_EQ((v.size() + 1) / 3, 358u) << q.name;
     EXPECT_EQ(shown(v), q.fields) << q.name;
   }
-  EXPECT_TRUE(b.no_reply_within(100ms)) << "the other side hears nothing of a's views";
+  EXPECT_TRUE(sent_nothing(b)) << "the other side hears nothing of a's views";
 }
 
 // A member id on both sides (a record the round code could leave so) shows side 2's.

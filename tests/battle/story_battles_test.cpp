@@ -60,11 +60,11 @@ class StoryBattles : public battle_test::MonsterWorld {
     MonsterWorld::TearDown();
   }
 
-  // Everything the client gets within a short while, as payloads.
-  static Packets received(test_support::ProtocolClient& client) {
+  // Everything the client has been sent so far (replies_to), as payloads.
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 1000ms : 300ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

@@ -114,7 +114,7 @@ TEST_F(TaskMonsters, GhostAndBanditOfTheOwnerOnTheirPoints) {
     const std::vector<字节集> seen = drain(c.map == kTown ? town : underworld);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(net_test::hex(seen[0]), net_test::hex(appear.取内容()));
-    EXPECT_TRUE((c.map == kTown ? underworld : town).no_reply_within(100ms));
+    EXPECT_TRUE(sent_nothing(c.map == kTown ? underworld : town));
   }
 }
 

@@ -91,11 +91,11 @@ class TeamSettlements : public MonsterWorld {
     return index;
   }
 
-  // Everything the client gets within a short while, as payloads.
-  static Packets received(test_support::ProtocolClient& client) {
+  // Everything the client has been sent so far (replies_to), as payloads.
+  Packets received(test_support::ProtocolClient& client) {
     Packets seen;
-    while (auto p = client.read_packet(seen.empty() ? 800ms : 250ms)) {
-      for (const std::string& payload : payloads(*p)) seen.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) seen.push_back(payload);
     }
     return seen;
   }

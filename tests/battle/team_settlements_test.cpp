@@ -250,7 +250,7 @@ TEST_F(NewYearBeast, NothingIsUsedWhenTheTeamCannotFight) {
   cache(id(1), "背包", bag);
   logic([&] { 打年兽_道行(connection(0)); });
   EXPECT_EQ(received(*clients[0]), (Packets{tip("#R烟花筒不足!")}));
-  EXPECT_TRUE(clients[1]->no_reply_within(200ms)) << "no firework on the map";
+  EXPECT_TRUE(sent_nothing(*clients[1])) << "no firework on the map";
   EXPECT_EQ(bag_units(id(1), "烟花筒·满天星雨"), 1);
   EXPECT_EQ(battle_index(0), 0);
 }

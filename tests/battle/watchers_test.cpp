@@ -102,7 +102,7 @@ TEST_P(WatchedSide, AWatcherSeesTheBattleFromTheWatchedSide) {
   auto& mine = watched == 0 ? a : b;
   auto& theirs = watched == 0 ? b : a;
   act(theirs, id(1 - watched));
-  EXPECT_TRUE(watcher.no_reply_within(500ms));
+  EXPECT_TRUE(sent_nothing(watcher));
   act(mine, id(watched));
   const Packets round = received(watcher);
   ASSERT_FALSE(round.empty());
@@ -147,7 +147,7 @@ TEST_F(Spectators, RefusedRequestsChangeNothing) {
     if (c.reply != nullptr) {
       EXPECT_EQ(received(*c.from), Packets{tip(c.reply)});
     } else {
-      EXPECT_TRUE(c.from->no_reply_within(500ms));
+      EXPECT_TRUE(sent_nothing(*c.from));
     }
   }
   EXPECT_EQ(state(4).观战索引, 0);
@@ -182,7 +182,7 @@ TEST_F(Spectators, LeavingByCommandEndsTheView) {
   EXPECT_EQ(watchers(index).first, std::set<net::ConnectionId>{});
   act(a, id(0));
   EXPECT_FALSE(received(a).empty());
-  EXPECT_TRUE(watcher.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(watcher));
 }
 
 // The other leaving paths: the auto switch of a watcher, the end of every fighter's part

@@ -151,9 +151,7 @@ TEST_F(Settings, HidingTheMountMarksPetAndCharacterAndRedrawsForTheMap) {
     EXPECT_EQ(cached(id(0), "宠物").integer("//77.坐骑隐藏"), c.flag);
     // The neighbour on the map sees the character redrawn.
     bool redrawn = false;
-    while (auto p = neighbour.read_packet(std::chrono::milliseconds(300))) {
-      redrawn = redrawn || net_test::command_code(*p) == 0xFFF9;
-    }
+    for (const 字节集& p : replies_to(neighbour)) redrawn = redrawn || net_test::command_code(p) == 0xFFF9;
     EXPECT_TRUE(redrawn);
   }
 }

@@ -38,7 +38,7 @@ TEST_F(AddTitle, AnOfflineOwnerOnlyHasItsDocumentChanged) {
   test_support::ProtocolClient& other = online(id(3));
   logic([&] { 角色_增加称谓(d, "独行侠", "独行侠"); });
   EXPECT_EQ(d.text("//所有称谓.独行侠"), "独行侠");
-  EXPECT_TRUE(other.no_reply_within());
+  EXPECT_TRUE(sent_nothing(other));
 }
 
 TEST_F(AddTitle, AKeyThatLooksLikeAPathIsOneMember) {

@@ -201,7 +201,7 @@ TEST_F(GmCommands, WarningMailDuringAnEntrysLoadIsNeverReportedSentAndLost) {
   core::run_on_logic([&] {
     ID创建缓存(std::to_string(id(1)), [&](bool ok) { loaded = ok; });
     // The worker reads the rows while the logic executor is still here.
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(test_support::eventually([] { return core::线程池().是否空闲(); }));
     封包读取类 r(payload);
     r.跳过(2);
     console::GM警告邮件(gm.connection, r);

@@ -83,11 +83,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
     }
     return "";
   }
-  static std::vector<字节集> drain(ProtocolClient& client) {
-    std::vector<字节集> packets;
-    while (auto p = client.read_packet(packets.empty() ? 1000ms : 300ms)) packets.push_back(*p);
-    return packets;
-  }
+  std::vector<字节集> drain(ProtocolClient& client) { return replies_to(client); }
   static std::set<std::int64_t> shown(const std::vector<字节集>& packets) {
     std::set<std::int64_t> ids;
     for (const 字节集& f : packets) {

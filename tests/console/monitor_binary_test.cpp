@@ -150,16 +150,16 @@ TEST(MonitorBinary, StopServerWithYesSavesThePlayerAndExitsZero) {
     enter.写短整数(0x1060, true);
     enter.写文本(name);
     ASSERT_TRUE(client.send_packet(enter.取字节集()));
-    // The entry has sent A031 and gone quiet: only then is the cached document the
-    // player's alone.
+    // The entry has sent A031 and everything after it: only then is the cached document
+    // the player's alone.
     bool entered = false;
     while (!entered) {
       const std::optional<字节集> packet = client.read_packet(10s);
       ASSERT_TRUE(packet) << server.output();
       entered = packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31;
     }
-    while (client.read_packet(400ms)) {
-    }
+    ASSERT_TRUE(client.settle()) << server.output();
+    client.arrived();
     const std::string key = std::to_string(id) + "角色";
     ASSERT_TRUE(test_support::eventually([&] { return cache.exists(key); }));
     // Changed in the cache: the server takes it only when it reads the cache.

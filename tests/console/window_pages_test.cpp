@@ -115,11 +115,10 @@ class WindowPage : public testing::Test {
     sql_->exec("DELETE FROM `角色` WHERE id = " + std::to_string(id_));
     sql_->exec("DELETE FROM `数据` WHERE id = " + std::to_string(id_));
   }
-  // The packets the player got until the server goes quiet.
+  // The packets the player has been sent so far (ProtocolClient::settle).
   std::vector<字节集> drain() {
-    std::vector<字节集> got;
-    while (auto packet = client_->read_packet(400ms)) got.push_back(*packet);
-    return got;
+    EXPECT_TRUE(client_->settle()) << "the marker's answer never came";
+    return client_->arrived();
   }
   // Runs the script against the page with the character's id and name; it prints "ok"
   // and exits 0 when every check of the page passed.

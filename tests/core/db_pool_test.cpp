@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/text.h"
+#include "support/concurrency.h"
 #include "support/services.h"
 
 namespace {
@@ -48,7 +49,13 @@ class DbPoolTest : public testing::Test {
                            "' AND id <> CONNECTION_ID()");
     ASSERT_FALSE(ids.empty());
     for (const auto& row : ids) sql_->exec("KILL " + row[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A killed thread ends at its next look at the flag: gone from the list, it is gone.
+    ASSERT_TRUE(test_support::eventually([&] {
+      for (const auto& row : ids) {
+        if (!sql_->query("SELECT id FROM information_schema.PROCESSLIST WHERE id = " + row[0]).empty()) return false;
+      }
+      return true;
+    }));
   }
 
   test_support::ServiceSettings settings_;

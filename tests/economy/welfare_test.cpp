@@ -234,7 +234,7 @@ TEST_F(Welfare, ASmashOvertakenByTheResetPaysNothing) {
     ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `砸蛋` = '' WHERE id = " + std::to_string(id(0))));
   });
   logic([] {});  // the smash's write has run
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*client_));
   EXPECT_EQ(column("砸蛋"), "");
   EXPECT_EQ(cached(id(0), "角色").integer("砸蛋次数"), 0);
 }

@@ -87,12 +87,8 @@ class ItemTest : public net_test::OnlineTest {
     return placeable;
   }
 
-  // What the client received until the line stays quiet for the gap.
-  static std::vector<字节集> received(const Player& p, std::chrono::milliseconds gap = 150ms) {
-    std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet(gap)) packets.push_back(*packet);
-    return packets;
-  }
+  // What the client has been sent so far (replies_to).
+  std::vector<字节集> received(const Player& p) { return replies_to(*p.client); }
 
   配置表 bag(const Player& p) { return cached(p.id, "背包"); }
   std::string bag_text(const Player& p) { return 文档缓存().get(key(p.id, "背包")).value_or("<absent>"); }

@@ -260,7 +260,7 @@ TEST_F(ItemGrant, RefusedGrantLeavesTheBagAsItWas) {
         ASSERT_EQ(commands_of(packets), "1FE5");
         EXPECT_EQ(tip_text(packets[0]), c.tip);
       } else {
-        EXPECT_TRUE(p.client->no_reply_within(100ms));
+        EXPECT_TRUE(sent_nothing(*p.client));
       }
     }
   }
@@ -271,7 +271,7 @@ TEST_F(ItemGrant, ExactRoomIsEnough) {
   stacks_with_ten_left.push_back({165, stack_json("回春散", 990)});
   const Player p = player(0, bag_with(stacks_with_ten_left));
   EXPECT_TRUE(can_grant(p, "回春散", 10));
-  EXPECT_TRUE(p.client->no_reply_within(100ms));
+  EXPECT_TRUE(sent_nothing(*p.client));
   EXPECT_TRUE(grant(p, "回春散", 10));
   EXPECT_EQ(stacks_of(bag(p), "回春散"), (std::map<int, Stack>{{165, {1000, 0}}}));
 

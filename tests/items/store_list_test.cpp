@@ -206,7 +206,7 @@ TEST_F(WarehouseView, ViewTwoWithoutStoredPetsAnswersNothing) {
     const Player p = player(n++);
     if (c.pets) cache(p.id, "宠物", c.pets);
     request(p, "2");
-    EXPECT_TRUE(p.client->no_reply_within());
+    EXPECT_TRUE(sent_nothing(*p.client));
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(CardGrant, The499thCardLandsOn2500AndTheNextFindsTheBagFull) {
   ASSERT_TRUE(grant(p, "超级狼卡"));
   EXPECT_EQ(bag(p).text("//2500.0.1"), "超级狼卡");
   EXPECT_EQ(bag(p).integer("//2500.0.202"), 2500);
-  const auto filled = received(p, 300ms);
+  const auto filled = received(p);
   ASSERT_EQ(commands_of(filled), "5001 A004 F0ED F0ED FFF5");
   // The store lists all 499.
   EXPECT_EQ(hex(std::span(filled[3]).subspan(27, 2)), "01 F3");
@@ -179,7 +179,7 @@ TEST_F(CardGrant, The499thCardLandsOn2500AndTheNextFindsTheBagFull) {
 TEST_F(CardGrant, ABagThatCannotBeOpenedTakesNothingAndHearsNothing) {
   const Player p = player(0, "oops");
   EXPECT_FALSE(grant(p, "超级狼卡"));
-  EXPECT_TRUE(p.client->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*p.client));
   EXPECT_EQ(bag_text(p), "oops");
 }
 
@@ -210,7 +210,7 @@ TEST_F(CardGrant, ACardTheCacheRefusesIsNoGrant) {
   const std::string before = bag_text(p);
 
   EXPECT_FALSE(grant(p, "超级狼卡"));
-  EXPECT_TRUE(p.client->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*p.client));
   EXPECT_TRUE(bag_text(p) == before) << "the cached bag changed";
 }
 

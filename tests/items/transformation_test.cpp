@@ -294,7 +294,7 @@ TEST_F(Transformation, WhatIsNoUsableCardIsRefusedSilently) {
     const Player p = someone(n++, "", c.bag);
     const std::string before = doc_text(p);
     use(p, c.slot, p.id);
-    EXPECT_TRUE(p.client->no_reply_within());
+    EXPECT_TRUE(sent_nothing(*p.client));
     EXPECT_EQ(bag_text(p), c.bag);
     EXPECT_EQ(doc_text(p), before);
     EXPECT_EQ(tasks_text(p), "{}");
@@ -331,7 +331,7 @@ TEST_F(Transformation, ATargetMustBeInTheGameAndNotTransformed) {
     SCOPED_TRACE(c.what);
     use(user, 2002, c.target);
     if (c.tip.empty()) {
-      EXPECT_TRUE(user.client->no_reply_within());
+      EXPECT_TRUE(sent_nothing(*user.client));
     } else {
       const auto packets = received(user);
       ASSERT_EQ(commands_of(packets), "1FE5");
@@ -344,8 +344,8 @@ TEST_F(Transformation, ATargetMustBeInTheGameAndNotTransformed) {
   EXPECT_FALSE(cached(id(7), "角色").has("变身卡名字"));
   EXPECT_FALSE(doc(no_tasks).has("变身卡名字"));
   EXPECT_FALSE(doc(transformed_other).has("变身卡名字"));
-  EXPECT_TRUE(no_tasks.client->no_reply_within(50ms));
-  EXPECT_TRUE(transformed_other.client->no_reply_within(50ms));
+  EXPECT_TRUE(sent_nothing(*no_tasks.client));
+  EXPECT_TRUE(sent_nothing(*transformed_other.client));
 
   // The user himself, already transformed.
   cache(user.id, "任务", transformed);
@@ -365,7 +365,7 @@ TEST_F(Transformation, AReplayedRequestFindsTheSlotEmpty) {
   const std::string doc_after = doc_text(p);
 
   use(p, 2010, p.id);
-  EXPECT_TRUE(p.client->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*p.client));
   EXPECT_EQ(bag_text(p), bag_after);
   EXPECT_EQ(doc_text(p), doc_after);
   EXPECT_FALSE(tasks(p).has("千变万化"));

@@ -143,26 +143,26 @@ class EnterGame : public net_test::SessionTest, public testing::WithParamInterfa
     return p;
   }
 
-  // Sends 1060 with the name and collects what arrives until the line is quiet.
-  static std::vector<字节集> enter(Player& p, const std::string& character_name) {
+  // Sends 1060 with the name and collects what the entry sent.
+  std::vector<字节集> enter(Player& p, const std::string& character_name) {
     EXPECT_TRUE(p.client->send_packet(request_1060(character_name)));
-    return quiet(p);
+    return received(p);
   }
   // Runs the entry again for the session's own character, as the sex change does: by
   // calling the handler, not through the dispatch.
-  static std::vector<字节集> reenter(Player& p, const std::string& character_name) {
+  std::vector<字节集> reenter(Player& p, const std::string& character_name) {
     logic([&] {
       封包写入类 name_only;
       name_only.写文本(character_name);
       封包读取类 r(name_only.取字节集());
       角色_进入游戏(p.id, r);
     });
-    return quiet(p);
+    return received(p);
   }
-  static std::vector<字节集> quiet(Player& p, std::chrono::milliseconds gap = 400ms) {
-    std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet(gap)) packets.push_back(*packet);
-    return packets;
+  // What the client has been sent up to now, in the game or not (settle_any_stage).
+  std::vector<字节集> received(Player& p) {
+    EXPECT_TRUE(p.client->settle_any_stage([&] { return bound(p.id) != 0; })) << "the marker's answer never came";
+    return p.client->arrived();
   }
 
   std::int32_t bound(net::ConnectionId c) {
@@ -575,7 +575,7 @@ TEST_P(EnterGame, OfflineRewardOpensAfterTenMinutesAway) {
     EXPECT_EQ(d.integer("统计登录时间"), now_);
     // The claim settles what is pending, whether opened now or left from before.
     EXPECT_TRUE(p.client->send_packet_hex("F9 08 75 35"));
-    EXPECT_EQ(first_with(quiet(p), 0xB005).has_value(), c.opens || c.claimed == 1) << c.away;
+    EXPECT_EQ(first_with(received(p), 0xB005).has_value(), c.opens || c.claimed == 1) << c.away;
     ++n;
   }
 }
@@ -656,7 +656,7 @@ TEST_P(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
     EXPECT_EQ(bound(p.id), 0) << c.what;
     EXPECT_EQ(playing(n), 0) << c.what;
     EXPECT_FALSE(文档缓存().exists(std::to_string(id(n)) + "角色")) << c.what;
-    EXPECT_TRUE(watcher.client->no_reply_within(100ms)) << c.what;
+    EXPECT_TRUE(received(watcher).empty()) << c.what;
     ++n;
   }
 }
@@ -669,7 +669,7 @@ TEST_P(EnterGame, OthersOnTheMapSeeTheArrival) {
   Player& p = login_player(1);
   enter(p, name(1));
   // Once from the map entry, once more when the entry ends.
-  const auto seen = quiet(watcher, 200ms);
+  const auto seen = received(watcher);
   EXPECT_EQ(commands_of(seen), "FFF9 F0E7 FFF9 F0E7");
   ASSERT_FALSE(seen.empty());
   封包读取类 r(seen[0]);
@@ -698,7 +698,7 @@ TEST_P(EnterGame, PacketsSentDuringTheEntryWaitForItToEnd) {
   const 字节集 time_request = ProtocolClient::frame(十六进制到字节集("A0 30"));
   both.insert(both.end(), time_request.begin(), time_request.end());
   ASSERT_TRUE(p.client->send_raw(both));
-  EXPECT_EQ(commands_of(quiet(p)),
+  EXPECT_EQ(commands_of(received(p)),
             "1FC3 D111 FFF7 FFE7 23A9 B065 FFE1 FFF9 F0E7 FFF9 F0E7 FFF5 9019 F0ED B015 "
             "D374 5291 FFF7 5291 10E1 C007 D0A9 5201 "
             "8039 F095 F095 F095 FFE7 FFF7 B089 F067 FFF7 "
@@ -751,7 +751,7 @@ TEST_P(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   Player& watcher = connect();
   Player& p = login_player(1);
   ASSERT_FALSE(enter(p, name(0)).empty());
-  ASSERT_EQ(quiet(watcher, 200ms).size(), 1u);
+  ASSERT_EQ(received(watcher).size(), 1u);
   const 坐标记录 walked{30, 40, 2, 38004};
   logic([&] {
     坐标记录 target;
@@ -761,8 +761,8 @@ TEST_P(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   core::clock::advance(700s);
 
   ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
-  EXPECT_TRUE(p.client->no_reply_within(300ms));
-  EXPECT_TRUE(watcher.client->no_reply_within(10ms));
+  EXPECT_TRUE(received(p).empty());
+  EXPECT_TRUE(received(watcher).empty());
   坐标记录 where;
   logic([&] { where = 客户表().取坐标(p.id); });
   EXPECT_EQ(where, walked);
@@ -775,7 +775,7 @@ TEST_P(EnterGame, EnteringAgainFromTheGameIsDroppedButTheSexChangeReEnters) {
   logic([&] { where = 客户表().取坐标(p.id); });
   EXPECT_EQ(where, (坐标记录{10, 20, 3, 1000}));
   EXPECT_EQ(cached(0).integer("统计登录时间"), now_ + 700);
-  EXPECT_EQ(quiet(watcher, 200ms).size(), 1u);
+  EXPECT_EQ(received(watcher).size(), 1u);
 }
 
 TEST_P(EnterGame, MembershipPacketFollowsTheExpiry) {
@@ -817,7 +817,7 @@ TEST_P(EnterGame, RichPlayerIsWelcomedByEveryoneFromTheThreshold) {
     character(n, 1, [&](角色文档& d) { d.set_int("累计", c.total); });
     Player& p = login_player(1);
     const auto packets = enter(p, name(n));
-    const auto seen = quiet(watcher, 200ms);
+    const auto seen = received(watcher);
     if (c.welcomed) {
       发送缓冲 banner;
       横幅包(土豪上线文本(c.total, name(n)), 8, banner);
@@ -1009,7 +1009,7 @@ TEST_P(EnterGame, FriendsSeeTheCharacterComeAndGo) {
   Player& me = login_player(1);
   enter(me, name(0));
   std::vector<std::string> heard;
-  for (const auto& p : quiet(friend_1)) {
+  for (const auto& p : received(friend_1)) {
     if (net_test::command_code(p) == 0x206D) heard.push_back("206D");
     if (net_test::command_code(p) == 0x1FE5) heard.push_back(tip_text(p));
   }
@@ -1017,7 +1017,7 @@ TEST_P(EnterGame, FriendsSeeTheCharacterComeAndGo) {
 
   leave(me, 0);
   heard.clear();
-  for (const auto& p : quiet(friend_1)) {
+  for (const auto& p : received(friend_1)) {
     if (net_test::command_code(p) == 0x206D) heard.push_back("206D");
     if (net_test::command_code(p) == 0x1FE5) heard.push_back(tip_text(p));
   }

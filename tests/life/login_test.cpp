@@ -218,7 +218,10 @@ TEST_F(Login, FurtherEntryOnALoggedInConnectionIsLeftAlone) {
   login_ok(client, 33, "acc33");
   put_entry(34, "acc34", 0, "");
   ASSERT_TRUE(client.send_packet(login_payload(token_of(34))));
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  // Logged in, not playing (nobody enters here): the marker's answer shows the second
+  // login was handled.
+  ASSERT_TRUE(client.settle_any_stage([] { return false; }));
+  EXPECT_TRUE(client.arrived().empty());
   EXPECT_TRUE(entry_exists(34));
   EXPECT_NE(online_on("acc33"), 0u);
   EXPECT_EQ(online_on("acc34"), 0u);

@@ -108,13 +108,15 @@ class MapDelivery : public net_test::ClientTableTest {
     return n;
   }
 
-  // Every packet that arrives until the line goes quiet, as hex.
+  // Every packet client n has been sent so far, as hex, whether it plays or not
+  // (ProtocolClient::settle_any_stage; nobody enters here, so an A031 is the marker's).
   std::vector<std::string> received(std::size_t n) {
+    EXPECT_TRUE(clients_[n]->settle_any_stage([] { return false; })) << "the marker's answer never came";
     std::vector<std::string> packets;
-    while (auto p = clients_[n]->read_packet(packets.empty() ? 2000ms : 300ms)) packets.push_back(hex(*p));
+    for (const 字节集& p : clients_[n]->arrived()) packets.push_back(hex(p));
     return packets;
   }
-  bool nothing_for(std::size_t n) { return clients_[n]->no_reply_within(200ms); }
+  bool nothing_for(std::size_t n) { return received(n).empty(); }
 
   void on_logic(std::function<void()> task) { ASSERT_TRUE(core::run_on_logic(std::move(task))); }
 

@@ -177,7 +177,11 @@ TEST_F(Dispatch, SessionStageGatesCommands) {
     if (c.runs) {
       EXPECT_TRUE(client.read_packet().has_value()) << what;
     } else {
-      EXPECT_TRUE(client.no_reply_within(150ms)) << what;
+      // A030 runs at every stage: its marker next shows the refused packet was handled,
+      // before the next case changes the stage, and answered nothing.
+      ASSERT_TRUE(client.send_packet_hex("A0 30"));
+      const auto next = client.read_packet();
+      EXPECT_EQ(next ? hex(*next) : "<none>", "4D 5A 00 00 00 00 00 00 00 03 EE A0 30") << what;
     }
   }
 }
@@ -194,15 +198,21 @@ TEST_F(Dispatch, GmCommandRunsOnlyForAGmAndEachUseIsLoggedWithTheAccount) {
     return n;
   };
   int before = gm_lines();
+  // A030 is answered at every stage: its answer next shows D07C was handled, before the
+  // stage changes, and answered nothing.
+  auto refused = [&] {
+    EXPECT_TRUE(client.send_packet_hex("A0 30"));
+    return net_test::command_code(client.read_packet().value_or(字节集{})) == 0xA031;
+  };
 
   set_sessions(会话阶段::游戏中, false, "gm01");
   ASSERT_TRUE(client.send_packet_hex("D0 7C"));
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(refused());
   EXPECT_EQ(gm_lines(), before);
 
   set_sessions(会话阶段::已登录, true, "gm01");
   ASSERT_TRUE(client.send_packet_hex("D0 7C"));
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(refused());
 
   set_sessions(会话阶段::游戏中, true, "gm01");
   ASSERT_TRUE(client.send_packet_hex("D0 7C"));

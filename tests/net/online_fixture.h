@@ -97,11 +97,15 @@ class OnlineTest : public CharacterServiceTest {
   test_support::ProtocolClient& online(int character_id, const std::string& agent = "", std::int32_t rights = 0) {
     std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
     clients_.push_back(std::make_unique<test_support::ProtocolClient>(server_.port()));
-    EXPECT_TRUE(test_support::eventually([&] { return net::tcp_server().connection_count() == before.size() + 1; }));
+    // The new id, not a count: a connection the server is still closing may go meanwhile
+    // (ids are not handed out again soon).
     net::ConnectionId connection = 0;
-    for (net::ConnectionId c : net::tcp_server().connection_ids()) {
-      if (std::find(before.begin(), before.end(), c) == before.end()) connection = c;
-    }
+    EXPECT_TRUE(test_support::eventually([&] {
+      for (net::ConnectionId c : net::tcp_server().connection_ids()) {
+        if (std::find(before.begin(), before.end(), c) == before.end()) connection = c;
+      }
+      return connection != 0;
+    }));
     logic([&] {
       账号记录 account{.sid = "s", .账号 = "检" + std::to_string(character_id), .权限 = rights, .代理 = agent};
       ASSERT_TRUE(客户表().客户上线(connection, account));
@@ -109,6 +113,22 @@ class OnlineTest : public CharacterServiceTest {
     });
     return *clients_.back();
   }
+
+  // What the client has been sent because of every packet the test's clients sent so far,
+  // known by a reply rather than a quiet while: each client that sent anything since it
+  // last settled is settled first (ProtocolClient::settle), then this one, whose marker
+  // then runs after all their packets; on its own it could run before a packet just sent
+  // on another connection.
+  std::vector<字节集> replies_to(test_support::ProtocolClient& client) {
+    for (const auto& other : clients_) {
+      if (other.get() != &client && other->unsettled()) other->settle();
+    }
+    EXPECT_TRUE(client.settle()) << "the marker's answer never came";
+    return client.arrived();
+  }
+  // Whether the client has been sent nothing so far (replies_to): what a request did not
+  // send is shown by the answer to a later one, not by a quiet while.
+  bool sent_nothing(test_support::ProtocolClient& client) { return replies_to(client).empty(); }
 
   test_support::LocalServer server_;
   std::vector<std::unique_ptr<test_support::ProtocolClient>> clients_;

@@ -332,8 +332,11 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
     std::lock_guard lock(mutex_);
     return full_;
   };
-  ProtocolClient a(port_, 5s, 0, "127.0.0.2"), b(port_, 5s, 0, "127.0.0.2");
-  ASSERT_TRUE(eventually([&] { return accepted().size() == 2; }));
+  // One at a time: two connections made together are accepted in either order.
+  ProtocolClient a(port_, 5s, 0, "127.0.0.2");
+  const net::ConnectionId a_id = newest(1);
+  ProtocolClient b(port_, 5s, 0, "127.0.0.2");
+  ASSERT_NE(newest(2), 0u);
   ProtocolClient c(port_, 5s, 0, "127.0.0.2"), d(port_, 5s, 0, "127.0.0.2");
   EXPECT_TRUE(c.closed_within(3s));
   EXPECT_TRUE(d.closed_within(3s));
@@ -346,7 +349,7 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
   EXPECT_NE(newest(3), 0u);
 
   // Admitted, a connection leaves its place to the next one; so does a closed one.
-  server_->admit(accepted()[0]);
+  server_->admit(a_id);
   ProtocolClient e(port_, 5s, 0, "127.0.0.2");
   EXPECT_NE(newest(4), 0u);
   ProtocolClient f(port_, 5s, 0, "127.0.0.2");

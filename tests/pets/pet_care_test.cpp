@@ -104,8 +104,7 @@ TEST_F(PetCare, NoFightingPetSetUpInABattle) {
     ASSERT_TRUE(战斗表().加入战斗(fighter, battle_test::side({battle_test::monster(1)}), c, 0, "切磋", 0));
   });
   // What the battle itself sends is not the test's.
-  while (client.read_packet(std::chrono::milliseconds(300))) {
-  }
+  replies_to(client);
   const struct {
     const char* what;
     int pet, state;

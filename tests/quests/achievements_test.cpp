@@ -74,12 +74,7 @@ class Achievements : public net_test::OnlineTest {
     logic([&] { c = 客户表().ID取客户(id(n)); });
     return c;
   }
-  static std::vector<std::vector<std::uint8_t>> received(test_support::ProtocolClient& c,
-                                                         std::chrono::milliseconds gap = 300ms) {
-    std::vector<std::vector<std::uint8_t>> out;
-    while (auto p = c.read_packet(gap)) out.push_back(*p);
-    return out;
-  }
+  std::vector<字节集> received(test_support::ProtocolClient& c) { return replies_to(c); }
   static bool claim(int boss, const std::string& members, const std::string& time) {
     const core::DbResult r = 游戏库连接池().run(core::GameSql::claim_first_kill, {members, time, boss});
     return r.ok && r.affected_rows == 1;
@@ -169,7 +164,7 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   const auto time = other.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
-  EXPECT_EQ(net_test::commands_of(received(c, 1500ms)), "B0B8");
+  EXPECT_EQ(net_test::commands_of(received(c)), "B0B8");
   EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("首杀榜读取失败") == before + 1; }));
   EXPECT_TRUE(database.restore());
 }

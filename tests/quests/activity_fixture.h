@@ -78,7 +78,7 @@ class ActivityTest : public world_test::DialogTest {
   static void sweep() {
     ASSERT_TRUE(core::run_on_logic([] { _在线检查_周期事件(); }));
   }
-  static std::vector<std::string> payloads(const Player& p) {
+  std::vector<std::string> payloads(const Player& p) {
     std::vector<std::string> out;
     for (const 字节集& packet : received(p)) out.push_back(payload(packet));
     return out;

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/monitor_window.h"
@@ -288,9 +287,11 @@ TEST_F(Fireworks, AHundredChangesKeepTheOtherSections) {
   for (int i = 0; i < 100; ++i) {
     EXPECT_TRUE(p.client->send_packet_hex(set_off(1, 0)));
     if (i == 49) {
-      // The operator edits another section once the writes so far are on disk.
+      // The operator edits another section once the writes so far are on disk, and none is
+      // still queued: a change made after the last write read the counters asked for one
+      // more behind it.
       ASSERT_TRUE(test_support::eventually([&] { return file().integer("//烟花大会.全服燃放") == 57; }));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(test_support::eventually([] { return core::线程池().是否空闲(); }));
       配置表 edited = file();
       edited.set_text("//签到.3", "轮回石");
       dir_.write("/data/全福利.json", edited.dump());

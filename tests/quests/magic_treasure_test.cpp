@@ -92,11 +92,11 @@ class MagicTreasure : public QuestTest {
   }
   配置表 record(int n) { return stored_tasks(id(n)).object(kTask); }
   // Skips the story shown to its end, which runs its last line's action.
-  static std::vector<std::string> skip_story(ProtocolClient& client) {
+  std::vector<std::string> skip_story(ProtocolClient& client) {
     EXPECT_TRUE(client.send_packet_hex("B0 01 00 00 00 07 00 01"));
     return received(client);
   }
-  static std::vector<std::string> hand_in(ProtocolClient& client, int unique) {
+  std::vector<std::string> hand_in(ProtocolClient& client, int unique) {
     EXPECT_TRUE(client.send_packet_hex("F9 08 4E 38 " + text8(std::to_string(unique))));
     return received(client);
   }

@@ -60,10 +60,10 @@ class QuestTest : public world_test::MovementTest {
   static void tasks(int who, const std::string& json) { cache(who, "任务", json); }
   static 配置表 stored_tasks(int who) { return cached(who, "任务"); }
 
-  // Every frame that arrives within a short while, payload only, as hex.
-  static std::vector<std::string> received(ProtocolClient& client) {
+  // Every frame the client has been sent so far (replies_to), payload only, as hex.
+  std::vector<std::string> received(ProtocolClient& client) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(hex(std::span(*p).subspan(10)));
+    for (const 字节集& p : replies_to(client)) out.push_back(hex(std::span(p).subspan(10)));
     return out;
   }
 

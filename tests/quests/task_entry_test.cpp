@@ -42,9 +42,7 @@ class TaskEntry : public world_test::EnteredSession {
     w.写短整数(0x1060, true);
     w.写文本(name());
     EXPECT_TRUE(client_->send_packet(w.取字节集()));
-    std::vector<字节集> packets;
-    while (auto p = client_->read_packet(400ms)) packets.push_back(*p);
-    return packets;
+    return arrived();
   }
   static std::vector<std::string> task_lines(const std::vector<字节集>& packets) {
     std::vector<std::string> out;
@@ -120,8 +118,7 @@ TEST_F(TaskEntry, TheFirstEntryStartsTheDreamOnce) {
     封包读取类 r(name_only.取字节集());
     角色_进入游戏(c, r);
   }));
-  std::vector<字节集> again;
-  while (auto p = client_->read_packet(400ms)) again.push_back(*p);
+  const std::vector<字节集> again = arrived();
   EXPECT_EQ(task_lines(again), std::vector<std::string>{quest_test::line_of(step)});
 }
 

@@ -332,6 +332,7 @@ TEST_F(TeamDungeons, OpeningAVoteClearsTheAnswersOfTheLastOne) {
     EXPECT_FALSE(has(got, kClose));
   }
   send(c, 1, kAgree);
+  drain(c);
   EXPECT_EQ(position(0), kBlackWindEntry);
 }
 

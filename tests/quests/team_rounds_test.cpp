@@ -97,9 +97,9 @@ class TeamRounds : public battle_test::MonsterWorld {
     const net::ConnectionId c = connection(n);
     logic([&] { f(c); });
   }
-  static std::vector<std::string> frames(ProtocolClient& client) {
+  std::vector<std::string> frames(ProtocolClient& client) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(net_test::hex(std::span(*p).subspan(10)));
+    for (const 字节集& p : replies_to(client)) out.push_back(net_test::hex(std::span(p).subspan(10)));
     return out;
   }
   static bool has(const std::vector<std::string>& got, const std::string& frame) {

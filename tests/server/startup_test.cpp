@@ -233,8 +233,17 @@ TEST_F(StartAndStop, StopWithoutTheDatabaseNamesEveryUnsavedCharacter) {
     database.cut();
     std::thread back;
     if (comes_back) {
+      // Back once the stop has tried every player and failed, not after a time a busy
+      // machine may spend before the first try.
       back = std::thread([&] {
-        std::this_thread::sleep_for(1500ms);
+        test_support::eventually(
+            [&] {
+              for (int p = 0; p < kPlayers; ++p) {
+                if (test_support::system_log_count("存档失败:" + std::to_string(first_ + p) + " ") == 0) return false;
+              }
+              return true;
+            },
+            15s);
         database.restore();
       });
     }

@@ -557,7 +557,7 @@ TEST_F(PrivateChat, RefusalsDeliverAndLogNothing) {
     EXPECT_EQ(replies_described(sender, request(k.to, k.text)), k.reply);
     EXPECT_EQ(friends_log().size(), logged);
   }
-  EXPECT_TRUE(target.no_reply_within(std::chrono::milliseconds(300)));
+  EXPECT_TRUE(sent_nothing(target));
 }
 
 }  // namespace

@@ -24,14 +24,10 @@ std::unique_ptr<ProtocolClient> enter_game(const std::string& port, core::CacheC
   entry.写短整数(0x1060, true);
   entry.写文本(name);
   if (!client->send_packet(login.取字节集()) || !client->send_packet(entry.取字节集())) return nullptr;
-  while (auto packet = client->read_packet(10s)) {
-    if (packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31) {
-      while (client->read_packet(300ms)) {
-      }
-      return client;
-    }
-  }
-  return nullptr;
+  // The marker waits behind the entry and is answered only in the game.
+  if (!client->settle(10s)) return nullptr;
+  client->arrived();
+  return client;
 }
 
 }  // namespace test_support

@@ -10,9 +10,9 @@
 
 namespace test_support {
 
-// The client once the entry has ended (A031) and what followed it has been read; null
-// when the entry did not end. sid: the account's id the token carries; rights: the
-// account's (1000: a GM).
+// The client once the entry has ended and everything it sent has been read
+// (ProtocolClient::settle); null when the entry did not let the character in. sid: the
+// account's id the token carries; rights: the account's (1000: a GM).
 std::unique_ptr<ProtocolClient> enter_game(const std::string& port, core::CacheClient& cache, int sid,
                                            const std::string& account, const std::string& name, int rights = 0);
 

@@ -65,6 +65,7 @@ void ProtocolClient::close() {
 }
 
 bool ProtocolClient::send_raw(std::span<const std::uint8_t> bytes) {
+  unsettled_ = true;
   std::size_t sent = 0;
   while (fd_ >= 0 && sent < bytes.size()) {
     ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -104,8 +105,7 @@ std::optional<字节集> ProtocolClient::read_packet(std::chrono::milliseconds l
   const auto deadline = steady_clock::now() + limit;
   for (;;) {
     if (pending_.size() >= 10) {
-      // Like the real client, only bytes 8-9 count: some fixed packets carry a time in 4-7.
-      std::size_t need = 10 + (static_cast<std::size_t>(pending_[8]) << 8 | pending_[9]);
+      const std::size_t need = packet_size(0);
       if (pending_.size() >= need) {
         字节集 packet(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(need));
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(need));
@@ -124,6 +124,72 @@ bool ProtocolClient::no_reply_within(std::chrono::milliseconds time) {
     if (peer_closed_) return false;
   }
   return true;
+}
+
+std::size_t ProtocolClient::packet_size(std::size_t at) const {
+  // Like the real client, only bytes 8-9 count: some fixed packets carry a time in 4-7.
+  return 10 + (static_cast<std::size_t>(pending_[at + 8]) << 8 | pending_[at + 9]);
+}
+
+std::uint16_t ProtocolClient::command_at(std::size_t at) const {
+  return packet_size(at) < 12 ? 0 : static_cast<std::uint16_t>(pending_[at + 10] << 8 | pending_[at + 11]);
+}
+
+std::optional<std::size_t> ProtocolClient::find_packet(std::initializer_list<std::uint16_t> commands, std::size_t from,
+                                                       steady_clock::time_point deadline) {
+  for (std::size_t at = from;;) {
+    while (pending_.size() >= at + 10 && pending_.size() >= at + packet_size(at)) {
+      if (std::ranges::find(commands, command_at(at)) != commands.end()) return at;
+      at += packet_size(at);
+    }
+    if (!receive_until(deadline)) return std::nullopt;
+  }
+}
+
+void ProtocolClient::erase_packet(std::size_t at) {
+  const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(at);
+  pending_.erase(first, first + static_cast<std::ptrdiff_t>(packet_size(at)));
+}
+
+bool ProtocolClient::settle(std::chrono::milliseconds limit) {
+  const auto deadline = steady_clock::now() + limit;
+  if (!send_packet_hex("B1 02")) return closed_within(limit);
+  unsettled_ = false;
+  const std::optional<std::size_t> answer = find_packet({0xB103}, 0, deadline);
+  if (!answer) return peer_closed_;
+  erase_packet(*answer);
+  return true;
+}
+
+bool ProtocolClient::settle_any_stage(const std::function<bool()>& in_game, std::chrono::milliseconds limit) {
+  const auto deadline = steady_clock::now() + limit;
+  字节集 both = frame(十六进制到字节集("B1 02"));
+  const 字节集 time = frame(十六进制到字节集("A0 30"));
+  both.insert(both.end(), time.begin(), time.end());
+  if (!send_raw(both)) return closed_within(limit);
+  unsettled_ = false;
+  std::optional<std::size_t> first = find_packet({0xB103, 0xA031}, 0, deadline);
+  if (!first) return peer_closed_;
+  if (command_at(*first) == 0xA031) {
+    if (!in_game()) {
+      erase_packet(*first);
+      return true;
+    }
+    // The entry's own: the session plays, so B102 was answered after it.
+    first = find_packet({0xB103}, *first + packet_size(*first), deadline);
+    if (!first) return peer_closed_;
+  }
+  erase_packet(*first);
+  const std::optional<std::size_t> time_answer = find_packet({0xA031}, *first, deadline);
+  if (!time_answer) return peer_closed_;
+  erase_packet(*time_answer);
+  return true;
+}
+
+std::vector<字节集> ProtocolClient::arrived() {
+  std::vector<字节集> out;
+  while (auto p = read_packet(std::chrono::milliseconds(0))) out.push_back(std::move(*p));
+  return out;
 }
 
 bool ProtocolClient::closed_within(std::chrono::milliseconds limit) {

@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "net/hex_bytes.h"
 
@@ -46,13 +49,44 @@ class ProtocolClient {
   bool closed_within(std::chrono::milliseconds limit = std::chrono::seconds(3));
   void close();
 
+  // Waits until the server has handled every packet sent on this connection so far, by a
+  // reply instead of a quiet while: sends the marker request B102 (answered B103, and
+  // only in the game; the server never sends B103 otherwise) and reads up to its answer.
+  // A connection's packets run in order, those behind a handler's database work wait for
+  // it, and what is sent to a connection leaves in order, map traffic included; so what
+  // the earlier packets sent this client has arrived by then. It stays for read_packet;
+  // the answer is dropped. A close by the server counts as the answer (everything it sent
+  // is in): false only when neither comes within the limit.
+  bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // settle() for a connection that may not be in the game, where B102 is dropped: the
+  // start-time request (A030, answered A031 in every stage) goes along behind it. An entry
+  // that lets a character in sends an A031 of its own, so an A031 that comes before any
+  // B103 is the marker's only when in_game() says the session does not play; otherwise
+  // the B103 and the A031 behind it are waited for.
+  bool settle_any_stage(const std::function<bool()>& in_game,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Whether anything was sent since the last settle began.
+  bool unsettled() const { return unsettled_; }
+  // The whole packets that have arrived, without waiting.
+  std::vector<字节集> arrived();
+
  private:
   // Reads what arrives before the deadline into pending_; false at the deadline or on
   // close.
   bool receive_until(std::chrono::steady_clock::time_point deadline);
+  // The offset in pending_ of the first whole packet of one of the commands at or after
+  // `from` (a packet's start), read until the deadline; nullopt at the deadline or on
+  // close.
+  std::optional<std::size_t> find_packet(std::initializer_list<std::uint16_t> commands, std::size_t from,
+                                         std::chrono::steady_clock::time_point deadline);
+  // The size and the command of the whole packet at that offset of pending_.
+  std::size_t packet_size(std::size_t at) const;
+  std::uint16_t command_at(std::size_t at) const;
+  void erase_packet(std::size_t at);
 
   int fd_ = -1;
   bool peer_closed_ = false;
+  bool unsettled_ = false;
   字节集 pending_;
 };
 

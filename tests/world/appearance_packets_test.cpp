@@ -295,7 +295,7 @@ TEST_F(SoulBoardSend, GoesToTheCharactersOwnConnectionOnly) {
   const auto packet = owner.read_packet();
   ASSERT_TRUE(packet.has_value());
   EXPECT_EQ(hex(std::span(*packet).subspan(10, 5)), "82 65 02 01 05");
-  EXPECT_TRUE(other.no_reply_within());
+  EXPECT_TRUE(sent_nothing(other));
 }
 
 // The escort costume of F0DD needs the task in the character's cached task store and the

@@ -71,14 +71,6 @@ inline std::vector<Shown> enemies(const 字节集& frame, std::vector<Worn>* wor
   return out;
 }
 
-// Every frame that arrives within a short while.
-inline std::vector<字节集> frames(test_support::ProtocolClient& client,
-                                 std::chrono::milliseconds first = std::chrono::milliseconds(1500)) {
-  std::vector<字节集> out;
-  while (auto p = client.read_packet(out.empty() ? first : std::chrono::milliseconds(300))) out.push_back(*p);
-  return out;
-}
-
 inline std::uint16_t command(const 字节集& frame) { return static_cast<std::uint16_t>(be(frame, 10, 2)); }
 
 inline std::vector<Shown> enemy_lineup(const std::vector<字节集>& seen, std::vector<Worn>* worn = nullptr) {

@@ -49,7 +49,7 @@ class ChallengeBattle : public world_test::DialogTest {
                    const std::function<战斗属性记录(const Shown&)>& attributes) {
     ASSERT_TRUE(p.client->send_packet_hex("32 02 " + be32(p.id) + " " + be32(enemies.front().id) +
                                           " 00 00 00 01 00 00 00 00 00 00 00 00"));
-    const std::map<std::int32_t, std::string> bars = world_test::first_bars(world_test::frames(*p.client, 3000ms));
+    const std::map<std::int32_t, std::string> bars = world_test::first_bars(replies_to(*p.client));
     for (const Shown& m : enemies) {
       SCOPED_TRACE(m.id);
       阵容成员记录 member;

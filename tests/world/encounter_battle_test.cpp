@@ -31,7 +31,6 @@ using world_test::be;
 using world_test::command;
 using world_test::enemy_lineup;
 using world_test::first_bars;
-using world_test::frames;
 using world_test::fresh_battles;
 using world_test::Shown;
 
@@ -60,7 +59,7 @@ class EncounterBattle : public world_test::MovementTest {
   // to the test.
   void six_steps(int n, test_support::ProtocolClient& walker) {
     ASSERT_TRUE(walker.send_packet_hex("F9 08 4E 29"));
-    frames(walker);
+    replies_to(walker);
     for (int x = 11; x <= 16; ++x) {
       ASSERT_TRUE(walker.send_packet_hex(walk(id(n), k揽仙镇, {{x, 20}}, 4)));
       ASSERT_TRUE(walker.read_packet().has_value());
@@ -68,7 +67,7 @@ class EncounterBattle : public world_test::MovementTest {
   }
   std::vector<字节集> seventh_step(int n, test_support::ProtocolClient& walker) {
     EXPECT_TRUE(walker.send_packet_hex(walk(id(n), k揽仙镇, {{17, 20}}, 4)));
-    return frames(walker);
+    return replies_to(walker);
   }
 };
 
@@ -96,7 +95,7 @@ TEST_F(EncounterBattle, WalkerMeetsThePatrolAtTheSeventhStep) {
   // One round: the walker defends; each monster's bar at the round's start shows the
   // attributes of its level, level 0 those of level 1.
   ASSERT_TRUE(walker.send_packet_hex("32 02 " + be32(id(0)) + " " + be32(10001) + " 00 00 00 01 00 00 00 00 00 00 00 00"));
-  const std::map<std::int32_t, std::string> bars = first_bars(frames(walker, 3000ms));
+  const std::map<std::int32_t, std::string> bars = first_bars(replies_to(walker));
   const std::map<std::string, std::int32_t> levels{{"青蛙", 2}, {"金翅鸢", 4}, {"松鼠", 1}, {"草精", 3}};
   for (const Shown& m : patrol) {
     SCOPED_TRACE(m.name);
@@ -130,10 +129,10 @@ TEST_F(EncounterBattle, MemberAwayFromItsTeamFightsAlone) {
     客户表().置状态(connection(1), member);
     队伍表().暂离队伍(connection(1));
   });
-  frames(leader, 300ms);
-  frames(walker, 300ms);
+  replies_to(leader);
+  replies_to(walker);
   six_steps(1, walker);
-  frames(leader, 300ms);
+  replies_to(leader);
   core::random::script({2, 1, 3});
   const std::vector<字节集> seen = seventh_step(1, walker);
   EXPECT_EQ(enemy_lineup(seen), (std::vector<Shown>{{10001, 3, "青蛙", 6101}, {10002, 2, "松鼠", 6104}}));
@@ -162,7 +161,7 @@ TEST_F(EncounterBattle, MemberAwayFromItsTeamFightsAlone) {
   logic([&] { 取加载状态(mark, id(1), state); });
   const std::string fighting = net_test::hex(mark.取内容());
   std::vector<std::string> leader_saw;
-  for (const 字节集& f : frames(leader)) leader_saw.push_back(net_test::hex(f));
+  for (const 字节集& f : replies_to(leader)) leader_saw.push_back(net_test::hex(f));
   EXPECT_NE(std::find(leader_saw.begin(), leader_saw.end(), fighting), leader_saw.end());
   for (const std::string& f : leader_saw) EXPECT_FALSE(f.substr(30, 5) == "FD F9") << "the leader got no battle";
   bool walker_saw = false;

@@ -67,10 +67,13 @@ class EnteredSession : public net_test::SessionTest {
     w.写短整数(0x1060, true);
     w.写文本(name());
     ASSERT_TRUE(client_->send_packet(w.取字节集()));
-    // The entry sequence ends when the line goes quiet.
-    int packets = 0;
-    while (client_->read_packet(400ms)) ++packets;
-    ASSERT_GT(packets, 0);
+    ASSERT_FALSE(arrived().empty());
+  }
+  // Everything the client has been sent up to now: the entry holds the session's later
+  // packets until it ends, so its whole sequence is in (ProtocolClient::settle).
+  std::vector<字节集> arrived() {
+    EXPECT_TRUE(client_->settle()) << "the marker's answer never came";
+    return client_->arrived();
   }
 
   std::unique_ptr<ProtocolClient> client_;

@@ -25,14 +25,13 @@ std::string packet_text(const 字节集& p) {
   return std::string(command) + "(" + std::to_string(v) + ")";
 }
 
-std::vector<std::string> received(ProtocolClient& client) {
-  std::vector<std::string> out;
-  while (auto p = client.read_packet(std::chrono::milliseconds(400))) out.push_back(packet_text(*p));
-  return out;
-}
-
 class FollowPet : public net_test::OnlineTest {
  protected:
+  std::vector<std::string> received(ProtocolClient& client) {
+    std::vector<std::string> out;
+    for (const 字节集& p : replies_to(client)) out.push_back(packet_text(p));
+    return out;
+  }
   void SetUp() override {
     OnlineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -90,8 +89,8 @@ TEST_F(FollowPet, ZeroDismissesTheFollowPet) {
 TEST_F(FollowPet, PetOfAnotherStoreChangesNothing) {
   for (const char* payload : {"00 00 02 59 00", "00 00 03 E7 00"}) {
     request(payload);
-    EXPECT_TRUE(owner_->no_reply_within()) << payload;
-    EXPECT_TRUE(other_->no_reply_within()) << payload;
+    EXPECT_TRUE(sent_nothing(*owner_)) << payload;
+    EXPECT_TRUE(sent_nothing(*other_)) << payload;
     EXPECT_EQ(owner_keys(), (std::vector<std::string>{"77", "2000", "老黄"})) << payload;
   }
 }

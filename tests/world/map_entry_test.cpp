@@ -89,11 +89,7 @@ class MapEntry : public world_test::SampleMapsTest {
     EXPECT_TRUE(test_support::eventually([] { return net::tcp_server().connection_count() == 0; }));
   }
 
-  static std::vector<字节集> drain(ProtocolClient& client) {
-    std::vector<字节集> packets;
-    while (auto p = client.read_packet(packets.empty() ? 1000ms : 300ms)) packets.push_back(*p);
-    return packets;
-  }
+  std::vector<字节集> drain(ProtocolClient& client) { return replies_to(client); }
 
   core::TableSnapshot old_config_;
   bool ready_ = false;
@@ -181,7 +177,7 @@ TEST_F(MapEntry, EntrantSwitchesMapsAndMeetsTheOthers) {
   const auto seen = drain(there);
   EXPECT_EQ(commands_of(seen), "FFF9 F0E7");
   EXPECT_EQ(objects(seen, 0xFFF9), std::set<std::int64_t>{id(0)});
-  EXPECT_TRUE(elsewhere.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(elsewhere));
 
   const 配置表 stored = cached(id(0), "角色");
   EXPECT_EQ(stored.integer("x"), 10);
@@ -387,11 +383,11 @@ TEST_F(MapEntry, NoLevelNoEntry) {
   ProtocolClient& new_map = player(2, {12, 12, 0, kEntryTown});
   enter(0, kCity, {30, 30, 0, kEntryTown});
   fly(0, kCity, {30, 30, 0, kEntryTown});
-  for (ProtocolClient* c : {&entrant, &old_map, &new_map}) EXPECT_TRUE(c->no_reply_within(300ms));
+  for (ProtocolClient* c : {&entrant, &old_map, &new_map}) EXPECT_TRUE(sent_nothing(*c));
   EXPECT_EQ(position(0), (坐标记录{10, 10, 0, kCity}));
   EXPECT_EQ(cached(id(0), "角色").integer("map"), kCity);
   logic([] { 加载地图玩家源(0, 0, {30, 30, 0, kEntryTown}); });
-  EXPECT_TRUE(new_map.no_reply_within(200ms));
+  EXPECT_TRUE(sent_nothing(new_map));
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(Mercenaries, ComposedStoredAndShownToTheMap) {
     EXPECT_EQ(net_test::command_code(*packet), 0xFFF9);
     EXPECT_EQ(number_at(*packet, 12), mercenary_);
   }
-  EXPECT_TRUE(elsewhere_->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*elsewhere_));
 
   const 配置表 pet = stored(mercenary_, "宠物");
   const std::pair<const char*, int> pet_values[] = {{"等级", 120}, {"头像", 2001}, {"气血", 4000}, {"最大气血", 4000},
@@ -234,7 +234,7 @@ TEST_F(Mercenaries, NothingWithoutAPlaceOrARow) {
   EXPECT_EQ(stored_text(mercenary_, "宠物"), pet);
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_ + 1) + "角色").has_value());
-  EXPECT_TRUE(entrant_->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*entrant_));
 }
 
 // A 角色 text that does not read shows nothing; its pet is composed all the same.
@@ -244,7 +244,7 @@ TEST_F(Mercenaries, UnreadableDocumentLeavesThePetComposed) {
   EXPECT_EQ(stored_text(mercenary_, "角色"), "not json");
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
   EXPECT_EQ(stored(mercenary_, "宠物").text("名字"), "雇佣灵狐");
-  EXPECT_TRUE(entrant_->no_reply_within());
+  EXPECT_TRUE(sent_nothing(*entrant_));
 }
 
 // A town's mercenaries in turn, from one read of their rows: each shown on its own, an id
@@ -254,7 +254,7 @@ TEST_F(Mercenaries, ARangeShowsEachInTurn) {
   row(mercenary_ + 1, R"({"名字":"乙"})", "{}");
   logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 2); });
   std::vector<std::int64_t> seen;
-  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  for (const 字节集& p : replies_to(*neighbour_)) seen.push_back(number_at(p, 12));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_, mercenary_ + 1}));
   for (int n : {mercenary_, mercenary_ + 1}) {
     EXPECT_EQ(stored(n, "角色").integer("ID"), n);
@@ -266,7 +266,7 @@ TEST_F(Mercenaries, ARangeShowsEachInTurn) {
   文档缓存().remove(std::to_string(mercenary_) + "角色");
   logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 2); });
   seen.clear();
-  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  for (const 字节集& p : replies_to(*neighbour_)) seen.push_back(number_at(p, 12));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_ + 1}));
   EXPECT_FALSE(文档缓存().get(std::to_string(mercenary_) + "角色").has_value());
 }
@@ -294,7 +294,7 @@ TEST_F(Mercenaries, ShownWhileTheDatabaseStalls) {
   logic([&] { 取假人组(kMercenaryTown, entrant_connection_, mercenary_, 1); });
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the entry waited on the database";
   std::vector<std::int64_t> seen;
-  while (auto p = neighbour_->read_packet(500ms)) seen.push_back(number_at(*p, 12));
+  for (const 字节集& p : replies_to(*neighbour_)) seen.push_back(number_at(p, 12));
   EXPECT_EQ(seen, (std::vector<std::int64_t>{mercenary_}));
 
   database.resume();

@@ -45,17 +45,17 @@ class MovementTest : public SampleMapsTest {
     for (const auto& [x, y] : path) hex += " " + be16(x) + " " + be16(y);
     return hex + " " + be16(facing);
   }
-  // Every packet that arrives within a short while, as hex.
-  static std::vector<std::string> drain(test_support::ProtocolClient& client) {
+  // Every packet the client has been sent so far (replies_to), as hex.
+  std::vector<std::string> drain(test_support::ProtocolClient& client) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) out.push_back(net_test::hex(*p));
+    for (const 字节集& p : replies_to(client)) out.push_back(net_test::hex(p));
     return out;
   }
-  // The frames of the commands among those that arrive within a short while, as hex.
-  static std::vector<std::string> frames_of(test_support::ProtocolClient& client, std::uint16_t command) {
+  // The frames of the command among those, as hex.
+  std::vector<std::string> frames_of(test_support::ProtocolClient& client, std::uint16_t command) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) {
-      if (net_test::command_code(*p) == command) out.push_back(net_test::hex(*p));
+    for (const 字节集& p : replies_to(client)) {
+      if (net_test::command_code(p) == command) out.push_back(net_test::hex(p));
     }
     return out;
   }

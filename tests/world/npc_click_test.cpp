@@ -124,10 +124,10 @@ class NpcClick : public net_test::OnlineTest {
     return client;
   }
 
-  static std::vector<std::string> click(ProtocolClient& client, std::int32_t id) {
+  std::vector<std::string> click(ProtocolClient& client, std::int32_t id) {
     EXPECT_TRUE(client.send_packet_hex("10 36 " + int32(id) + " 00"));
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(400))) out.push_back(payload(*p));
+    for (const 字节集& p : replies_to(client)) out.push_back(payload(p));
     return out;
   }
 

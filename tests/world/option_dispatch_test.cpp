@@ -318,7 +318,7 @@ TEST_F(EnteredOptions, OptionsAreIgnoredUntilTheCharacterEntered) {
   enter();
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
   int closes = 0;
-  while (auto packet = client_->read_packet(300ms)) closes += world_test::commands(*packet) == "103B";
+  for (const 字节集& packet : arrived()) closes += world_test::commands(packet) == "103B";
   EXPECT_EQ(closes, 2);
 }
 
@@ -330,7 +330,7 @@ TEST_F(EnteredOptions, TrialCompletionClaimedTooEarlyCutsTheConnection) {
   offer_trial_close();
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "【星神】我已挑战完成")));
   std::string commands;
-  while (auto packet = client_->read_packet(300ms)) commands += world_test::commands(*packet) + " ";
+  for (const 字节集& packet : arrived()) commands += world_test::commands(packet) + " ";
   EXPECT_EQ(commands, "103B 103B B000 ");
   set_trial_fights(12);
   offer_trial_close();

@@ -62,9 +62,9 @@ class StoryDialogs : public net_test::OnlineTest {
 
   std::string name() const { return "检" + std::to_string(id(0)); }
 
-  static std::vector<std::string> received(ProtocolClient& client) {
+  std::vector<std::string> received(ProtocolClient& client) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(400))) out.push_back(hex(std::span(*p).subspan(10)));
+    for (const 字节集& p : replies_to(client)) out.push_back(hex(std::span(p).subspan(10)));
     return out;
   }
 
@@ -149,7 +149,7 @@ TEST_F(StoryDialogs, ArrivalScriptsNameTheSchoolHome) {
             "赶紧先把#Y莲花姑娘#n托付的包裹交给#Y杨镖头#n，再赶往#R凤凰山兜率宫#n吧！");
 
   logic([&] { 打开临时对话(connection_, "【主线】没有的地方"); });
-  EXPECT_TRUE(client.no_reply_within());
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 TEST_F(StoryDialogs, StarGodTrialOpensTheStewardsScript) {

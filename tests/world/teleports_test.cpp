@@ -27,7 +27,7 @@ class Teleports : public MovementTest {
   // that moves nobody shows nothing at all.
   void expect_landing(test_support::ProtocolClient& client, const 坐标记录& from, const 坐标记录& to) {
     if (to == from) {
-      EXPECT_TRUE(client.no_reply_within());
+      EXPECT_TRUE(sent_nothing(client));
     } else {
       EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(to));
     }
@@ -189,7 +189,7 @@ TEST_F(Teleports, MapChangesOnDemandComeAtMostOnceASecond) {
     stand(0, {10, 20, 0, k揽仙镇});
     logic([&] { 客户表().置入图时间(connection(0), core::clock::now() - std::chrono::milliseconds(999)); });
     ASSERT_TRUE(client.send_packet_hex(k.payload));
-    EXPECT_TRUE(client.no_reply_within());
+    EXPECT_TRUE(sent_nothing(client));
     core::clock::advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(client.send_packet_hex(k.payload));
     EXPECT_EQ(frames_of(client, 0xFFE1), switch_to(k.to));

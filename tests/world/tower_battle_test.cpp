@@ -61,7 +61,7 @@ class TowerBattle : public world_test::DialogTest {
     received(p);
     EXPECT_TRUE(p.client->send_packet_hex("22 04"));
     std::vector<std::string> seen;
-    for (const 字节集& f : received(p, 400ms)) {
+    for (const 字节集& f : received(p)) {
       for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
     }
     return seen;

@@ -57,7 +57,7 @@ TEST_F(Walking, TheLastPointIsShownToTheWholeMapAndStored) {
   const std::vector<std::string> step{step_frame(300, 258, id(0), 0x05)};
   EXPECT_EQ(drain(walker), step);
   EXPECT_EQ(drain(neighbour), step);
-  EXPECT_TRUE(elsewhere.no_reply_within());
+  EXPECT_TRUE(sent_nothing(elsewhere));
   EXPECT_EQ(position(0), (坐标记录{300, 258, 0x0105, k揽仙镇}));
   EXPECT_EQ(position(1), (坐标记录{40, 40, 0, k揽仙镇}));
 }
@@ -100,8 +100,8 @@ TEST_F(Walking, BrokenWalksAreDroppedUncounted) {
   };
   for (const auto& k : broken) {
     ASSERT_TRUE(walker.send_packet_hex(k.payload)) << k.name;
-    EXPECT_TRUE(walker.no_reply_within()) << k.name;
-    EXPECT_TRUE(neighbour.no_reply_within()) << k.name;
+    EXPECT_TRUE(sent_nothing(walker)) << k.name;
+    EXPECT_TRUE(sent_nothing(neighbour)) << k.name;
     EXPECT_EQ(position(0), at) << k.name;
   }
   EXPECT_FALSE(step_stored(walker, 17));

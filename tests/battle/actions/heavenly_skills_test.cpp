@@ -332,7 +332,7 @@ TEST_F(Turnabout, OnlyAPlayersCombatValuesAreExchanged) {
     logic([&] { 出手辅助天技(both, "颠倒乾坤", 3, target, caster, false); });
     EXPECT_EQ(target.状态.颠倒乾坤, 5) << c.what;
     EXPECT_EQ(target.属性, before) << c.what;
-    EXPECT_TRUE(client.no_reply_within()) << c.what;
+    EXPECT_TRUE(sent_nothing(client)) << c.what;
   }
 }
 

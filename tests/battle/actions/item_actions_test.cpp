@@ -253,7 +253,7 @@ TEST_F(ItemActions, NothingIsUsed) {
     发送缓冲 both, one, two;
     logic([&] { actions.道具动作(both, one, two, actor); });
     EXPECT_EQ(cached(player, "背包").dump(), before) << c.what;
-    EXPECT_TRUE(client.no_reply_within()) << c.what;
+    EXPECT_TRUE(sent_nothing(client)) << c.what;
     EXPECT_EQ(actions.取成员(player, 1).属性.气血, 500) << c.what;
     if (c.attacks) {
       ASSERT_FALSE(payloads(both).empty()) << c.what;

@@ -260,7 +260,7 @@ TEST_F(ReservePets, TurnaboutEndingRebuildsAPlayerFromItsDocument) {
   }
   EXPECT_TRUE(panel);
   // Once.
-  EXPECT_TRUE(client.no_reply_within());
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 }  // namespace reserve_round_test

@@ -154,10 +154,10 @@ class SpellAction : public net_test::OnlineTest {
     EXPECT_TRUE(payloads(two).empty());
     return payloads(both);
   }
-  static Packets heard(test_support::ProtocolClient& client) {
+  Packets heard(test_support::ProtocolClient& client) {
     Packets out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) {
-      for (const std::string& payload : payloads(*p)) out.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) out.push_back(payload);
     }
     return out;
   }

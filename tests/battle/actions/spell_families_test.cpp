@@ -134,10 +134,10 @@ class SpellFamilies : public net_test::OnlineTest {
   static std::size_t count(const Packets& seen, const std::string& prefix) {
     return static_cast<std::size_t>(std::count_if(seen.begin(), seen.end(), [&](const std::string& p) { return p.starts_with(prefix); }));
   }
-  static Packets heard(test_support::ProtocolClient& client) {
+  Packets heard(test_support::ProtocolClient& client) {
     Packets out;
-    while (auto p = client.read_packet(std::chrono::milliseconds(300))) {
-      for (const std::string& payload : payloads(*p)) out.push_back(payload);
+    for (const 字节集& p : replies_to(client)) {
+      for (const std::string& payload : payloads(p)) out.push_back(payload);
     }
     return out;
   }

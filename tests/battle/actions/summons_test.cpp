@@ -220,7 +220,7 @@ TEST_F(Summons, RefusedSummonsChangeNothing) {
       if (!c.tip.empty()) {
         EXPECT_EQ(heard(client, 1), Packets{tip(c.tip)}) << what;
       }
-      EXPECT_TRUE(client.no_reply_within()) << what;
+      EXPECT_TRUE(sent_nothing(client)) << what;
       EXPECT_EQ(cached(owner, "角色").dump(), document.dump()) << what;
       EXPECT_EQ(restore_ids(owner), std::make_pair(kOld, 0)) << what;
     }
