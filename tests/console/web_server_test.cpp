@@ -320,7 +320,7 @@ TEST(WebConsoleDatabase, AReadsMessageComesInItsReplyWhileTheGameGoesOn) {
   ASSERT_TRUE(player.connected());
   auto heartbeat_answered = [&] {
     if (!player.send_packet_hex("10 B2 00 00 00 00 00 00 00 01")) return false;
-    const std::optional<字节集> reply = player.read_packet();
+    const std::optional<字节集> reply = player.read_packet(1000ms);
     return reply && reply->size() >= 12 && (*reply)[10] == 0x10 && (*reply)[11] == 0xB3;
   };
 

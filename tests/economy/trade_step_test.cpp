@@ -257,7 +257,7 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     EXPECT_EQ(notes.object(notes.member_names()[0]).text("状态"), "取");
 
     ASSERT_TRUE(other.send_packet_hex("A0 30"));
-    const auto time = other.read_packet();
+    const auto time = other.read_packet(1000ms);
     ASSERT_TRUE(time.has_value()) << "another player waited on the database";
     EXPECT_EQ(net_test::command_code(*time), 0xA031);
     ASSERT_TRUE(trader.send_packet_hex("A0 30"));

@@ -107,12 +107,12 @@ TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
   auto notice = caught.read_packet();
   ASSERT_TRUE(notice.has_value());
   ASSERT_EQ(notice_text(*notice), kCaughtNotice);
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(other.send_packet(beat_of('S')));
-  auto reply = other.read_packet();
+  auto reply = other.read_packet(300ms);
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(hex(*reply), reply_hex());
-  // Answered while the caught client still waits for its close, not after it.
-  EXPECT_FALSE(caught.closed_within(0ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_TRUE(caught.closed_within(3s));
 }
 

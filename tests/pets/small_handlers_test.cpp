@@ -237,7 +237,7 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
 
   ASSERT_TRUE(client_->send_packet_hex(f908(34, {"7:" + 整数到十六进制文本(id(1))})));
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet();
+  const auto time = other.read_packet(700ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the cache";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
 

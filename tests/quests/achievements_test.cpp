@@ -161,7 +161,7 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   const std::size_t before = test_support::system_log_count("首杀榜读取失败");
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet();
+  const auto time = other.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   EXPECT_EQ(net_test::commands_of(received(c)), "B0B8");

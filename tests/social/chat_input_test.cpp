@@ -525,13 +525,13 @@ TEST_F(PrivateChat, AFloodReachesTheTargetAtTheChatRate) {
   const std::size_t logged = friends_log().size();
   pipeline(sender, std::vector<std::string>(30, request(id(1), std::string(1000, 'b'))));
   std::size_t got = 0;
-  for (const 字节集& p : replies_to(target)) got += net_test::command_code(p) == 0x3FFF;
+  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
   EXPECT_EQ(got, 5u);
   EXPECT_EQ(friends_log().size(), logged + 5);
   core::clock::advance(std::chrono::seconds(1));
   pipeline(sender, std::vector<std::string>(3, request(id(1), "还在吗")));
   got = 0;
-  for (const 字节集& p : replies_to(target)) got += net_test::command_code(p) == 0x3FFF;
+  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
   EXPECT_EQ(got, 2u);
 }
 

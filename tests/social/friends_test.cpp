@@ -325,7 +325,7 @@ TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
   ASSERT_TRUE(gm.send_packet_hex(mail));
 
   ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
-  const auto time = elsewhere.read_packet();
+  const auto time = elsewhere.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   ASSERT_TRUE(zero.send_packet_hex("A0 30"));

@@ -433,12 +433,12 @@ TEST_F(MapEntry, AnsweredWhileTheDatabaseStalls) {
   click.写整数(kStatueId, true);
   click.写字节(0);
   ASSERT_TRUE(mover.send_packet(click.取字节集()));
-  const auto dialog = mover.read_packet();
+  const auto dialog = mover.read_packet(1000ms);
   ASSERT_TRUE(dialog.has_value()) << "the click waited on the database";
   EXPECT_EQ(command_code(*dialog), 0x2037);
 
   ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
-  const auto time = elsewhere.read_packet();
+  const auto time = elsewhere.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(command_code(*time), 0xA031);
 

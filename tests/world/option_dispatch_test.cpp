@@ -297,7 +297,7 @@ class EnteredOptions : public world_test::EnteredSession {
   // The server offers the trial's close in a dialog under id 0.
   void offer_trial_close() {
     ASSERT_TRUE(core::run_on_logic([&] { 组合npc对话框(客户表().ID取客户(id_), 0, "", 6000, "[【星神】我已挑战完成]"); }));
-    ASSERT_TRUE(client_->read_packet().has_value());
+    ASSERT_TRUE(client_->read_packet(1000ms).has_value());
   }
   void set_trial_fights(int fights) {
     ASSERT_TRUE(core::run_on_logic([&] {
