@@ -69,6 +69,10 @@ std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::in
   return 玩家;
 }
 
+// Whether the battle holds the fight lock of the world monster its value names: a battle
+// that took no lock (锁定怪物 0) holds none, whatever value it carries.
+bool 持有锁定(std::int32_t 锁定怪物, std::int32_t 值) { return 锁定怪物 != 0 && 锁定怪物 == 值; }
+
 // Runs the row for the connection. 胜方ID are the players a team settlement pays;
 // 锁定怪物 is the world monster whose lock the battle held.
 void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果,
@@ -97,16 +101,19 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
-    case 试道元魔奖励: ::试道元魔奖励(连接, 行.数, 胜方ID); break;
+    case 试道元魔奖励:
+      // Many teams may take on one 元魔; only the battle that locked it wins it.
+      if (行.数 == 0 || 持有锁定(锁定怪物, 值)) ::试道元魔奖励(连接, 行.数, 胜方ID);
+      break;
     case 战斗_海盗结算:
       // Only the pirate this battle locked pays. The beaten pirate goes first: the
       // settlement's notice counts the others.
-      if (锁定怪物 != 值) break;
+      if (!持有锁定(锁定怪物, 值)) break;
       怪物注册表().删除怪物(值);
       ::战斗_海盗结算(连接, 值, 胜方ID);
       break;
     case 战斗_战神结算:
-      if (锁定怪物 == 值) ::战斗_战神结算(连接, 胜方ID);
+      if (持有锁定(锁定怪物, 值)) ::战斗_战神结算(连接, 胜方ID);
       break;
     case 帮派日常结算:
       // The round is paid first; the next challenge (or, at the day's count, the end) follows.
