@@ -412,6 +412,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
     case 战斗_战神战斗:
       ::战斗_战神战斗(连接, 动作.NPC);
       break;
+    case 战斗_元魔战斗:
+      ::战斗_元魔战斗(连接, 动作.NPC);
+      break;
     case 战斗挑战_BOSS:
       ::战斗挑战_BOSS(连接, 动作.NPC);
       break;
