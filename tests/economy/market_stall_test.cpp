@@ -8,8 +8,10 @@
 #include "character/grants.h"
 #include "character/request_fixture.h"
 #include "core/config.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
+#include "support/concurrency.h"
 #include "support/sample_data.h"
 #include "item_stacks.h"
 
@@ -65,6 +67,18 @@ class MarketStall : public character_test::RequestTest {
                        "WHERE gid = " + std::to_string(id(0)) + " ORDER BY seq");
   }
   static std::int64_t money(int who) { return cached(who, "角色").integer64("游戏币"); }
+  // What the client was sent for requests already on their way: everything up to the
+  // answer of a marker request sent now.
+  std::vector<std::string> answered() {
+    EXPECT_TRUE(client_->send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto p = client_->read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) return described(packets);
+      packets.push_back(*p);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return described(packets);
+  }
 
   test_support::ProtocolClient* client_ = nullptr;
 };
@@ -255,6 +269,49 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   character(id(0), R"("游戏币":0,"仓库币":0)");
   sql_->exec("DELETE FROM `集市` WHERE `唯一` = 'C4'");
   EXPECT_EQ(send(f908(40022)), std::vector<std::string>{}) << "nothing sold: no reply";
+}
+
+// A listing lists the copy its request made only while the slot still holds that very
+// item. Here the listing waits behind another trade of the character still in flight;
+// meanwhile the slot is emptied and filled with another sword of the same kind (the
+// first withdrawn elsewhere, the second moved in): the slot counts as empty.
+TEST_F(MarketStall, AListingTakesOnlyTheItemItsRequestSaw) {
+  using namespace std::chrono_literals;
+  auto sword = [](int unique) {
+    return R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0,"306":)" +
+           std::to_string(unique) + "}}";
+  };
+  cache(id(0), "背包", R"({"42":)" + sword(7001) + "}");
+  test_support::Gate gate;
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  // The gate opens however the test ends, so the pool's worker is free before it stops.
+  struct PoolStop {
+    test_support::Gate& gate;
+    ~PoolStop() {
+      gate.open();
+      core::线程池().停止(0);
+    }
+  } pool_stop{gate};
+  logic([&] {
+    economy::交易请求 earlier;
+    earlier.角色ID = id(0);
+    earlier.事务 = [&gate](core::DbLease&) {
+      gate.pass();
+      return economy::交易结果{};
+    };
+    economy::交易(std::move(earlier));
+  });
+  ASSERT_TRUE(gate.wait_for_waiters(1, 20s));
+  ASSERT_TRUE(client_->send_packet_hex(listing(42, 50000)));
+  ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 2; }, 20s)) << "the listing queued";
+  const std::string moved = R"({"42":)" + sword(7002) + R"(,"44":)" + sword(7001) + "}";
+  logic([&] { cache(id(0), "背包", moved); });
+  gate.open();
+  EXPECT_EQ(answered(), std::vector<std::string>{}) << "refused as an empty slot is: no reply";
+  ASSERT_TRUE(economy::等待交易完成(20s));
+  EXPECT_EQ(cached(id(0), "背包").dump(), 配置表::from_text(moved).dump());
+  EXPECT_EQ(money(id(0)), 100000) << "no fee";
+  EXPECT_TRUE(rows().empty());
 }
 
 }  // namespace
