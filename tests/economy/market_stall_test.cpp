@@ -13,6 +13,7 @@
 #include "economy/trade_step.h"
 #include "support/concurrency.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
 #include "item_stacks.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   row("C4", id(0), 0, 20, 20, horn);
   // 150 of room: C1 and C3 fit, C4 would pass it and stays.
   EXPECT_EQ(send(f908(40022)),
-            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel", "FFF7 panel",
+            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel",
                                       "5001 提款成功!", "C01B"}));
   EXPECT_EQ(money(id(0)), 2'000'000'000);
   EXPECT_EQ(cached(id(0), "角色").integer64("仓库币"), 1'999'999'990);
@@ -269,6 +270,42 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   character(id(0), R"("游戏币":0,"仓库币":0)");
   sql_->exec("DELETE FROM `集市` WHERE `唯一` = 'C4'");
   EXPECT_EQ(send(f908(40022)), std::vector<std::string>{}) << "nothing sold: no reply";
+}
+
+// 游戏币 paid while a collection is under way (a battle's, say) is counted at the settle:
+// what no longer fits in the purse or the warehouse stays on the stall, nothing is cut.
+TEST_F(MarketStall, ACollectionSettlesAgainstTheRoomAtTheSettle) {
+  using namespace std::chrono_literals;
+  character(id(0), R"("游戏币":1999999900,"仓库币":1999999950)");
+  const std::string horn = item_stack("喇叭", 1);
+  row("C1", id(0), 0, 100, 100, horn);
+  row("C3", id(0), 0, 40, 40, horn);
+  const net::ConnectionId connection = connection_of(id(0));
+  std::vector<std::string> got;
+  {
+    test_support::StalledGameDatabase database(settings_);
+    ASSERT_TRUE(database.ok());
+    ASSERT_TRUE(client_->send_packet_hex(f908(40022)));
+    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
+    logic([&] { 获得游戏币(connection, 100); });
+    database.resume();
+    got = answered();
+    ASSERT_TRUE(economy::等待交易完成(20s));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"FFF7 001B03=2000000000", "1FE5 携带游戏币与仓库币已达上限，存不下的部分留在摊位上",
+                                           "FFF7 panel", "5001 提款成功!", "C01B"}));
+  EXPECT_EQ(money(id(0)), 2'000'000'000);
+  EXPECT_EQ(cached(id(0), "角色").integer64("仓库币"), 2'000'000'000);
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE gid = " + std::to_string(id(0))),
+            (std::vector<std::vector<std::string>>{{"0", "90"}}))
+      << "140 collected, 50 fitted";
+  EXPECT_FALSE(cached(id(0), "角色").has("摊位待收"));
+
+  // With room again, a later collection takes what stayed.
+  character(id(0), R"("游戏币":0,"仓库币":0)");
+  EXPECT_EQ(send(f908(40022)), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "C01B"}));
+  EXPECT_EQ(money(id(0)), 90);
+  EXPECT_TRUE(rows().empty());
 }
 
 // A listing lists the copy its request made only while the slot still holds that very
