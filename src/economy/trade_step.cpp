@@ -89,6 +89,21 @@ bool 同内容(const core::JsonTable& 甲, const core::JsonTable& 乙) { return 
 
 std::int32_t 数量之(const core::JsonTable& 物品) { return std::max(1, 物品.integer("//0.203")); }
 
+// The slot's content is still the item the request named for it, the amount aside: a slot
+// emptied and filled again between the request and the take holds another item, whatever
+// its count.
+bool 仍是原物(const std::vector<std::pair<std::int32_t, core::JsonTable>>& 原物, std::int32_t 格,
+              core::JsonTable 现) {
+  for (const auto& [位, 物] : 原物) {
+    if (位 != 格) continue;
+    core::JsonTable 见 = 物;
+    见.set_int("//0.203", 0);
+    现.set_int("//0.203", 0);
+    return 同内容(见, 现);
+  }
+  return true;
+}
+
 // Currencies of a trade into the 角色 document, each held within 0..cap.
 void 加货币(core::JsonTable& 角色, const 交易物& 物, int 方向) {
   for (const auto& [字段, 数额] : 物.货币) {
@@ -587,6 +602,7 @@ bool 取出(const std::shared_ptr<进行>& 这) {
   for (const auto& [位, 数] : 这->请求.给出.格数量) {
     const core::JsonTable 现 = 格内容(背包, 位);
     if (现.empty() || 数 < 1 || 数量之(现) < 数 || 格.has(std::to_string(位))) return false;
+    if (!仍是原物(这->请求.格原物, 位, 现)) return false;
     core::JsonTable 后 = 现;
     if (数量之(现) == 数) {
       后 = core::JsonTable();

@@ -83,6 +83,10 @@ struct 交易请求 {
   net::ConnectionId 连接 = 0;
   std::int32_t 角色ID = 0;
   交易物 给出;
+  // The item each slot of 给出.格数量 held when the request was made: the take goes on
+  // only while the slot still holds that very item (its unique id 306 and its fields; the
+  // amount may have gone down), else nothing is taken, as from an empty slot.
+  std::vector<std::pair<std::int32_t, core::JsonTable>> 格原物;
   // Right before the take, with the character's documents as they are now: false refuses
   // (the check sends its own reply) and nothing is taken.
   std::function<bool()> 检查;
