@@ -132,13 +132,24 @@ struct ScriptCase {
   std::function<void(const 配置表& tasks, const 配置表& character, const std::vector<std::string>& got)> check;
 };
 
+// How many of the payloads begin with those bytes: "B0 55" is the round flag a battle's
+// start sends.
+std::ptrdiff_t count_starting(const std::vector<std::string>& got, std::string_view bytes) {
+  return std::ranges::count_if(got, [&](const std::string& p) { return p.starts_with(bytes); });
+}
+
 TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
+  // The one-step last stage of the dream ends at once and counts the stage.
+  const auto last_stage_over = [](const 配置表& t, const 配置表& d, const auto&) {
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(d.integer("八仙关卡"), 1);
+  };
   const ScriptCase cases[] = {
       {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
        [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.text("//飞升—引路人.寻路"), "昆仑云海(33,12)"); }},
       {16024, "【主线】选择力法", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
        [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
-         EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("B0 B8 00 0B"); }), 1);
+         EXPECT_EQ(count_starting(got, "B0 B8 00 0B"), 1);
          EXPECT_EQ(t.integer("//主线—拜入师门.进度"), 3);
        }},
       {888888, "提交1", R"({"【星神】星神试炼":{"名字":"【星神】星神试炼","进度":3}})", R"("等级":60,"星神战斗":3)",
@@ -153,10 +164,7 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
          EXPECT_EQ(d.integer("星神所属"), 10);
        }},
       {16364, "【八仙】八仙过海", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
-       [](const 配置表& t, const 配置表& d, const auto&) {
-         EXPECT_EQ(t.size(), 0u);
-         EXPECT_EQ(d.integer("八仙关卡"), 1);
-       }},
+       last_stage_over},
       {19005, "【副本】黑风洞", R"({"黑风洞":{"名字":"黑风洞","进度":1}})", R"("等级":60)",
        [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.integer("//黑风洞.进度"), 2); }},
       // The star trial: the offer sends the player to 太上老君; a won fight and a lost one
@@ -181,21 +189,18 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
          EXPECT_EQ(t.integer("//八仙梦境-张果老.对话"), 15861);
        }},
       {20185, "【八仙】龙女之事", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
-       [](const 配置表& t, const 配置表& d, const auto&) {
-         EXPECT_EQ(t.size(), 0u);
-         EXPECT_EQ(d.integer("八仙关卡"), 1);
-       }},
+       last_stage_over},
       // The two that end in a fight: the seven-kill section a won 七杀剑阵 opens, and the
       // visit to 太上老君 that starts the first star-god fight.
       {20063, "【七杀】七杀星君", "{}", R"("等级":60)",
        [](const 配置表&, const 配置表&, const std::vector<std::string>& got) {
-         EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("B0 55"); }), 1);
+         EXPECT_EQ(count_starting(got, "B0 55"), 1);
        }},
       {888888, "【星神】拜访太上老君", kTrialHeld, R"("等级":60)",
        [](const 配置表& t, const 配置表& d, const std::vector<std::string>& got) {
          EXPECT_EQ(d.integer("星神战斗"), 1);
          EXPECT_EQ(t.integer("//【星神】星神试炼.进度"), 3);
-         EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("B0 55"); }), 1);
+         EXPECT_EQ(count_starting(got, "B0 55"), 1);
        }},
   };
   for (const ScriptCase& c : cases) {
