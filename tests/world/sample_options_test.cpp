@@ -1,14 +1,13 @@
 // Every option the sample world offers leads somewhere, and everything its route names is
 // in the sample: read from the files alone, without a server. The options come from the
 // NPC dialogs of every map, the lines of every story file, the task files, and the task
-// records the quest code writes (its NPCs and places, from the Parts). A route that names
-// an NPC, a map, a story or a table row must find it in sample/.
+// records the quest code writes (their NPCs and the places their links name). A route
+// that names an NPC, a map, a story or a table row must find it in sample/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ struct Offer {
 };
 
 // A task record the quest code writes: its option at its NPC, who must stand at the place
-// of the record's walk-to link (x 0: the Part names the map alone).
+// of the record's walk-to link (x 0: the link names the map alone).
 struct QuestOffer {
   std::int32_t npc;
   const char* map;
@@ -108,8 +107,9 @@ const std::pair<std::int32_t, const char*> kDreamMaps[] = {
     {3002, "吐蕃境内"}, {25010, "云中道"}, {24002, "乡间小路"}, {27003, "东海深宫"},
 };
 
-// Stories the code opens by itself, whatever the dialogs offer: the star trial's, the
-// seven-kill section after a won 七杀剑阵, and what a lost star-god fight leads to.
+// Stories the code opens by itself, whatever the dialogs offer: the star trial's opening,
+// its compass hand-in, its won fight and its first fight. The battles whose end opens a
+// story are read from the settlement table below.
 const std::pair<std::int32_t, const char*> kCodeStories[] = {
     {888888, "【星神】星神试炼"}, {888888, "提交1"}, {888888, "1"}, {888888, "【星神】进战斗装逼"},
 };
