@@ -278,7 +278,8 @@ TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
                                    "[看来糊弄不过去啊/离开]") +
                             " " + text16("太乙真人") + " 01";
   for (const std::string& bag : {std::string("{}"), R"({"41":)" + items_test::stack_json("星神罗盘", 1, 1) + "}"}) {
-    Player p = stand(1000, 10, 20, bag);
+    // Beside 太上老君 (14887) at 大罗宫, where the trial's compass option is offered.
+    Player p = stand(28004, 14, 20, bag);
     const std::string before = bag_text(p);
     hold_compass_task(p);
     auto packets = ask(p, 0, "【星神】我已寻得罗盘");
