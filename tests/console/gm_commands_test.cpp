@@ -2,6 +2,7 @@
 // login-token tool (--permission 1000) and players logged in as 权限 0, all in the game,
 // against the test MariaDB and Memcached.
 #include "console/gm_fixture.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -93,6 +94,31 @@ TEST_F(GmCommands, NameQueryFindsStoredCharactersByPartOfTheirName) {
   for (const auto& c : cases) {
     EXPECT_EQ(fa07_entries(only_reply(gm, Request(0x1A06).text(c.search).bytes())), c.found) << c.search;
   }
+}
+
+// A GM session has one list query at a time: the lists it asks for while its name search
+// waits for the database are dropped without a reply; once the search has been answered
+// the next one is taken.
+TEST_F(GmCommands, AGmSessionHasOneListQueryAtATime) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  {
+    test_support::StalledGameDatabase stalled(*services_);
+    ASSERT_TRUE(stalled.ok());
+    // In one write, as a client that pipelines them: all arrive while the search waits.
+    字节集 burst;
+    for (const 字节集& asked : {Request(0x1A06).text("监" + tag_).bytes(), Request(0xD07A).bytes(),
+                               Request(0xD07C).bytes(), Request(0x1A06).text("监").bytes(),
+                               Request(0xD036).text(account(0)).text("").bytes()}) {
+      const 字节集 framed = ProtocolClient::frame(asked);
+      burst.insert(burst.end(), framed.begin(), framed.end());
+    }
+    ASSERT_TRUE(gm.client->send_raw(burst));
+    stalled.resume();
+    const std::vector<字节集> got = drain(gm);
+    ASSERT_EQ(net_test::commands_of(got), "FA07");
+    EXPECT_EQ(fa07_entries(got[0]), std::vector<Fa07Entry>{online_entry(gm)});
+  }
+  EXPECT_EQ(fa07_entries(only_reply(gm, Request(0xD07A).bytes())), std::vector<Fa07Entry>{online_entry(gm)});
 }
 
 TEST_F(GmCommands, AccountQueryListsTheAccountsCharactersOnlineOrNot) {
