@@ -4,6 +4,7 @@
 
 #include "character/document.h"
 #include "core/capacity.h"
+#include "core/executor.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/index_tables.h"
@@ -26,6 +27,7 @@ constexpr std::string_view kOnlineCounter = "在线";
 void 客户类::置下线步骤(下线步骤 步骤) { 下线步骤表() = std::move(步骤); }
 
 客户类& 客户表() {
+  core::check_logic_state("客户表");
   static auto* 实例 = new 客户类;
   return *实例;
 }

@@ -262,7 +262,9 @@ class 客户类 {
   std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
 };
 
-// The one instance, alive for the whole process; start-up calls 创建 on it.
+// The one instance, alive for the whole process; start-up calls 创建 on it. Reached off
+// the logic executor while it runs (or from worker work), it reports the breach
+// (core::check_logic_state).
 客户类& 客户表();
 
 // The buffer to every session on the map; map 0 holds the sessions that have logged in

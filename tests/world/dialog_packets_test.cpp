@@ -133,7 +133,8 @@ class DialogSends : public testing::Test {
 };
 
 TEST_F(DialogSends, MenuIsForm0ContentBeforeTitleClosing01) {
-  组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]");
+  // Sending a dialog records its options in the session: a logic task's work.
+  core::run_on_logic([&] { 组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]"); });
   EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 23 20 37 00 0D 90 38 00 00 17 A4 00 00 " + text16("金币[离开]") +
                         " " + text16("金币系统") + " 01");
   EXPECT_TRUE(client_->no_reply_within());
@@ -143,7 +144,7 @@ TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
   发送缓冲 batch;
   取文本提示(batch, "先到");
   const std::string tip = hex(batch.取内容());
-  组npc对话(connection_, "白帮忙", 16286, 6010, "帮忙[离开]", batch);
+  core::run_on_logic([&] { 组npc对话(connection_, "白帮忙", 16286, 6010, "帮忙[离开]", batch); });
   const std::string dialog = "4D 5A 00 00 00 00 00 00 00 21 20 37 00 00 3F 9E 00 00 17 7A 00 01 " +
                              text16("帮忙[离开]") + " " + text16("白帮忙") + " 01";
   EXPECT_EQ(next(), tip);
