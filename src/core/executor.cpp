@@ -284,6 +284,34 @@ bool run_on_logic(std::function<void()> task) {
   }
 }
 
+namespace {
+
+struct LogicSteps {
+  std::size_t count;
+  std::size_t next = 0;
+  std::function<void(std::size_t)> step;
+  std::function<void()> done;
+};
+
+void run_logic_step(const std::shared_ptr<LogicSteps>& steps) {
+  if (steps->next < steps->count) {
+    const std::size_t i = steps->next++;
+    run_task([&] { steps->step(i); });
+  }
+  if (steps->next < steps->count) {
+    post_logic([steps] { run_logic_step(steps); });
+  } else if (steps->done) {
+    run_task(steps->done);
+  }
+}
+
+}  // namespace
+
+void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, std::function<void()> done) {
+  auto steps = std::make_shared<LogicSteps>(LogicSteps{count, 0, std::move(step), std::move(done)});
+  post_logic([steps] { run_logic_step(steps); });
+}
+
 bool post_worker(std::function<void()> task) { return 线程池().投递任务(std::move(task)); }
 
 namespace {

@@ -14,6 +14,7 @@
 //   线程池().停止(0);  stop_executor();
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace core {
@@ -84,6 +85,14 @@ class WorkerScope {
 // Runs a task on the logic executor and waits until it has run; on the logic executor
 // itself it runs at once. False when the task was not run (executor stopped).
 bool run_on_logic(std::function<void()> task);
+
+// Runs step(0) to step(count - 1) on the logic executor, each in a task of its own that
+// is posted when the one before it has returned, then `done` (when set): a job of many
+// broadcasts (a wave of spawns, each shown to a map and announced to everyone) lets what
+// arrives meanwhile run between its steps instead of behind all of them. The first step
+// is posted, not run here. When the executor stops, the steps not yet run are dropped
+// with `done`.
+void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, std::function<void()> done = {});
 
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);

@@ -153,7 +153,8 @@ TEST_F(WorldEvents, MonsterButtonsSpawnAndClearTheWorld) {
     }
     const std::size_t before = monsters();
     click(window, "超级按钮10");
-    EXPECT_GT(monsters(), before) << "the star lords";
+    // Twelve of each kind, a logic task each: the wave ends before the next window's turn.
+    EXPECT_TRUE(test_support::eventually([&] { return monsters() == before + 24; })) << monsters() << " after " << before;
   }
   click(kEventsTwin, "超级按钮8");
   EXPECT_EQ(monsters(), 0u);
