@@ -34,6 +34,7 @@
 #include "items/item_packet.h"
 #include "items/transformation_cards.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "life/daily_reset.h"
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
@@ -177,7 +178,7 @@ class 会话续行 {
  public:
   explicit 会话续行(net::ConnectionId 连接) : 连接_(连接) {}
   ~会话续行() {
-    if (!交出_) net::resume_session(连接_);
+    if (!交出_) net::放开会话(连接_);
   }
   会话续行(const 会话续行&) = delete;
   会话续行& operator=(const 会话续行&) = delete;
@@ -398,7 +399,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   // packets (and its close) wait.
   账号记录 账号;
   客户表().取账号(连接, 账号);
-  net::hold_session(连接);
+  net::保持会话(连接);
   auto 请求 = std::make_shared<进入请求>();
   请求->连接 = 连接;
   请求->槽号 = 槽号;
