@@ -60,15 +60,7 @@ constexpr int kSlice = 500;
 constexpr int kFirstId = 1'800'000'000;
 constexpr std::size_t kMailKind = 6;  // "邮件" among the eight held documents
 
-角色文档 character(int id) {
-  角色文档 d;
-  d.set_int("ID", id);
-  d.set_text("名字", "补" + std::to_string(id));
-  d.set_int("等级", 20 + id % 120);
-  d.set_int("门派", id % 5 + 1);
-  for (int i = 0; i < 165; ++i) d.set_int("计数" + std::to_string(i), i * 37 + id % 13);
-  return d;
-}
+角色文档 character(int id) { return bench_support::played_character(id, "补", 165); }
 
 core::JsonTable bag(int id) {
   core::JsonTable b;

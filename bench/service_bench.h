@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "character/document.h"
 #include "core/capacity.h"
@@ -59,6 +60,18 @@ inline std::string monster_registry(int count, std::int32_t map) {
     registry.set_object(std::to_string(100000 + i), m);
   }
   return registry.dump();
+}
+
+// A character of a played size: its id, a name of the prefix and the id, a level and a
+// school spread over the ids, and as many counters beside them.
+inline 角色文档 played_character(int id, std::string_view name_prefix, int counters) {
+  角色文档 d;
+  d.set_int("ID", id);
+  d.set_text("名字", std::string(name_prefix) + std::to_string(id));
+  d.set_int("等级", 20 + id % 120);
+  d.set_int("门派", id % 5 + 1);
+  for (int i = 0; i < counters; ++i) d.set_int("计数" + std::to_string(i), i * 37 + id % 13);
+  return d;
 }
 
 // A piece of equipment of a played size for bag slot slot: twenty base fields and three

@@ -460,12 +460,14 @@
   // Shows a control's state on its elements.
   function fill(c, el, wrap) {
     wrap.hidden = c.visible === false;
+    wrap.title = c.hint || '';
     const disabled = c.enabled === false;
     switch (c.kind) {
       case 'edit':
       case 'memo':
         // Never overwrite what the operator is typing.
         if (document.activeElement !== el) el.value = c.text;
+        el.placeholder = c.hint || '';
         el.disabled = disabled;
         break;
       case 'button':

@@ -8,6 +8,7 @@
 #include "core/trace.h"
 #include "net/tips.h"
 #include "session/client_table.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -15,22 +16,25 @@ constexpr std::int32_t k最高对决值 = 5;
 constexpr const char* k胜利 = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
 constexpr const char* k战败 = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
 
-// The members present (not away) of a team as it is now.
-队伍记录 在场名单(std::int32_t 队伍索引) {
+// The members of the team now who fought for it, in team order, present or stepped away:
+// a member who flees steps away from its team, and a team that fled whole has lost, every
+// one of it.
+队伍记录 参战名单(std::int32_t 队伍索引, std::span<const std::int32_t> 参战ID) {
   队伍记录 全部;
   队伍表().取队伍_索引(队伍索引, 全部);
-  队伍记录 在场;
+  队伍记录 参战;
   for (const 队员记录& 员 : 全部.队员) {
-    if (员.暂离 == 0) 在场.队员.push_back(员);
+    if (std::find(参战ID.begin(), 参战ID.end(), 员.角色ID) != 参战ID.end()) 参战.队员.push_back(员);
   }
-  return 在场;
+  return 参战;
 }
 
 }  // namespace
 
-void 试道类::试道结算(net::ConnectionId 连接, std::int32_t 胜) {
+void 试道类::试道结算(std::int32_t 战斗索引, std::int32_t 阵营号, std::int32_t 胜,
+                    std::span<const std::int32_t> 参战ID) {
   TRACE_ROUTINE("试道类.试道结算");
-  auto 项 = 对决方_.find(连接);
+  auto 项 = 对决方_.find({战斗索引, 阵营号});
   if (项 == 对决方_.end()) return;
   const 对决方 方 = 项->second;
   对决方_.erase(项);
@@ -47,9 +51,11 @@ void 试道类::试道结算(net::ConnectionId 连接, std::int32_t 胜) {
   // is settled in its documents only.
   const bool 在表 = 本队仍在(键);
 
-  队伍记录 名单 = 在场名单(键);
-  net::ConnectionId 队长 = 取名单队长(名单);
-  if (队长 == 0) 队长 = 连接;
+  队伍记录 名单 = 参战名单(键, 参战ID);
+  // The team's leader now: the one who led into the fight may have fled or left.
+  net::ConnectionId 队长 = 队伍表().取队长客户(键);
+  if (队长 == 0 && !名单.队员.empty()) 队长 = 名单.队员.front().连接;
+  if (队长 == 0) return;
   角色文档 文档 = 取角色(客户表().取ID(队长));
   const std::int32_t 赛区等级 = 取试道赛区(文档.integer("等级"));
   赛区表* 表 = 在表 ? 赛区(赛区等级) : nullptr;
@@ -84,7 +90,7 @@ void 试道类::试道结算(net::ConnectionId 连接, std::int32_t 胜) {
     if (分 <= 0 && 在表) {
       const std::size_t 队数 = 表 != nullptr ? 表->待战表.数量() : 0;
       if (队数 == 3 || 队数 == 2) {
-        名单 = 在场名单(键);
+        名单 = 参战名单(键, 参战ID);
         if (队数 == 3) {
           获得勇者(名单);
         } else {

@@ -109,8 +109,8 @@ bool 试道类::本队仍在(std::int32_t 队伍索引) const {
   return 项 != 登记序号_.end() && 项->second == 队伍表().取创建序号(队伍索引);
 }
 
-试道类::对决方 试道类::取对决方(net::ConnectionId 连接) const {
-  auto 项 = 对决方_.find(连接);
+试道类::对决方 试道类::取对决方(std::int32_t 战斗索引, std::int32_t 阵营号) const {
+  auto 项 = 对决方_.find({战斗索引, 阵营号});
   return 项 == 对决方_.end() ? 对决方{} : 项->second;
 }
 
@@ -200,10 +200,9 @@ void 试道类::尝试进入战斗(std::int32_t 索引A, std::int32_t 索引B) {
       回到待战(索引B, B);
       return;
     }
-    // A leader crossed a ten since registration: each waits in its bracket now, and the
-    // first team's bracket is paired again at once.
-    回到待战(索引A, A);
-    回到待战(索引B, B);
+    // A leader crossed a ten since registration: no fight, and neither waits again (put
+    // back in the bracket of its leader now, a team alone there would be crowned in a
+    // bracket it never joined). The first team's bracket is paired again at once.
     随机分配对决(赛区A);
     return;
   }
@@ -236,8 +235,9 @@ bool 试道类::试道开始干仗(std::int32_t 索引A, const 队伍记录& A, 
   const net::ConnectionId 方A = A.队员.front().连接;
   const net::ConnectionId 方B = B.队员.front().连接;
   if (!战斗表().加入战斗(阵营A, 阵营B, 方A, 方B, "试道", 0)) return false;
-  对决方_[方A] = 对决方{索引A, 队伍表().取创建序号(索引A)};
-  对决方_[方B] = 对决方{索引B, 队伍表().取创建序号(索引B)};
+  const std::int32_t 战斗索引 = 战斗表().取索引(方A);
+  对决方_[{战斗索引, 1}] = 对决方{索引A, 队伍表().取创建序号(索引A)};
+  对决方_[{战斗索引, 2}] = 对决方{索引B, 队伍表().取创建序号(索引B)};
   群发_队伍(A, 包A);
   置队伍战斗状态(A.队员, 阵营A, false, 0, 0);
   群发_队伍(B, 包B);
@@ -272,7 +272,12 @@ void 试道类::结束试道_类(std::int32_t 赛区等级) {
   TRACE_ROUTINE("试道类.结束试道_类");
   赛区表* 表 = 赛区(赛区等级);
   if (表 == nullptr) return;
-  const std::vector<std::int32_t> 键 = 表->待战表.键表();
+  // A key the settlement or a put-back wrote under the bracket its leader stands in now
+  // is no team of this bracket: only a registered one is crowned here.
+  std::vector<std::int32_t> 键;
+  for (std::int32_t 项 : 表->待战表.键表()) {
+    if (表->参赛队伍表.有(项)) 键.push_back(项);
+  }
   if (键.size() == 1 && 本队仍在(键.front())) {
     队伍记录 队伍;
     队伍表().取队伍_索引(键.front(), 队伍);

@@ -21,7 +21,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "arena/ordered_table.h"
 #include "core/position.h"
@@ -45,7 +48,8 @@ class 试道类 {
     有序表 参赛队伍表;
     有序表 待战表;
   };
-  // The team of a side at the start of its fight.
+  // The team of a side at the start of its fight: a side is its team, whoever of it is
+  // left in the fight at the end.
   struct 对决方 {
     std::int32_t 队伍索引 = 0;
     std::uint64_t 序号 = 0;
@@ -61,7 +65,8 @@ class 试道类 {
   // holds one team or none.
   void 随机分配对决(std::int32_t 赛区等级);
   // A freshly paired couple: both still in the tournament and in one bracket fight; a
-  // team that has left is taken out and the other waits again.
+  // team that has left is taken out and the other waits again. A couple whose leaders now
+  // stand in two brackets does not fight and neither waits again: both keep 待战表 0.
   void 尝试进入战斗(std::int32_t 队伍A, std::int32_t 队伍B);
   // Builds both sides and registers the fight; false when it did not start.
   bool 试道开始干仗(std::int32_t 索引A, const 队伍记录& A, std::int32_t 索引B, const 队伍记录& B);
@@ -69,13 +74,14 @@ class 试道类 {
   // field: its flag is cleared, its leader leaves it (which dissolves it) and every
   // member goes to 5000 (95, 64).
   void 清出试道场(std::int32_t 队伍索引, std::int32_t 赛区等级);
-  // One side of a finished fight, by the connection that led it at the start: the
-  // team's score goes up (a win, at most 5) or down (a loss); at 0 the team takes its
-  // place and leaves; then a bracket down to one team ends, and every member present
-  // takes the leader's 对决值 with the outcome's text and the stage packet.
-  void 试道结算(net::ConnectionId 连接, std::int32_t 胜);
-  // Ends a bracket: a single team left is crowned and cleared out; the tables are
-  // emptied.
+  // One side (1 or 2) of a finished fight, settled once for the team that fought it:
+  // the team's score goes up (a win, at most 5) or down (a loss); at 0 the team takes its
+  // place and leaves; then a bracket down to one team ends, and every member who fought
+  // (参战ID, character ids), present or stepped away, takes the leader's 对决值 with the
+  // outcome's text and the stage packet.
+  void 试道结算(std::int32_t 战斗索引, std::int32_t 阵营号, std::int32_t 胜, std::span<const std::int32_t> 参战ID);
+  // Ends a bracket: the single team registered in it that is left waiting is crowned and
+  // cleared out; the tables are emptied.
   void 结束试道_类(std::int32_t 赛区等级);
   // The end of the tournament for a bracket: the first team of the highest score above 0
   // is crowned, every other one is cleared out.
@@ -86,9 +92,9 @@ class 试道类 {
   赛区表* 取赛区表(std::int32_t 等级) { return 赛区(等级); }
   // Whether the number is still held by the team registered under it.
   bool 本队仍在(std::int32_t 队伍索引) const;
-  // The team whose fight the side's connection leads, recorded at the fight's start; a
-  // team number 0 when none is.
-  对决方 取对决方(net::ConnectionId 连接) const;
+  // The team of a side of a tournament fight, recorded at the fight's start; a team
+  // number 0 when none is, or the side is settled.
+  对决方 取对决方(std::int32_t 战斗索引, std::int32_t 阵营号) const;
 
  private:
   赛区表* 赛区(std::int32_t 等级);
@@ -102,7 +108,8 @@ class 试道类 {
 
   std::array<赛区表, k试道赛区.size()> 赛区_;
   std::unordered_map<std::int32_t, std::uint64_t> 登记序号_;
-  std::unordered_map<net::ConnectionId, 对决方> 对决方_;
+  // By battle index and side.
+  std::map<std::pair<std::int32_t, std::int32_t>, 对决方> 对决方_;
 };
 
 // The one controller, alive for the whole process.

@@ -19,8 +19,7 @@ void 抹去角色(std::int32_t 角色ID) {
   // The account entered the character again before its save ended: that session goes
   // the same way first, so no session plays on keys that are about to vanish.
   if (const net::ConnectionId 又上线 = 客户表().ID取客户(角色ID); 又上线 != 0) {
-    客户表().客户下线(又上线);
-    存档结束后(角色ID, [角色ID] { 抹去角色(角色ID); });
+    客户表().踢出(又上线, [角色ID] { 存档结束后(角色ID, [角色ID] { 抹去角色(角色ID); }); });
     return;
   }
   丢弃角色存档(角色ID);
@@ -49,6 +48,5 @@ void 删除角色(net::ConnectionId 连接, std::int32_t 角色ID) {
   TRACE_ROUTINE("删除角色");
   // The record names the character the session played when it asked.
   if (角色ID == 0 || 客户表().取ID(连接) != 角色ID) return;
-  客户表().客户下线(连接);
-  存档结束后(角色ID, [角色ID] { 抹去角色(角色ID); });
+  客户表().踢出(连接, [角色ID] { 存档结束后(角色ID, [角色ID] { 抹去角色(角色ID); }); });
 }

@@ -13,16 +13,25 @@ std::string 好友键(std::int32_t 角色ID) { return std::to_string(角色ID) +
 }  // namespace
 
 void json映射好友(const 配置表& 条目, 好友记录& 记录) {
+  json映射好友_存储(条目, 记录);
+  校正好友在线(记录);
+}
+
+void json映射好友_存储(const 配置表& 条目, 好友记录& 记录) {
   记录.名称 = 条目.text("HY_mc");
   记录.ssid = 条目.integer("ssid");
   记录.fzid = 条目.integer("fzid");
   记录.门派 = 条目.text("HY_mp");
   记录.帮派 = 条目.text("HY_bp");
   记录.id = 条目.integer("HY_id");
-  记录.在线 = 客户表().ID取客户(记录.id) != 0 ? 条目.integer("HY_zx") : 0;
+  记录.在线 = 条目.integer("HY_zx");
   记录.外观 = 条目.integer("HY_wg");
   记录.等级 = 条目.integer("HY_dg");
   记录.友好度 = 条目.integer("HY_yhd");
+}
+
+void 校正好友在线(好友记录& 记录) {
+  if (客户表().ID取客户(记录.id) == 0) 记录.在线 = 0;
 }
 
 // The client reads the entry's keys in this order.

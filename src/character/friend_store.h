@@ -28,8 +28,13 @@ struct 好友记录 {
 using 好友文档 = 配置表;
 
 // Fills every field of the record from a stored entry; a missing key gives 0 or the
-// empty text. 在线 is the stored HY_zx only while the friend is in the game, else 0.
+// empty text. 在线 is the stored HY_zx only while the friend is in the game, else 0: it
+// asks the client table, so logic executor only.
 void json映射好友(const 配置表& 条目, 好友记录& 记录);
+// The same for a worker, with 在线 as stored; the logic executor settles it afterwards
+// (校正好友在线: 0 for a friend out of the game).
+void json映射好友_存储(const 配置表& 条目, 好友记录& 记录);
+void 校正好友在线(好友记录& 记录);
 
 class 好友类 {
  public:

@@ -31,9 +31,13 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   主人_ = 角色ID;
   读库失败_ = false;
   可写_ = false;
+  来自待写_ = false;
   if (角色ID <= 0) return false;
   // A mailbox whose write waits is newer than the row.
-  if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) return 可写_ = 文档_.parse(*留下的);
+  if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) {
+    来自待写_ = true;
+    return 可写_ = 文档_.parse(*留下的);
+  }
   core::DbResult 行 = 连接.run(core::GameSql::select_mail_store, {角色ID});
   if (!行.ok) {
     读库失败_ = true;
@@ -53,14 +57,18 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
 
 bool 邮件类::打开(std::int32_t 角色ID) {
   TRACE_ROUTINE("邮件类.打开");
+  if (角色ID <= 0) return 打开_读(角色ID, character::DocumentRead{});
+  return 打开_读(角色ID, 文档缓存().read_document(邮箱键(角色ID)));
+}
+
+bool 邮件类::打开_读(std::int32_t 角色ID, const character::DocumentRead& 读) {
   文档_ = 邮件文档();
   主人_ = 角色ID;
   读库失败_ = false;
   可写_ = false;
-  if (角色ID <= 0) return false;
-  character::DocumentRead 缓存 = 文档缓存().read_document(邮箱键(角色ID));
-  if (!缓存.document) return false;
-  文档_ = *缓存.document;
+  来自待写_ = false;
+  if (角色ID <= 0 || !读.document) return false;
+  文档_ = *读.document;
   return 可写_ = true;
 }
 
@@ -69,6 +77,7 @@ bool 邮件类::打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON) {
   主人_ = 角色ID;
   if (角色ID <= 0) return false;
   读库失败_ = false;
+  来自待写_ = false;
   return 可写_ = 文档_.parse(邮箱JSON);
 }
 
@@ -136,21 +145,30 @@ void 邮件类::取所有邮件(邮件文档& 输出) {
 
 bool 邮件类::保存() const {
   TRACE_ROUTINE("邮件类.保存");
-  if (!文档缓存().set_document(邮箱键(主人_), 文档_)) return false;
+  if (!写入缓存()) return false;
   // The mailbox of a character who is not in the game lives only in the cache from here on.
   记下离线缓存(主人_);
   return true;
 }
 
+bool 邮件类::写入缓存() const {
+  if (!可写_) {
+    输出系统日志("邮件未保存,邮箱未打开:" + std::to_string(主人_));
+    return false;
+  }
+  return 文档缓存().set_document(邮箱键(主人_), 文档_).stored();
+}
+
+bool 邮件类::交给存档() const { return 来自待写_ || 待写文本(主人_, kMailSuffix).has_value(); }
+
 bool 邮件类::保存_mysql(core::DbLease& 连接) {
   TRACE_ROUTINE("邮件类.保存_mysql");
-  if (读库失败_) {
+  if (!可写_) {
     输出系统日志("邮件未保存,读取曾失败:" + std::to_string(主人_));
     return false;
   }
+  if (交给存档()) return false;
   const std::string 文本 = 文档_.dump();
-  // The mailbox was read from a write that waits: it goes the same way, after it.
-  if (待写文本(主人_, kMailSuffix) && 交给待写(主人_, kMailSuffix, 文本)) return true;
   core::DbResult 结果 = 连接.run(core::GameSql::update_mail_store, {文本, 主人_});
   // No row changed: the row held this text already, or there is no row (a character
   // that never entered the game), which is made, or the mail would be stored nowhere.

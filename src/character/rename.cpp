@@ -129,7 +129,7 @@ void 完成改名(const 改名请求& 请求) {
   系统_喊话(喊话频道::公告,
            "中州真是人才辈出啊,玩家#Y" + 旧名 + "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + 请求.名字);
   // Every client learns the new name when the player enters again.
-  if (客户表().取ID(连接) == 请求.角色ID) 客户表().客户下线(连接);
+  if (客户表().取ID(连接) == 请求.角色ID) 客户表().踢出(连接);
 }
 
 }  // namespace

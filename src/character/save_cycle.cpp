@@ -198,6 +198,7 @@ bool 要读库(const 载入& 状态) {
 // loads: a row written meanwhile would be covered by the older copy the load stores.
 // Logic executor only.
 std::map<std::int32_t, int>& 载入中表() {
+  core::check_logic_state("载入中表");
   static std::map<std::int32_t, int> 表;
   return 表;
 }
@@ -215,6 +216,7 @@ struct 直写记录 {
   std::vector<std::function<void()>> 待载入;
 };
 std::map<std::int32_t, 直写记录>& 直写表() {
+  core::check_logic_state("直写表");
   static std::map<std::int32_t, 直写记录> 表;
   return 表;
 }
@@ -301,9 +303,10 @@ struct 待写项 {
 
 // The characters with a save queued or running, each with the save asked for meanwhile,
 // the writes waiting for their next try, the characters that left copies only in the
-// cache, and whether the periodic walk is still going. Logic executor only, except the
-// waiting texts (readers of documents on any thread look at them) and the count, which
-// mirrors the saves for 等待存档完成 on other threads.
+// cache, and whether the periodic walk is still going. Logic executor only (存档表),
+// except the waiting texts (readers of documents on any thread look at them), the count,
+// which mirrors the saves for 等待存档完成 on other threads, and the stop's flag: those
+// are reached through 共享存档表.
 struct 存档表类 {
   std::map<std::int32_t, std::optional<存档请求>> 进行中;
   // What waits for the end of a character's saves (存档结束后).
@@ -332,13 +335,18 @@ struct 存档表类 {
   }
 };
 
-存档表类& 存档表() {
+存档表类& 共享存档表() {
   static auto* 表 = new 存档表类;
   return *表;
 }
 
+存档表类& 存档表() {
+  core::check_logic_state("存档表");
+  return 共享存档表();
+}
+
 std::optional<std::string> 待写文本_(std::int32_t 角色ID, std::size_t 种类) {
-  auto& 表 = 存档表();
+  auto& 表 = 共享存档表();
   std::lock_guard 锁(表.待写锁);
   auto 项 = 表.待写.find(角色ID);
   if (项 == 表.待写.end()) return std::nullopt;
@@ -868,24 +876,39 @@ std::optional<std::string> 待写文本(std::int32_t 角色ID, std::string_view 
   return 待写文本_(角色ID, *种类);
 }
 
-bool 交给待写(std::int32_t 角色ID, std::string_view 后缀, std::string 文本) {
+namespace {
+
+// The text becomes the character's write that waits, in place of a kept one of its kind,
+// and a save is asked for; with 只在有时 only while a save runs or a write waits already.
+bool 待写交接(std::int32_t 角色ID, std::string_view 后缀, std::string 文本, bool 只在有时) {
   std::optional<std::size_t> 种类 = 种类of(后缀);
   if (!种类) return false;
   auto& 表 = 存档表();
+  const bool 下线 = 客户表().ID取客户(角色ID) == 0;
   {
     std::lock_guard 锁(表.待写锁);
     auto 项 = 表.待写.find(角色ID);
     if (项 == 表.待写.end()) {
-      if (!表.进行中.contains(角色ID)) return false;
+      if (只在有时 && !表.进行中.contains(角色ID)) return false;
       项 = 表.待写.try_emplace(角色ID).first;
-      项->second.请求.下线 = 客户表().ID取客户(角色ID) == 0;
+      项->second.请求.下线 = 下线;
     }
     项->second.文本[*种类] = 文本;
   }
   // A key still cached is what the next save reads, in place of the kept text.
   文档缓存().replace(键(角色ID, 后缀), 文本);
-  请求存档(角色ID, 存档请求{.坐标 = std::nullopt, .下线 = 客户表().ID取客户(角色ID) == 0});
+  请求存档(角色ID, 存档请求{.坐标 = std::nullopt, .下线 = 下线});
   return true;
+}
+
+}  // namespace
+
+bool 交给待写(std::int32_t 角色ID, std::string_view 后缀, std::string 文本) {
+  return 待写交接(角色ID, 后缀, std::move(文本), true);
+}
+
+void 留待写入(std::int32_t 角色ID, std::string_view 后缀, std::string 文本) {
+  待写交接(角色ID, 后缀, std::move(文本), false);
 }
 
 void 记下离线缓存(std::int32_t 角色ID) {
@@ -929,7 +952,8 @@ std::vector<std::int32_t> 未存档角色() {
 }
 
 void 重置存档状态() {
-  auto& 表 = 存档表();
+  // Tests call it from their own thread; it touches only what the lock guards.
+  auto& 表 = 共享存档表();
   表.停止中 = false;
   for (std::int32_t 角色ID : 文档缓存().held_characters()) 文档缓存().release(角色ID);
   std::lock_guard 锁(表.待写锁);
@@ -955,7 +979,7 @@ bool 全部存档并下线(std::chrono::milliseconds 限时) {
     return std::max(std::chrono::milliseconds(0),
                     std::chrono::duration_cast<std::chrono::milliseconds>(截止 - std::chrono::steady_clock::now()));
   };
-  存档表().停止中 = true;
+  共享存档表().停止中 = true;
   // Memcached first holds every change made so far: should the database not take the
   // saves, it keeps what they could not write. A cache that does not answer holds up the
   // saves only a few seconds.
@@ -982,7 +1006,7 @@ bool 全部存档并下线(std::chrono::milliseconds 限时) {
 
 bool 等待存档完成(std::chrono::milliseconds 限时) {
   if (core::on_logic_executor()) return false;
-  auto& 表 = 存档表();
+  auto& 表 = 共享存档表();
   std::unique_lock 锁(表.计数锁);
   return 表.计数变化.wait_for(锁, 限时, [&] { return 表.计数 == 0; });
 }

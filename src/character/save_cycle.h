@@ -113,11 +113,19 @@ std::optional<std::string> 待写文本(std::int32_t 角色ID, std::string_view 
 // For code that writes a document to its row because the cache does not hold it: while
 // the character has a save running or a write waiting, the text takes the place of the
 // kept one and a save is asked for, so no older text lands after it. False when neither
-// is the case: the caller writes the row itself.
+// is the case: the caller writes the row itself. Logic executor only: a worker that finds
+// a write waiting hands its text back to its reply step (留待写入 there).
 bool 交给待写(std::int32_t 角色ID, std::string_view 后缀, std::string 文本);
 
+// The text becomes the character's write that waits, whether a save runs or not (in place
+// of a kept text of that document), and a save is asked for, which writes it. For a reply
+// step whose worker read a document from a kept text and changed it: by now that write
+// may have ended, and the row is not the executor's to write. Logic executor only.
+void 留待写入(std::int32_t 角色ID, std::string_view 后缀, std::string 文本);
+
 // A store saved into the cache for a character that is not in the game leaves a copy
-// that only the cache holds: the next save job writes it and removes the keys.
+// that only the cache holds: the next save job writes it and removes the keys. Logic
+// executor only: a worker that saved such a store notes it in its reply step.
 void 记下离线缓存(std::int32_t 角色ID);
 
 // The characters whose documents have not all reached the database: a save running, a

@@ -5,8 +5,6 @@
 #include "character/computation.h"
 #include "character/misc_tip.h"
 #include "character/title_packet.h"
-#include "core/db_pool.h"
-#include "core/db_statements.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
@@ -21,7 +19,9 @@ void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::str
   所有称谓.root().as_object()[键] = 称号;
   文档.set_object("所有称谓", 所有称谓);
 
-  const net::ConnectionId 连接 = 客户表().ID取客户(名字取ID(文档.text("名字")));
+  // The owner by the id the document carries: the same character its name would find in
+  // table 角色, without a statement on the logic executor.
+  const net::ConnectionId 连接 = 客户表().ID取客户(文档.integer("ID"));
   if (连接 == 0) return;
   const std::string 提示 = "你获得了称号#Y" + std::string(称号);
   文本提示(连接, 提示);

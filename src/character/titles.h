@@ -10,8 +10,8 @@
 
 // Adds a title under a key, replacing the title the key held: callers pass a category
 // ("帮派") for titles that replace one another and the title itself for one that stands
-// alone. When the owner (found by its "名字") is online it gets the text tip and the misc
-// tip "你获得了称号#Y" + title. The caller stores the document (置角色) and recomputes the
+// alone. When the owner (found by the document's "ID") is online it gets the text tip and
+// the misc tip "你获得了称号#Y" + title. The caller stores the document (置角色) and recomputes the
 // title bonuses when it wants them.
 void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键);
 

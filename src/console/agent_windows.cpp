@@ -221,7 +221,9 @@ void 定义窗口() {
   m.define(系统("按钮3"), ControlKind::button, "代理连接管理");
   m.define(系统("按钮2"), ControlKind::button, "查询代理充值");
   m.define(系统("按钮1"), ControlKind::button, "查询代理注册");
+  // Read by nothing: the box only carries its hint.
   m.define(系统("编辑框3"), ControlKind::edit);
+  m.set_hint(系统("编辑框3"), "输入要查询代理的的邀请码");
   m.define(系统("代理列表"), ControlKind::combo);
   填代理列表(系统("代理列表"));
   m.define(系统("用户标签"), ControlKind::label, "当前登录用户：");

@@ -198,7 +198,7 @@ void 改值行(const 值行& 行) {
       [提示, 重算, 外观](发送缓冲& 缓冲, const 角色文档& 文档) {
         if (外观) return 取更新外观(缓冲, 文档);
         if (!重算) 取组合提示(缓冲, 提示);
-        快速_角色面板(缓冲, 文档, 客户表().ID取客户(文档.integer("ID")));
+        快速_角色面板(缓冲, 文档, 0);
       });
 }
 
@@ -207,7 +207,7 @@ void 改人物成员() {
   if (成员.empty() || 受保护(成员, false)) return;
   const std::int32_t 值 = 输入整数(模型().edit(属性窗("编辑框2")));
   修改([成员, 值](角色文档& 文档) { 文档.set_int(成员, 值); },
-       [](发送缓冲& 缓冲, const 角色文档& 文档) { 快速_角色面板(缓冲, 文档, 客户表().ID取客户(文档.integer("ID"))); });
+       [](发送缓冲& 缓冲, const 角色文档& 文档) { 快速_角色面板(缓冲, 文档, 0); });
 }
 
 // The pet store opens only for a character in the game: for any other nothing changes.

@@ -32,38 +32,74 @@ namespace {
   return 改动结果::成功;
 }
 
+// What a mail written on the worker pool leaves for its reply step on the logic
+// executor, which alone keeps the save cycle's books.
+struct 离线投递 {
+  改动结果 结果 = 改动结果::失败;
+  // Written into a mailbox the cache held: the copy is noted for the save job.
+  bool 缓存副本 = false;
+  // Read from a write that waits: the mailbox with the mail goes to that save instead.
+  std::optional<std::string> 交存档;
+};
+
 // On the worker pool: no game state, only the database and the cache. While the
 // character's documents are cached (logged out with the save still on its way) the cache
 // holds the mailbox and the save writes it; only once the keys are gone is the stored
-// mailbox the one to change.
-改动结果 投递离线邮件(std::int32_t 角色ID, std::string_view 标题, std::string_view 内容, std::string_view 附件,
+// mailbox the one to change. A mailbox that cannot be read, wherever it is, is left as it
+// is: the mail saved into an empty one would replace every mail it holds.
+离线投递 投递离线邮件(std::int32_t 角色ID, std::string_view 标题, std::string_view 内容, std::string_view 附件,
                  std::int32_t 天数) {
+  离线投递 投递;
   core::DbLease 库 = 游戏库连接池().acquire();
   const core::DbResult 角色行 = 库.run(core::GameSql::select_character_document, {角色ID});
-  if (!角色行.ok) return 改动结果::失败;
-  if (!角色行.has_row()) return 改动结果::没有角色;
+  if (!角色行.ok) return 投递;
+  if (!角色行.has_row()) {
+    投递.结果 = 改动结果::没有角色;
+    return 投递;
+  }
 
   邮件类 邮箱;
   邮件记录 邮件;
-  // A failed cache read is no absent key: the cache may hold the newer mailbox.
-  const core::CacheRead 缓存 = 文档缓存().read(std::to_string(角色ID) + "邮件");
-  if (缓存.failed()) return 改动结果::失败;
+  // One read decides: a key read twice may be gone the second time (the logout's save
+  // removing it), and a failed read is no absent key, the cache may hold the newer mailbox.
+  const character::DocumentRead 缓存 = 文档缓存().read_document(std::to_string(角色ID) + "邮件");
+  if (缓存.failed()) return 投递;
   if (缓存.found()) {
-    邮箱.打开(角色ID);
+    if (!邮箱.打开_读(角色ID, 缓存)) {
+      输出系统日志("邮件箱无法读取,未投递:" + std::to_string(角色ID));
+      return 投递;
+    }
     邮箱.快速添加邮件(附件, 天数, 邮件, 标题, 内容);
-    return 邮箱.保存() ? 改动结果::成功 : 改动结果::失败;
+    if (!邮箱.写入缓存()) return 投递;
+    投递.缓存副本 = true;
+    投递.结果 = 改动结果::成功;
+    return 投递;
   }
   // A character that has never entered the game has no row of stores yet.
   const core::DbResult 存储行 = 库.run(core::GameSql::select_store_row, {角色ID});
-  if (!存储行.ok) return 改动结果::失败;
-  if (!存储行.has_row() && !库.run(core::GameSql::insert_store_row, {角色ID}).ok) return 改动结果::失败;
+  if (!存储行.ok) return 投递;
+  if (!存储行.has_row() && !库.run(core::GameSql::insert_store_row, {角色ID}).ok) return 投递;
   // A stored mailbox that does not parse is left as it is, not replaced by the new mail.
   if (!邮箱.打开_离线(角色ID, 库) && !邮箱.可写()) {
     输出系统日志("邮件箱无法读取,未投递:" + std::to_string(角色ID));
-    return 改动结果::失败;
+    return 投递;
   }
   邮箱.快速添加邮件(附件, 天数, 邮件, 标题, 内容);
-  return 邮箱.保存_mysql(库) ? 改动结果::成功 : 改动结果::失败;
+  if (邮箱.交给存档()) {
+    投递.交存档 = 邮箱.文本();
+    投递.结果 = 改动结果::成功;
+    return 投递;
+  }
+  if (邮箱.保存_mysql(库)) 投递.结果 = 改动结果::成功;
+  return 投递;
+}
+
+// The reply step of 投递离线邮件, on the logic executor, before the loads that waited for
+// the write start: they read what it leaves.
+改动结果 记下离线投递(std::int32_t 角色ID, 离线投递& 投递) {
+  if (投递.缓存副本) 记下离线缓存(角色ID);
+  if (投递.交存档) 留待写入(角色ID, "邮件", std::move(*投递.交存档));
+  return 投递.结果;
 }
 
 // The same for the character document: the cache entry while there is one, else the row.
@@ -88,15 +124,17 @@ namespace {
 }
 
 // Runs a write to a character out of the game on the worker pool, with the character's
-// loads kept off its rows meanwhile.
+// loads kept off its rows meanwhile. 记账, on the logic executor, turns what the write
+// left into its result before those loads may start.
 void 直写(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<改动结果()> 写,
-        std::function<void(改动结果)> 完成) {
+        std::function<void(改动结果)> 完成, std::function<改动结果(改动结果)> 记账 = {}) {
   if (载入进行中(角色ID)) return 完成(改动结果::失败);
   开始直写(角色ID);
   auto 结果 = std::make_shared<改动结果>(改动结果::失败);
   net::读库后回复(
       请求者, [写 = std::move(写), 结果] { *结果 = 写(); },
-      [角色ID, 结果, 完成 = std::move(完成)] {
+      [角色ID, 结果, 记账 = std::move(记账), 完成 = std::move(完成)] {
+        if (记账) *结果 = 记账(*结果);
         结束直写(角色ID);
         完成(*结果);
       });
@@ -112,6 +150,7 @@ struct 多人投递 {
   std::int32_t 送达 = 0;
   std::vector<std::int32_t> 稍后;
   std::vector<std::int32_t> 直写们;
+  std::vector<离线投递> 离线们;  // what each of 直写们 left, in its order
 };
 
 // Characters looked at per logic task. A mail into a held mailbox costs some 15-50 µs
@@ -143,20 +182,24 @@ void 投递一批(std::shared_ptr<多人投递> 投递) {
     core::post_logic([投递 = std::move(投递)]() mutable { 投递一批(std::move(投递)); });
     return;
   }
-  auto 离线送达 = std::make_shared<std::int32_t>(0);
   core::post_worker_then_logic(
-      [投递, 离线送达] {
+      [投递] {
         for (const std::int32_t 角色ID : 投递->直写们) {
-          if (投递离线邮件(角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数) == 改动结果::成功) {
-            ++*离线送达;
+          投递->离线们.push_back(投递离线邮件(角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数));
+        }
+      },
+      [投递] {
+        std::int32_t 离线送达 = 0;
+        for (std::size_t i = 0; i < 投递->直写们.size(); ++i) {
+          const std::int32_t 角色ID = 投递->直写们[i];
+          if (i < 投递->离线们.size() && 记下离线投递(角色ID, 投递->离线们[i]) == 改动结果::成功) {
+            ++离线送达;
           } else {
             输出系统日志("邮件未投递:" + std::to_string(角色ID));
           }
         }
-      },
-      [投递, 离线送达] {
         for (const std::int32_t 角色ID : 投递->直写们) 结束直写(角色ID);
-        投递->完成(投递->送达 + *离线送达, std::move(投递->稍后));
+        投递->完成(投递->送达 + 离线送达, std::move(投递->稍后));
       });
 }
 
@@ -170,12 +213,14 @@ void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
   if (const net::ConnectionId 目标 = 客户表().ID取客户(角色ID); 目标 != 0) {
     return 完成(投递在线邮件(目标, 角色ID, 标题, 内容, 附件, 天数));
   }
+  auto 留下 = std::make_shared<离线投递>();
   直写(
       请求者, 角色ID,
-      [角色ID, 标题 = std::move(标题), 内容 = std::move(内容), 附件 = std::move(附件), 天数] {
-        return 投递离线邮件(角色ID, 标题, 内容, 附件, 天数);
+      [角色ID, 标题 = std::move(标题), 内容 = std::move(内容), 附件 = std::move(附件), 天数, 留下] {
+        *留下 = 投递离线邮件(角色ID, 标题, 内容, 附件, 天数);
+        return 留下->结果;
       },
-      std::move(完成));
+      std::move(完成), [角色ID, 留下](改动结果) { return 记下离线投递(角色ID, *留下); });
 }
 
 void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 标题, std::string 内容, std::string 附件,

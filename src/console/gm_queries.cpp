@@ -1,15 +1,19 @@
 #include "console/gm_queries.h"
 
-#include <functional>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "character/document.h"
 #include "console/gm_request.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
+#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
@@ -39,32 +43,96 @@ std::string 包含模式(std::string_view 文本) {
   return 模式;
 }
 
-// The entry of a character in the game, from its session and its cached document.
+// The entry of a character in the game, from its session and its held document, read in
+// place: a list of everyone online copies no document.
 字节集 在线条目(std::int32_t 角色ID, net::ConnectionId 目标) {
   账号记录 账号;
   客户表().取账号(目标, 账号);
-  const 角色文档 文档 = 取角色(角色ID);
-  return FA07条目(k在线线路, 账号.账号, 文档.text("名字"), 角色ID, 文档.integer("等级"), 文档.integer("门派"),
+  const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);
+  return FA07条目(k在线线路, 账号.账号, 文档->text("名字"), 角色ID, 文档->integer("等级"), 文档->integer("门派"),
                 net::source_address(目标));
 }
 
-// D07A and D07C: the characters of the ID index that pass the filter.
-template <class 过滤>
-void 回复在线名单(net::ConnectionId 连接, 过滤 取) {
-  GM名单 名单(0xFA07, true);
-  for (const auto& [角色ID, 目标] : 客户表().取ID表()) {
-    if (目标 == 0 || !取(目标)) continue;
-    if (!名单.加入(在线条目(角色ID, 目标))) break;
-  }
-  服务_Send(连接, 名单.取封包());
+// One list query at a time per GM session: one that comes while the session's last is
+// still being built (its groups on the logic executor, or its statements on a worker) is
+// dropped without a reply. A burst of them otherwise had the executor build a whole list
+// for each, every other player's request waiting behind them. The query holds its mark
+// until its last piece of work has gone, whichever thread lets it go.
+using 名单占用 = std::shared_ptr<const int>;
+
+std::unordered_map<net::ConnectionId, std::weak_ptr<const int>>& 名单表() {
+  static std::unordered_map<net::ConnectionId, std::weak_ptr<const int>> 表;
+  return 表;
 }
+
+// The session's mark for a new query; null while its last one runs.
+名单占用 占用名单(net::ConnectionId 连接) {
+  auto& 表 = 名单表();
+  if (const auto 项 = 表.find(连接); 项 != 表.end() && !项->second.expired()) return nullptr;
+  std::erase_if(表, [](const auto& 项) { return 项.second.expired(); });
+  auto 占用 = std::make_shared<const int>(0);
+  表[连接] = 占用;
+  return 占用;
+}
+
+// As the daily reset: the packets that arrive while a list of 2000 is built wait for one
+// group at most.
+constexpr std::size_t k名单每批人数 = 256;
+
+struct 在线名单进度 {
+  net::ConnectionId 连接 = 0;
+  std::optional<std::int32_t> 地图;  // D07C: only the characters standing on it
+  std::vector<std::pair<std::int32_t, net::ConnectionId>> 在线;  // the ID index when asked
+  std::size_t 下一位 = 0;
+  GM名单 名单{0xFA07, true};
+  名单占用 占用;
+};
+
+// One group of the list, then the next as a task of its own; the reply when the list is
+// whole or full. A character that left meanwhile is not listed.
+void 续建在线名单(const std::shared_ptr<在线名单进度>& 进度) {
+  const std::size_t 止 = std::min(进度->下一位 + k名单每批人数, 进度->在线.size());
+  bool 已满 = false;
+  for (std::size_t i = 进度->下一位; i < 止 && !已满; ++i) {
+    const auto [角色ID, 目标] = 进度->在线[i];
+    if (客户表().取ID(目标) != 角色ID) continue;
+    if (进度->地图 && 客户表().取坐标(目标).地图 != *进度->地图) continue;
+    已满 = !进度->名单.加入(在线条目(角色ID, 目标));
+  }
+  进度->下一位 = 止;
+  if (!已满 && 止 < 进度->在线.size() && core::post_logic([进度] { 续建在线名单(进度); })) return;
+  服务_Send(进度->连接, 进度->名单.取封包());
+}
+
+// D07A and D07C: the characters of the ID index (on the map, when given).
+void 回复在线名单(net::ConnectionId 连接, std::optional<std::int32_t> 地图) {
+  名单占用 占用 = 占用名单(连接);
+  if (!占用) return;
+  auto 进度 = std::make_shared<在线名单进度>();
+  进度->连接 = 连接;
+  进度->地图 = 地图;
+  进度->占用 = std::move(占用);
+  const 客户类::ID表类& 表 = 客户表().ID表();
+  进度->在线.reserve(表.size());
+  for (const auto& [角色ID, 目标] : 表) {
+    if (目标 != 0) 进度->在线.emplace_back(角色ID, 目标);
+  }
+  续建在线名单(进度);
+}
+
+// The smallest FA07 entry, 21 bytes: an offline character's empty line and account, a name
+// of one letter, an id of one digit, level, school, the empty mac and "玩家不在线" (an
+// online one's "1线" and shortest address take as much). The search never reads more
+// rows than a reply of such entries could carry.
+constexpr std::size_t k最小条目字节 = 1 + 1 + 2 + 2 + 2 + 1 + 1 + 11;
+constexpr std::int32_t k名字查询上限 = (65535 - 7) / k最小条目字节;
 
 }  // namespace
 
 void GM_查询在线(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("GM_查询在线");
   GM审计(连接, 0xD07A, "GM_查询在线", {});
-  回复在线名单(连接, [](net::ConnectionId) { return true; });
+  回复在线名单(连接, std::nullopt);
 }
 
 void GM_地图查询(net::ConnectionId 连接, 封包读取类&) {
@@ -73,7 +141,7 @@ void GM_地图查询(net::ConnectionId 连接, 封包读取类&) {
   坐标记录 自己;
   状态记录 状态;
   客户表().取坐标_ID_状态(连接, 自己, 状态);
-  回复在线名单(连接, [地图 = 自己.地图](net::ConnectionId 目标) { return 客户表().取坐标(目标).地图 == 地图; });
+  回复在线名单(连接, 自己.地图);
 }
 
 void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -84,19 +152,25 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
     服务_Send(连接, GM名单(0xFA07, true).取封包());
     return;
   }
-  // The search reads every name: it runs on a worker, and only the lookups of the
-  // sessions come back to the logic executor.
+  名单占用 占用 = 占用名单(连接);
+  if (!占用) return;
+  // The search reads every name: it runs on a worker, takes of each character only the
+  // fields the entry shows, and only the lookups of the sessions come back to the logic
+  // executor.
   struct 查询 {
     std::string 模式;
     core::DbResult 角色们;
     std::vector<std::string> 账号们;  // per row of 角色们
+    名单占用 占用;
   };
   auto 状态 = std::make_shared<查询>();
   状态->模式 = 包含模式(文本);
+  状态->占用 = std::move(占用);
   net::读库后回复(
       连接,
       [状态] {
-        状态->角色们 = 游戏库连接池().run(core::GameSql::select_characters_by_name_pattern, {状态->模式});
+        状态->角色们 = 游戏库连接池().run(core::GameSql::select_characters_by_name_pattern,
+                                         {状态->模式, k名字查询上限});
         if (!状态->角色们.ok) return;
         core::DbLease 账号库 = 账号库连接池().acquire();
         std::map<std::string, std::string> 账号表;  // sid -> account, one query per account
@@ -119,11 +193,12 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
         GM名单 名单(0xFA07, true);
         for (std::size_t 行 = 0; 行 < 角色们.rows.size(); ++行) {
           const std::int32_t 角色ID = core::text_to_int32(角色们.text(行, "id"));
-          const 角色文档 文档 = 角色文档::from_text(角色们.text(行, "角色"));
           const net::ConnectionId 目标 = 客户表().ID取客户(角色ID);
           const bool 在线 = 目标 != 0;
-          字节集 条目 = FA07条目(在线 ? k在线线路 : "", 状态->账号们[行], 文档.text("名字"), 角色ID, 文档.integer("等级"),
-                                文档.integer("门派"), 在线 ? net::source_address(目标) : std::string(k不在线));
+          字节集 条目 = FA07条目(在线 ? k在线线路 : "", 状态->账号们[行], 角色们.text(行, "名字"), 角色ID,
+                                core::text_to_int32(角色们.text(行, "等级")),
+                                core::text_to_int32(角色们.text(行, "门派")),
+                                在线 ? net::source_address(目标) : std::string(k不在线));
           if (!名单.加入(条目)) break;
         }
         服务_Send(连接, 名单.取封包());
@@ -135,13 +210,17 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 账号 = 读取.读文本();
   读取.读文本();  // not used
   GM审计(连接, 0xD036, "GM_账号查询", {账号});
+  名单占用 占用 = 占用名单(连接);
+  if (!占用) return;
   struct 查询 {
     std::string 账号;
     bool ok = false;
     core::DbResult 角色们;
+    名单占用 占用;
   };
   auto 状态 = std::make_shared<查询>();
   状态->账号 = 账号;
+  状态->占用 = std::move(占用);
   net::读库后回复(
       连接,
       [状态] {

@@ -1,6 +1,11 @@
 // The GM queries: who is online, on the sender's map, by part of a name, and by account.
 // Each answers the sender with one list (FA07 or FA2B, console/gm_request.h) and changes
 // nothing. The characters' machine addresses are not listed.
+//
+// A GM session has one list query at a time: one that comes while its last is still being
+// built is dropped without a reply. The online lists are built from the client table and
+// the held documents read in place, a group of characters per logic task; the name search
+// reads only the fields an entry shows, no more rows than a reply can hold.
 #pragma once
 
 #include "net/connection_id.h"

@@ -59,8 +59,11 @@ void 写状态行(std::string_view 窗口);
 // Pool job 10000005, every 4000 ms: the status line of the monitor window.
 void _系统状态_周期事件();
 // Fills the online list of 在线监控 with one row per character in the game. Also the
-// refresh of 在线监控 itself.
+// refresh of 在线监控 itself. The list fills a group of characters per logic task; 完成
+// (when given) runs on the logic executor once it is whole, or once a later refresh has
+// taken the list over.
 void 刷新角色();
+void 刷新角色后(std::function<void()> 完成);
 
 // The window's handlers, named after their control and event (another window may have
 // controls of the same names). All on the logic executor.

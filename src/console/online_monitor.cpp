@@ -125,10 +125,11 @@ void 创建在线监控窗口() {
 
 }  // namespace console
 
+// The reply of the click waits for the last group of the list.
 void 在线监控::_按钮1_被单击() {
   TRACE_ROUTINE("_按钮1_被单击");
   console::写状态行(console::k在线监控窗口);
-  刷新角色();
+  刷新角色后(console::keep_reply_until([] {}));
 }
 
 void 在线监控::_复制名字_被选择() {

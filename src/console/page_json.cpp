@@ -58,6 +58,7 @@ json::object control_json(const core::ControlState& c) {
     o["page"] = c.page;
   }
   o["text"] = text_value(c.text);
+  if (!c.hint.empty()) o["hint"] = text_value(c.hint);
   if (c.kind == ControlKind::check || c.kind == ControlKind::radio) o["checked"] = c.checked;
   if (!c.enabled) o["enabled"] = false;
   if (!c.visible) o["visible"] = false;

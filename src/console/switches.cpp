@@ -41,6 +41,9 @@ const 开关 k口令{"超级按钮2", "口令开关", &口令开关, "//gs.口�
 const 开关 k交易{"超级按钮3", "禁止交易", &交易开关, "//gs.交易", false, false};
 const 开关 k付费{"超级按钮4", "付费说话", &付费说话, "//gs.付费", true, false};
 
+// The hover hint of the reset button on both windows.
+constexpr std::string_view k重置任务提示 = "重置所有在线玩家任务";
+
 constexpr std::string_view k维护按钮 = "超级按钮6";
 constexpr std::string_view k维护中 = "维护中..";
 constexpr std::string_view k维护 = "维护";
@@ -113,6 +116,7 @@ void 绑定启动窗口开关() {
   定义开关(窗, "开关区", 0, k维护);
   m.define("超级按钮7", ControlKind::button, "刷新配置", "开关区");
   m.define("超级按钮12", ControlKind::button, "重置任务", "开关区");
+  m.set_hint("超级按钮12", k重置任务提示);
   m.define("超级按钮11", ControlKind::button, "更新data", "右侧配置区");
   m.define("超级按钮8", ControlKind::button, "更新地图", "右侧配置区");
   单击(窗, "超级按钮1", 启动窗口::_超级按钮1_被单击);
@@ -134,6 +138,7 @@ void 绑定配置窗口开关() {
   m.define(配置窗口控件("超级按钮7"), ControlKind::button, "刷新配置", "选择夹1", 0);
   m.define(配置窗口控件("超级按钮11"), ControlKind::button, "更新地图", "选择夹1", 0);
   m.define(配置窗口控件("超级按钮12"), ControlKind::button, "重置任务", "选择夹1", 0);
+  m.set_hint(配置窗口控件("超级按钮12"), k重置任务提示);
   单击(窗, "超级按钮1", json配置窗口::_超级按钮1_被单击);
   单击(窗, "超级按钮2", json配置窗口::_超级按钮2_被单击);
   单击(窗, "超级按钮3", json配置窗口::_超级按钮3_被单击);

@@ -64,7 +64,12 @@ constexpr auto kIdleTime = 60s;
 // handler waits for, which windows.h bounds at kReplySeconds).
 constexpr auto kReplyTime = 30s;
 static_assert(std::chrono::seconds(kReplySeconds) < kReplyTime);
+// Connections that have shown the token: only the operator's own pages and requests.
 constexpr std::size_t kMaxConnections = 64;
+// Connections that have not shown it yet (a request on its way, or a stranger). A new one
+// beyond these closes the oldest: anybody on the machine can open sockets, and were they
+// to wait their turn the operator's own connection would wait behind them.
+constexpr std::size_t kMaxStrangers = 16;
 constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 constexpr std::size_t kPageMessageMax = 4 * 1024;
 // Lines of each channel a page gets when it connects, and at most per message after.
@@ -96,6 +101,37 @@ struct Page {
   asio::steady_timer wake;
   std::vector<Effect> effects;
   bool closed = false;
+};
+
+// A connection that has not shown the token yet, as the list of them holds it.
+struct Stranger {
+  beast::tcp_stream* stream = nullptr;
+  bool listed = false;
+  std::list<Stranger*>::iterator at{};
+};
+
+// The connections that have not shown the token yet, oldest first.
+class Strangers {
+ public:
+  // Lists the connection; when the list is full, the oldest is closed to make room.
+  void add(Stranger& s) {
+    if (list_.size() >= kMaxStrangers) {
+      Stranger* oldest = list_.front();
+      remove(*oldest);
+      beast::error_code ec;
+      oldest->stream->socket().close(ec);
+    }
+    s.at = list_.insert(list_.end(), &s);
+    s.listed = true;
+  }
+  void remove(Stranger& s) {
+    if (!s.listed) return;
+    list_.erase(s.at);
+    s.listed = false;
+  }
+
+ private:
+  std::list<Stranger*> list_;
 };
 
 // A request that waits for its handler on the logic executor.
@@ -248,8 +284,11 @@ struct WebServer::Impl {
   std::atomic<bool> push_asked{false};
   std::shared_ptr<Hub> hub = std::make_shared<Hub>();
   std::list<std::weak_ptr<Page>> pages;
-  // Shared with the connections' frames, which may outlive the other members at the end.
+  // Connections that have shown the token. Shared with the connections' frames, which may
+  // outlive the other members at the end.
   std::shared_ptr<std::size_t> connections = std::make_shared<std::size_t>(0);
+  // Those that have not, shared with their frames likewise.
+  std::shared_ptr<Strangers> strangers = std::make_shared<Strangers>();
   std::thread thread;
   std::string address;
   std::uint16_t port = 0;
@@ -312,7 +351,6 @@ asio::awaitable<void> WebServer::Impl::accept_loop() {
       co_await pause.async_wait(use_tuple);
       continue;
     }
-    if (*connections >= kMaxConnections) continue;  // the socket closes here
     asio::co_spawn(io, serve(std::move(socket)), asio::detached);
   }
 }
@@ -336,19 +374,43 @@ asio::awaitable<void> WebServer::Impl::refuse(beast::tcp_stream& stream, beast::
 }
 
 asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
-  struct Slot {
-    explicit Slot(std::shared_ptr<std::size_t> count) : count(std::move(count)) { ++*this->count; }
-    ~Slot() { --*count; }
+  // A stranger until its first request shows the token; then one of the operator's
+  // connections, counted against kMaxConnections until it ends.
+  struct Standing {
+    Standing(std::shared_ptr<Strangers> strangers, std::shared_ptr<std::size_t> count, beast::tcp_stream& stream)
+        : strangers(std::move(strangers)), count(std::move(count)) {
+      stranger.stream = &stream;
+      this->strangers->add(stranger);
+    }
+    ~Standing() {
+      strangers->remove(stranger);
+      if (known) --*count;
+    }
+    // False when the operator's connections are all taken.
+    bool show_token() {
+      if (known) return true;
+      if (*count >= kMaxConnections) return false;
+      strangers->remove(stranger);
+      ++*count;
+      known = true;
+      return true;
+    }
+    std::shared_ptr<Strangers> strangers;
     std::shared_ptr<std::size_t> count;
-  } slot(connections);
+    Stranger stranger;
+    bool known = false;
+  };
 
   beast::tcp_stream stream(std::move(socket));
+  Standing standing(strangers, connections, stream);
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kBodyLimit);
-    stream.expires_after(kIdleTime);
+    // A stranger's request line and headers come at once or not at all; the operator's
+    // own connection may wait for its next request.
+    stream.expires_after(standing.known ? std::chrono::steady_clock::duration(kIdleTime) : options.head_time);
     auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, use_tuple);
     if (ec) {
       // A request that is not HTTP, or whose head is too long, gets its 400; a peer that
@@ -366,6 +428,11 @@ asio::awaitable<void> WebServer::Impl::serve(tcp::socket socket) {
       co_await refuse(stream, buffer, error_response(head.version(), http::status::unauthorized, "需要令牌"));
       co_return;
     }
+    if (!standing.show_token()) {
+      co_await refuse(stream, buffer, error_response(head.version(), http::status::service_unavailable, "连接过多"));
+      co_return;
+    }
+    stream.expires_after(kIdleTime);
     if (parser.content_length() && *parser.content_length() > kBodyLimit) {
       co_await refuse(stream, buffer, error_response(head.version(), http::status::bad_request, "请求过大"));
       co_return;

@@ -7,6 +7,11 @@
 // cross-origin access is granted. Requests are size-limited; a request that cannot be
 // read or applied gets 400 and changes nothing.
 //
+// Nobody without the token can lock the operator out: a connection gets a few seconds for
+// its first request line and headers, and those that have not shown the token yet are
+// held apart, a few of them at most (a new one closes the oldest), from the connections
+// that have.
+//
 //   GET  /c/<token>/            the page; other files of console/ by name
 //   GET  /c/<token>/api/state   every window and control, the job list
 //   POST /c/<token>/api/event   {window, control, event, value} -> effects and changes
@@ -17,6 +22,7 @@
 // (console/windows.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +33,9 @@ struct WebOptions {
   std::uint16_t port = 0;  // 0: any free port
   std::string token;
   std::string document_root;  // the folder of the page's files
+  // How long a connection that has not shown the token may take over its request line and
+  // headers.
+  std::chrono::milliseconds head_time = std::chrono::seconds(5);
 };
 
 class WebServer {

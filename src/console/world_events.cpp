@@ -26,6 +26,10 @@ constexpr std::int32_t k上古万年最低等级 = 70;
 constexpr std::int32_t k上古万年最高等级 = 139;
 constexpr std::int32_t k烟花周期毫秒 = 1000;
 
+// Hover hints of the twin buttons; the backslashes are the operators' own separators.
+constexpr std::string_view k刷新怪物提示 = "刷新超级\\上古\\万年";
+constexpr std::string_view k公告提示 = "游戏公告";
+
 constexpr std::string_view k渡劫说明 =
     "渡劫系统开发中\r\n设置1：4-6个渡劫任务需要挑战怪物\r\n设置2：任务开启条件自定义，挑战怪物所需转生等级自定义\r\n"
     "设置3：奖励十万年，五十万年，百万年，千万年系列属性称谓，可自定义属性,名称";
@@ -89,8 +93,11 @@ void 绑定启动窗口事件() {
   const std::string_view 窗 = core::kMainWindow;
   m.define("事件区", ControlKind::group, "世界事件");
   m.define("超级按钮9", ControlKind::button, "刷新怪物", "事件区");
+  m.set_hint("超级按钮9", k刷新怪物提示);
   m.define("超级按钮10", ControlKind::button, "刷新双星", "事件区");
+  m.set_hint("超级按钮10", "刷新天地星");
   m.define("超级按钮5", ControlKind::button, "公告", "事件区");
+  m.set_hint("超级按钮5", k公告提示);
   // Without caption, beside the fireworks boxes it serves.
   m.define("按钮5", ControlKind::button, "", "高级配置区");
   事件单击(窗, "超级按钮9", 启动窗口::_超级按钮9_被单击);
@@ -109,10 +116,12 @@ void 绑定配置窗口事件() {
   m.define(配置窗口控件("按钮68"), ControlKind::button, "开启DIY定制boss刷新", "选择夹1", 0);
   m.define(配置窗口控件("按钮69"), ControlKind::button, "关闭DIY定制boss刷新", "选择夹1", 0);
   m.define(配置窗口控件("超级按钮9"), ControlKind::button, "刷新怪物", "选择夹1", 0);
+  m.set_hint(配置窗口控件("超级按钮9"), k刷新怪物提示);
   m.define(配置窗口控件("超级按钮10"), ControlKind::button, "刷新双星", "选择夹1", 0);
   m.define(配置窗口控件("超级按钮8"), ControlKind::button, "清空怪物", "选择夹1", 0);
   m.define(配置窗口控件("编辑框6"), ControlKind::edit, "", "选择夹1", 0);
   m.define(配置窗口控件("超级按钮5"), ControlKind::button, "发送公告", "选择夹1", 0);
+  m.set_hint(配置窗口控件("超级按钮5"), k公告提示);
   m.define(配置窗口控件("按钮59"), ControlKind::button, "渡劫系统", "选择夹1", 0);
   事件单击(窗, "按钮68", json配置窗口::_按钮68_被单击);
   事件单击(窗, "按钮69", json配置窗口::_按钮69_被单击);

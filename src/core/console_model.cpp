@@ -149,14 +149,16 @@ void change(ConsoleModel::State& s, F&& f) {
   if (changed) notify(s);
 }
 
-// Sets one yes/no state of a control (enabled, visible); a control that does not exist
-// yet becomes a button.
-void set_flag(ConsoleModel::State& s, std::string_view name, bool ControlState::*flag, bool value) {
+// Sets one member of a control (enabled, visible, its text or hint); a control that does
+// not exist yet is made with the kind given.
+template <class T, class V>
+void set_member(ConsoleModel::State& s, std::string_view name, T ControlState::*member, const V& value,
+                ControlKind kind = ControlKind::button) {
   change(s, [&] {
     bool changed = false;
-    ConsoleModel::State::Control& c = s.get(name, ControlKind::button, changed);
-    if (c.state.*flag == value) return changed;
-    c.state.*flag = value;
+    ConsoleModel::State::Control& c = s.get(name, kind, changed);
+    if (c.state.*member == value) return changed;
+    c.state.*member = T(value);
     s.touch(c);
     return true;
   });
@@ -251,15 +253,7 @@ std::optional<ControlState> ConsoleModel::control(std::string_view name) const {
 }
 
 void ConsoleModel::set_edit(std::string_view name, std::string_view text) {
-  State& s = *state_;
-  change(s, [&] {
-    bool changed = false;
-    State::Control& c = s.get(name, ControlKind::edit, changed);
-    if (c.state.text == text) return changed;
-    c.state.text = std::string(text);
-    s.touch(c);
-    return true;
-  });
+  set_member(*state_, name, &ControlState::text, text, ControlKind::edit);
 }
 
 std::string ConsoleModel::edit(std::string_view name) const {
@@ -297,7 +291,9 @@ bool ConsoleModel::check(std::string_view name) const {
   return c != nullptr && c->state.checked;
 }
 
-void ConsoleModel::set_enabled(std::string_view name, bool enabled) { set_flag(*state_, name, &ControlState::enabled, enabled); }
+void ConsoleModel::set_enabled(std::string_view name, bool enabled) {
+  set_member(*state_, name, &ControlState::enabled, enabled);
+}
 
 bool ConsoleModel::enabled(std::string_view name) const {
   std::lock_guard lock(state_->mutex);
@@ -305,12 +301,24 @@ bool ConsoleModel::enabled(std::string_view name) const {
   return c == nullptr || c->state.enabled;
 }
 
-void ConsoleModel::set_visible(std::string_view name, bool visible) { set_flag(*state_, name, &ControlState::visible, visible); }
+void ConsoleModel::set_visible(std::string_view name, bool visible) {
+  set_member(*state_, name, &ControlState::visible, visible);
+}
 
 bool ConsoleModel::visible(std::string_view name) const {
   std::lock_guard lock(state_->mutex);
   const State::Control* c = state_->find(name);
   return c == nullptr || c->state.visible;
+}
+
+void ConsoleModel::set_hint(std::string_view name, std::string_view hint) {
+  set_member(*state_, name, &ControlState::hint, hint);
+}
+
+std::string ConsoleModel::hint(std::string_view name) const {
+  std::lock_guard lock(state_->mutex);
+  const State::Control* c = state_->find(name);
+  return c == nullptr ? std::string() : c->state.hint;
 }
 
 void ConsoleModel::combo_clear(std::string_view name) {

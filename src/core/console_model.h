@@ -71,6 +71,7 @@ struct ControlState {
   std::string parent;  // the group box or tab control it sits in; empty: the window
   int page = 0;        // its page when the parent is a tab control
   std::string text;    // an edit box's content, any other control's caption
+  std::string hint;    // shown while the pointer rests on it; empty: none
   bool checked = false;
   bool enabled = true;
   bool visible = true;
@@ -140,6 +141,11 @@ class ConsoleModel {
   bool enabled(std::string_view name) const;  // true for a control that does not exist
   void set_visible(std::string_view name, bool visible);
   bool visible(std::string_view name) const;  // true for a control that does not exist
+
+  // The text a control shows while the pointer rests on it (an edit box also shows it
+  // while empty); empty for none.
+  void set_hint(std::string_view name, std::string_view hint);
+  std::string hint(std::string_view name) const;
 
   void combo_clear(std::string_view name);
   void combo_add(std::string_view name, std::string_view text, std::int32_t value);

@@ -40,7 +40,9 @@ constexpr StatementText kGame[] = {
     {"insert_character", "INSERT INTO `角色` (`角色`, `name`, `sid`, `新手`) VALUES (?, ?, ?, ?)"},
     {"select_owned_character_id", "SELECT `id` FROM `角色` WHERE `name` = ? AND `sid` = ?"},
     {"select_characters_by_name_pattern",
-     "SELECT `id`, `name`, `sid`, `角色` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' ORDER BY `id`"},
+     "SELECT `id`, `sid`, JSON_VALUE(`角色`, '$.名字') AS `名字`, JSON_VALUE(`角色`, '$.等级') AS `等级`, "
+     "JSON_VALUE(`角色`, '$.门派') AS `门派` FROM `角色` WHERE `name` COLLATE gbk_bin LIKE ? ESCAPE '!' "
+     "ORDER BY `id` LIMIT ?"},
     {"select_character_names_of_sid", "SELECT `id`, `name` FROM `角色` WHERE `sid` = ? ORDER BY `id`"},
     {"select_character_account_by_name", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `name` = ?"},
     {"select_character_account_by_id", "SELECT `id`, `name`, `sid` FROM `角色` WHERE `id` = ?"},

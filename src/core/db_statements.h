@@ -60,8 +60,9 @@ enum class GameSql {
   // The id of the character of that name, when the account of that sid owns it:
   // (name, sid).
   select_owned_character_id,
-  // (LIKE pattern with ! as its escape) The id, name, sid and document of every character
-  // whose name matches, letters compared case-sensitively, in id order.
+  // (LIKE pattern with ! as its escape, n) The id, sid and the document's 名字, 等级 and
+  // 门派 of the first n characters whose name matches, letters compared case-sensitively,
+  // in id order.
   select_characters_by_name_pattern,
   // (sid) The id and name of each character of an account, in creation order.
   select_character_names_of_sid,

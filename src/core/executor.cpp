@@ -4,17 +4,21 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <execinfo.h>
 #include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -72,6 +76,11 @@ std::mutex g_start_stop_mutex;
 thread_local bool t_on_logic = false;
 thread_local bool t_executor_thread = false;
 thread_local bool t_network_thread = false;
+// Doing work of the worker pool (WorkerScope).
+thread_local bool t_worker = false;
+// Whether a logic executor runs: then only its tasks own the logic state. Set once its
+// threads run, cleared once they are joined.
+std::atomic<bool> g_logic_running{false};
 
 }  // namespace
 
@@ -118,6 +127,7 @@ bool start_executor(int threads) {
   }
   std::unique_lock lock(g_state_mutex);
   g_state = std::move(state);
+  g_logic_running.store(true);
   return true;
 }
 
@@ -136,6 +146,7 @@ void stop_executor() {
   state->logic.stop();
   for (std::thread& t : state->threads) t.join();
   state->logic_thread.join();
+  g_logic_running.store(false);
   // Destroying the io_context releases the tasks that never ran.
   state.reset();
 }
@@ -215,6 +226,41 @@ bool run_or_post_logic(std::function<void()> task) {
 
 bool on_logic_executor() { return t_on_logic; }
 
+bool may_touch_logic_state() {
+  if (t_worker) return false;
+  return t_on_logic || (!t_network_thread && !g_logic_running.load(std::memory_order_relaxed));
+}
+
+void logic_state_breach(const char* place) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  bool first = false;
+  {
+    std::lock_guard lock(mutex);
+    first = reported.insert(place).second;
+  }
+  if (first) 输出系统日志(std::string("逻辑状态越界:") + place);
+#ifdef GAME_LOGIC_CHECKS
+  // The log's writer may never get to the line: standard error has it at once, with the
+  // calls that led here (addr2line -f -e <executable> turns them into names).
+  std::fprintf(stderr, "逻辑状态越界:%s\n", place);
+  void* calls[32];
+  backtrace_symbols_fd(calls, backtrace(calls, 32), 2);
+  std::abort();
+#endif
+}
+
+bool logic_breach_ends_process() {
+#ifdef GAME_LOGIC_CHECKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+WorkerScope::WorkerScope() : outer_(t_worker) { t_worker = true; }
+WorkerScope::~WorkerScope() { t_worker = outer_; }
+
 bool run_on_logic(std::function<void()> task) {
   if (!task) return false;
   if (on_logic_executor()) {
@@ -236,6 +282,34 @@ bool run_on_logic(std::function<void()> task) {
   } catch (const std::future_error&) {
     return false;
   }
+}
+
+namespace {
+
+struct LogicSteps {
+  std::size_t count;
+  std::size_t next = 0;
+  std::function<void(std::size_t)> step;
+  std::function<void()> done;
+};
+
+void run_logic_step(const std::shared_ptr<LogicSteps>& steps) {
+  if (steps->next < steps->count) {
+    const std::size_t i = steps->next++;
+    run_task([&] { steps->step(i); });
+  }
+  if (steps->next < steps->count) {
+    post_logic([steps] { run_logic_step(steps); });
+  } else if (steps->done) {
+    run_task(steps->done);
+  }
+}
+
+}  // namespace
+
+void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, std::function<void()> done) {
+  auto steps = std::make_shared<LogicSteps>(LogicSteps{count, 0, std::move(step), std::move(done)});
+  post_logic([steps] { run_logic_step(steps); });
 }
 
 bool post_worker(std::function<void()> task) { return 线程池().投递任务(std::move(task)); }
@@ -292,7 +366,12 @@ void post_worker_then_logic(std::function<void()> work, std::function<void()> th
   {
     std::lock_guard lock(lanes.mutex);
     lanes.waiting.push_back([work = std::move(work), then = std::move(then)]() mutable {
-      run_task(work);
+      {
+        // Without a pool the work runs on the caller, often the logic executor: it is
+        // still the pool's work and must not touch the executor's state.
+        WorkerScope worker;
+        run_task(work);
+      }
       post_logic(std::move(then));
     });
     if (lanes.running >= kWorkerLanes) return;

@@ -14,6 +14,7 @@
 //   线程池().停止(0);  stop_executor();
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace core {
@@ -48,9 +49,50 @@ bool run_or_post_logic(std::function<void()> task);
 // True on the thread that is running a logic task right now.
 bool on_logic_executor();
 
+// Where state of the logic executor (the client table, the save table) may be touched:
+// in a logic task, or, while no logic executor runs, on a thread that runs no work of
+// the worker pool (start-up before the executor, the end of a stop, a test that drives
+// code by hand). Work handed to the worker pool counts as the pool's also when it runs
+// inline for want of a pool, on the logic executor itself. Two thread-local flags and
+// one relaxed load: cheap enough for every access.
+bool may_touch_logic_state();
+
+// A touch from elsewhere races the logic executor. It is logged once per place
+// ("逻辑状态越界:<place>"); built with GAME_LOGIC_CHECKS (the build types Debug and CI,
+// where the tests run) the process then ends at once, so the test that reached it fails
+// where it happened rather than later on what the race broke.
+[[gnu::cold]] void logic_state_breach(const char* place);
+// Whether this build ends the process at a breach (GAME_LOGIC_CHECKS).
+bool logic_breach_ends_process();
+
+inline void check_logic_state(const char* place) {
+  if (!may_touch_logic_state()) logic_state_breach(place);
+}
+
+// Marks the calling thread as doing worker-pool work until the scope ends. The pool's
+// own threads hold one for their whole life.
+class WorkerScope {
+ public:
+  WorkerScope();
+  ~WorkerScope();
+  WorkerScope(const WorkerScope&) = delete;
+  WorkerScope& operator=(const WorkerScope&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // Runs a task on the logic executor and waits until it has run; on the logic executor
 // itself it runs at once. False when the task was not run (executor stopped).
 bool run_on_logic(std::function<void()> task);
+
+// Runs step(0) to step(count - 1) on the logic executor, each in a task of its own that
+// is posted when the one before it has returned, then `done` (when set): a job of many
+// broadcasts (a wave of spawns, each shown to a map and announced to everyone) lets what
+// arrives meanwhile run between its steps instead of behind all of them. The first step
+// is posted, not run here. When the executor stops, the steps not yet run are dropped
+// with `done`.
+void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, std::function<void()> done = {});
 
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);

@@ -249,6 +249,8 @@ bool 线程池类::内部::start_worker(bool added) {
 }
 
 void 线程池类::内部::worker_loop(bool added) {
+  // Whatever a worker runs, it runs beside the logic executor.
+  WorkerScope worker;
   ++live;
   if (state != 停止中) start_event.set();
   for (;;) {

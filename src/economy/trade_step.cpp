@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -43,6 +44,9 @@ constexpr std::int32_t k交易记录成交 = 1;
 constexpr std::int32_t k记录取消 = 0;
 // How long an unknown outcome waits before the database is asked again.
 constexpr std::chrono::seconds k重问间隔{1};
+// Places chosen again after the bag changed under a note, before the note waits for the
+// next resolution: each pass writes and waits for the writer, on the logic executor.
+constexpr int k最多重排 = 3;
 
 std::atomic<std::int32_t> 在途{0};
 std::string 中断点;
@@ -55,13 +59,27 @@ void 中断(std::string_view 写入) {
 
 std::string 文档键(std::int32_t 角色ID, std::string_view 后缀) { return std::to_string(角色ID) + std::string(后缀); }
 
-core::JsonTable 读文档(std::int32_t 角色ID, std::string_view 后缀) {
+// A document as the cache holds it; nullopt when its key is gone (Memcached lost it, a
+// save let it go) or unreadable. A step that finds a document gone stops where it stands
+// and changes nothing more: the note and the record wait for the resolution at the
+// character's next entry, which starts from what the database holds. Read as empty and
+// written back, it would replace the character with the little the trade knows.
+std::optional<core::JsonTable> 读文档(std::int32_t 角色ID, std::string_view 后缀) {
   const character::DocumentRead 读 = 文档缓存().read_document(文档键(角色ID, 后缀));
-  return 读.document ? *读.document : core::JsonTable();
+  if (!读.document) return std::nullopt;
+  return *读.document;
 }
 
+// Replaces the document only while its key is there; false, writing nothing, when not.
 bool 写文档(std::int32_t 角色ID, std::string_view 后缀, const core::JsonTable& 文档) {
-  return 文档缓存().set_document(文档键(角色ID, 后缀), 文档).stored();
+  return 文档缓存().replace_document(文档键(角色ID, 后缀), 文档).stored();
+}
+
+// The bag for a step that has bag slots to bring to a note (要): a trade of currencies
+// alone needs none, and an empty table stands in for it. nullopt when needed and gone.
+std::optional<core::JsonTable> 读背包(std::int32_t 角色ID, bool 要) {
+  if (!要) return core::JsonTable();
+  return 读文档(角色ID, "背包");
 }
 
 core::JsonTable 取笔记(const core::JsonTable& 角色, const std::string& 键) {
@@ -88,6 +106,21 @@ core::JsonTable 格内容(const core::JsonTable& 背包, std::int32_t 格) { ret
 bool 同内容(const core::JsonTable& 甲, const core::JsonTable& 乙) { return 甲.dump() == 乙.dump(); }
 
 std::int32_t 数量之(const core::JsonTable& 物品) { return std::max(1, 物品.integer("//0.203")); }
+
+// The slot's content is still the item the request named for it, the amount aside: a slot
+// emptied and filled again between the request and the take holds another item, whatever
+// its count.
+bool 仍是原物(const std::vector<std::pair<std::int32_t, core::JsonTable>>& 原物, std::int32_t 格,
+              core::JsonTable 现) {
+  for (const auto& [位, 物] : 原物) {
+    if (位 != 格) continue;
+    core::JsonTable 见 = 物;
+    见.set_int("//0.203", 0);
+    现.set_int("//0.203", 0);
+    return 同内容(见, 现);
+  }
+  return true;
+}
 
 // Currencies of a trade into the 角色 document, each held within 0..cap.
 void 加货币(core::JsonTable& 角色, const 交易物& 物, int 方向) {
@@ -213,9 +246,10 @@ void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成) {
   core::post_worker_then_logic(
       [键, 角色ID] { 游戏库连接池().run(core::GameSql::delete_trade_record, {键, 角色ID}); },
       [角色ID, 键, 完成 = std::move(完成)] {
-        core::JsonTable 角色 = 读文档(角色ID, "角色");
-        置笔记(角色, 键, core::JsonTable());
-        写文档(角色ID, "角色", 角色);
+        if (std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色")) {
+          置笔记(*角色, 键, core::JsonTable());
+          写文档(角色ID, "角色", *角色);
+        }
         完成();
       });
 }
@@ -300,55 +334,68 @@ void 排邮(std::int32_t 角色ID, core::JsonTable& 笔记) {
 }
 
 // Puts each planned mail the mailbox does not hold yet, and announces it to a receiver
-// in the game.
-void 放邮(std::int32_t 角色ID, const core::JsonTable& 计划) {
-  if (计划.empty()) return;
-  core::JsonTable 邮箱 = 读文档(角色ID, "邮件");
+// in the game; false when the mailbox is gone (nothing put).
+bool 放邮(std::int32_t 角色ID, const core::JsonTable& 计划) {
+  if (计划.empty()) return true;
+  std::optional<core::JsonTable> 邮箱 = 读文档(角色ID, "邮件");
+  if (!邮箱) return false;
   std::vector<core::JsonTable> 新;
   for (const std::string& 号 : 计划.member_names()) {
-    if (邮箱.has(号)) continue;
-    邮箱.set_object(号, 计划.object(号));
+    if (邮箱->has(号)) continue;
+    邮箱->set_object(号, 计划.object(号));
     新.push_back(计划.object(号));
   }
-  if (新.empty() || !写文档(角色ID, "邮件", 邮箱)) return;
+  if (新.empty()) return true;
+  if (!写文档(角色ID, "邮件", *邮箱)) return false;
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
-  if (连接 == 0) return;
+  if (连接 == 0) return true;
   for (const core::JsonTable& 邮 : 新) {
     发送缓冲 缓冲;
     邮件包_单一_快速_Vey(缓冲, 邮);
     服务_Send_快速(连接, 缓冲);
     组合提示(连接, 邮.text("msg"));
   }
+  return true;
 }
 
-// Stores each planned pet the document does not hold yet; false (nothing stored) when a
-// planned place holds another pet now.
-bool 放宠(std::int32_t 角色ID, const core::JsonTable& 计划, bool& 变了) {
-  if (计划.empty()) return true;
+enum class 放置 { 已放, 冲突, 文档不在 };
+
+// Stores each planned pet the document does not hold yet. 冲突 (nothing stored) when a
+// planned place holds another pet now; 文档不在 when the pet document is gone.
+放置 放宠(std::int32_t 角色ID, const core::JsonTable& 计划) {
+  if (计划.empty()) return 放置::已放;
   宠物仓库类 仓库;
-  if (!仓库.打开宠物(角色ID)) return true;
+  if (!仓库.打开宠物(角色ID)) return 放置::文档不在;
   bool 改 = false;
   for (const std::string& 号 : 计划.member_names()) {
     const core::JsonTable 宠 = 计划.object(号);
     if (仓库.有宠物(宠.integer("ID"))) continue;
-    if (!仓库.位置取宠物(宠.integer("位置")).empty()) return false;
+    if (!仓库.位置取宠物(宠.integer("位置")).empty()) return 放置::冲突;
     仓库.置宠物(宠);
     改 = true;
   }
-  if (改) 变了 = 仓库.保存() || 变了;
-  return true;
+  if (改 && !仓库.保存()) return 放置::文档不在;
+  return 放置::已放;
 }
 
-void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr) {
-  core::JsonTable 角色 = 读文档(角色ID, "角色");
-  core::JsonTable 笔记 = 取笔记(角色, 键);
+void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr, int 重排 = 0) {
+  std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+  if (!角色) return 完成();
+  core::JsonTable 笔记 = 取笔记(*角色, 键);
   if (笔记.empty()) return 完成();
-  core::JsonTable 背包 = 读文档(角色ID, "背包");
+  std::optional<core::JsonTable> 背包 = 读背包(角色ID, !笔记.object("格").empty() || !笔记.object("待给").empty());
+  if (!背包) return 完成();
+  // Something keeps changing the bag (or the pets) under the note: it waits, with its
+  // record, for the next resolution rather than holding the executor in a loop.
+  if (重排 > k最多重排) {
+    输出系统日志("交易落位重排过多:" + std::to_string(角色ID) + " " + 键);
+    return 完成();
+  }
   core::JsonTable 新格 = 笔记.object("格");
   bool 变了 = false;
   std::vector<core::JsonTable> 待给;
   // A place taken by something else since gives its units elsewhere, once.
-  for (auto& [格, 物] : 落位(背包, 新格, 变了)) {
+  for (auto& [格, 物] : 落位(*背包, 新格, 变了)) {
     新格.remove(格);
     if (!物.empty()) 待给.push_back(std::move(物));
   }
@@ -361,7 +408,7 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
     袋.打开背包(角色ID);
     // The slots still free once the note's own places are filled.
     for (const std::string& 格 : 新格.member_names()) {
-      const core::JsonTable 内容 = 背包.object(格);
+      const core::JsonTable 内容 = 背包->object(格);
       if (内容.empty()) {
         袋.删物品(core::text_to_int32(格));
       } else {
@@ -380,17 +427,21 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
   笔记.set_object("格", 新格);
   笔记.remove("待给");
   if (!仍待.empty()) 笔记.set_object("待给", 仍待);
-  置笔记(角色, 键, 笔记);
-  写文档(角色ID, "角色", 角色);
-  文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成), 落格]() mutable {
-    core::JsonTable 袋 = 读文档(角色ID, "背包");
+  置笔记(*角色, 键, 笔记);
+  if (!写文档(角色ID, "角色", *角色)) return 完成();
+  文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成), 落格, 重排]() mutable {
+    std::optional<core::JsonTable> 袋 = 读背包(角色ID, !笔记.object("格").empty());
+    if (!袋) return 完成();
     bool 改 = false;
     // The bag changed under the note meanwhile: the places are chosen again.
-    if (!落位(袋, 笔记.object("格"), 改).empty()) return 完成笔记(角色ID, 键, std::move(完成), 落格);
-    if (改) 写文档(角色ID, "背包", 袋);
-    bool 宠改 = false;
-    if (!放宠(角色ID, 笔记.object("宠"), 宠改)) return 完成笔记(角色ID, 键, std::move(完成), 落格);
-    放邮(角色ID, 笔记.object("邮"));
+    if (!落位(*袋, 笔记.object("格"), 改).empty()) return 完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
+    if (改 && !写文档(角色ID, "背包", *袋)) return 完成();
+    switch (放宠(角色ID, 笔记.object("宠"))) {
+      case 放置::已放: break;
+      case 放置::冲突: return 完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
+      case 放置::文档不在: return 完成();
+    }
+    if (!放邮(角色ID, 笔记.object("邮"))) return 完成();
     if (落格) {
       const core::JsonTable 格 = 笔记.object("格");
       for (const std::string& 位 : 格.member_names()) 落格->格.emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
@@ -413,12 +464,15 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
 // The trade committed: the take is made where it did not land, then the note turns to 结
 // with what the character receives.
 void 转成(std::int32_t 角色ID, const std::string& 键, const 交易物& 收到, 续 完成, 落格表 落格 = nullptr) {
-  core::JsonTable 角色 = 读文档(角色ID, "角色");
-  core::JsonTable 笔记 = 取笔记(角色, 键);
-  core::JsonTable 背包 = 读文档(角色ID, "背包");
+  std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+  if (!角色) return 完成();
+  const std::string 原状态 = 取笔记(*角色, 键).text("状态");
+  const core::JsonTable 取格 = 原状态 == k已取 ? 取笔记(*角色, 键).object("格") : core::JsonTable();
+  std::optional<core::JsonTable> 背包 = 读背包(角色ID, !取格.empty());
+  if (!背包) return 完成();
   bool 变了 = false;
-  if (笔记.text("状态") == k已取) 落位(背包, 笔记.object("格"), 变了);
-  if (变了) 写文档(角色ID, "背包", 背包);
+  落位(*背包, 取格, 变了);
+  if (变了 && !写文档(角色ID, "背包", *背包)) return 完成();
   core::JsonTable 新;
   新.set_text("状态", k已成);
   core::JsonTable 待给;
@@ -429,20 +483,23 @@ void 转成(std::int32_t 角色ID, const std::string& 键, const 交易物& 收�
   if (!待宠.empty()) 新.set_object("待宠", 待宠);
   const core::JsonTable 待邮 = 收到.转文档().object("邮件");
   if (!待邮.empty()) 新.set_object("待邮", 待邮);
-  加货币(角色, 收到, 1);
-  置笔记(角色, 键, 新);
-  // The currencies and the note are one write; the bag (when the take had to be made) is
-  // in Memcached before it.
-  文档缓存().after_written(角色ID, [角色ID, 键, 角色, 完成 = std::move(完成), 落格]() mutable {
-    写文档(角色ID, "角色", 角色);
+  // The currencies and the note are one write, on the document as it is then; the bag
+  // (when the take had to be made) is in Memcached before it.
+  文档缓存().after_written(角色ID, [角色ID, 键, 收到, 新, 原状态, 完成 = std::move(完成), 落格]() mutable {
+    std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+    if (!角色 || 取笔记(*角色, 键).text("状态") != 原状态) return 完成();
+    加货币(*角色, 收到, 1);
+    置笔记(*角色, 键, 新);
+    if (!写文档(角色ID, "角色", *角色)) return 完成();
     完成笔记(角色ID, 键, std::move(完成), 落格);
   });
 }
 
 // The trade did not commit: what was taken goes back.
 void 转退(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr) {
-  core::JsonTable 角色 = 读文档(角色ID, "角色");
-  core::JsonTable 笔记 = 取笔记(角色, 键);
+  std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+  if (!角色) return 完成();
+  core::JsonTable 笔记 = 取笔记(*角色, 键);
   if (笔记.empty()) return 完成();
   if (笔记.text("状态") != k已取) return 完成笔记(角色ID, 键, std::move(完成), 落格);
   core::JsonTable 新;
@@ -457,9 +514,9 @@ void 转退(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表
     回格.set_object(位, 记);
   }
   新.set_object("格", 回格);
-  加货币(角色, 交易物::从文档(笔记.object("给出")), 1);
-  置笔记(角色, 键, 新);
-  写文档(角色ID, "角色", 角色);
+  加货币(*角色, 交易物::从文档(笔记.object("给出")), 1);
+  置笔记(*角色, 键, 新);
+  if (!写文档(角色ID, "角色", *角色)) return 完成();
   完成笔记(角色ID, 键, std::move(完成), 落格);
 }
 
@@ -527,7 +584,9 @@ bool 有不明(const std::vector<恢复项>& 项) {
 // Resolves every note and recorded row; while an outcome stays unknown, asks again
 // (when 等到底) or leaves it for the next resolution.
 void 恢复(std::int32_t 角色ID, bool 等到底, 续 完成) {
-  const core::JsonTable 全部 = 读文档(角色ID, "角色").object(k交易);
+  const std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+  if (!角色) return 完成();
+  const core::JsonTable 全部 = 角色->object(k交易);
   auto 项 = std::make_shared<std::vector<恢复项>>();
   for (const std::string& 键 : 全部.member_names()) 项->push_back({键, 全部.object(键).text("状态"), {}});
   core::post_worker_then_logic(
@@ -577,9 +636,11 @@ void 结束(const std::shared_ptr<进行>& 这, 交易结果 结果) {
 // documents no longer hold it.
 bool 取出(const std::shared_ptr<进行>& 这) {
   const std::int32_t 角色ID = 这->请求.角色ID;
-  core::JsonTable 角色 = 读文档(角色ID, "角色");
-  const core::JsonTable 背包 = 读文档(角色ID, "背包");
-  if (角色.empty()) return false;
+  std::optional<core::JsonTable> 角色文档 = 读文档(角色ID, "角色");
+  const std::optional<core::JsonTable> 背包文档 = 读背包(角色ID, !这->请求.给出.格数量.empty());
+  if (!角色文档 || !背包文档) return false;
+  core::JsonTable& 角色 = *角色文档;
+  const core::JsonTable& 背包 = *背包文档;
   for (const auto& [字段, 数额] : 这->请求.给出.货币) {
     if (数额 < 0 || 角色.integer64(字段) < 数额) return false;
   }
@@ -587,6 +648,7 @@ bool 取出(const std::shared_ptr<进行>& 这) {
   for (const auto& [位, 数] : 这->请求.给出.格数量) {
     const core::JsonTable 现 = 格内容(背包, 位);
     if (现.empty() || 数 < 1 || 数量之(现) < 数 || 格.has(std::to_string(位))) return false;
+    if (!仍是原物(这->请求.格原物, 位, 现)) return false;
     core::JsonTable 后 = 现;
     if (数量之(现) == 数) {
       后 = core::JsonTable();
@@ -667,9 +729,7 @@ void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果) {
         }
       }
       // A receiver in the game gets its part now; one that is not, at its entry.
-      for (std::int32_t 收者 : 他人) {
-        if (客户表().ID取客户(收者) != 0 || 文档缓存().held(收者)) 交易恢复(收者);
-      }
+      for (std::int32_t 收者 : 他人) 交易恢复(收者);
       return 转成(角色ID, 这->键, 自己, std::move(收尾), 这->落格);
     }
     case 交易结果::结局::拒绝:
@@ -696,17 +756,26 @@ void 开始(const std::shared_ptr<进行>& 这) {
       }
       文档缓存().after_written(角色ID, [这, 角色ID] {
         中断("note");
-        const core::JsonTable 笔记 = 取笔记(读文档(角色ID, "角色"), 这->键);
-        core::JsonTable 背包 = 读文档(角色ID, "背包");
+        const std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+        const core::JsonTable 笔记 = 角色 ? 取笔记(*角色, 这->键) : core::JsonTable();
+        std::optional<core::JsonTable> 背包 = 读背包(角色ID, !笔记.object("格").empty());
+        // Gone since the take: the trade does not run; the next resolution finds the
+        // note without a record and gives back what it took.
+        if (!角色 || !背包) return 结束(这, 交易结果{});
         bool 变了 = false;
-        落位(背包, 笔记.object("格"), 变了);
-        if (变了) 写文档(角色ID, "背包", 背包);
+        落位(*背包, 笔记.object("格"), 变了);
+        if (变了 && !写文档(角色ID, "背包", *背包)) return 结束(这, 交易结果{});
         文档缓存().after_written(角色ID, [这, 角色ID, 变了] {
           if (变了) 中断("other");
           存好后(角色ID, [这, 角色ID](bool 存好) {
             // Without the take in the database the trade must not run: what the
             // character gave goes back.
             if (!存好) return 转退(角色ID, 这->键, [这] { 结束(这, 交易结果{}); }, 这->落格);
+            // Nor when the documents the save wrote no longer hold it: lost from the cache
+            // meanwhile, or read again from an older row. A note that is gone took nothing
+            // that is still there; a note the row holds is given back at the next entry.
+            const std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+            if (!角色 || 取笔记(*角色, 这->键).text("状态") != k已取) return 结束(这, 交易结果{});
             事务(这);
           });
         });
@@ -774,9 +843,20 @@ void 交易(交易请求 请求) {
 
 void 交易恢复(std::int32_t 角色ID, std::function<void()> 完成) {
   TRACE_ROUTINE("交易恢复");
-  排队(角色ID, [角色ID, 完成 = std::move(完成)](续 下一个) mutable {
-    恢复(角色ID, false, [完成 = std::move(完成), 下一个 = std::move(下一个)] {
+  // Out of the game (a logout still saving among it): the entry settles it, from the rows
+  // and the documents as saved.
+  const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
+  if (连接 == 0) {
+    if (完成) 完成();
+    return;
+  }
+  // Held as a trade holds its giver's: a kick or a hangup of the receiver waits for the
+  // settle, so its logout saves what the settle gave.
+  net::保持会话(连接);
+  排队(角色ID, [角色ID, 连接, 完成 = std::move(完成)](续 下一个) mutable {
+    恢复(角色ID, false, [连接, 完成 = std::move(完成), 下一个 = std::move(下一个)] {
       if (完成) 完成();
+      net::放开会话(连接);
       下一个();
     });
   });

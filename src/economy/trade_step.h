@@ -22,6 +22,8 @@
 // Each place a note names is compared with the note: as noted, the step landed; else it is
 // made now. A row goes once a save that carries the settle reached the database; the note
 // after it. What cannot be given now (a full bag) stays recorded for the next resolution.
+// So does a trade whose documents are gone at some step (Memcached lost them): nothing is
+// written from what is left, and the entry settles it from what the database holds.
 //
 // Logic executor only, unless said otherwise.
 #pragma once
@@ -83,6 +85,10 @@ struct 交易请求 {
   net::ConnectionId 连接 = 0;
   std::int32_t 角色ID = 0;
   交易物 给出;
+  // The item each slot of 给出.格数量 held when the request was made: the take goes on
+  // only while the slot still holds that very item (its unique id 306 and its fields; the
+  // amount may have gone down), else nothing is taken, as from an empty slot.
+  std::vector<std::pair<std::int32_t, core::JsonTable>> 格原物;
   // Right before the take, with the character's documents as they are now: false refuses
   // (the check sends its own reply) and nothing is taken.
   std::function<bool()> 检查;
@@ -97,8 +103,10 @@ struct 交易请求 {
 // Queues the trade behind the character's trades in flight.
 void 交易(交易请求 请求);
 
-// Resolves the character's notes and recorded rows (the entry into the game); 完成 runs
-// when every one is settled or must wait for the database. Queued like a trade.
+// Resolves the notes and recorded rows of a character in the game (at its entry, for a
+// receiver of another's trade), holding its session meanwhile as a trade holds its
+// giver's; 完成 runs when every one is settled or must wait for the database. Queued like
+// a trade. A character not in the game is left to its next entry (完成 runs at once).
 void 交易恢复(std::int32_t 角色ID, std::function<void()> 完成 = {});
 
 // The trades in flight (queued, running, or waiting on the database), for the stop and

@@ -132,7 +132,10 @@ void 穿一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
 
 // The character enters its map again where it stands: the others see its new look. The
 // full entry, follow pet included: the flight form would leave a worn follow pet vanished.
+// Wearing and taking off can be repeated without end, so the entry keeps the limit of
+// every map change a client asks for: none within a second of the last.
 void 重进地图(net::ConnectionId 连接) {
+  if (换图过快(连接)) return;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
   加载地图玩家源(连接, 坐标.地图, 坐标);
 }
@@ -160,9 +163,15 @@ bool 卸一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
   return true;
 }
 
-// Every worn custom piece back into the custom store; nothing at all (false) when the
-// store has no room for every one of them.
-bool 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标) {
+enum class 卸部件结果 {
+  无空位,  // the store has no room for every piece: nothing happened
+  无部件,  // nothing was worn: the tip and the cleared looks only
+  已卸下,
+};
+
+// Every worn custom piece back into the custom store; nothing at all when the store has
+// no room for every one of them.
+卸部件结果 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标) {
   时装类 仓库;
   仓库.打开_自定义(角色ID);
   const core::JsonTable 穿戴 = 仓库.取自定义穿戴();
@@ -170,10 +179,11 @@ bool 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐�
   const core::JsonTable 已有 = 仓库.取所有();
   std::size_t 空位数 = 0;
   for (std::int32_t 位置 = 范围.首; 位置 <= 范围.末; ++位置) 空位数 += 已有.has(std::to_string(位置)) ? 0 : 1;
-  if (空位数 < 穿戴.size()) return false;
+  if (空位数 < 穿戴.size()) return 卸部件结果::无空位;
 
   发送缓冲 背包;
   发送缓冲 仓库更新;
+  bool 有部件 = false;
   if (const auto* 对象 = 穿戴.root().if_object(); 对象 != nullptr) {
     for (const auto& 成员 : *对象) {
       const std::int32_t 装备位置 = core::text_to_int32(成员.key());
@@ -183,6 +193,7 @@ bool 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐�
       仓库.置自定义时装(空位, 部件);
       快速_组合背包1(背包, 1, {}, 装备位置);
       快速_组合时装2(仓库更新, k自定义仓库, 空位, 部件);
+      有部件 = true;
     }
   }
   文本提示(连接, "你卸下了所有时装");
@@ -191,17 +202,23 @@ bool 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐�
   发送缓冲 动作;
   追加窗口动作(动作, 窗口动作::穿戴时装);
   服务_Send_快速(连接, std::move(动作));
-  仓库.保存自定义();
-  仓库.保存自定义穿戴();
+  // Stores that did not change are not written again.
+  if (有部件) {
+    仓库.保存自定义();
+    仓库.保存自定义穿戴();
+  }
   角色文档 文档 = 取角色(角色ID);
+  // The map sees the look again only when it changed: a request that takes nothing off
+  // would otherwise reach everybody there as often as the client sends it.
+  const bool 外观有变 = 有部件 || 文档.integer("时装") != 0 || !文档.text("zdy时装").empty();
   文档.set_int("时装", 0);
   文档.set_text("zdy时装", "");
-  if (置角色(文档)) {
+  if (置角色(文档) && 外观有变) {
     发送缓冲 外观;
     取加载外观(外观, 文档);
     客户表().地图_send2(坐标.地图, 外观.取内容(), {}, false);
   }
-  return true;
+  return 有部件 ? 卸部件结果::已卸下 : 卸部件结果::无部件;
 }
 
 }  // namespace
@@ -227,15 +244,17 @@ void 时装_卸下时装(net::ConnectionId 连接, 封包读取类& 读取) {
   if (角色ID == 0) return;
   载入外观后(连接, 角色ID, [连接, 角色ID, 位置, 坐标] {
     if (客户表().取ID(连接) != 角色ID) return;
+    // Only a take-off that took something off refreshes the map; any other position is
+    // no request at all.
     for (const 外观种类& 种 : k种类) {
       if (种.背包位置 != 位置) continue;
       四仓库 仓库(角色ID);
-      if (!卸一种(连接, 角色ID, 仓库.取(种.类), 种)) return;
-      重进地图(连接);
+      if (卸一种(连接, 角色ID, 仓库.取(种.类), 种)) 重进地图(连接);
       return;
     }
-    if (位置 >= k首部件位 && 位置 <= k末部件位 && !卸全部部件(连接, 角色ID, 坐标)) return;
-    重进地图(连接);
+    if (位置 >= k首部件位 && 位置 <= k末部件位 && 卸全部部件(连接, 角色ID, 坐标) == 卸部件结果::已卸下) {
+      重进地图(连接);
+    }
   });
 }
 

@@ -6,8 +6,10 @@
 //
 // The looks go into the character's document (时装, 特效, 跟宠ID/名字/模型, 队标模型,
 // zdy时装); the arrival bytes of the map rebuild from it. A wear shows the new look to the
-// wearer (F0 DD) and, for a follow pet, the pet to the whole map; a take-off ends with
-// the character entering its map again where it stands.
+// wearer (F0 DD) and, for a follow pet, the pet to the whole map; a take-off that took
+// something off ends with the character entering its map again where it stands, unless
+// it entered a map within the last second (the limit of every map change a client asks
+// for). A take-off that takes nothing off refreshes nothing.
 #pragma once
 
 #include "net/connection_id.h"

@@ -34,6 +34,7 @@
 #include "items/item_packet.h"
 #include "items/transformation_cards.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "life/daily_reset.h"
 #include "net/enter_game_packets.h"
 #include "net/hex_bytes.h"
@@ -165,6 +166,9 @@ struct 进入请求 {
   std::int32_t 角色ID = 0;
   // The cached document, else the stored one, for the refusals.
   角色文档 库文档;
+  // The icon of the gang that document names, read with it (0: none read).
+  std::int32_t 帮派ID = 0;
+  std::string 帮派图标;
 };
 using 进入请求指针 = std::shared_ptr<进入请求>;
 
@@ -174,7 +178,7 @@ class 会话续行 {
  public:
   explicit 会话续行(net::ConnectionId 连接) : 连接_(连接) {}
   ~会话续行() {
-    if (!交出_) net::resume_session(连接_);
+    if (!交出_) net::放开会话(连接_);
   }
   会话续行(const 会话续行&) = delete;
   会话续行& operator=(const 会话续行&) = delete;
@@ -300,11 +304,9 @@ void 进入游戏(const 进入请求& 请求, 角色文档 文档) {
 
   if (帮派ID != 0) {
     缓冲.清空();
-    // The gang's own icon: a member that joined has none in its document. One row read by
-    // its key, once per entry of a gang member.
-    帮派类型 帮派;
-    ID取帮派(帮派ID, 帮派);
-    帮派图标包(角色ID, 缓冲, 帮派.帮派图标);
+    // The gang's own icon: a member that joined has none in its document. Its row was read
+    // on the worker with the document; a gang changed since then shows none.
+    帮派图标包(角色ID, 缓冲, 请求.帮派ID == 帮派ID ? 请求.帮派图标 : std::string());
     群发_地图(坐标.地图, 缓冲);
     服务_Send_快速(连接, 缓冲);
   }
@@ -397,7 +399,7 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
   // packets (and its close) wait.
   账号记录 账号;
   客户表().取账号(连接, 账号);
-  net::hold_session(连接);
+  net::保持会话(连接);
   auto 请求 = std::make_shared<进入请求>();
   请求->连接 = 连接;
   请求->槽号 = 槽号;
@@ -414,6 +416,12 @@ void 角色_进入游戏(net::ConnectionId 连接, 封包读取类& 读取) {
           请求->库文档.parse(*缓存);
         } else {
           MySQL_取角色(请求->角色ID, 请求->库文档);
+        }
+        if (const std::int32_t 帮派ID = 请求->库文档.integer("帮派ID"); 帮派ID != 0) {
+          帮派类型 帮派;
+          ID取帮派(帮派ID, 帮派);
+          请求->帮派ID = 帮派ID;
+          请求->帮派图标 = 帮派.帮派图标;
         }
       },
       [请求] { 进入_已找到(请求); });

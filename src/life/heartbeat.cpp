@@ -18,6 +18,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "session/index_tables.h"
 #include "life/login.h"
 #include "net/packet_reader.h"
@@ -55,9 +56,8 @@ void 回复心跳(net::ConnectionId 连接) {
   服务_Send(连接, 写入.取封包());
 }
 
-void 结束检测(const 加速记录& 记录) {
-  TRACE_ROUTINE("结束检测");
-  检测中().erase(记录.连接);
+// On a worker: the account's address from the account database, then the file.
+void 写检测文件(const 加速记录& 记录) {
   // No row, or a failed query, leaves the address empty; the detection goes on.
   const core::DbResult 行 = 账号库连接池().run(core::AccountSql::select_account_mac, {记录.账号});
   const std::string 行文本 =
@@ -65,12 +65,26 @@ void 结束检测(const 加速记录& 记录) {
   if (!core::replace_private_file(core::run_path("/检测加速"), core::utf8_to_gbk(行文本))) {
     记录日志("检测加速写入失败");
   }
-  // Only the session that was caught: a connection that left during the wait is gone
-  // already, and its id may serve another client by now.
+}
+
+// Only the session that was caught: a connection that left during the wait is gone
+// already, and its id may serve another client by now.
+bool 仍是原会话(const 加速记录& 记录) {
   std::int32_t 槽号 = 0;
-  if (索引表().取客户索引(记录.连接, 槽号) && 槽号 == 记录.槽号 && 取账号文本(记录.连接) == 记录.账号) {
-    服务_断开(记录.连接);
-  }
+  return 索引表().取客户索引(记录.连接, 槽号) && 槽号 == 记录.槽号 && 取账号文本(记录.连接) == 记录.账号;
+}
+
+// After the notice time: the database and the file on the worker pool, the caught
+// session held meanwhile (its heartbeats wait, its close too), then it goes.
+void 结束检测(const 加速记录& 记录) {
+  TRACE_ROUTINE("结束检测");
+  const net::ConnectionId 持有 = 仍是原会话(记录) ? 记录.连接 : 0;
+  net::读库后回复(
+      持有, [记录] { 写检测文件(记录); },
+      [记录] {
+        检测中().erase(记录.连接);
+        if (仍是原会话(记录)) 服务_断开(记录.连接);
+      });
 }
 
 void 检测加速(net::ConnectionId 连接) {

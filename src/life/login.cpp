@@ -114,6 +114,34 @@ using 登录请求指针 = std::shared_ptr<登录请求>;
 
 std::string 令牌键(const 登录请求& 登录) { return 登录.sid + "账号"; }
 
+// One account, one live session. An older session of the account is told, then logged
+// out as its hangup would be, behind its work in flight (a trade's settle, a database
+// step): this login takes its slot only after that logout, so the character is never
+// played by two sessions at once and its entry finds it saved or still saving. This
+// session's own packets (its entry) wait meanwhile. A third login that took the account
+// over during the wait is thrown out the same way.
+void 登录_上线(net::ConnectionId 连接, 账号记录 账号, std::shared_ptr<const core::DbResult> 角色源) {
+  // A client that hung up while it waited: its close follows.
+  if (net::session_closed(连接) || 已登录(连接)) return;
+  net::ConnectionId 旧连接 = 0;
+  if (索引表().取账号在线(账号.账号, 旧连接) && 旧连接 != 连接) {
+    顶号提示(旧连接);
+    net::保持会话(连接);
+    客户表().踢出(旧连接, [连接, 账号 = std::move(账号), 角色源 = std::move(角色源)]() mutable {
+      登录_上线(连接, std::move(账号), std::move(角色源));
+      net::放开会话(连接);
+    });
+    return;
+  }
+  // The client table records the account online on this connection once the slot is
+  // taken, so a refused login leaves the entry to whoever holds it.
+  if (!客户表().客户上线(连接, 账号)) {
+    登陆提示(连接, "服务器爆满,请稍后再试!");
+    return;
+  }
+  发送角色源(连接, *角色源);
+}
+
 void 登录_已删令牌(net::ConnectionId 连接, const 登录请求& 登录) {
   if (已登录(连接)) return;
   const 配置表 令牌 = 配置表::from_text(*登录.值);
@@ -129,21 +157,7 @@ void 登录_已删令牌(net::ConnectionId 连接, const 登录请求& 登录) {
     拒绝登录(连接, "连接失败,原因:1002", 登录.地址);
     return;
   }
-
-  // One account, one live session: the older one is told and logged out (which closes
-  // it once the notice has left) before this one takes a slot.
-  net::ConnectionId 旧连接 = 0;
-  if (索引表().取账号在线(账号.账号, 旧连接) && 旧连接 != 连接) {
-    顶号提示(旧连接);
-    客户表().客户下线(旧连接);
-  }
-  // The client table records the account online on this connection once the slot is
-  // taken, so a refused login leaves the entry to whoever holds it.
-  if (!客户表().客户上线(连接, 账号)) {
-    登陆提示(连接, "服务器爆满,请稍后再试!");
-    return;
-  }
-  发送角色源(连接, 登录.角色源);
+  登录_上线(连接, std::move(账号), std::make_shared<const core::DbResult>(登录.角色源));
 }
 
 void 登录_已读令牌(net::ConnectionId 连接, const 登录请求指针& 登录) {

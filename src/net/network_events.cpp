@@ -120,6 +120,8 @@ void resume_session(ConnectionId id) {
   }
 }
 
+void close_in_order(ConnectionId id, std::function<void()> close) { run_in_order(id, std::move(close), true); }
+
 bool session_closed(ConnectionId id) {
   auto it = held_sessions().find(id);
   return it != held_sessions().end() && it->second.closed;

@@ -61,6 +61,12 @@ void hold_session(ConnectionId id);
 void resume_session(ConnectionId id);
 bool session_closed(ConnectionId id);
 
+// Logic executor only. Ends a session the server throws out (a second login, a rename) the
+// way its hangup would end it: close runs in the connection's order, now when nothing of
+// the session waits, else behind what waits (a handler's database step, a trade in
+// flight), and the session counts as closed from now on.
+void close_in_order(ConnectionId id, std::function<void()> close);
+
 }  // namespace net
 
 // Every connection is accepted; it gets a place in the client table only at login, which

@@ -19,6 +19,7 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "rankings/board_file.h"
+#include "session/allowance.h"
 #include "session/held_work.h"
 
 namespace rankings {
@@ -51,16 +52,28 @@ std::shared_ptr<const std::string> 选中的榜(std::string_view 代码, std::st
   return nullptr;
 }
 
-// The item with that unique id in a bag text, when it has a name; nullopt otherwise.
-std::optional<物品文档> 找物品(const std::string& 背包文本, std::int32_t 唯一ID) {
-  背包文档 背包;
-  if (!背包.parse(背包文本)) return std::nullopt;
-  for (const auto& 成员 : 背包.root().get_object()) {
+// A look at a ranked item reads another character's bag: a few at once, then two a second
+// per session.
+constexpr double k看装备突发 = 5;
+constexpr double k看装备每秒 = 2;
+
+// The first item of the bag with that unique id, copied alone, when it has a name;
+// nullopt otherwise.
+std::optional<物品文档> 找物品(const 背包文档& 背包, std::int32_t 唯一ID) {
+  const auto* 对象 = 背包.root().if_object();
+  if (对象 == nullptr) return std::nullopt;
+  for (const auto& 成员 : *对象) {
     if (基础整数(成员.value(), "306") != 唯一ID) continue;
     if (基础文本(成员.value(), "1").empty()) return std::nullopt;
     return character::member_of(背包, 成员.key());
   }
   return std::nullopt;
+}
+
+std::optional<物品文档> 找物品(const std::string& 背包文本, std::int32_t 唯一ID) {
+  背包文档 背包;
+  if (!背包.parse(背包文本)) return std::nullopt;
+  return 找物品(背包, 唯一ID);
 }
 
 // The owner's bag as text, off the logic executor: the cache, else a write that waits,
@@ -125,6 +138,8 @@ void 排行_载入排行(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 查看排行榜装备(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("查看排行榜装备");
+  static 会话配额表 配额(k看装备突发, k看装备每秒);
+  if (!配额.放行(连接)) return;
   const std::string 键 = 读取.读文本();
   读取.读文本();  // read with the key, not used
   const std::vector<std::string_view> 部分 = core::split(键, '|');
@@ -133,11 +148,11 @@ void 查看排行榜装备(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::optional<std::int32_t> 主人 = core::exact_int32(部分[0]);
   const std::optional<std::int32_t> 唯一ID = core::exact_int32(部分[1]);
   if (!主人 || !唯一ID || *主人 <= 0 || *唯一ID <= 0) return;
+  // A bag held in memory is read in place: only the item is copied.
   if (文档缓存().held(*主人)) {
-    背包类 背包;
-    if (!背包.打开背包(*主人)) return;
-    const 物品文档 物品 = 背包.ID取物品(*唯一ID);
-    if (!物品.text("//0.1").empty()) 发送物品(连接, 物品);
+    const character::DocumentRead 背包 = 文档缓存().read_document(std::to_string(*主人) + "背包");
+    if (!背包.found() || !背包.document) return;
+    if (const std::optional<物品文档> 物品 = 找物品(*背包.document, *唯一ID)) 发送物品(连接, *物品);
     return;
   }
   auto 找到 = std::make_shared<std::optional<物品文档>>();

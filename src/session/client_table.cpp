@@ -4,9 +4,11 @@
 
 #include "character/document.h"
 #include "core/capacity.h"
+#include "core/executor.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/index_tables.h"
+#include "net/network_events.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tcp_server.h"
@@ -26,6 +28,7 @@ constexpr std::string_view kOnlineCounter = "在线";
 void 客户类::置下线步骤(下线步骤 步骤) { 下线步骤表() = std::move(步骤); }
 
 客户类& 客户表() {
+  core::check_logic_state("客户表");
   static auto* 实例 = new 客户类;
   return *实例;
 }
@@ -101,6 +104,13 @@ bool 客户类::客户上线(net::ConnectionId 连接, 账号记录& 账号) {
 }
 
 void 客户类::客户下线(net::ConnectionId 连接) { 下线(连接, true); }
+
+void 客户类::踢出(net::ConnectionId 连接, std::function<void()> 之后) {
+  net::close_in_order(连接, [连接, 之后 = std::move(之后)] {
+    客户表().客户下线(连接);
+    if (之后) 之后();
+  });
+}
 
 void 客户类::掉线下线(net::ConnectionId 连接) { 下线(连接, false); }
 

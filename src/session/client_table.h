@@ -49,9 +49,15 @@ class 客户类 {
   // recorded online on this connection. False, with nothing changed, when no slot is
   // free or the connection already holds one.
   bool 客户上线(net::ConnectionId 连接, 账号记录& 账号);
-  // Full logout: the close event, kicks and refusals all end here. Runs once per session
-  // however often it is reached; a connection without a slot is left alone.
+  // Full logout: the close event and the kicks end here. Runs once per session however
+  // often it is reached; a connection without a slot is left alone.
   void 客户下线(net::ConnectionId 连接);
+  // A kick (a second login of the account, a rename, a deletion): the full logout, run in
+  // the connection's order as its hangup's would be, after the session's held work and
+  // its trades, so nothing in flight meets a character already saved and let go. 之后
+  // runs right after that logout, also when the session was gone already. (The GM's and
+  // the operator's kicks only disconnect: their close event takes the same way.)
+  void 踢出(net::ConnectionId 连接, std::function<void()> 之后 = {});
   // The same without the spectator removal, the online-time update and the disconnect.
   void 掉线下线(net::ConnectionId 连接);
   // What a logout does beyond this table (the battle, the team, the save), run first, while
@@ -262,7 +268,9 @@ class 客户类 {
   std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
 };
 
-// The one instance, alive for the whole process; start-up calls 创建 on it.
+// The one instance, alive for the whole process; start-up calls 创建 on it. Reached off
+// the logic executor while it runs (or from worker work), it reports the breach
+// (core::check_logic_state).
 客户类& 客户表();
 
 // The buffer to every session on the map; map 0 holds the sessions that have logged in

@@ -1,5 +1,6 @@
 #include "world/dialog_packets.h"
 
+#include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
@@ -26,6 +27,31 @@ std::vector<std::string> 取对话选项(std::string_view 内容) {
       选项.emplace_back(项);
       起 = std::string_view::npos;
     }
+  }
+  return 选项;
+}
+
+std::vector<std::string> 取链接选项(std::string_view 内容) {
+  constexpr std::string_view 界 = "#P";
+  std::vector<std::string> 选项;
+  std::size_t 起 = 内容.find(界);
+  while (起 != std::string_view::npos) {
+    const std::size_t 止 = 内容.find(界, 起 + 界.size());
+    if (止 == std::string_view::npos) break;
+    std::vector<std::string_view> 按M;
+    std::vector<std::string_view> 按E;
+    for (std::string_view 段 : core::split(内容.substr(起 + 界.size(), 止 - 起 - 界.size()), '|')) {
+      if (段.starts_with("E=")) {
+        按E.push_back(段.substr(2));
+      } else if (段.starts_with("M=")) {
+        段.remove_prefix(2);
+        按M.push_back(段.substr(0, 段.find("@P")));
+      }
+    }
+    for (std::string_view 项 : 按E.empty() ? 按M : 按E) {
+      if (!项.empty()) 选项.emplace_back(项);
+    }
+    起 = 内容.find(界, 止 + 界.size());
   }
   return 选项;
 }

@@ -27,6 +27,10 @@ enum class 对话框形式 : std::int16_t { 菜单 = 0, 对话 = 1 };
 // "[label/command]", the label of "[label]". A "[" inside an open option starts it again
 // (the steward's menu has one such "[VIP系统"); an option never closed offers nothing.
 std::vector<std::string> 取对话选项(std::string_view 内容);
+// The options the walk-to links of a text name, as a click on a link sends them back:
+// each "M=" field of a link (up to an "@P" that names the NPC it belongs to), or, in a
+// link whose "M=" holds the place, its "E=" field instead.
+std::vector<std::string> 取链接选项(std::string_view 内容);
 // Records that the NPC's last dialog to this session offered the options of 内容
 // (replacing what that NPC offered before). 取NPC对话包 does it for every 2037; a story
 // page that carries options calls it with the NPC the story was opened for.

@@ -30,8 +30,11 @@ void 加载地图玩家源(net::ConnectionId 连接, std::int32_t 旧地图, con
 // gang member is sent its whole panel last.
 void 加载地图玩家(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 目标);
 
-// Whether a map change the client asks for (8270, a world-map flight, an exit, an NPC
-// teleport) comes within a second of the session's last entry: the caller drops it.
+// Whether a map change the client asks for comes within a second of the session's last
+// entry: the caller drops it, before it changes anything. Every entry a packet can set
+// off again and again asks it: 8270, world-map flights, exits, NPC teleports, the tower,
+// a take-off of fashion, the dream's way in and out, a team's leader moving a member,
+// joining or coming back to a team on another map, the dungeon's and the tower's way out.
 bool 换图过快(net::ConnectionId 连接);
 
 // B0 65: the client drops what it shows of the character before the map switch.

@@ -21,6 +21,7 @@
 #include "battle/settlement/new_year_beast.h"
 #include "character/bag_store.h"
 #include "character/document.h"
+#include "character/task_store.h"
 #include "core/position.h"
 #include "core/trace.h"
 #include "economy/shops/npc_shops.h"
@@ -116,12 +117,36 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
   return 外部_取坐标距离(NPC坐标, 坐标) <= k可及距离;
 }
 
+// A click on a walk-to link of the task window sends the link's option under this id.
+constexpr std::int32_t k任务链接NPC = 0;
+
+// Whether a walk-to link of a task the character holds names the option. Every task the
+// character holds was sent to its client (at entry, and with each change), so the record
+// is the offer, for as long as it is held.
+bool 任务链接选项(net::ConnectionId 连接, std::string_view 文本) {
+  任务类 任务;
+  任务.打开(客户表().取ID(连接));
+  const 任务文档 全部 = 任务.取所有任务();
+  const boost::json::object* 表 = 全部.root().if_object();
+  if (表 == nullptr) return false;
+  for (const auto& 成员 : *表) {
+    if (!成员.value().is_object()) continue;
+    const 任务记录 记录(成员.value());
+    for (std::string_view 字段 : {"介绍", "窗口"}) {
+      const std::vector<std::string> 选项 = 取链接选项(记录.text(字段));
+      if (std::ranges::find(选项, 文本) != 选项.end()) return true;
+    }
+  }
+  return false;
+}
+
 // The option must be one the NPC's last dialog offered this session: without it a
 // client could send any teleport, shop, gift or fight text to any NPC, a virtual one
 // included (every dialog the server sends is recorded under the id it carries).
 bool 已提供(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
   if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return true;
-  return 客户表().是对话选项(连接, NPC, 文本);
+  if (客户表().是对话选项(连接, NPC, 文本)) return true;
+  return NPC == k任务链接NPC && 任务链接选项(连接, 文本);
 }
 
 // The day's 十绝阵 tasks are capped; a full count gets the tip and neither task nor fight.
@@ -386,6 +411,9 @@ void 执行(net::ConnectionId 连接, const 路由动作& 动作) {
       break;
     case 战斗_战神战斗:
       ::战斗_战神战斗(连接, 动作.NPC);
+      break;
+    case 战斗_元魔战斗:
+      ::战斗_元魔战斗(连接, 动作.NPC);
       break;
     case 战斗挑战_BOSS:
       ::战斗挑战_BOSS(连接, 动作.NPC);

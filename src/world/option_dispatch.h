@@ -6,8 +6,10 @@
 // gets no answer at all; every other request first closes the dialog (103B). Before any
 // route runs, two checks refuse a request with that 103B alone: an NPC that some map
 // lists must stand on the player's map within reach, and an NPC that the server speaks
-// for must have offered the text in its last dialog to this session. The client's own
-// windows, which send an id of their own or none, keep only the routes' checks.
+// for must have offered the text in its last dialog to this session; under the virtual
+// NPC 0, a walk-to link in a task the character holds offers its option too (a click on
+// the link in the task window sends it so). The client's own windows, which send an id
+// of their own or none, keep only the routes' checks.
 #pragma once
 
 #include "net/connection_id.h"

@@ -246,7 +246,7 @@ void 第二链(std::int32_t NPC, std::string_view 文本, std::vector<路由动�
   for (std::size_t i = 0; i < k捐钱.size(); ++i) {
     if (文本 == k捐钱[i]) return 加(动(帮派_捐献资金, 0, {}, static_cast<std::int32_t>(i + 1)));
   }
-  if (文本 == "挑战元魔") return 加(动(进入战斗PVE, NPC, "元魔"));
+  if (文本 == "挑战元魔") return 加(动(战斗_元魔战斗, NPC));
   if (文本 == "挑战星君") return 加(动(检测_通天塔战斗));
   if (文本.starts_with("挑战")) return 加(动(挑战进入战斗, NPC, GBK去头(文本, 4)));
   for (const auto& 行 : k第二链后) {

@@ -58,8 +58,10 @@ struct 页面 {
   std::string_view 标题;
   std::string_view 内容;
 };
+// The main page names both services and the finance pages lead back to it, so it offers
+// 理财系统 beside VIP系统: without that no dialog would lead a player to the finance pages.
 constexpr std::array<页面, 4> k固定页面{{
-    {"管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[VIP系统][离开]"},
+    {"管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[理财系统][VIP系统][离开]"},
     {"理财系统", "理财管家",
      "我是理财管家，我可以帮你查询购买理财系统。[查询理财][领取理财][购买理财][返回菜单/管家主菜单][离开]"},
     {"VIP系统", "VIP管家", "我是VIP管家，我可以帮你查询购买VIP系统。[查询VIP][领取VIP福利][返回菜单/管家主菜单][离开]"},

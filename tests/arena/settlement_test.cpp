@@ -10,6 +10,7 @@
 #include "arena/places.h"
 #include "arena/stage_packet.h"
 #include "arena/tournament.h"
+#include "battle/battle_manager.h"
 #include "core/text.h"
 #include "social/teams/team_leaving.h"
 #include "support/sample_data.h"
@@ -55,8 +56,21 @@ class Settlement : public TournamentTest {
     test_support::unload_table("世道奖励");
     TournamentTest::TearDown();
   }
-  void settle(int side, int won) {
-    logic([&] { 试道().试道结算(connection(side), won); });
+  // The side character i fights on is settled, with the players of that side as those
+  // who fought for it.
+  void settle(int i, int won) {
+    logic([&] {
+      const net::ConnectionId c = connection(i);
+      const std::int32_t index = 战斗表().取索引(c);
+      const std::int32_t side = 战斗表().取阵营(c);
+      战斗记录 r;
+      ASSERT_TRUE(战斗表().取成员(index, r));
+      std::vector<std::int32_t> fought;
+      for (const 阵容成员记录& m : r.阵营(side)) {
+        if (m.类别 == k类别玩家) fought.push_back(m.成员ID);
+      }
+      试道().试道结算(index, side, won, fought);
+    });
   }
   void set_score(std::int32_t bracket, std::int32_t index, int score) {
     logic([&] { 试道().取赛区表(bracket)->对决值表.置(index, score); });
@@ -220,6 +234,113 @@ TEST_F(Settlement, ASideWhoseTeamIsGoneLeavesTheTablesAndTheOtherIsCrowned) {
   EXPECT_EQ(entry(70, gone), Entry{});
   EXPECT_TRUE(holds_title(1, "试道王者"));
   EXPECT_EQ(doc(0).integer("对决值"), 0);
+}
+
+// ---- sides that change in their fight, over the sockets
+
+// The leader of the side that wins hands the lead, in the fight, to its member of level
+// 85. The settlement writes the team under bracket 80, where it is the only key: it is
+// not crowned in a bracket it never joined.
+TEST_F(Settlement, AWinnerWhoseLeaderNowStandsInAnotherBracketIsNotCrownedThere) {
+  auto& leader = fielded(0, 75, kFit);
+  auto& member = fielded(1, 85, kFit);
+  auto& loser = fielded(2, 75, kFit);
+  fielded(3, 75, kFit);
+  const std::int32_t crossing = formed({0, 1});
+  formed({2});
+  formed({3});
+  start_duels();
+  const std::int32_t index = battle_of(0);
+  ASSERT_NE(index, 0);
+  ASSERT_EQ(battle_of(2), index);
+  ASSERT_TRUE(leader.send_packet_hex("00 1E " + battle_test::gbk_text(std::to_string(id(1)))));
+  ASSERT_TRUE(test_support::eventually([&] { return leader_of(crossing) == connection(1); }));
+  flee(loser);
+  idle(leader, id(0), id(2));
+  idle(member, id(1), id(2));
+  ASSERT_TRUE(round_played(index));
+  for (auto* c : {&loser, &leader, &member}) report(*c);
+  ASSERT_TRUE(test_support::eventually([&] { return battle_of(0) == 0 && battle_of(1) == 0 && battle_of(2) == 0; }));
+  for (int i : {0, 1}) EXPECT_FALSE(holds_title(i, "试道王者")) << i;
+  EXPECT_EQ(team_of(1), crossing);
+  EXPECT_TRUE(keys(80).empty());
+  EXPECT_EQ(entry(70, crossing), (Entry{3, 0, 0}));
+}
+
+// The player who led a side into its fight logs out; the member left fights on and wins.
+// The side is its team: it is settled at the member's report.
+TEST_F(Settlement, ASideWhoseLeaderLogsOutIsSettledAtItsMembersReport) {
+  auto& gone = fielded(0, 75, kFit);
+  auto& member = fielded(1, 75, kFit);
+  auto& other = fielded(2, 75, kFit);
+  const std::int32_t side = formed({0, 1});
+  const std::int32_t fled = formed({2});
+  start_duels();
+  const std::int32_t index = battle_of(1);
+  ASSERT_NE(index, 0);
+  gone.close();
+  ASSERT_TRUE(test_support::eventually([&] { return leader_of(side) == connection(1); }));
+  idle(member, id(1), id(2));
+  flee(other);
+  ASSERT_TRUE(round_played(index));
+  received(member);
+  report(other);
+  report(member);
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, side).waiting == 1; }));
+  EXPECT_EQ(entry(70, side), (Entry{1, 0, 1}));
+  EXPECT_EQ(entry(70, fled), (Entry{2, 0, 1}));
+  EXPECT_EQ(doc(1).integer("对决值"), 1);
+  const Packets seen = received(member);
+  EXPECT_TRUE(has(seen, tip(kWin)));
+  EXPECT_TRUE(has(seen, stage(0, 1, 0)));
+}
+
+// A side whose only player logs out in its fight has left it: nobody of it reports, so it
+// is settled at the other side's report. Its team went with the player: it leaves the
+// tables, and the bracket down to one team crowns the other.
+TEST_F(Settlement, ASideThatLeftItsFightIsSettledAtTheOtherSidesReport) {
+  auto& gone = fielded(0, 75, kFit);
+  auto& stays = fielded(1, 75, kFit);
+  const std::int32_t left = formed({0});
+  formed({1});
+  start_duels();
+  const std::int32_t index = battle_of(1);
+  ASSERT_NE(index, 0);
+  gone.close();
+  ASSERT_TRUE(test_support::eventually([&] { return connection(0) == 0; }));
+  idle(stays, id(1), id(0));
+  ASSERT_TRUE(round_played(index));
+  report(stays);
+  EXPECT_TRUE(test_support::eventually([&] { return holds_title(1, "试道王者"); }));
+  EXPECT_EQ(entry(70, left), Entry{});
+  EXPECT_TRUE(keys(70).empty());
+}
+
+// Every player of a side flees in one round: each steps away from the team as it flees,
+// and each lost. All of them take the loss text, the stage packet and the leader's
+// 对决值, not only the one left leading.
+TEST_F(Settlement, ATeamThatFleesWholeLosesEveryMember) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i : {0, 1, 2}) c.push_back(&fielded(i, 75, kFit));
+  const std::int32_t fled = formed({0, 1});
+  formed({2});
+  start_duels();
+  const std::int32_t index = battle_of(0);
+  ASSERT_NE(index, 0);
+  drain();
+  flee(*c[0]);
+  flee(*c[1]);
+  idle(*c[2], id(2), id(0));
+  ASSERT_TRUE(round_played(index));
+  for (auto* client : c) report(*client);
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, fled).waiting == 1; }));
+  EXPECT_EQ(entry(70, fled), (Entry{2, 0, 1}));
+  for (int i : {0, 1}) {
+    EXPECT_EQ(doc(i).integer("对决值"), -1) << i;
+    const Packets seen = received(*c[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(has(seen, tip(kLoss))) << i;
+    EXPECT_TRUE(has(seen, stage(0, -1, 0))) << i;
+  }
 }
 
 TEST_F(Settlement, TheForcedEndCrownsTheFirstOfTheHighestScore) {

@@ -16,6 +16,7 @@
 #include "session/index_tables.h"
 #include "social/teams/team_table.h"
 #include "core/config.h"
+#include "support/concurrency.h"
 #include "support/manual_pool.h"
 #include "support/paths.h"
 #include "world/map_cache.h"
@@ -24,6 +25,9 @@ namespace arena_test {
 
 // Where a team leaving the tournament field is put.
 inline constexpr 坐标记录 kExit{95, 64, 6, 5000};
+// A character's members for a fight it must outlast: health for any round, and faster
+// than its opponents (the 元魔 among them).
+inline constexpr const char* kFit = R"(,"最大气血":1000000,"气血储备":1000000,"速度":50000)";
 
 using battle_test::be32;
 using battle_test::tip;
@@ -112,6 +116,35 @@ class TournamentTest : public battle_test::SparringBattle {
     坐标记录 p;
     logic([&] { p = 客户表().取坐标(connection(i)); });
     return p;
+  }
+  // A team of the characters, the first leading, as the team handlers leave it: the
+  // members' states say so too (a fleeing member steps away from its team by them).
+  std::int32_t formed(std::initializer_list<int> members) {
+    const std::int32_t index = team(members);
+    logic([&] {
+      for (int m : members) {
+        状态记录 s = 客户表().取状态(connection(m));
+        s.在队伍 = 1;
+        (m == *members.begin() ? s.是队长 : s.是队员) = 1;
+        客户表().置状态(connection(m), s);
+      }
+    });
+    return index;
+  }
+  // The client's action of the round: its fighter does nothing (kind 1).
+  static void idle(test_support::ProtocolClient& c, std::int32_t actor, std::int32_t target) {
+    ASSERT_TRUE(c.send_packet_hex("32 02 " + be32(actor) + " " + be32(target) + " 00 00 00 01 00 00 00 00 00 00 00 00"));
+  }
+  static void flee(test_support::ProtocolClient& c) { ASSERT_TRUE(c.send_packet_hex("02 06")); }
+  // The report that the client has played the round back.
+  static void report(test_support::ProtocolClient& c) { ASSERT_TRUE(c.send_packet_hex("22 04")); }
+  bool round_played(std::int32_t index) {
+    return test_support::eventually([&] { return round_of(index) == 2; });
+  }
+  net::ConnectionId leader_of(std::int32_t index) {
+    net::ConnectionId c = 0;
+    logic([&] { c = 队伍表().取队长客户(index); });
+    return c;
   }
   std::int32_t team_of(int i) {
     std::int32_t index = 0;

@@ -31,8 +31,6 @@ constexpr const char* kSignUp = "参加试道大会";
 constexpr const char* kLateText = "#R试道大会#n报名时间已过，下次试道开启后再来吧！";
 constexpr const char* kWinText = "恭喜你的队伍,本次取得胜利,获得1点试道积分!";
 constexpr const char* kLossText = "真遗憾,你的队伍战败了,失去1点对决值,当对决值为0时将被清出试道场!";
-// Enough health to outlast any round, and faster than the 元魔.
-constexpr const char* kFit = R"(,"最大气血":1000000,"气血储备":1000000,"速度":50000)";
 
 class TournamentFlow : public Schedule {
  protected:
@@ -96,31 +94,6 @@ class TournamentFlow : public Schedule {
     发送缓冲 b;
     logic([&] { 取试道阶段包(b, demon, duel, total); });
     return battle_test::payloads(b).at(0);
-  }
-  // The client's action of the round: its fighter does nothing (kind 1).
-  static void idle(test_support::ProtocolClient& c, std::int32_t actor, std::int32_t target) {
-    ASSERT_TRUE(c.send_packet_hex("32 02 " + be32(actor) + " " + be32(target) + " 00 00 00 01 00 00 00 00 00 00 00 00"));
-  }
-  static void flee(test_support::ProtocolClient& c) { ASSERT_TRUE(c.send_packet_hex("02 06")); }
-  // The report that the client has played the round back.
-  static void report(test_support::ProtocolClient& c) { ASSERT_TRUE(c.send_packet_hex("22 04")); }
-  bool round_played(std::int32_t index) {
-    return test_support::eventually([&] { return round_of(index) == 2; });
-  }
-
-  // A team of the characters, the first leading, as the team handlers leave it: the
-  // members' states say so too (a fleeing member steps away from its team by them).
-  std::int32_t formed(std::initializer_list<int> members) {
-    const std::int32_t index = team(members);
-    logic([&] {
-      for (int m : members) {
-        状态记录 s = 客户表().取状态(connection(m));
-        s.在队伍 = 1;
-        (m == *members.begin() ? s.是队长 : s.是队员) = 1;
-        客户表().置状态(connection(m), s);
-      }
-    });
-    return index;
   }
   // The 元魔 standing on the field.
   std::vector<std::int32_t> demons() {

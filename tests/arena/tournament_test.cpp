@@ -235,7 +235,9 @@ TEST_F(TournamentTest, ANewTeamOnAReusedNumberKeepsItsMembersAndItsFlag) {
   EXPECT_EQ(where(3), before);
 }
 
-TEST_F(TournamentTest, APairWhoseLeadersNowDifferWaitsEachInItsBracket) {
+// Neither team of a pair whose leaders now stand in two brackets waits again: both keep
+// 待战表 0 in the bracket they registered in, and the other bracket gets no entry.
+TEST_F(TournamentTest, APairWhoseLeadersNowDifferStaysOutOfThePairing) {
   for (int i = 0; i < 3; ++i) fielded(i, 75);
   team({0});
   const std::int32_t second = team({1});
@@ -245,11 +247,54 @@ TEST_F(TournamentTest, APairWhoseLeadersNowDifferWaitsEachInItsBracket) {
     角色文档 d = 取角色(id(1));
     d.set_int("等级", 85);
     置角色(d);
+    试道().取赛区表(70)->待战表.置(second, 0);
+    试道().取赛区表(70)->待战表.置(waiting, 0);
     试道().尝试进入战斗(waiting, second);
   });
-  EXPECT_EQ(entry(70, waiting).waiting, 1);
+  EXPECT_EQ(entry(70, waiting), (Entry{3, 0, 0}));
+  EXPECT_EQ(entry(70, second), (Entry{3, 0, 0}));
   EXPECT_EQ(battle_of(2), 0);
-  EXPECT_EQ(entry(80, second).waiting, 1);
+  EXPECT_TRUE(keys(80).empty());
+}
+
+// Over the sockets: the leader of a waiting team hands the lead to its member of level 85;
+// the fight beside it ends (its first side's player logs out), and the ten-second pass
+// pairs the waiting team with the winner. Their leaders stand in two brackets now: no
+// fight, neither waits again, and the team is not crowned in bracket 80, which it never
+// joined.
+TEST_F(TournamentTest, ALeaderHandedAcrossATenIsCrownedInNoOtherBracket) {
+  auto& gone = fielded(0, 75, kFit);
+  auto& winner = fielded(1, 75, kFit);
+  auto& leader = fielded(2, 75, kFit);
+  fielded(3, 85, kFit);
+  formed({0});
+  const std::int32_t second = formed({1});
+  const std::int32_t waiting = formed({2, 3});
+  start_duels();
+  const std::int32_t index = battle_of(1);
+  ASSERT_NE(index, 0);
+  ASSERT_EQ(entry(70, waiting), (Entry{3, 0, 1}));
+
+  ASSERT_TRUE(leader.send_packet_hex("00 1E " + battle_test::gbk_text(std::to_string(id(3)))));
+  ASSERT_TRUE(test_support::eventually([&] { return leader_of(waiting) == connection(3); }));
+  gone.close();
+  ASSERT_TRUE(test_support::eventually([&] { return connection(0) == 0; }));
+  idle(winner, id(1), id(0));
+  ASSERT_TRUE(round_played(index));
+  report(winner);
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, second).waiting == 1; }));
+
+  timers_pool_.advance(10s);
+  EXPECT_EQ(entry(70, second), (Entry{1, 0, 0}));
+  EXPECT_EQ(entry(70, waiting), (Entry{3, 0, 0}));
+  EXPECT_TRUE(keys(80).empty());
+  EXPECT_EQ(battle_of(2), 0);
+  EXPECT_EQ(team_of(2), waiting);
+  for (int i : {2, 3}) {
+    std::string title;
+    logic([&] { title = 取角色(id(i)).text("//所有称谓.试道王者"); });
+    EXPECT_EQ(title, "") << i;
+  }
 }
 
 TEST_F(TournamentTest, AClearOutDissolvesTheTeamAndMovesEveryMemberOnce) {

@@ -273,22 +273,29 @@ class LockedMonster : public BattleReturn {
   std::optional<test_support::MonsterRegistryScope> scope_;
 };
 
-// A pirate or the war god pays only the battle that took its lock: a battle registered
-// under the kind and the monster's id without it is settled with nothing.
+// A pirate, the war god or a 元魔 pays only the battle that took its lock: a battle
+// registered under the kind and the monster's id without it is settled with nothing.
 TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
-  const std::string lone = tip("你还未组队，无法获得奖励，道具等。。。");
+  const struct {
+    const char* kind;
+    std::string paid;  // the tip of the pay a player alone gets
+  } kinds[] = {
+      {"海盗", tip("你还未组队，无法获得奖励，道具等。。。")},
+      {"战神", tip("你还未组队，无法获得奖励，道具等。。。")},
+      {"元魔", tip("获得元魔积分1分")},
+  };
   int i = 0;
-  for (const char* kind : {"海盗", "战神"}) {
+  for (const auto& k : kinds) {
     for (const bool locked : {false, true}) {
-      SCOPED_TRACE(std::string(kind) + (locked ? " locked" : " not locked"));
+      SCOPED_TRACE(std::string(k.kind) + (locked ? " locked" : " not locked"));
       auto& a = join(i);
-      const std::int32_t index = pirate_fight(i++, locked, kind);
+      const std::int32_t index = pirate_fight(i++, locked, k.kind);
       edit(index, [](战斗记录& r) {
         for (阵容成员记录& m : r.阵营2) m.存活 = 0;
       });
       received(a);
       report(a);
-      EXPECT_EQ(count(received(a), lone), locked ? 1u : 0u);
+      EXPECT_EQ(count(received(a), k.paid), locked ? 1u : 0u);
     }
   }
 }

@@ -78,6 +78,7 @@ TEST_F(PatrolSettlement, ALoneWalkerIsPaidByTheMapsFirstMonster) {
     const Packets seen = received(client);
     EXPECT_EQ(has(seen, tip(kLower)), r.lower);
     EXPECT_EQ(has(seen, misc_tip(kLower)), r.lower);
+    EXPECT_EQ(count_of(seen, full_panel(id(0))), r.paid > 0 ? 2u : 0u) << "the settlement's panel, then the experience's";
     if (std::string(r.members).find("双倍点") != std::string::npos) {
       EXPECT_EQ(cached(id(0), "角色").integer("双倍点"), 1);
     }

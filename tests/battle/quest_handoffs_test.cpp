@@ -127,6 +127,7 @@ TEST_F(QuestHandoffs, PrestigeIsCappedAndShownWithThePanel) {
     ASSERT_LT(at + 1, seen.size());
     EXPECT_TRUE(seen[at + 1].starts_with("FF F7 " + be32(id(0))));
     EXPECT_NE(seen[at + 1].find("00 26 03 " + be32(r.stored)), std::string::npos);
+    EXPECT_EQ(count_of(seen, full_panel(id(0))), 1u) << "the tip and the panel go out once";
   }
 }
 

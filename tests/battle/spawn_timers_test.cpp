@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,10 +17,12 @@
 #include <vector>
 
 #include "core/console_model.h"
+#include "core/executor.h"
 #include "core/thread_pool.h"
 #include "core/timer_clock.h"
 #include "monster_world.h"
 #include "server/scheduled_jobs.h"
+#include "support/concurrency.h"
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "support/system_log.h"
@@ -55,6 +60,13 @@ class SpawnTimers : public MonsterWorld {
   std::vector<Shout> shouts() {
     std::lock_guard lock(mutex_);
     return std::exchange(shouts_, {});
+  }
+  // Starts a job of many logic steps and waits for its last.
+  static void finish(void (*job)(std::function<void()>)) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    logic([&] { job([done] { done->set_value(); }); });
+    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
   }
   static std::vector<怪物记录> all() {
     std::vector<怪物记录> found;
@@ -152,13 +164,41 @@ TEST_F(SpawnTimers, JobLogLinesCountWhatWasStored) {
   std::vector<std::size_t> before;
   for (const std::string& line : lines) before.push_back(system_log_count(line));
   const std::size_t demon_kings = system_log_count("牛魔王");
-  logic([] { 刷怪_百年BOSS(); });
+  finish(刷怪_百年BOSS);
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(system_log_count(lines[i]), before[i] + 1) << lines[i];
   EXPECT_EQ(system_log_count("牛魔王"), demon_kings) << "no line for 牛魔王";
 
   const std::size_t war = system_log_count("刷新100级战神：0只");
   logic([] { 刷怪_战神(); });
   EXPECT_EQ(system_log_count("刷新100级战神：0只"), war + 1) << "no id left: none stored";
+}
+
+// A wave of spawns is a logic task a monster (each one a map broadcast and a shout to
+// everyone): what a player sends meanwhile is answered between them, not behind all.
+TEST_F(SpawnTimers, AWaveLetsOtherTasksRunBetweenItsSpawns) {
+  ASSERT_TRUE(test_support::set_table("怪物自动刷新时间", R"({"百年9种boss设置":{"每种boss刷新数量":1}})"));
+  struct Case {
+    const char* job;
+    void (*start)(std::function<void()>);
+    std::size_t wave;
+  };
+  const Case cases[] = {{"hundred-year bosses", 刷怪_百年BOSS, 10}, {"star lords", 开始刷星, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    test_support::lay_monsters(std::nullopt);
+    std::size_t seen_between = 0;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    logic([&] {
+      c.start([done] { done->set_value(); });
+      // Posted after the wave began, as a packet arriving then.
+      core::post_logic([&] { registry().遍历([&](const 怪物记录&) { ++seen_between; }); });
+    });
+    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
+    EXPECT_LT(seen_between, 2u) << "the request waited for the wave";
+    EXPECT_EQ(all().size(), c.wave);
+    shouts();
+  }
 }
 
 TEST_F(SpawnTimers, StarRefreshDrawsFromItsFiles) {
@@ -171,7 +211,7 @@ TEST_F(SpawnTimers, StarRefreshDrawsFromItsFiles) {
   const std::string sample = core::run_directory();
   core::set_run_directory(run.path());
   const std::size_t empty_file = system_log_count("星官文件无效:/data/地图/地星.json");
-  logic([] { 开始刷星(); });
+  finish(开始刷星);
 
   const std::vector<怪物记录> lords = all();
   EXPECT_EQ(lords.size(), 12u);
@@ -249,6 +289,8 @@ TEST_F(SpawnTimers, SampleRefreshFileFillsTheWorld) {
   ProtocolClient& flyer = player(0, {10, 10, 0, kTown});
   刷怪_启动计时(group_);
   advance(10s);
+  // The hundred-year bosses and the stars come a logic task each.
+  ASSERT_TRUE(test_support::eventually([] { return all().size() == 20u; })) << all().size();
 
   const 配置表 stored = 配置表::from_text(cached_registry());
   std::map<std::string, int> kinds;

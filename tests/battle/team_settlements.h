@@ -109,6 +109,14 @@ class TeamSettlements : public MonsterWorld {
         std::find_if(seen.begin(), seen.end(), [&](const std::string& p) { return p.starts_with(head); }) - seen.begin());
   }
 
+  // How many packets begin so: a reply sent twice shows as two.
+  static std::size_t count_of(const Packets& seen, const std::string& head) {
+    return static_cast<std::size_t>(
+        std::count_if(seen.begin(), seen.end(), [&](const std::string& p) { return p.starts_with(head); }));
+  }
+  // The head of the character's whole panel (FF F7, its id, 165 fields).
+  static std::string full_panel(std::int32_t character_id) { return "FF F7 " + be32(character_id) + " 00 A5"; }
+
   // Units of the named item in the character's cached bag.
   static int bag_units(int character_id, std::string_view name) {
     int units = 0;

@@ -45,6 +45,7 @@ TEST_F(EarthCalamity, TheLeaderTakesTheStageAndItsTitle) {
   EXPECT_TRUE(seen[seen.size() - 3].starts_with("F3 01"));
   EXPECT_TRUE(seen[seen.size() - 2].starts_with("FF F7 " + be32(id(0))));
   EXPECT_TRUE(seen[seen.size() - 1].starts_with("FF E7"));
+  EXPECT_EQ(count_of(seen, "F3 01"), 1u) << "the batch goes out once";
   EXPECT_TRUE(has(seen, tip("你已完成本次地劫任务，等级上限已重新调整")));
 
   const 配置表 member = cached(id(1), "角色");

@@ -314,6 +314,8 @@ TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {
     }
     EXPECT_EQ(bag.has("2"), before.has("2"));
     ASSERT_NE(a027, got.end());
+    EXPECT_EQ(std::count_if(got.begin(), a027, [](const 字节集& p) { return describe(p) == "FFF7 panel"; }), 1)
+        << "the panel goes out once";
     EXPECT_EQ(net_test::hex(*a027), "4D 5A 00 00 00 00 00 00 00 04 A0 27 " + be16(k.gender));
     // The entry's packets follow: the client draws the character anew.
     EXPECT_GT(got.end() - a027, 1);

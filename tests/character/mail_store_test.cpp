@@ -129,16 +129,28 @@ TEST_F(MailStoreTest, ANewIdNeverReplacesAMail) {
   EXPECT_EQ(all.text("//" + std::to_string(base + 6) + ".attachment"), "乙");
 }
 
-TEST_F(MailStoreTest, CacheSaveWritesWhateverItHolds) {
+// A mailbox that did not open holds only what was added since: saved, it would replace
+// every mail the cache or the row holds. Only an opened one is saved.
+TEST_F(MailStoreTest, CacheSaveWritesOnlyAMailboxThatOpened) {
   邮件类 mail;
   EXPECT_FALSE(mail.打开(id(0)));
   邮件记录 record;
-  std::int32_t mail_id = mail.快速添加补偿邮件("", 1, record);
-  EXPECT_TRUE(mail.保存());
-  EXPECT_EQ(cached(id(0), "邮件"), "{\"" + std::to_string(mail_id) + "\":" + record.dump() + "}");
+  mail.快速添加补偿邮件("", 1, record);
+  EXPECT_FALSE(mail.保存());
+  EXPECT_FALSE(cached(id(0), "邮件"));
+  cache(id(0), "邮件", "{\"5\":");
+  EXPECT_FALSE(mail.打开(id(0)));
+  mail.快速添加补偿邮件("", 1, record);
+  EXPECT_FALSE(mail.保存());
+  EXPECT_EQ(cached(id(0), "邮件"), "{\"5\":");
 
+  cache(id(0), "邮件", kOneNewMail);
+  ASSERT_TRUE(mail.打开(id(0)));
+  const std::int32_t mail_id = mail.快速添加补偿邮件("", 1, record);
+  EXPECT_TRUE(mail.保存());
   邮件类 again;
   EXPECT_TRUE(again.打开(id(0)));
+  EXPECT_EQ(again.取邮件状态(5), 0);
   EXPECT_EQ(again.取邮件状态(mail_id), 0);
 }
 

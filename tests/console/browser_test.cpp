@@ -51,6 +51,8 @@ class ConsolePage : public testing::Test {
     model.define("按钮开启", ControlKind::button, "开启");
     model.define("编辑框结果", ControlKind::edit);
     model.define("编辑框2", ControlKind::edit);
+    model.set_hint("按钮问候", "向操作员问好");
+    model.set_hint("编辑框2", "公告内容");
     输出系统日志("页面测试开始");
     console::on(core::kMainWindow, "按钮问候", "click",
                 [](const console::Event&) { console::message_box("你好，操作员", "提示"); });

@@ -169,6 +169,14 @@ TEST_F(CompensationMail, SendToAllReachesEveryRowButNeverAnUnreadableMailbox) {
   const std::string broken = "{not json";
   ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(3)) + ", '" +
                               broken + "')"));
+  // Its stored mailbox is fine, but the copy the cache still holds does not open: saved
+  // with the mail alone, it would replace the stored mails at the next save job.
+  character(4, "补" + tag_ + "戊");
+  const std::string old_box = R"({"5":{"id":5,"title":"旧信","expired_time":2000000000}})";
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(4)) + ", '" +
+                              old_box + "')"));
+  const std::string cached_key = std::to_string(id(4)) + "邮件";
+  ASSERT_TRUE(文档缓存().set(cached_key, broken));
   choose("金元宝");
   set_box("编辑框2", "100");
   click("添加补偿");
@@ -193,6 +201,10 @@ TEST_F(CompensationMail, SendToAllReachesEveryRowButNeverAnUnreadableMailbox) {
   const auto rows = game_sql_->query("SELECT `邮件json` FROM `数据` WHERE id = " + std::to_string(id(3)));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], broken);
+  core::run_on_logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(titles(stored_mailbox(4)), std::vector<std::string>{"旧信"});
+  EXPECT_EQ(文档缓存().get_text(cached_key), broken);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // login-token tool (--permission 1000) and players logged in as 权限 0, all in the game,
 // against the test MariaDB and Memcached.
 #include "console/gm_fixture.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -93,6 +94,31 @@ TEST_F(GmCommands, NameQueryFindsStoredCharactersByPartOfTheirName) {
   for (const auto& c : cases) {
     EXPECT_EQ(fa07_entries(only_reply(gm, Request(0x1A06).text(c.search).bytes())), c.found) << c.search;
   }
+}
+
+// A GM session has one list query at a time: the lists it asks for while its name search
+// waits for the database are dropped without a reply; once the search has been answered
+// the next one is taken.
+TEST_F(GmCommands, AGmSessionHasOneListQueryAtATime) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  {
+    test_support::StalledGameDatabase stalled(*services_);
+    ASSERT_TRUE(stalled.ok());
+    // In one write, as a client that pipelines them: all arrive while the search waits.
+    字节集 burst;
+    for (const 字节集& asked : {Request(0x1A06).text("监" + tag_).bytes(), Request(0xD07A).bytes(),
+                               Request(0xD07C).bytes(), Request(0x1A06).text("监").bytes(),
+                               Request(0xD036).text(account(0)).text("").bytes()}) {
+      const 字节集 framed = ProtocolClient::frame(asked);
+      burst.insert(burst.end(), framed.begin(), framed.end());
+    }
+    ASSERT_TRUE(gm.client->send_raw(burst));
+    stalled.resume();
+    const std::vector<字节集> got = drain(gm);
+    ASSERT_EQ(net_test::commands_of(got), "FA07");
+    EXPECT_EQ(fa07_entries(got[0]), std::vector<Fa07Entry>{online_entry(gm)});
+  }
+  EXPECT_EQ(fa07_entries(only_reply(gm, Request(0xD07A).bytes())), std::vector<Fa07Entry>{online_entry(gm)});
 }
 
 TEST_F(GmCommands, AccountQueryListsTheAccountsCharactersOnlineOrNot) {
@@ -189,6 +215,105 @@ TEST_F(GmCommands, WarningMailReachesTheMailboxWhereverItLives) {
   EXPECT_EQ(tip_text(only_reply(gm, mail(id(4), "警告四"))), "没有这个角色");
   EXPECT_TRUE(game_sql_->query("SELECT id FROM `数据` WHERE id = " + std::to_string(id(4))).empty());
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(4)) + "邮件"));
+}
+
+// A cached mailbox that does not open is no empty one: a mail saved into an empty box
+// over it would be the only mail left, there and, once the save job has written it, in
+// the row. Neither sender saves it: the GM's mail is refused, the mute's mail is logged as
+// not delivered, and the mailbox stays as it was in both places.
+TEST_F(GmCommands, MailNeverReplacesACachedMailboxThatDoesNotOpen) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  const std::string cut = R"({"5":{"id":5,"title":"旧信")";
+  const struct {
+    const char* sender;
+    int n;
+    std::function<字节集(const std::string& name, int target)> request;
+    const char* tip;
+  } cases[] = {
+      {"D03C", 1,
+       [](const std::string&, int target) {
+         return Request(0xD03C).text("").text(hex_id(target)).text("警告").text("言行注意").byte(7).bytes();
+       },
+       "#Y警告邮件发送失败,请稍后再试"},
+      {"4AF4", 2,
+       [](const std::string& name, int) {
+         return Request(0x4AF4).text(name).text("").int32(7200).text("").text("言行注意").bytes();
+       },
+       "禁言成功!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sender);
+    const std::string name = "监" + tag_ + c.sender;
+    character(c.n, name);
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(c.n)) +
+                                R"(, '{"5":{"id":5,"title":"旧信","expired_time":2000000000}}'))"));
+    const std::string key = std::to_string(id(c.n)) + "邮件";
+    ASSERT_TRUE(文档缓存().set(key, cut));
+    // The marker's reply comes once the request's held work, its mail among it, has ended.
+    std::vector<std::string> tips;
+    for (const 字节集& packet : send(gm, c.request(name, id(c.n)))) {
+      if (net_test::command_code(packet) == 0x1FE5) tips.push_back(tip_text(packet));
+    }
+    EXPECT_EQ(tips, std::vector<std::string>{c.tip});
+    core::run_on_logic([] { _定时存档_周期事件(); });
+    ASSERT_TRUE(等待存档完成(10s));
+    EXPECT_EQ(titles(stored_mailbox(c.n)), std::vector<std::string>{"旧信"});
+    EXPECT_EQ(文档缓存().get_text(key), cut);
+  }
+}
+
+// Mail to a character out of the game whose mailbox the save cycle still holds: a copy
+// left only in the cache, or a text kept by a save whose write failed, the cache having
+// lost the keys since. The worker adds the mail there; the logic executor alone keeps the
+// save cycle's books (the copy noted for the save job, the text handed to the save that
+// waits), and the save then writes the mailbox to the row with every earlier mail.
+TEST_F(GmCommands, WarningMailToAMailboxTheSaveCycleHoldsReachesTheRow) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  const std::string old_box = R"({"5":{"id":5,"title":"旧信","expired_time":2000000000}})";
+  const auto store_old_box = [&](int n) {
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + std::to_string(id(n)) + ", '" +
+                                old_box + "')"));
+  };
+  const auto mail = [&](int n) {
+    return Request(0xD03C).text("").text(hex_id(id(n))).text("警告").text("言行注意").byte(7).bytes();
+  };
+  const auto unsaved = [] {
+    std::vector<std::int32_t> ids;
+    core::run_on_logic([&] { ids = 未存档角色(); });
+    return ids;
+  };
+
+  // Only the cache holds the mailbox: the save job writes it and lets the key go.
+  character(1, "监" + tag_ + "乙");
+  store_old_box(1);
+  const std::string cached_key = std::to_string(id(1)) + "邮件";
+  ASSERT_TRUE(文档缓存().set(cached_key, old_box));
+  EXPECT_EQ(tip_text(only_reply(gm, mail(1))), "警告邮件发送成功！");
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(1)});
+  core::run_on_logic([] { _定时存档_周期事件(); });
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(titles(stored_mailbox(1)), (std::vector<std::string>{"旧信", "警告"}));
+  EXPECT_FALSE(文档缓存().exists(cached_key));
+
+  // The logout's write fails and the cache loses the keys: the kept texts are the newest.
+  store_old_box(2);
+  Player& p = in_game(2, "监" + tag_ + "丙");
+  core::DbSettings down = test_support::game_db_settings(*services_);
+  down.port = test_support::closed_port();
+  游戏库连接池().open(down);
+  p.client->close();
+  ASSERT_TRUE(test_support::eventually([&] { return playing(2) == 0; }));
+  ASSERT_TRUE(等待存档完成(10s));
+  drain(gm);  // it saw the player go
+  for (const std::string_view suffix : character::kDocumentSuffixes) {
+    文档缓存().remove(std::to_string(id(2)) + std::string(suffix));
+  }
+  ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(*services_)));
+  EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(2)});
+  EXPECT_EQ(tip_text(only_reply(gm, mail(2))), "警告邮件发送成功！");
+  ASSERT_TRUE(等待存档完成(10s));
+  EXPECT_EQ(titles(stored_mailbox(2)), (std::vector<std::string>{"旧信", "警告"}));
+  EXPECT_TRUE(unsaved().empty());
 }
 
 // An entry whose load has read the stored mailbox caches that copy: a mail written to the

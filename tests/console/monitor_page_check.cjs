@@ -1,8 +1,8 @@
 // Drives the monitor window of the real server in headless Chromium for browser_test.cpp:
-// the caption, the six log boxes in their tabs, the boxes filled from 配置.json, the
-// status line, the uptime on the configuration window, the packet test with its
-// confirmation, the panel save, the world chat switch, the panel buttons and, last, "stop
-// server" answered No and then Yes. Prints one line per check and "ok" at the end; exits
+// the caption, two buttons' hover hints, the six log boxes in their tabs, the boxes
+// filled from 配置.json, the status line, the uptime on the configuration window, the
+// packet test with its confirmation, the panel save, the world chat switch, the panel
+// buttons and, last, "stop server" answered No and then Yes. Prints one line per check and "ok" at the end; exits
 // non-zero on any failure.
 //
 // Arguments: the page's address. Environment: see page_driver.cjs.
@@ -19,6 +19,8 @@ async function answer(page, kind, reply) {
 
 drive(process.argv[2], async (page) => {
   check(await page.locator('#console-caption').textContent() === '墨川-日志监控:t', 'caption');
+  check(await page.locator('#超级按钮12').getAttribute('title') === '重置所有在线玩家任务', 'reset button hint');
+  check(await page.locator('#超级按钮9').getAttribute('title') === '刷新超级\\上古\\万年', 'monster button hint');
   for (const box of ['系统日志', '积分日志', '好友日志', '组队日志', '当前日志', '世界日志']) {
     check(await page.locator(`[id="${box}"].log-lines`).count() === 1, 'log box ' + box);
   }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -587,6 +589,59 @@ TEST_F(OnlineList, OneRowPerCharacterInTheGameWithItsTotals) {
   ASSERT_TRUE(core::run_on_logic([] { test_support::fresh_client_table(); }));
   ASSERT_TRUE(core::run_on_logic(刷新角色));
   EXPECT_TRUE(model.list_rows("在线监控.超级列表框1").empty());
+}
+
+// More characters than a group of the list: each gets its row once, in the order of the
+// ID index, and the click's reply comes once the last group is in; a refresh started
+// while another still fills the list takes it over.
+TEST_F(OnlineList, AListOfManyFillsInGroupsAndHoldsEachOnce) {
+  constexpr int kMany = 300;
+  const int many = 1'610'000'000 + static_cast<int>(getpid() % 100000) * kMany;
+  struct Documents {
+    int first;
+    ~Documents() {
+      for (int i = 0; i < kMany; ++i) 文档缓存().remove(std::to_string(first + i) + "角色");
+    }
+  } documents{many};
+  std::vector<std::string> names;
+  for (int i = 0; i < kMany; ++i) {
+    角色文档 d;
+    d.set_int("ID", many + i);
+    d.set_text("名字", "列" + std::to_string(i));
+    ASSERT_TRUE(文档缓存().set(std::to_string(many + i) + "角色", d.dump()));
+    names.push_back("列" + std::to_string(i));
+  }
+  ASSERT_TRUE(core::run_on_logic([&] {
+    test_support::fresh_client_table(kMany + 10);
+    for (int i = 0; i < kMany; ++i) {
+      const auto c = static_cast<net::ConnectionId>(100000 + i);
+      账号记录 account{.sid = "s", .账号 = "账号" + std::to_string(i), .权限 = 0, .代理 = ""};
+      客户表().客户上线(c, account);
+      客户表().置ID(c, many + i);
+    }
+  }));
+  const auto listed = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : model.list_rows("在线监控.超级列表框1")) out.push_back(row.at(2));
+    return out;
+  };
+
+  auto replied = std::make_shared<std::promise<void>>();
+  ASSERT_TRUE(core::run_on_logic([&] {
+    console::run_event({std::string(core::kMainWindow), "按钮10", "click", {}},
+                       [replied](const Outcome&) { replied->set_value(); });
+  }));
+  ASSERT_EQ(replied->get_future().wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(listed(), names);
+
+  auto second = std::make_shared<std::promise<void>>();
+  ASSERT_TRUE(core::run_on_logic([&] {
+    刷新角色();
+    刷新角色后([second] { second->set_value(); });
+  }));
+  ASSERT_EQ(second->get_future().wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(listed(), names);
+  ASSERT_TRUE(core::run_on_logic([] { test_support::fresh_client_table(); }));
 }
 
 }  // namespace

@@ -239,10 +239,8 @@ TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
   set_editor_box("编辑框查询到等级", "80");
   editor("按钮修改等级", "click");
   std::vector<字节集> got = drain(p);
-  ASSERT_GE(got.size(), 3u) << net_test::commands_of(got);
+  ASSERT_EQ(net_test::commands_of(got), "1FE5 5000 FFF7") << "the panel goes out once";
   EXPECT_EQ(tip_text(got[0]), notice);
-  EXPECT_EQ(net_test::command_code(got[1]), 0x5000);
-  EXPECT_EQ(net_test::command_code(got.back()), 0xFFF7);
   EXPECT_EQ(cached(1).integer("等级"), 80);
 
   const struct {
@@ -260,8 +258,7 @@ TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
     set_editor_box(r.box, r.typed);
     editor(r.button, "click");
     got = drain(p);
-    ASSERT_GE(got.size(), 2u) << r.button;
-    EXPECT_EQ(net_test::command_code(got[0]), 0x5001) << r.button;
+    ASSERT_EQ(net_test::commands_of(got), "5001 FFF7") << r.button << ": the tip and the panel once";
     EXPECT_NE(hex(got[0]).find(hex(std::span(reinterpret_cast<const std::uint8_t*>(r.typed), std::strlen(r.typed)))),
               std::string::npos)
         << r.button;
@@ -282,8 +279,7 @@ TEST_F(OnlineMonitor, EditorChangesAPlayerInTheGameAndTellsHim) {
   set_editor_box("编辑框2", "55");
   editor("按钮1", "click");
   const std::vector<字节集> panel = drain(p);
-  ASSERT_FALSE(panel.empty());
-  for (const 字节集& packet : panel) EXPECT_EQ(net_test::command_code(packet), 0xFFF7) << "the panel alone";
+  EXPECT_EQ(net_test::commands_of(panel), "FFF7") << "the panel alone, once";
   EXPECT_EQ(cached(1).integer("等级"), 55);
 }
 

@@ -1,5 +1,5 @@
 // Drives the console page in headless Chromium for browser_test.cpp: finds controls by
-// name, clicks a button whose handler shows a message box, answers a yes/no question and
+// name, shows their hover hints, clicks a button whose handler shows a message box, answers a yes/no question and
 // sees its effect, types into an edit box, walks a tree in a window of its own and closes
 // that window, and times a log line from the moment the server wrote it until the page
 // shows it. Prints "ready" when the page waits for that
@@ -16,6 +16,13 @@ drive(process.argv[2], async (page) => {
   check(await page.locator('#按钮问候').textContent() === '问候', 'button by name');
   check(await page.locator('#状态条1 [data-part="0"]').textContent() === '握手连接数：0', 'status bar');
   check(await page.locator('#console-jobs tbody tr').count() === 2, 'job list');
+
+  // Hover hints: the title of the control (an edit box's whole field), and an empty edit
+  // box shows its hint too; a control without one has none.
+  check(await page.locator('#按钮问候').getAttribute('title') === '向操作员问好', 'button hint');
+  check(await page.locator('[data-control="编辑框2"]').getAttribute('title') === '公告内容', 'edit box hint');
+  check(await page.locator('#编辑框2').getAttribute('placeholder') === '公告内容', 'empty edit box shows its hint');
+  check(!await page.locator('#按钮开启').getAttribute('title'), 'no hint, no title');
 
   // A handler's message box.
   await page.click('#按钮问候');

@@ -13,7 +13,7 @@ const { check, drive } = require('./page_driver.cjs');
 
 const [, , url, , name] = process.argv;
 
-const HUN = ['魂器·锋芒', '魂器·魂灯', '混元斩龙戟', '混天冠'];
+const HUN = ['魂器·双极', '魂器·锋芒', '魂器·魂灯', '混元斩龙戟', '混天冠'];
 
 // The items the list beside the template box offers.
 function listed(page) {

@@ -9,6 +9,7 @@
 #include "console/online_monitor.h"
 #include "console/windows.h"
 #include "core/config.h"
+#include "rankings/equipment_boards.h"
 #include "support/paths.h"
 
 namespace {
@@ -287,6 +288,13 @@ TEST_F(QuickDelivery, SuitsRefuseIncompleteChoicesAndGiveFourPieces) {
   choose("套装等级", "130级");
   EXPECT_EQ(message(event("按钮1", "click")), "成功发送一套130级土相性装备");
   EXPECT_EQ(count_of(drain(p), 0xFFF5), 4);
+  // The set's shoes are green with twelve reforms: the shoe boards count them, as they
+  // count its weapon, hat and clothes.
+  rankings::装备排行列表 boards;
+  rankings::收入装备(boards, bag(1).root(), id(1), p.name);
+  for (const rankings::装备种类& kind : rankings::k装备种类) {
+    EXPECT_EQ(boards[static_cast<std::size_t>(&kind - rankings::k装备种类.data())].size(), 1u) << kind.名;
+  }
 
   event("单选框2", "click", true);
   core::run_on_logic([] { core::ConsoleModel::instance().set_check(q("单选框1"), false); });
@@ -388,7 +396,13 @@ TEST_F(QuickDelivery, CustomJewelleryHalvesTheRefiningMaximum) {
 TEST_F(QuickDelivery, SoulWeaponCarriesTheFiveStages) {
   Player& p = in_game(1, "魂" + tag_ + "乙");
   open_on(id(1), p.name);
-  EXPECT_EQ(message(event("按钮8", "click")), "没有魂器配置:魂器·双极");  // the preset, not in the table
+  // The preset is a soul weapon of the sample; a name its table lacks is refused.
+  EXPECT_EQ(message(event("按钮8", "click")), "发送魂器成功");
+  const auto preset = drain(p);
+  ASSERT_FALSE(preset.empty());
+  EXPECT_EQ(tip_of(preset[0]), "你获得了#R1#n件#R魂器·双极");
+  choose("组合框cz1", "魂器·灵咒");
+  EXPECT_EQ(message(event("按钮8", "click")), "没有魂器配置:魂器·灵咒");
   EXPECT_TRUE(drain(p).empty());
 
   choose("组合框cz1", "魂器·锋芒");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/windows.h"
 #include "core/console_model.h"
@@ -253,6 +255,89 @@ TEST_F(WebConsole, ThePageSocketSendsTheStateThenLinesAndChangesAsTheyHappen) {
 
   test_support::PageSocket stranger(port, "/c/wrong/ws");
   EXPECT_FALSE(stranger.connected());
+}
+
+// A raw loopback connection to the console that sends what it is given, if anything.
+class RawSocket {
+ public:
+  explicit RawSocket(std::uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawSocket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RawSocket(const RawSocket&) = delete;
+  RawSocket& operator=(const RawSocket&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send_text(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // True once the server has closed the connection, within the limit.
+  bool closed_within(std::chrono::milliseconds limit) {
+    pollfd p{fd_, POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 1))) <= 0) continue;
+      char bytes[4096];
+      const ssize_t n = recv(fd_, bytes, sizeof bytes, 0);
+      if (n <= 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+// Anybody on the machine can open sockets to the console: however many never show the
+// token, the operator's open page keeps its place and the operator's next request is
+// answered.
+TEST_F(WebConsole, SocketsWithoutTheTokenNeverTakeTheOperatorsPlace) {
+  test_support::PageSocket page(port, at("ws"));
+  ASSERT_TRUE(page.connected());
+  std::vector<std::unique_ptr<RawSocket>> strangers;
+  for (int i = 0; i < 80; ++i) {
+    strangers.push_back(std::make_unique<RawSocket>(port));
+    ASSERT_TRUE(strangers.back()->connected());
+    // Some begin a request and never finish its head.
+    if (i % 2 == 1) {
+      EXPECT_TRUE(strangers.back()->send_text("GET /c/"));
+    }
+  }
+  EXPECT_EQ(http_request(port, "GET", at("api/state")).status, 200);
+  console::message_box("仍在");
+  EXPECT_TRUE(wait_for(page, [](const boost::json::object& m) {
+    return m.at("type").as_string() == "effects" && m.at("effects").at(0).at("text").as_string() == "仍在";
+  }));
+  // The oldest strangers made room for the newer ones.
+  EXPECT_TRUE(strangers.front()->closed_within(1s));
+}
+
+// A connection that has not shown the token gets its head time for the request line and
+// headers, silent or slow alike; the operator's own connection waits for its next
+// request as long as before.
+TEST_F(WebConsole, AConnectionWithoutTheTokenHasAFewSecondsForItsRequestsHead) {
+  server.stop();
+  ASSERT_TRUE(server.start({0, kPageToken, test_support::source_dir() + "/sample/console", 300ms}));
+  port = server.port();
+  RawSocket silent(port);
+  RawSocket slow(port);
+  ASSERT_TRUE(silent.connected() && slow.connected());
+  EXPECT_TRUE(slow.send_text("GET " + at("api/state") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  EXPECT_TRUE(silent.closed_within(3s));
+  EXPECT_TRUE(slow.closed_within(3s));
+
+  RawSocket own(port);
+  const std::string request = "GET " + at("api/state") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_TRUE(own.send_text(request));
+  EXPECT_FALSE(own.closed_within(900ms));
 }
 
 // Handlers that read MariaDB on the worker pool: the message of the read comes back in

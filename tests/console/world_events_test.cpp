@@ -86,6 +86,26 @@ class WorldEvents : public MonsterWorld {
   bool ready_ = false;
 };
 
+// The hover hints the operators know, on both windows; the configuration window's star
+// button has none.
+TEST_F(WorldEvents, TheButtonsCarryTheirHoverHints) {
+  const struct {
+    const char* control;
+    const char* hint;
+  } cases[] = {
+      {"超级按钮9", "刷新超级\\上古\\万年"},
+      {"超级按钮10", "刷新天地星"},
+      {"超级按钮5", "游戏公告"},
+      {"超级按钮12", "重置所有在线玩家任务"},
+      {"json配置窗口.超级按钮9", "刷新超级\\上古\\万年"},
+      {"json配置窗口.超级按钮10", ""},
+      {"json配置窗口.超级按钮5", "游戏公告"},
+      {"json配置窗口.超级按钮12", "重置所有在线玩家任务"},
+      {"超级按钮7", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model.hint(c.control), c.hint) << c.control;
+}
+
 TEST_F(WorldEvents, TheEnabledDIYBossComesAtOnceAndEveryIntervalUntilStopped) {
   ASSERT_TRUE(test_support::set_table(
       "DIYboss", R"({"boss2":{"主怪名字":"玄冰蛟","开启状态":2,"刷新间隔":5,"刷新数量":1},)"
@@ -133,7 +153,8 @@ TEST_F(WorldEvents, MonsterButtonsSpawnAndClearTheWorld) {
     }
     const std::size_t before = monsters();
     click(window, "超级按钮10");
-    EXPECT_GT(monsters(), before) << "the star lords";
+    // Twelve of each kind, a logic task each: the wave ends before the next window's turn.
+    EXPECT_TRUE(test_support::eventually([&] { return monsters() == before + 24; })) << monsters() << " after " << before;
   }
   click(kEventsTwin, "超级按钮8");
   EXPECT_EQ(monsters(), 0u);

@@ -82,6 +82,17 @@ TEST_F(ConsoleModelTest, ChangesSinceAVersionHoldOnlyWhatReallyChanged) {
   EXPECT_EQ(some.windows[0].caption, "新标题");
   EXPECT_FALSE(some.jobs);
   EXPECT_GT(some.version, v);
+
+  // A hint is part of the control: setting it is a change, setting it again is none.
+  const std::uint64_t w = model.version();
+  model.set_hint("选择框1", "提示");
+  core::ModelChanges hinted = model.changes_since(w);
+  ASSERT_EQ(hinted.controls.size(), 1u);
+  EXPECT_EQ(hinted.controls[0].hint, "提示");
+  const std::uint64_t x = model.version();
+  model.set_hint("选择框1", "提示");
+  EXPECT_EQ(model.version(), x);
+  EXPECT_TRUE(model.check("选择框1")) << "the hint leaves the state alone";
 }
 
 TEST_F(ConsoleModelTest, SelectionsOutOfRangeSelectNothing) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -260,6 +261,66 @@ TEST_F(Executor, WorkQueuedWhenThePoolStoppedDoesNotBlockLaterWork) {
   core::post_worker_then_logic([] {}, [&] { ++steps; });
   EXPECT_TRUE(test_support::eventually([&] { return steps == 6; }));
   core::线程池().停止();
+}
+
+// The logic executor's state (the client table, the save table) is touched only by its
+// tasks while it runs; without it, by the thread that drives the code, never by worker
+// work, not even work run inline for want of a pool.
+TEST_F(Executor, OnlyLogicTasksMayTouchTheLogicState) {
+  ASSERT_TRUE(core::线程池().创建(1, 1));
+  struct Stop {
+    ~Stop() { core::线程池().停止(); }
+  } stop;
+  // Where the question is asked, and the answer there.
+  const auto asked_on_logic = [] {
+    bool may = false;
+    EXPECT_TRUE(core::run_on_logic([&] { may = core::may_touch_logic_state(); }));
+    return may;
+  };
+  const auto asked_by = [](const std::function<void(std::function<void()>)>& run) {
+    std::promise<bool> may;
+    run([&] { may.set_value(core::may_touch_logic_state()); });
+    return may.get_future().get();
+  };
+  const struct {
+    const char* where;
+    std::function<bool()> ask;
+    bool may;
+  } cases[] = {
+      {"a logic task", asked_on_logic, true},
+      {"the test's own thread", [] { return core::may_touch_logic_state(); }, false},
+      {"a worker of the pool", [&] { return asked_by([](auto task) { core::post_worker(task); }); }, false},
+      {"a network thread outside a logic task",
+       [&] { return asked_by([](auto task) { boost::asio::post(core::io_context(), task); }); }, false},
+      {"worker work run inline on the logic executor",
+       [&] {
+         return asked_by([](auto task) {
+           core::线程池().停止();
+           core::run_on_logic([task] { core::post_worker_then_logic(task, [] {}); });
+         });
+       },
+       false},
+      {"a worker scope inside a logic task",
+       [] {
+         bool may = true;
+         EXPECT_TRUE(core::run_on_logic([&] {
+           core::WorkerScope worker;
+           may = core::may_touch_logic_state();
+         }));
+         return may;
+       },
+       false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.ask(), c.may) << c.where;
+
+  core::stop_executor();
+  EXPECT_TRUE(core::may_touch_logic_state()) << "no executor: the driving thread";
+  {
+    core::WorkerScope worker;
+    EXPECT_FALSE(core::may_touch_logic_state()) << "no executor: worker work";
+  }
+  EXPECT_TRUE(core::may_touch_logic_state()) << "the scope ended";
+  ASSERT_TRUE(core::start_executor(4));
 }
 
 TEST(ExecutorStop, LetsTheRunningTaskFinishAndReleasesTheQueuedOnes) {

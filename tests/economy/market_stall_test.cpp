@@ -8,9 +8,12 @@
 #include "character/grants.h"
 #include "character/request_fixture.h"
 #include "core/config.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
+#include "support/concurrency.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
 #include "item_stacks.h"
 
 namespace {
@@ -65,6 +68,18 @@ class MarketStall : public character_test::RequestTest {
                        "WHERE gid = " + std::to_string(id(0)) + " ORDER BY seq");
   }
   static std::int64_t money(int who) { return cached(who, "角色").integer64("游戏币"); }
+  // What the client was sent for requests already on their way: everything up to the
+  // answer of a marker request sent now.
+  std::vector<std::string> answered() {
+    EXPECT_TRUE(client_->send_packet_hex("B1 02"));
+    std::vector<字节集> packets;
+    while (auto p = client_->read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) return described(packets);
+      packets.push_back(*p);
+    }
+    ADD_FAILURE() << "the marker reply never came";
+    return described(packets);
+  }
 
   test_support::ProtocolClient* client_ = nullptr;
 };
@@ -246,7 +261,7 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   row("C4", id(0), 0, 20, 20, horn);
   // 150 of room: C1 and C3 fit, C4 would pass it and stays.
   EXPECT_EQ(send(f908(40022)),
-            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel", "FFF7 panel",
+            (std::vector<std::string>{"1FE5 携带游戏币已达上限，多出部分已存入仓库", "FFF7 panel",
                                       "5001 提款成功!", "C01B"}));
   EXPECT_EQ(money(id(0)), 2'000'000'000);
   EXPECT_EQ(cached(id(0), "角色").integer64("仓库币"), 1'999'999'990);
@@ -255,6 +270,85 @@ TEST_F(MarketStall, CollectionOverTheCapGoesToTheWarehouse) {
   character(id(0), R"("游戏币":0,"仓库币":0)");
   sql_->exec("DELETE FROM `集市` WHERE `唯一` = 'C4'");
   EXPECT_EQ(send(f908(40022)), std::vector<std::string>{}) << "nothing sold: no reply";
+}
+
+// 游戏币 paid while a collection is under way (a battle's, say) is counted at the settle:
+// what no longer fits in the purse or the warehouse stays on the stall, nothing is cut.
+TEST_F(MarketStall, ACollectionSettlesAgainstTheRoomAtTheSettle) {
+  using namespace std::chrono_literals;
+  character(id(0), R"("游戏币":1999999900,"仓库币":1999999950)");
+  const std::string horn = item_stack("喇叭", 1);
+  row("C1", id(0), 0, 100, 100, horn);
+  row("C3", id(0), 0, 40, 40, horn);
+  const net::ConnectionId connection = connection_of(id(0));
+  std::vector<std::string> got;
+  {
+    test_support::StalledGameDatabase database(settings_);
+    ASSERT_TRUE(database.ok());
+    ASSERT_TRUE(client_->send_packet_hex(f908(40022)));
+    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
+    logic([&] { 获得游戏币(connection, 100); });
+    database.resume();
+    got = answered();
+    ASSERT_TRUE(economy::等待交易完成(20s));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"FFF7 001B03=2000000000", "1FE5 携带游戏币与仓库币已达上限，存不下的部分留在摊位上",
+                                           "FFF7 panel", "5001 提款成功!", "C01B"}));
+  EXPECT_EQ(money(id(0)), 2'000'000'000);
+  EXPECT_EQ(cached(id(0), "角色").integer64("仓库币"), 2'000'000'000);
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE gid = " + std::to_string(id(0))),
+            (std::vector<std::vector<std::string>>{{"0", "90"}}))
+      << "140 collected, 50 fitted";
+  EXPECT_FALSE(cached(id(0), "角色").has("摊位待收"));
+
+  // With room again, a later collection takes what stayed.
+  character(id(0), R"("游戏币":0,"仓库币":0)");
+  EXPECT_EQ(send(f908(40022)), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "C01B"}));
+  EXPECT_EQ(money(id(0)), 90);
+  EXPECT_TRUE(rows().empty());
+}
+
+// A listing lists the copy its request made only while the slot still holds that very
+// item. Here the listing waits behind another trade of the character still in flight;
+// meanwhile the slot is emptied and filled with another sword of the same kind (the
+// first withdrawn elsewhere, the second moved in): the slot counts as empty.
+TEST_F(MarketStall, AListingTakesOnlyTheItemItsRequestSaw) {
+  using namespace std::chrono_literals;
+  auto sword = [](int unique) {
+    return R"({"0":{"1":"青岚剑","31":1,"44":1,"74":1,"202":1,"203":1,"205":70,"270":0,"306":)" +
+           std::to_string(unique) + "}}";
+  };
+  cache(id(0), "背包", R"({"42":)" + sword(7001) + "}");
+  test_support::Gate gate;
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  // The gate opens however the test ends, so the pool's worker is free before it stops.
+  struct PoolStop {
+    test_support::Gate& gate;
+    ~PoolStop() {
+      gate.open();
+      core::线程池().停止(0);
+    }
+  } pool_stop{gate};
+  logic([&] {
+    economy::交易请求 earlier;
+    earlier.角色ID = id(0);
+    earlier.事务 = [&gate](core::DbLease&) {
+      gate.pass();
+      return economy::交易结果{};
+    };
+    economy::交易(std::move(earlier));
+  });
+  ASSERT_TRUE(gate.wait_for_waiters(1, 20s));
+  ASSERT_TRUE(client_->send_packet_hex(listing(42, 50000)));
+  ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 2; }, 20s)) << "the listing queued";
+  const std::string moved = R"({"42":)" + sword(7002) + R"(,"44":)" + sword(7001) + "}";
+  logic([&] { cache(id(0), "背包", moved); });
+  gate.open();
+  EXPECT_EQ(answered(), std::vector<std::string>{}) << "refused as an empty slot is: no reply";
+  ASSERT_TRUE(economy::等待交易完成(20s));
+  EXPECT_EQ(cached(id(0), "背包").dump(), 配置表::from_text(moved).dump());
+  EXPECT_EQ(money(id(0)), 100000) << "no fee";
+  EXPECT_TRUE(rows().empty());
 }
 
 }  // namespace

@@ -216,6 +216,83 @@ TEST_F(TradeStep, ResolutionEndsEachCrashStateOnce) {
   }
 }
 
+// Memcached loses documents of the character between the transaction and the settle (a
+// restart of it, with the documents not held in memory). The settle writes nothing built
+// from what is gone and keeps the record; the entry loads what the take's save stored and
+// settles the trade once. A purchase into the stack the bag already holds once re-planned
+// for ever with the bag gone.
+TEST_F(TradeStep, DocumentsGoneBeforeTheSettleWaitForTheEntry) {
+  struct Case {
+    const char* what;
+    bool buy;  // else a listing
+    std::vector<std::string> gone;
+    std::int64_t money_after;
+    int horns_after;
+  };
+  const Case cases[] = {
+      {"listing, 角色 gone", false, {"角色"}, 95000, 2},
+      {"listing, 背包 gone", false, {"背包"}, 95000, 2},
+      {"listing, both gone", false, {"角色", "背包"}, 95000, 2},
+      {"buying into the stack, 背包 gone", true, {"背包"}, 70000, 4},
+      {"buying into the stack, both gone", true, {"角色", "背包"}, 70000, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int who = id(0);
+    clear();
+    stored_row(who);
+    character(who, R"("游戏币":100000)");
+    cache(who, "背包", R"({"41":)" + item_stack("喇叭", 3) + "}");
+    std::string offer;
+    if (c.buy) {
+      core::DbLease db = 游戏库连接池().acquire();
+      offer = economy::摆摊加入物品(db, "其他道具_喇叭", core::JsonTable::from_text(item_stack("喇叭", 1)), id(2), 1,
+                                    30000, 0);
+      ASSERT_FALSE(offer.empty());
+    }
+    logic([&] {
+      economy::交易请求 r = listing(who, 5000, true);
+      if (c.buy) {
+        r.给出.货币 = {{"游戏币", 30000}};
+        r.给出.格数量.clear();
+        r.事务 = [who, offer](core::DbLease& db) {
+          economy::交易结果 out;
+          if (db.run(core::GameSql::update_market_offer_sold, {0, 30000, offer, 1}).affected_rows != 1) return out;
+          economy::交易物 item;
+          item.物品.push_back(core::JsonTable::from_text(item_stack("喇叭", 1)));
+          out.收到.emplace_back(who, item);
+          out.结果 = economy::交易结果::结局::成交;
+          return out;
+        };
+      }
+      r.事务 = [who, gone = c.gone, inner = r.事务](core::DbLease& db) {
+        economy::交易结果 out = inner(db);
+        for (const std::string& suffix : gone) 文档缓存().remove(key(who, suffix));
+        return out;
+      };
+      economy::交易(std::move(r));
+    });
+    settled();
+    for (const std::string& suffix : c.gone) {
+      EXPECT_FALSE(文档缓存().exists(key(who, suffix))) << suffix << " written back from what was left";
+    }
+    EXPECT_EQ(records(who), 1) << "the record waits for the entry";
+
+    // The entry: what is gone comes from the row the take's save wrote, then the resolution.
+    const auto row = sql_->query("SELECT r.`角色`, d.`背包json` FROM `角色` r JOIN `数据` d ON d.id = r.id WHERE r.id = " +
+                                 std::to_string(who));
+    ASSERT_EQ(row.size(), 1u);
+    for (const std::string& suffix : c.gone) cache(who, suffix, suffix == "角色" ? row[0][0] : row[0][1]);
+    logic([&] { economy::交易恢复(who); });
+    settled();
+    EXPECT_EQ(money(who), c.money_after);
+    EXPECT_EQ(bag_units(who, "喇叭"), c.horns_after) << cached(who, "背包").dump();
+    EXPECT_EQ(offers(who), c.buy ? 0 : 1);
+    EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
+    EXPECT_EQ(records(who), 0);
+  }
+}
+
 // The database stops answering in the middle of a listing's transaction, as MariaDB
 // stopped with SIGSTOP would. The note stays in Memcached and the trader's session
 // waits, while another player is answered at once. When the database answers again the

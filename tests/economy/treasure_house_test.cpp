@@ -4,11 +4,14 @@
 // purchase (810A) and collection (810D).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "character/request_fixture.h"
 #include "core/config.h"
+#include "core/db_statements.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
 #include "item_stacks.h"
@@ -278,15 +281,38 @@ TEST_F(TreasureHouse, PurchaseRefusalsChangeNothing) {
 TEST_F(TreasureHouse, PurchaseOfAnItemWithExactlyThePrice) {
   character(id(0), R"("积分":30000)");
   row("B1", id(1), 2, 30000, 0, kTreasureSword);
-  // The item's slot, then the character panel (FFF7, FFF5, FFF7).
-  EXPECT_EQ(send(buy("B1", 30000)), (std::vector<std::string>{"FFF5", "FFF7 panel", "FFF5", "FFF7 panel",
-                                                              "5001 购买成功!", "8103", "8101"}));
+  // One batch (the item's slot, the panel, the tip), then the search page, then the own page.
+  EXPECT_EQ(send(buy("B1", 30000)),
+            (std::vector<std::string>{"FFF5", "FFF7 panel", "5001 购买成功!", "8103", "8101"}));
   EXPECT_EQ(points(id(0)), 0);
   EXPECT_EQ(cached(id(0), "背包").text("//42.0.1"), "青岚剑");
   EXPECT_EQ(state("B1"), (std::vector<std::vector<std::string>>{{"-2", "30000", "30000"}}));
   character(id(0), R"("积分":100000)");
   EXPECT_EQ(send(buy("B1", 30000)), std::vector<std::string>{}) << "a replay changes nothing";
   EXPECT_EQ(points(id(0)), 100000);
+}
+
+// The page the buyer looks at goes out before its own page is read, even when the
+// search has far more rows to read and the two reads could run side by side.
+TEST_F(TreasureHouse, AfterAPurchaseTheSearchPageComesBeforeTheOwnPage) {
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
+  character(id(0), R"("积分":30000)");
+  row("B1", id(1), 2, 30000, 0, kTreasureSword, "珍宝_多");
+  ASSERT_TRUE(sql_->exec("INSERT INTO `集市` (`唯一`, `索引`, `gid`, `类型`, `价格`, `获利`, `属性`) SELECT CONCAT('Z', seq), "
+                         "'珍宝_多', " + std::to_string(id(1)) + ", 2, 10000, 0, '" + kTreasureSword +
+                         "' FROM seq_1_to_4000"))
+      << sql_->error();
+  {
+    // Two idle connections: neither read waits for one to open.
+    core::DbLease first = 游戏库连接池().acquire();
+    core::DbLease second = 游戏库连接池().acquire();
+  }
+  const auto replies = send(buy("B1", 30000, "珍宝_多"));
+  ASSERT_GE(replies.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(replies.end() - 2, replies.end()), (std::vector<std::string>{"8103", "8101"}));
 }
 
 TEST_F(TreasureHouse, PurchaseOfAPetTakesANewIdAndATimeLimit) {
@@ -300,6 +326,7 @@ TEST_F(TreasureHouse, PurchaseOfAPetTakesANewIdAndATimeLimit) {
   EXPECT_EQ(std::vector<std::string>(replies.end() - 4, replies.end()),
             (std::vector<std::string>{"FFF7 panel", "5001 购买成功!", "8103", "8101"}));
   EXPECT_NE(std::find(replies.begin(), replies.end(), "FFE3"), replies.end());
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), "A004"), 1) << "the new-pet effect plays once";
   const 配置表 pets = cached(id(0), "宠物");
   ASSERT_EQ(pets.size(), 2u);
   EXPECT_EQ(pets.integer("//9.位置"), 1) << "the held pet stays";
@@ -311,7 +338,7 @@ TEST_F(TreasureHouse, PurchaseOfAPetTakesANewIdAndATimeLimit) {
   EXPECT_EQ(pets.integer("//" + bought + ".限制"), -(now + 10 * 86400));
   EXPECT_EQ(points(id(0)), 70000);
   // One's own offer: the seller collects the price back.
-  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "5001 提款成功!", "8101"}));
+  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "8101"}));
   EXPECT_EQ(points(id(0)), 100000);
 }
 
@@ -321,7 +348,7 @@ TEST_F(TreasureHouse, CollectionStopsBelowTheCap) {
   row("C2", id(0), 2, 30'000'000, 0, kTreasureSword);
   row("C3", id(0), -3, 30'000'000, 30'000'000, kTreasureSword);
   row("C4", id(0), -2, 20'000'000, 20'000'000, kTreasureSword);
-  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "5001 提款成功!", "8101"}));
+  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "8101"}));
   EXPECT_EQ(points(id(0)), 1'980'000'000);
   EXPECT_EQ(sql_->query("SELECT `唯一` FROM `集市` WHERE gid = " + std::to_string(id(0)) + " ORDER BY seq"),
             (std::vector<std::vector<std::string>>{{"C2"}, {"C3"}, {"C4"}}))

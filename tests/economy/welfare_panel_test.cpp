@@ -301,11 +301,16 @@ TEST_F(WelfarePanel, MembershipPurchase) {
     const auto got = replies(*client_, f908(50006, {c.tier}));
     const auto shown = described(got);
     ASSERT_FALSE(shown.empty()) << c.what;
-    // The title's own notice (FFE7 and the panel) comes before the batch.
-    const auto first = std::find_if(shown.begin(), shown.end(),
-                                    [](const std::string& s) { return s != "FFE7" && s != "FFF7 panel"; });
+    // The title's own notices (the tips to its owner in the game, FFE7 and the panel) come
+    // before the batch.
+    const std::string told = std::string("你获得了称号#Y") + c.title;
+    const auto title_notice = [&](const std::string& s) {
+      return s == "FFE7" || s == "FFF7 panel" || s == "1FE5 " + told || s == "5000 " + told;
+    };
+    const auto first = std::find_if_not(shown.begin(), shown.end(), title_notice);
     ASSERT_NE(first, shown.end()) << c.what;
     EXPECT_EQ(*first, c.tip) << c.what << testing::PrintToString(shown);
+    EXPECT_EQ(std::find(shown.begin(), first, "1FE5 " + told) != first, *c.title != 0) << c.what;
     EXPECT_EQ(role().integer("金元宝"), c.gold_after) << c.what;
     EXPECT_EQ(role().integer("会员"), c.expiry_after) << c.what;
     EXPECT_EQ(role().integer("会员类型"), c.type_after) << c.what;

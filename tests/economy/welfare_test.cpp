@@ -99,15 +99,33 @@ TEST_F(Welfare, StartingEquipmentNames) {
   }
 }
 
+// Every reward row is its name, its value and the marker FF FF FF FF; the equipment
+// keys show the piece for the pack's level and the stored school 3 and sex 1.
 TEST_F(Welfare, NewbiePageListsTwelvePacksWithTheirNames) {
+  using Rows = std::vector<std::pair<std::string, int>>;
+  const Rows packs[12] = {
+      {{"青锋剑", 1}, {"皮帽", 1}, {"虎皮衣", 1}, {"布鞋", 1}, {"代金券", 100}, {"喇叭", 5}},
+      {{"金刚手镯", 1}, {"纹龙佩", 1}, {"青珑挂珠", 1}},
+      {{"回春散", 1}},
+      {{"回春散", 1}},
+      {{"回春散", 1}},
+      {{"回春散", 2}},
+      {{"追魂剑", 1}, {"回春散", 1}},
+      {{"回春散", 2}},
+      {{"回春散", 3}},
+      {{"喇叭", 10}},
+      {{"喇叭", 10}},
+      {{"代金券", 500}},
+  };
+  std::string expected = "C0 13 0C";
+  for (int n = 1; n <= 12; ++n) {
+    const Rows& rows = packs[n - 1];
+    expected += "00" + be16(n * 10) + net_test::hex(std::vector<std::uint8_t>{static_cast<std::uint8_t>(rows.size())});
+    for (const auto& [name, value] : rows) expected += text8(name) + be32(value) + "FF FF FF FF";
+  }
   const auto packets = replies(*client_, f908(40014));
   ASSERT_EQ(packets.size(), 1u);
-  const std::string page = squash(payload(packets[0]));
-  const std::string first = "C0 13 0C 00 00 0A 06 " + text8("青锋剑") + be32(1) + text8("皮帽") + be32(1) +
-                            text8("虎皮衣") + be32(1) + text8("布鞋") + be32(1) + text8("代金券") + be32(100) +
-                            text8("喇叭") + be32(5) + "FF FF FF FF 00 00 14 03 " + text8("金刚手镯") + be32(1);
-  EXPECT_TRUE(page.starts_with(squash(first))) << page;
-  EXPECT_TRUE(page.ends_with(squash("00 00 78 01 " + text8("代金券") + be32(500) + "FF FF FF FF"))) << "the last pack";
+  EXPECT_EQ(squash(payload(packets[0])), squash(expected));
 }
 
 TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {

@@ -2,6 +2,7 @@
 // ends up, the document's looks, and nothing lost with full stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,10 +104,38 @@ TEST_F(WearTest, TakingOffOneKind) {
   settle();
   EXPECT_EQ(stored("队标", id(0)), (std::vector<std::string>{R"({"5401":"吉祥结","5402":"吉祥结"})", ""}));
   EXPECT_EQ(stored("跟宠", id(0)), (std::vector<std::string>{R"({"5201":"小绯"})", ""}));
-  // Another position only enters the map again.
+  // Another position takes nothing off: nothing at all, not even the map entry.
   at(2026, 3, 1, 12, 0, 9);
-  for (const std::string& p : take_off(40)) EXPECT_TRUE(p.rfind("F0ED", 0) != 0 && p.rfind("A221", 0) != 0) << p;
-  EXPECT_TRUE(entered_now());
+  EXPECT_TRUE(take_off(40).empty());
+  EXPECT_FALSE(entered_now());
+}
+
+// A client can wear and take off without end: the map entry that shows the new look comes
+// only after a take-off that took something off, and at most once a second.
+TEST_F(WearTest, ATakeOffEntersTheMapAgainAtMostOnceASecond) {
+  row("时装", id(0), "{}", "千秋梦");
+  const std::vector<std::string> taken_off{"FFF5 empty 31", "F0ED fasion_store 0100 4001:千秋梦", "1FE5 卸下成功！",
+                                           "A221 unequip_fasion", "F0DD"};
+  auto entered = [](const std::vector<std::string>& got) { return std::ranges::count(got, "FFE1") == 1; };
+  at(2026, 3, 1, 12, 0, 5);
+  std::vector<std::string> got = take_off(31);
+  EXPECT_EQ(before_entry(got, 5), taken_off);
+  EXPECT_TRUE(entered(got));
+
+  // Worn again and taken off within the same second: taken off, but no entry.
+  wear("千秋梦");
+  got = take_off(31);
+  EXPECT_EQ(got, taken_off);
+  EXPECT_EQ(doc().integer("时装"), 0);
+
+  at(2026, 3, 1, 12, 0, 6);
+  wear("千秋梦");
+  EXPECT_TRUE(entered(take_off(31)));
+
+  // The custom positions with nothing worn and no look to clear: the tip and the action.
+  at(2026, 3, 1, 12, 0, 9);
+  EXPECT_EQ(take_off(35), (std::vector<std::string>{"1FE5 你卸下了所有时装", "A221 equip_fasion"}));
+  EXPECT_FALSE(entered_now());
 }
 
 TEST_F(WearTest, TakingOffAnyCustomPositionTakesOffEveryPiece) {

@@ -9,6 +9,7 @@
 #include "net/packet_reader.h"
 #include "net/session_fixture.h"
 #include "support/local_time.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ class Heartbeat : public SessionTest {
   std::string reply_hex() const { return "4D 5A 00 00 00 00 00 00 00 06 10 B3 " + time_hex(); }
 
   std::string detection_file() const { return core::gbk_to_utf8(run_dir_.read("检测加速")); }
+
+  // Six early heartbeats: five answered, the sixth with the notice that the client is caught.
+  static void get_caught(ProtocolClient& client) {
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(client.send_packet(beat_of('E')));
+      ASSERT_TRUE(client.read_packet().has_value());
+    }
+    ASSERT_TRUE(client.send_packet(beat_of('E')));
+    auto notice = client.read_packet();
+    ASSERT_TRUE(notice.has_value());
+    ASSERT_EQ(notice_text(*notice), kCaughtNotice);
+  }
 
   // Sends the heartbeats, expecting 10B3 for each; a caught one is answered with the
   // notice alone, and the connection then goes after the notice time.
@@ -99,14 +112,7 @@ TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
   ProtocolClient caught(server_.port());
   login_ok(caught, 72, "acc72");
   ProtocolClient other(server_.port());
-  for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(caught.send_packet(beat_of('E')));
-    ASSERT_TRUE(caught.read_packet().has_value());
-  }
-  ASSERT_TRUE(caught.send_packet(beat_of('E')));
-  auto notice = caught.read_packet();
-  ASSERT_TRUE(notice.has_value());
-  ASSERT_EQ(notice_text(*notice), kCaughtNotice);
+  ASSERT_NO_FATAL_FAILURE(get_caught(caught));
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(other.send_packet(beat_of('S')));
   auto reply = other.read_packet(300ms);
@@ -114,6 +120,28 @@ TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
   EXPECT_EQ(hex(*reply), reply_hex());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_TRUE(caught.closed_within(3s));
+}
+
+// The detection asks the account database for the address and writes the file on the
+// worker pool, the caught session held: with that database stalled another client is
+// answered at once, and the caught one keeps its connection until the database answers.
+TEST_F(Heartbeat, ADetectionWaitsForTheAccountDatabaseOffTheExecutor) {
+  test_support::StalledAccountDatabase database(*services_);
+  ASSERT_TRUE(database.ok());
+  ProtocolClient caught(server_.port());
+  login_ok(caught, 73, "acc73");
+  ProtocolClient other(server_.port());
+  ASSERT_NO_FATAL_FAILURE(get_caught(caught));
+  // Past the notice time the detection waits on the database.
+  EXPECT_FALSE(caught.closed_within(700ms));
+  ASSERT_TRUE(other.send_packet(beat_of('S')));
+  auto reply = other.read_packet(300ms);
+  ASSERT_TRUE(reply.has_value()) << "another client waited on the account database";
+  EXPECT_EQ(hex(*reply), reply_hex());
+
+  database.resume();
+  EXPECT_TRUE(caught.closed_within(3s));
+  EXPECT_NE(detection_file().find("开加速时间：2024-05-06 07:08:09"), std::string::npos) << detection_file();
 }
 
 TEST_F(Heartbeat, ConnectionWithoutSessionIsAnsweredAndNeverCaught) {

@@ -1,5 +1,5 @@
 // The achievements panel (80 B4) over the real socket against the real MariaDB: the box
-// with its pending record, then the three first-kill boards built from table 首杀 as the
+// with its pending record, the panel's fixed frame, then the three first-kill boards built from table 首杀 as the
 // schema seeds it and as the settlement's claim fills it; and a database that is gone.
 #include "quests/activities/achievements.h"
 
@@ -93,20 +93,29 @@ class Achievements : public net_test::OnlineTest {
   bool started_ = false;
 };
 
+// The panel's frame: 4E 33 in the header's reserved bytes, a length of 103 and 103 zero
+// payload bytes; its command reads as 0000.
+const std::string kFrame = "4D 5A 4E 33 00 00 00 00 00 67" + [] {
+  std::string zeros;
+  for (int i = 0; i < 103; ++i) zeros += " 00";
+  return zeros;
+}();
+
 const std::string kBox = "B0 B8 " + text16("#cCD0000注意：#B请勿点击成就类否则报错，#Y首杀类可以点击查看") + " " + be32(30) +
                          " 00 " + text8("呵呵") + " 00 00 03 00 00 00 00";
 
-// The seeded table, no kill yet: the box with its record, then the three boards, each
-// boss with its row an entry; the super-boss count counts all fifteen rows.
-TEST_F(Achievements, BoxThenTheThreeBoardsOfTheSeededTable) {
+// The seeded table, no kill yet: the box with its record, the frame, then the three
+// boards, each boss with its row an entry; the super-boss count counts all fifteen rows.
+TEST_F(Achievements, BoxFrameThenTheThreeBoardsOfTheSeededTable) {
   auto& c = enter(0);
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
   const auto got = received(c);
-  ASSERT_EQ(net_test::commands_of(got), "B0B8 A057 A406 5131");
+  ASSERT_EQ(net_test::commands_of(got), "B0B8 0000 A057 A406 5131");
   EXPECT_EQ(payload(got[0]), kBox);
-  EXPECT_EQ(payload(got[1]), board("A0 57 01 0F", super_entries()));
-  EXPECT_EQ(payload(got[2]), "A4 06 01 00 00 00 00 00");
-  EXPECT_EQ(payload(got[3]), board("51 31 06", lord_entries()));
+  EXPECT_EQ(hex(got[1]), kFrame);
+  EXPECT_EQ(payload(got[2]), board("A0 57 01 0F", super_entries()));
+  EXPECT_EQ(payload(got[3]), "A4 06 01 00 00 00 00 00");
+  EXPECT_EQ(payload(got[4]), board("51 31 06", lord_entries()));
 
   const net::ConnectionId conn = connection(0);
   确定记录 pending;
@@ -130,28 +139,29 @@ TEST_F(Achievements, FirstKillsAsTheClaimWritesThem) {
 
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
   auto got = received(c);
-  ASSERT_EQ(net_test::commands_of(got), "B0B8 A057 A406 5131");
+  ASSERT_EQ(net_test::commands_of(got), "B0B8 0000 A057 A406 5131");
+  EXPECT_EQ(hex(got[1]), kFrame) << "the frame does not follow the table";
   std::vector<std::string> supers = super_entries();
   supers[0] = text8("黑熊妖皇") + " " + be32(1700000200) + " 00";
   supers.erase(supers.begin() + 3);
-  EXPECT_EQ(payload(got[1]), board("A0 57 01 0E", supers));
-  EXPECT_EQ(payload(got[2]), "A4 06 01 " + be32(1700000100) + " 01 " + member("7", "O'Neil \"引号\"", 120, 6003));
+  EXPECT_EQ(payload(got[2]), board("A0 57 01 0E", supers));
+  EXPECT_EQ(payload(got[3]), "A4 06 01 " + be32(1700000100) + " 01 " + member("7", "O'Neil \"引号\"", 120, 6003));
   std::vector<std::string> lords = lord_entries();
   lords[0] = text8("朱天君") + " " + be32(1700000000) + " 02 " + member("101", "甲", 80, 6001) + " " +
              member("102", "乙", 81, 6002);
-  EXPECT_EQ(payload(got[3]), board("51 31 06", lords));
+  EXPECT_EQ(payload(got[4]), board("51 31 06", lords));
 
   EXPECT_FALSE(claim(6413, "9|丙|90|6009|,", "1700009999")) << "a first kill is claimed once";
   ASSERT_TRUE(claim(6418, "8|龙·凤|130|6008|,", "1700000300"));
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
   got = received(c);
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 5u);
   lords[5] = text8("钧天君") + " " + be32(1700000300) + " 01 " + member("8", "龙·凤", 130, 6008);
-  EXPECT_EQ(payload(got[3]), board("51 31 06", lords));
+  EXPECT_EQ(payload(got[4]), board("51 31 06", lords));
 }
 
-// The database gone: the box still comes, no board, one log line; another player is
-// answered meanwhile.
+// The database gone: the box and the frame still come, no board, one log line; another
+// player is answered meanwhile.
 TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   auto& c = enter(0);
   auto& other = enter(1);
@@ -164,7 +174,7 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   const auto time = other.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
-  EXPECT_EQ(net_test::commands_of(received(c)), "B0B8");
+  EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000");
   EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("首杀榜读取失败") == before + 1; }));
   EXPECT_TRUE(database.restore());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,12 @@ class DreamEntry : public QuestTest {
     tasks(id(0), task_list);
     if (client_ == nullptr) client_ = &player(0, at, R"("等级":60,)" + members);
     character(id(0), R"("等级":60,)" + members);
+    // Standing there since long ago: its last map entry limits no move of the test.
     logic([&] {
       坐标记录 target;
       客户表().置坐标(connection(0), at, target, false);
       客户表().置状态(connection(0), 状态记录{});
+      客户表().置入图时间(connection(0), {});
     });
     logic([&] {
       坐标记录 target;
@@ -68,6 +71,20 @@ class DreamEntry : public QuestTest {
   std::vector<std::string> send(const std::string& hex) {
     EXPECT_TRUE(client_->send_packet_hex(hex));
     return received(*client_);
+  }
+  // The same, read up to the answer of a marker request (B1 02) sent behind it: a request
+  // that is dropped yields nothing at once.
+  std::vector<std::string> answered(const std::string& hex) {
+    EXPECT_TRUE(client_->send_packet_hex(hex));
+    EXPECT_TRUE(client_->send_packet_hex("B1 02"));
+    std::vector<std::string> out;
+    while (auto p = client_->read_packet()) {
+      const std::string payload = quest_test::hex(std::span(*p).subspan(10));
+      if (payload.starts_with("B1 03")) return out;
+      out.push_back(payload);
+    }
+    ADD_FAILURE() << "the marker's answer never came";
+    return out;
   }
   // The option's answer after the dialog's close (10 3B) that every option sends first.
   std::vector<std::string> panel() {
@@ -216,6 +233,56 @@ TEST_F(DreamEntry, LeavingTheDream) {
     EXPECT_EQ(position(0), c.leaves ? outside : inside);
     EXPECT_EQ(seen_leaving(), c.leaves);
   }
+}
+
+// Each way in and out can be asked for again and again: like an exit, one a second, and
+// none at all for a fighter. (What the maps broadcast may still arrive after the marker:
+// only the mover's own map switch, FF E1, and its tries left, 60 01, are looked at.)
+TEST_F(DreamEntry, EachWayInOrOutIsOneMapChangeASecondAndNoneFromAFight) {
+  dreamer(kAtNpc, counters(2, 0));
+  const 坐标记录 first{47, 21, 3, 16003};
+  const 坐标记录 out{53, 53, 0, 17000};
+  const auto moved = [](const std::vector<std::string>& got) { return has_command(got, "FF E1"); };
+  logic([&] { 客户表().置状态(connection(0), 状态记录{.在战斗 = 1}); });
+  std::vector<std::string> got = answered(kEnter);
+  EXPECT_FALSE(moved(got));
+  EXPECT_FALSE(has(got, tries(6)));
+  EXPECT_EQ(stored_tasks(id(0)).dump(), "{}");
+  EXPECT_EQ(position(0), kAtNpc);
+  logic([&] { 客户表().置状态(connection(0), 状态记录{}); });
+
+  EXPECT_TRUE(moved(answered(kEnter)));
+  EXPECT_EQ(position(0), first);
+  // Within the same second neither out nor in again.
+  EXPECT_FALSE(moved(answered(kLeave)));
+  got = answered(kEnter);
+  EXPECT_FALSE(moved(got));
+  EXPECT_FALSE(has(got, tries(6)));
+  EXPECT_EQ(position(0), first);
+
+  at(2024, 3, 5, 15, 0, 1);
+  EXPECT_TRUE(moved(answered(kLeave)));
+  EXPECT_EQ(position(0), out);
+
+  // The panel's way back into the first stage in progress keeps the same pace (the
+  // player walked back to the NPC, which is no map change).
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(connection(0), kAtNpc, target, false);
+  });
+  const auto back = [&] {
+    logic([&] { 组合npc对话框(connection(0), kNpc, "", 6000, "[八仙副本][离开]"); });
+    封包写入类 w;
+    w.写短整数(0x3038, true);
+    w.写整数(kNpc, true);
+    w.写文本("八仙副本");
+    return answered(quest_test::hex(w.取字节集()));
+  };
+  EXPECT_FALSE(moved(back()));
+  EXPECT_EQ(position(0), kAtNpc);
+  at(2024, 3, 5, 15, 0, 2);
+  EXPECT_TRUE(moved(back()));
+  EXPECT_EQ(position(0), first);
 }
 
 }  // namespace dream_entry_test

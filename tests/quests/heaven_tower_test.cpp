@@ -254,6 +254,14 @@ TEST_F(HeavenTower, LeavingTheTower) {
     EXPECT_EQ(position(0), c.leaves ? kOutside : c.at);
     EXPECT_TRUE(stored_tasks(id(0)).has("通天塔"));
   }
+  // The way out is a map change: none within a second of the last one.
+  climber(kInside, R"("通天塔状态类型":1)", climb(80, 60));
+  logic([&] { 客户表().置入图时间(connection(0), core::clock::now()); });
+  send(kLeave);
+  EXPECT_EQ(position(0), kInside);
+  at(2024, 3, 5, 15, 0, 1);
+  send(kLeave);
+  EXPECT_EQ(position(0), kOutside);
 }
 
 }  // namespace heaven_tower_test

@@ -274,9 +274,21 @@ TEST_F(MagicTreasure, TheWholeChainReachesTheLastFight) {
   choose_option(client, 0, 15975, kSteps[2].option);
   skip_story(client);
   EXPECT_EQ(step_of(0), 4);
-  const net::ConnectionId c = connection(0);
-  for (const char* guardian : {"玄武", "白虎", "青龙", "朱雀"}) {
-    logic([&] { 法宝战斗处理XXXX(c, std::string(kTask) + "-" + guardian + "注灵"); });
+  // Each guardian's story ends in its fight; the fight's end is settled as won.
+  for (int step = 4; step <= 7; ++step) {
+    const std::string guardian = std::string(kSteps[step - 1].option).substr(std::string(kTask).size() + 1, 6);
+    choose_option(client, 0, kSteps[step - 1].npc, kSteps[step - 1].option);
+    skip_story(client);
+    const std::string kind = battle_kind(0);
+    EXPECT_EQ(kind, std::string(kTask) + "-" + guardian);
+    const net::ConnectionId c = connection(0);
+    logic([&] {
+      战斗表().清理战斗(c);
+      客户表().清除队伍战斗状态(c);
+      法宝战斗处理XXXX(c, kind);
+    });
+    received(client);
+    EXPECT_EQ(step_of(0), step + 1);
   }
   EXPECT_EQ(step_of(0), 8);
   received(client);

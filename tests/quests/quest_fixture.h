@@ -18,6 +18,7 @@
 #include "quests/task_line.h"
 #include "world/frames.h"
 #include "world/dialog_packets.h"
+#include "world/map_cache.h"
 #include "world/movement_fixture.h"
 
 namespace quest_test {
@@ -74,8 +75,25 @@ class QuestTest : public world_test::MovementTest {
     logic([&] { f(c); });
   }
 
+  // Player n beside the NPC when the sample puts it on another map than the player's:
+  // an NPC of a map takes options only from players within its reach.
+  void beside(int n, int npc) {
+    const net::ConnectionId c = connection(n);
+    logic([&] {
+      坐标记录 at;
+      if (地图缓存().取NPC坐标(客户表().取坐标(c).地图, npc, at)) return;
+      for (const auto& [name, entry] : 地图缓存().取快照()->地图表) {
+        if (!地图缓存().取NPC坐标(entry->ID, npc, at)) continue;
+        坐标记录 target;
+        客户表().置坐标(c, 坐标记录{at.x + 1, at.y + 1, 0, at.地图}, target, false);
+        return;
+      }
+    });
+  }
+
   // Player n picks the option at the NPC, which offered it first (3038); what follows.
   std::vector<std::string> choose_option(ProtocolClient& client, int n, int npc, const std::string& option) {
+    beside(n, npc);
     const net::ConnectionId c = connection(n);
     logic([&] { 组合npc对话框(c, npc, "", 6000, "[" + option + "][离开]"); });
     received(client);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quest_fixture.h"
+#include "world/battle_frames.h"
 #include "world/dialog_packets.h"
 #include "world/story_dialogs.h"
 
@@ -21,6 +22,7 @@ using quest_test::QuestTest;
 using test_support::ProtocolClient;
 
 constexpr const char* kKey = "【主线】初来乍到";
+constexpr const char* kTrialHeld = R"({"【星神】星神试炼":{"名字":"【星神】星神试炼","进度":3}})";
 
 class StorySteps : public QuestTest {
  protected:
@@ -57,12 +59,13 @@ class StorySteps : public QuestTest {
 TEST_F(StorySteps, NextShowsEachLineAndRunsTheLastActionOnce) {
   ProtocolClient& client = opened();
   b001(client, 2);
-  EXPECT_EQ(received(client), std::vector<std::string>{line(1, "驿站车夫", 6003,
-                                                            "往东是天墉城，往西是官道。[打听天墉城][多谢指点]", "")});
+  EXPECT_EQ(received(client),
+            std::vector<std::string>{line(1, "驿站车夫", 6003,
+                                          "往东是天墉城，往西是官道。要去天墉城，我的车随时能走。[【传送】(天墉城)][离开]", "")});
   // The options of the line shown are the NPC's offer now.
   bool offered = false;
   const net::ConnectionId c = connection(0);
-  logic([&] { offered = 客户表().是对话选项(c, 16024, "打听天墉城"); });
+  logic([&] { offered = 客户表().是对话选项(c, 16024, "【传送】(天墉城)"); });
   EXPECT_TRUE(offered);
   EXPECT_EQ(progress(), 1);
 
@@ -129,13 +132,24 @@ struct ScriptCase {
   std::function<void(const 配置表& tasks, const 配置表& character, const std::vector<std::string>& got)> check;
 };
 
+// How many of the payloads begin with those bytes: "B0 55" is the round flag a battle's
+// start sends.
+std::ptrdiff_t count_starting(const std::vector<std::string>& got, std::string_view bytes) {
+  return std::ranges::count_if(got, [&](const std::string& p) { return p.starts_with(bytes); });
+}
+
 TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
+  // The one-step last stage of the dream ends at once and counts the stage.
+  const auto last_stage_over = [](const 配置表& t, const 配置表& d, const auto&) {
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(d.integer("八仙关卡"), 1);
+  };
   const ScriptCase cases[] = {
       {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
        [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.text("//飞升—引路人.寻路"), "昆仑云海(33,12)"); }},
       {16024, "【主线】选择力法", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
        [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
-         EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("B0 B8 00 0B"); }), 1);
+         EXPECT_EQ(count_starting(got, "B0 B8 00 0B"), 1);
          EXPECT_EQ(t.integer("//主线—拜入师门.进度"), 3);
        }},
       {888888, "提交1", R"({"【星神】星神试炼":{"名字":"【星神】星神试炼","进度":3}})", R"("等级":60,"星神战斗":3)",
@@ -150,12 +164,44 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
          EXPECT_EQ(d.integer("星神所属"), 10);
        }},
       {16364, "【八仙】八仙过海", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
-       [](const 配置表& t, const 配置表& d, const auto&) {
-         EXPECT_EQ(t.size(), 0u);
-         EXPECT_EQ(d.integer("八仙关卡"), 1);
-       }},
+       last_stage_over},
       {19005, "【副本】黑风洞", R"({"黑风洞":{"名字":"黑风洞","进度":1}})", R"("等级":60)",
        [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.integer("//黑风洞.进度"), 2); }},
+      // The star trial: the offer sends the player to 太上老君; a won fight and a lost one
+      // each put the next step's option there.
+      {888888, "【星神】星神试炼", "{}", R"("等级":60)",
+       [](const 配置表& t, const 配置表&, const auto&) {
+         EXPECT_EQ(t.integer("//【星神】星神试炼.对话"), 14887);
+         EXPECT_EQ(t.text("//【星神】星神试炼.按钮"), "【星神】拜访太上老君");
+       }},
+      {888888, "1", kTrialHeld, R"("等级":60,"星神战斗":3)",
+       [](const 配置表& t, const 配置表&, const auto&) {
+         EXPECT_EQ(t.text("//【星神】星神试炼.按钮"), "【星神】挑战下一位星神(#B天毒星神#n)");
+       }},
+      {888888, "【星神】战斗失败", kTrialHeld, R"("等级":60,"星神战斗":3)",
+       [](const 配置表& t, const 配置表&, const auto&) {
+         EXPECT_EQ(t.text("//【星神】星神试炼.按钮"), "【星神】我已寻得罗盘");
+       }},
+      // Dream stages: the first step of a stage, and the one-step last stage.
+      {15860, "【八仙】张果老的苦恼", R"({"八仙梦境-张果老":{"名字":"八仙梦境-张果老","进度":1}})", R"("等级":60)",
+       [](const 配置表& t, const 配置表&, const auto&) {
+         EXPECT_EQ(t.integer("//八仙梦境-张果老.进度"), 2);
+         EXPECT_EQ(t.integer("//八仙梦境-张果老.对话"), 15861);
+       }},
+      {20185, "【八仙】龙女之事", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
+       last_stage_over},
+      // The two that end in a fight: the seven-kill section a won 七杀剑阵 opens, and the
+      // visit to 太上老君 that starts the first star-god fight.
+      {20063, "【七杀】七杀星君", "{}", R"("等级":60)",
+       [](const 配置表&, const 配置表&, const std::vector<std::string>& got) {
+         EXPECT_EQ(count_starting(got, "B0 55"), 1);
+       }},
+      {888888, "【星神】拜访太上老君", kTrialHeld, R"("等级":60)",
+       [](const 配置表& t, const 配置表& d, const std::vector<std::string>& got) {
+         EXPECT_EQ(d.integer("星神战斗"), 1);
+         EXPECT_EQ(t.integer("//【星神】星神试炼.进度"), 3);
+         EXPECT_EQ(count_starting(got, "B0 55"), 1);
+       }},
   };
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -167,7 +213,10 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
     b001(client, 1);
     const std::vector<std::string> got = received(client);
     c.check(stored_tasks(id(0)), cached(id(0), "角色"), got);
-    logic([] { test_support::fresh_client_table(); });
+    logic([] {
+      world_test::fresh_battles();
+      test_support::fresh_client_table();
+    });
   }
 }
 

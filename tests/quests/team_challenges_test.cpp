@@ -175,6 +175,23 @@ TEST_F(TeamChallenges, SevenKillChecksEverythingBeforeItTakes) {
   EXPECT_EQ(bag_text(p(0)), bag) << "a member fighting elsewhere";
 }
 
+// With no battle free the entry refuses the fight after the hand-in: the units go back
+// to their slots, and the client is shown each slot as it was.
+TEST_F(TeamChallenges, SevenKillGivesTheUnitsBackWhenNoBattleIsFree) {
+  for (int n = 0; n < 2; ++n) set(n);
+  const std::string bag = R"({"45":)" + stack_json(kTally, 3) + R"(,"46":)" + stack_json(kTally, 1) + "}";
+  cache(id(0), "背包", bag);
+  team({0, 1});
+  // A manager without records has no index to give.
+  logic([] { 战斗表() = 战斗类{}; });
+  send(0, hand_in("45|45|46"));
+  const std::vector<字节集> leader = received(p(0));
+  EXPECT_EQ(commands_of(leader), "FFF5 FFF5 FFF5 FFF5 FFF5") << "three taken, two slots given back";
+  EXPECT_EQ(bag_text(p(0)), bag);
+  EXPECT_EQ(fighting(0), "");
+  EXPECT_TRUE(received(p(1)).empty());
+}
+
 TEST(NineHeavensLadder, PositionToHeavenlyLord) {
   const struct {
     std::int32_t wins;

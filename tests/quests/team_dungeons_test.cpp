@@ -389,6 +389,17 @@ TEST_F(TeamDungeons, LeavingADungeonForTown) {
   send(c, 0, "60 02");
   received(*c[0]);
   EXPECT_EQ(position(0), floor2);
+
+  // Out of battle, but within a second of its way out above: a map change like any other,
+  // dropped; a second later it is taken.
+  logic([&] { 客户表().置状态(客户表().ID取客户(id(0)), 状态记录{.在队伍 = 1, .是队长 = 1}); });
+  send(c, 0, "60 02");
+  received(*c[0]);
+  EXPECT_EQ(position(0), floor2);
+  at(2024, 3, 5, 15, 0, 1);
+  send(c, 0, "60 02");
+  received(*c[0]);
+  EXPECT_EQ(position(0), town);
 }
 
 }  // namespace team_dungeon_test

@@ -115,4 +115,31 @@ TEST_F(RankingRequests, AnItemOfAnEquipmentBoardComesFromItsOwnersBagOnlineOrNot
   EXPECT_TRUE(ask({online_owner + "|3001", ""}, 30019).empty());
 }
 
+// A look reads another character's bag: a session gets five at once, then two a second;
+// the looks beyond are dropped without a reply.
+TEST_F(RankingRequests, ASessionLooksAtRankedItemsFiveAtOnceThenTwoASecond) {
+  at(2026, 12, 15, 10, 0, 0);
+  character(id(1));
+  online(id(1));
+  cache(id(1), "背包", R"({"42":{"0":{"1":"青岚剑","31":1,"306":3001}}})");
+  const std::string look = f908(30019, {std::to_string(id(1)) + "|3001", ""});
+  // The looks in one write but the last, as a client that pipelines them; the last one
+  // comes with the marker.
+  const auto answered = [&](int asked) {
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(look));
+    字节集 burst;
+    for (int i = 1; i < asked; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    if (!burst.empty()) {
+      EXPECT_TRUE(client_->send_raw(burst));
+    }
+    int views = 0;
+    for (const 字节集& p : replies(*client_, look)) views += net_test::command_code(p) == 0xB017 ? 1 : 0;
+    return views;
+  };
+  EXPECT_EQ(answered(8), 5);
+  EXPECT_EQ(answered(1), 0);
+  at(2026, 12, 15, 10, 0, 1);
+  EXPECT_EQ(answered(4), 2);
+}
+
 }  // namespace requests_test

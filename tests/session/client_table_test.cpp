@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 #include "net/client_fixture.h"
 #include "core/executor.h"
+#include "core/thread_pool.h"
+#include "support/system_log.h"
 #include "core/time_helpers.h"
 #include "support/local_time.h"
 
@@ -338,6 +341,33 @@ TEST_F(ClientTableTest, KickRacingTheCloseEventFreesTheSlotOnce) {
   EXPECT_EQ(count, before + 1);
   EXPECT_TRUE(third);
   EXPECT_FALSE(fourth);
+}
+
+// ---- the owner
+
+// The table is the logic executor's: a worker's task that reads it races every handler.
+// In the builds the tests run in, the touch ends the process at once, naming the table;
+// in the others it is logged.
+TEST(ClientTableOwner, AWorkerThatTouchesTheTableIsCaught) {
+  const auto touch_from_a_worker = [] {
+    ASSERT_TRUE(core::start_executor(1));
+    ASSERT_TRUE(core::线程池().创建(1, 1));
+    std::promise<void> touched;
+    core::post_worker([&] {
+      客户表().取_成员();
+      touched.set_value();
+    });
+    touched.get_future().wait();
+    core::线程池().停止();
+    core::stop_executor();
+  };
+  if (core::logic_breach_ends_process()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(touch_from_a_worker(), "逻辑状态越界:客户表");
+  } else {
+    touch_from_a_worker();
+    EXPECT_GT(test_support::system_log_count("逻辑状态越界:客户表"), 0u);
+  }
 }
 
 }  // namespace

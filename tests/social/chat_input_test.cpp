@@ -20,6 +20,7 @@
 #include "social/friends/private_chat.h"
 #include "social/teams/team_table.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -315,6 +316,32 @@ TEST_F(ChatInput, TheTestCommandsAreAGmsWhileTheSwitchIsOn) {
   ASSERT_EQ(audit.size(), 1u);
   EXPECT_NE(audit[0].find("检" + std::to_string(id(0))), std::string::npos) << audit[0];
   EXPECT_NE(audit[0].find("获得宠物青蛙获得经验100"), std::string::npos) << audit[0];
+}
+
+// A title's owner in the game is found by the id its document carries, never by its name
+// in the database: with the game database stalled a GM who grants himself a title hears
+// of it at once, and another player is answered meanwhile.
+TEST_F(ChatInput, ATitleIsToldToItsOwnerWithoutAskingTheDatabase) {
+  using namespace std::chrono_literals;
+  const Switch commands(口令开关, 1);
+  speaker(0);
+  speaker(1);
+  test_support::ProtocolClient& gm = gm_online(id(0));
+  test_support::ProtocolClient& other = online(id(1));
+  test_support::StalledGameDatabase database(settings_);
+  ASSERT_TRUE(database.ok());
+  core::clock::advance(1s);
+  ASSERT_TRUE(gm.send_packet_hex(line(2, "获得称号天下无双")));
+  ASSERT_TRUE(other.send_packet_hex("A0 30"));
+  const auto time = other.read_packet(1000ms);
+  ASSERT_TRUE(time.has_value()) << "another player waited on the database";
+  EXPECT_EQ(net_test::command_code(*time), 0xA031);
+  for (;;) {
+    const auto packet = gm.read_packet(1000ms);
+    ASSERT_TRUE(packet.has_value()) << "the owner was not told";
+    if (describe(*packet) == "1FE5 你获得了称号#Y天下无双") break;
+  }
+  EXPECT_EQ(cached(id(0), "角色").text("称谓"), "天下无双");
 }
 
 TEST_F(ChatInput, TheEquipmentAndXFiveCommandsGiveTheirPieces) {

@@ -108,7 +108,7 @@ TEST_F(Friends, TheListHoldsTheOwnersEntriesOnlineOnlyForFriendsInTheGame) {
   expected.写十六进制("F0 67 00 01 01 31 00 02");
   for (const auto& [n, shown_online] : {std::pair{1, 1}, std::pair{2, 0}}) {
     好友记录 r;
-    json映射好友(配置表::from_text("{" + entry(n, 0) + "}").object(std::to_string(id(n))), r);
+    json映射好友_存储(配置表::from_text("{" + entry(n, 0) + "}").object(std::to_string(id(n))), r);
     r.在线 = shown_online;
     封装好友(expected, r);
   }

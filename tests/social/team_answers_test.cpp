@@ -83,6 +83,12 @@ TEST_F(TeamAnswers, AnInviteeJoinsAFollowingInviterWhereItStands) {
   player(2, "", {50, 60, 2, 6000});
   team({2, 0});
   ask(0, name(1), id(1), "invite_join");
+  // Within a second of the invitee's last map change the answer is dropped whole, and the
+  // invitation stays to be answered again.
+  logic([&] { 客户表().置入图时间(客户表().ID取客户(id(1)), core::clock::now()); });
+  EXPECT_TRUE(accept(1, name(0), "invite_join").empty());
+  EXPECT_EQ(members_of(team_of(id(2))), (std::vector<std::int32_t>{id(2), id(0)}));
+  at(2024, 5, 1, 12, 0, 1);
   accept(1, name(0), "invite_join");
   坐标记录 where;
   logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
@@ -141,6 +147,14 @@ TEST_F(TeamAnswers, TeamAnswersAreRefusedInOrder) {
        "还是专心战斗吧"},
       {"inviter fighting", "invite_join", [this] { set_state(0, [](状态记录& s) { s.在战斗 = 1; }); }, "对方正忙"},
       {"inviter's team full", "invite_join", [this] { logic([&] { fill(id(0)); }); }, "队伍已满"},
+      // Joining on another map is the requester's map change: none within a second of its
+      // last one.
+      {"requester changed maps a moment ago", "request_join",
+       [this] {
+         place(1, {5, 5, 1, 6000});
+         logic([&] { 客户表().置入图时间(客户表().ID取客户(id(1)), core::clock::now()); });
+       },
+       ""},
       {"requester gone", "request_join",
        [this] {
          logic([&] {

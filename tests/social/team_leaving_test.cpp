@@ -232,6 +232,21 @@ TEST_F(TeamLeaving, AMemberComingBackJoinsItsLeaderOnlyFromAnotherMap) {
   }
 }
 
+// Coming back from another map is a map change: within a second of the member's last one
+// the request is dropped whole; a second later it is taken.
+TEST_F(TeamLeaving, ComingBackFromAnotherMapIsOneMapChangeASecond) {
+  for (int n = 0; n < 2; ++n) player(n);
+  place(0, {40, 50, 2, 6000});
+  team({0, 1}, {1});
+  logic([&] { 客户表().置入图时间(客户表().ID取客户(id(1)), core::clock::now()); });
+  EXPECT_TRUE(send(1, "00 1C").empty());
+  EXPECT_EQ(away_flag(1), 1);
+  EXPECT_EQ(where(1), kHome);
+  at(2024, 5, 1, 12, 0, 1);
+  EXPECT_TRUE(has(described(send(1, "00 1C")), "1FE5 你回到了队伍"));
+  EXPECT_EQ(where(1), (坐标记录{40, 50, 2, 6000}));
+}
+
 TEST_F(TeamLeaving, AYesToTheRecallBoxBringsTheMemberBack) {
   for (int n = 0; n < 2; ++n) player(n);
   place(0, {40, 50, 2, 6000});
@@ -494,6 +509,28 @@ TEST_F(TeamLeaving, ALeadersVehicleIsAsItWasAfterEveryChange) {
     EXPECT_EQ(leader.integer("载具"), expected.integer("载具"));
     EXPECT_EQ(leader.integer("起飞"), expected.integer("起飞"));
   }
+}
+
+// The leader drawn anew on its map after a member left its large vehicle is an entry that
+// members joining and leaving can set off at will: within a second of the leader's last
+// map entry it is left out, and the vehicle is as it was all the same.
+TEST_F(TeamLeaving, ALeaderIsDrawnAnewAfterAMemberLeftAtMostOnceASecond) {
+  for (int n = 0; n < 3; ++n) player(n);
+  const auto drawn_anew = [&](bool entered_just_now) {
+    reset_players(3);
+    character(id(0), kLooks + R"(,"载具":3,"起飞":1)");
+    team({0, 1, 2});
+    logic([&] {
+      客户表().置入图时间(客户表().ID取客户(id(0)), entered_just_now ? core::clock::now() : core::clock::time_point{});
+    });
+    received(0);
+    send(1, "00 1A");
+    const std::vector<字节集> got = received(0);
+    EXPECT_EQ(角色文档::from_text(文档缓存().get(key(id(0), "角色")).value_or("")).integer("载具"), 3);
+    return std::ranges::any_of(got, [](const 字节集& p) { return net_test::command_code(p) == 0xFFE1; });
+  };
+  EXPECT_TRUE(drawn_anew(false));
+  EXPECT_FALSE(drawn_anew(true));
 }
 
 }  // namespace

@@ -333,6 +333,30 @@ TEST_F(TeamRequests, TheLeaderBringsAMemberToItsExactPlace) {
   EXPECT_EQ(where, (坐标记录{20, 30, 4, kTown}));
 }
 
+// Each 10 98 is a whole entry of the member, and the leader may send it without end: the
+// member comes once a second, counted from its own last map entry.
+TEST_F(TeamRequests, TheLeaderBringsAMemberOnceASecond) {
+  player(0, "", {77, 66, 5, 6000});
+  player(1);
+  team({0, 1});
+  const auto bring = [&] {
+    received(1);
+    send(0, "10 98 " + be32(id(1)));
+    const std::vector<字节集> got = received(1);
+    return std::ranges::any_of(got, [](const 字节集& p) { return net_test::command_code(p) == 0xFFE1; });
+  };
+  EXPECT_TRUE(bring());
+  place(1, kHome);
+  EXPECT_FALSE(bring());
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, kHome);
+  at(2024, 5, 1, 12, 0, 1);
+  EXPECT_TRUE(bring());
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, (坐标记录{77, 66, 5, 6000}));
+}
+
 TEST_F(TeamRequests, TheLeaderRecallsAMemberWithABox) {
   player(0);
   player(1);

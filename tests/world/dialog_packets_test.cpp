@@ -41,6 +41,30 @@ TEST(DialogPackets, OfferedOptionsAreWhatTheClientSendsBack) {
   for (const auto& c : cases) EXPECT_EQ(取对话选项(c.content), c.options) << c.content;
 }
 
+// The forms of the links the task texts carry.
+TEST(DialogPackets, WalkToLinksNameTheOptionTheirClickSends) {
+  const struct {
+    const char* content;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"将情况报告给#P阎罗王|地府主城(134,38)|M=抓鬼任务|$0#P", {"抓鬼任务"}},
+      {"任务完成：回去找#P 阎罗王|地府主城(134,38)|M=禀报情况|$0#P。剩余#R15分钟#n。", {"禀报情况"}},
+      // The place in M=, the option in E=.
+      {"#y地劫任务#n:\r\n寻找#P南华真人|M=无名小镇(9.21)|E=开启地劫|$0#P完成地劫任务", {"开启地劫"}},
+      // An "@P" ends the option of the NPC before it; another may follow.
+      {"从#R守值天兵#n处离开#P瑶池|瑶池(13,44)::守值天兵|M=【八仙】禁止通行@P蓬莱使者|M=我要进入八仙梦境#P",
+       {"【八仙】禁止通行", "我要进入八仙梦境"}},
+      // Two links, each its own; text between them is no link.
+      {"#P龙王|龙宫大殿(13,7)|M=【法宝任务】求取法宝|$0#P或|M=假的|#P小花仙|M=【法宝任务】注灵之法#P",
+       {"【法宝任务】求取法宝", "【法宝任务】注灵之法"}},
+      {"前往#P天机老人|天墉城(194,52)#P", {}},
+      {"回复#P冯喜来|M=|$0#P", {}},
+      {"没有链接|M=禀报情况|$0", {}},
+      {"#P未完|M=禀报情况|$0", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(取链接选项(c.content), c.options) << c.content;
+}
+
 TEST(DialogPackets, AutoPathHintIsTwoText8s) {
   发送缓冲 buffer;
   取自动寻路(buffer, "前往#P天机老人|天墉城(194,52)#P", "转生");
@@ -109,7 +133,8 @@ class DialogSends : public testing::Test {
 };
 
 TEST_F(DialogSends, MenuIsForm0ContentBeforeTitleClosing01) {
-  组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]");
+  // Sending a dialog records its options in the session: a logic task's work.
+  core::run_on_logic([&] { 组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]"); });
   EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 23 20 37 00 0D 90 38 00 00 17 A4 00 00 " + text16("金币[离开]") +
                         " " + text16("金币系统") + " 01");
   EXPECT_TRUE(client_->no_reply_within());
@@ -119,7 +144,7 @@ TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
   发送缓冲 batch;
   取文本提示(batch, "先到");
   const std::string tip = hex(batch.取内容());
-  组npc对话(connection_, "白帮忙", 16286, 6010, "帮忙[离开]", batch);
+  core::run_on_logic([&] { 组npc对话(connection_, "白帮忙", 16286, 6010, "帮忙[离开]", batch); });
   const std::string dialog = "4D 5A 00 00 00 00 00 00 00 21 20 37 00 00 3F 9E 00 00 17 7A 00 01 " +
                              text16("帮忙[离开]") + " " + text16("白帮忙") + " 01";
   EXPECT_EQ(next(), tip);

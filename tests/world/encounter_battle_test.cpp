@@ -12,8 +12,10 @@
 #include "battle/actions/round_packets.h"
 #include "battle/battle_manager.h"
 #include "battle/lineups/monster_attributes.h"
+#include "battle/monsters/registry.h"
 #include "battle/packets.h"
 #include "battle_frames.h"
+#include "frames.h"
 #include "character/appearance.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -21,6 +23,7 @@
 #include "session/index_tables.h"
 #include "option_requests.h"
 #include "social/teams/team_table.h"
+#include "support/monster_registry.h"
 
 namespace encounter_battle_tests {
 
@@ -188,46 +191,70 @@ class ChallengeOptions : public world_test::DialogTest {
   bool started_ = false;
 };
 
-TEST_F(ChallengeOptions, YuanMoAndTheGangChallengeStart) {
-  const struct {
-    const char* option;
-    std::vector<Shown> lineup;
-  } cases[] = {
-      // No world monster behind it: ten nameless members at places 1 to 10.
-      {"挑战元魔",
-       {{10001, 1, "", 0},
-        {10002, 2, "", 0},
-        {10003, 3, "", 0},
-        {10004, 4, "", 0},
-        {10005, 5, "", 0},
-        {10006, 6, "", 0},
-        {10007, 7, "", 0},
-        {10008, 8, "", 0},
-        {10009, 9, "", 0},
-        {10010, 10, "", 0}}},
-      {"#B【日常挑战】帮派日常",
-       {{10001, 3, "帮派挑战", 6223},
-        {10002, 2, "帮派挑战", 6224},
-        {10003, 4, "帮派挑战", 6224},
-        {10004, 1, "帮派挑战", 6224},
-        {10005, 5, "帮派挑战", 6224}}},
-  };
+TEST_F(ChallengeOptions, TheGangChallengeStarts) {
+  const std::vector<Shown> lineup{{10001, 3, "帮派挑战", 6223},
+                                  {10002, 2, "帮派挑战", 6224},
+                                  {10003, 4, "帮派挑战", 6224},
+                                  {10004, 1, "帮派挑战", 6224},
+                                  {10005, 5, "帮派挑战", 6224}};
   Player p = player(0);
   character(id(0), R"("等级":40)");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
-    logic(fresh_battles);
-    logic([&] {
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(p.connection, 坐标记录{10, 20, 0, 1000}, target, false);
+    客户表().置状态(p.connection, 状态记录{});
+  });
+  offer(p, 0, "[#B【日常挑战】帮派日常]");
+  EXPECT_EQ(enemy_lineup(ask(p, 0, "#B【日常挑战】帮派日常")), lineup);
+  std::int32_t index = 0;
+  logic([&] { index = 战斗表().取索引(p.connection); });
+  EXPECT_GT(index, 0);
+}
+
+// A 元魔 of the field is fought by one team at a time: the first player to pick it fights
+// ten of its name and portrait, and the battle holds its lock; a player who picks it while
+// that fight goes on is told so and fights nothing.
+TEST_F(ChallengeOptions, AYuanMoIsFoughtUnderItsLock) {
+  constexpr std::int32_t kYuanMo = 100001;
+  test_support::lay_monsters(R"({"100001":{"ID":100001,"名字":"元魔","头像":6049,"等级":1,"地图":1000,"x":40,"y":60,)"
+                             R"("z":6,"状态":0,"对话":"把我击败将获得世道积分哦！[挑战元魔][离开/离开]"}})");
+  std::vector<Player> players;
+  for (int n = 0; n < 2; ++n) {
+    players.push_back(player(n));
+    character(id(n), R"("等级":40)");
+    const net::ConnectionId c = players.back().connection;
+    logic([c] {
       坐标记录 target;
-      客户表().置坐标(p.connection, 坐标记录{10, 20, 0, 1000}, target, false);
-      客户表().置状态(p.connection, 状态记录{});
+      客户表().置坐标(c, 坐标记录{10, 20, 0, 1000}, target, false);
+      客户表().置状态(c, 状态记录{});
     });
-    offer(p, 0, std::string("[") + c.option + "]");
-    EXPECT_EQ(enemy_lineup(ask(p, 0, c.option)), c.lineup);
-    std::int32_t index = 0;
-    logic([&] { index = 战斗表().取索引(p.connection); });
-    EXPECT_GT(index, 0);
   }
+  std::vector<Shown> ten;
+  for (std::int32_t i = 1; i <= 10; ++i) ten.push_back({10000 + i, i, "元魔", 6049});
+
+  click(players[0], kYuanMo);
+  EXPECT_EQ(enemy_lineup(ask(players[0], kYuanMo, "挑战元魔")), ten);
+  std::int32_t index = 0;
+  战斗记录 fought;
+  std::int32_t lock = -1;
+  logic([&] {
+    index = 战斗表().取索引(players[0].connection);
+    战斗表().取成员(index, fought);
+    lock = 怪物注册表().检查状态(kYuanMo);
+  });
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(fought.锁定怪物, kYuanMo);
+  EXPECT_EQ(lock, 1);
+
+  received(players[1]);  // the first team's look, fighting, on the map
+  click(players[1], kYuanMo);
+  const std::string told = "1F E5 " + world_test::text16("有队伍正在挑战") + " 00 00";
+  bool refused = false;
+  for (const 字节集& f : ask(players[1], kYuanMo, "挑战元魔")) {
+    refused = refused || net_test::hex(std::span(f).subspan(10)) == told;
+  }
+  EXPECT_TRUE(refused);
+  logic([&] { EXPECT_EQ(战斗表().取索引(players[1].connection), 0); });
 }
 
 }  // namespace encounter_battle_tests

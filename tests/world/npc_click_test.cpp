@@ -148,7 +148,7 @@ TEST_F(NpcClick, MapNpcShowsTheTaskOptionsBeforeItsDialog) {
                                   R"("别处":{"名字":"别处","对话":16272,"按钮":"比试"}})");
   EXPECT_EQ(click(client, 16167),
             (std::vector<std::string>{click_dialog(
-                16167, 6031, "[【助人】帮助冯喜来]揽仙镇的买卖都经我手，#Y客官#n要些什么？[买卖][离开]", "冯喜来")}));
+                16167, 6031, "[【助人】帮助冯喜来]揽仙镇的买卖都经我手。客官要买药，去#Y天墉城#n找杜卜思。[离开]", "冯喜来")}));
 }
 
 // Whatever reaches the map NPC without being on the player's map gets nothing, and so

@@ -13,7 +13,10 @@
 #include "frames.h"
 #include "option_requests.h"
 #include "items/item_fixture.h"
+#include "quests/ascension.h"
+#include "quests/task_line.h"
 #include "session/client_table.h"
+#include "core/text.h"
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
 #include "support/sample_data.h"
@@ -48,6 +51,7 @@ class OptionDispatch : public world_test::DialogTest {
                const std::string& members = "") {
     Player p = player(0, bag);
     character(id(0), members);
+    cache(id(0), "任务", "{}");
     move(p, map, x, y);
     return p;
   }
@@ -56,6 +60,15 @@ class OptionDispatch : public world_test::DialogTest {
       坐标记录 target;
       客户表().置坐标(p.connection, 坐标记录{x, y, 0, map}, target, false);
     });
+  }
+  // The trial's step that asks for the compass: the server stores the task and sends it,
+  // its window's link naming the claim.
+  void hold_compass_task(const Player& p) {
+    logic([&] { 星神试炼任务更新(p.connection, k星神试炼名, 3); });
+    const auto packets = received(p);
+    ASSERT_EQ(commands_of(packets), "F071");
+    const std::string link = core::utf8_to_gbk("|M=【星神】我已寻得罗盘|$0#P");
+    ASSERT_NE(hex(packets[0]).find(hex(字节集(link.begin(), link.end()))), std::string::npos);
   }
   // The sessions end without a logout (which would save the character), then the clients go.
   void leave() {
@@ -217,15 +230,58 @@ TEST_F(OptionDispatch, OnlyTheLastDialogOfAnNpcCounts) {
   EXPECT_EQ(commands_of(ask(p, kCarter, "离开")), "103B 103B");
 }
 
+// The client's task window sends the option of a walk-to link under NPC 0: a task the
+// server sent, while held, offers it; nothing else in the record does, and no other id.
+TEST_F(OptionDispatch, ATaskLinkOffersItsOptionUnderNpcZeroWhileTheTaskIsHeld) {
+  Player p = stand(1000, 10, 20);
+  EXPECT_EQ(commands_of(ask(p, 0, "【星神】我已寻得罗盘")), "103B") << "no task yet";
+  hold_compass_task(p);
+  const struct {
+    std::int32_t npc;
+    const char* text;
+    const char* commands;
+  } cases[] = {
+      // Let through: without a compass 太乙真人 says so.
+      {0, "【星神】我已寻得罗盘", "103B 2037"},
+      {0, "【星神】我已寻得", "103B"},
+      {0, "大罗宫(12,18)", "103B"},
+      {888886, "【星神】我已寻得罗盘", "103B"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(commands_of(ask(p, c.npc, c.text)), c.commands) << c.npc << " " << c.text;
+  }
+  // The task's option (its button at 太上老君) is no link.
+  logic([&] {
+    任务类 任务;
+    任务.打开(p.id);
+    任务记录 记录 = 任务.取任务(k星神试炼名);
+    记录.set_text("介绍", "寻得罗盘交给太上老君");
+    记录.set_text("窗口", "【星神】我已寻得罗盘");
+    任务.置任务(记录);
+    ASSERT_TRUE(任务.保存());
+  });
+  EXPECT_EQ(commands_of(ask(p, 0, "【星神】我已寻得罗盘")), "103B");
+  // A task no longer held offers nothing.
+  hold_compass_task(p);
+  logic([&] {
+    任务类 任务;
+    任务.打开(p.id);
+    删除任务(p.connection, 任务, k星神试炼名);
+  });
+  EXPECT_EQ(commands_of(received(p)), "F071");
+  EXPECT_EQ(commands_of(ask(p, 0, "【星神】我已寻得罗盘")), "103B");
+}
+
 TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
   const std::string reply = "20 37 00 00 3A 27 00 00 17 B1 00 01 " +
                             text16("你背包里根本没有#R1#n块#Y星神罗盘#n,居然来糊弄我!莫不是你糟蹋坏了星神却不想负责?"
                                    "[看来糊弄不过去啊/离开]") +
                             " " + text16("太乙真人") + " 01";
   for (const std::string& bag : {std::string("{}"), R"({"41":)" + items_test::stack_json("星神罗盘", 1, 1) + "}"}) {
-    Player p = stand(1000, 10, 20, bag);
+    // Beside 太上老君 (14887) at 大罗宫, where the trial's compass option is offered.
+    Player p = stand(28004, 14, 20, bag);
     const std::string before = bag_text(p);
-    offer(p, 0, "[【星神】我已寻得罗盘]");
+    hold_compass_task(p);
     auto packets = ask(p, 0, "【星神】我已寻得罗盘");
     ASSERT_EQ(commands_of(packets), "103B 2037") << bag;
     EXPECT_EQ(hex(std::span(packets[1]).subspan(10)), reply);
@@ -239,7 +295,7 @@ TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {
 TEST_F(OptionDispatch, CompassClaimTakesOneUnboundCompassThenOpensTheNextStory) {
   const std::string bound = items_test::stack_json("星神罗盘", 1, 1);
   Player p = stand(1000, 10, 20, R"({"41":)" + bound + R"(,"42":)" + items_test::stack_json("星神罗盘", 2, 0) + "}");
-  offer(p, 0, "[【星神】我已寻得罗盘]");
+  hold_compass_task(p);
   auto packets = ask(p, 0, "【星神】我已寻得罗盘");
   ASSERT_EQ(commands_of(packets), "103B FFF5 103B B000");
   EXPECT_EQ(hex(packets[3]), story_line(0, "太乙真人", 6065, "罗盘收下了，去挑战第一位星神吧。", "提交1"));

@@ -58,21 +58,21 @@ TEST_F(SampleWorld, NamedMapsAreKnownBothWays) {
 TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
   const struct {
     std::int32_t map;
-    const char* packets;
+    int npcs;  // each appears (FFF9) with its state (F0E7); a map with exits ends with FFFB
     const char* exit;
     std::int32_t destination;
   } cases[] = {
-      {1000, "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB", "天墉城", 5000},
-      {5000,
-       "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 "
-       "FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFF9 F0E7 FFFB",
-       "揽仙镇", 1000},
-      {50003, "FFF9 F0E7", "", 0},
+      {1000, 5, "天墉城", 5000},
+      {5000, 28, "揽仙镇", 1000},
+      {50003, 1, "", 0},
   };
   for (const auto& c : cases) {
+    std::string packets;
+    for (int i = 0; i < c.npcs; ++i) packets += (i == 0 ? "" : " ") + std::string("FFF9 F0E7");
+    if (c.destination != 0) packets += " FFFB";
     发送缓冲 buffer;
     cache_.取缓存(buffer, c.map);
-    EXPECT_EQ(commands(buffer.取内容()), c.packets) << c.map;
+    EXPECT_EQ(commands(buffer.取内容()), packets) << c.map;
     if (c.destination == 0) continue;
     const 坐标记录 arrival = cache_.取传送坐标(c.map, c.exit);
     EXPECT_EQ(arrival.地图, c.destination) << c.map;

@@ -1,11 +1,14 @@
-// The steward 888888 over the real socket: its pages byte for byte, the finance plans, the
-// gold-coin purchase, the VIP claim and the stall-grinding switch against the cached
-// documents. The VIP thresholds are the sample's "VIP系统" (VIP1A 30 … VIP9A 10000, daily
-// 积分 10 … 300); the sample's "功能开关" asks VIP 3 for stall grinding.
+// The steward 888888 over the real socket: its pages byte for byte, the finance plans
+// reached the way a client reaches them, the gold-coin purchase, the VIP claim and the
+// stall-grinding switch against the cached documents. The VIP thresholds are the
+// sample's "VIP系统" (VIP1A 30 … VIP9A 10000, daily 积分 10 … 300); the sample's "功能开关"
+// asks VIP 3 for stall grinding.
 #include "world/steward.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +28,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using net_test::commands_of;
 using net_test::hex;
 
@@ -88,6 +92,45 @@ class Steward : public world_test::DialogTest {
   }
   配置表 doc(const Player& p) { return cached(p.id, "角色"); }
 
+  // What came back until the next page (2037), read as soon as it has come.
+  static std::vector<字节集> until_page(const Player& p) {
+    std::vector<字节集> packets;
+    while (auto packet = p.client->read_packet(2000ms)) {
+      packets.push_back(*packet);
+      if (world_test::commands(*packet) == "2037") break;
+    }
+    return packets;
+  }
+  // The player picks an option no page offered.
+  std::vector<字节集> ask_unoffered(const Player& p, std::string_view text) { return DialogTest::ask(p, kSteward, text); }
+  // The player picks an option of the page the server showed last.
+  static std::vector<字节集> pick(const Player& p, std::string_view text) {
+    EXPECT_TRUE(p.client->send_packet(world_test::option_request(kSteward, text)));
+    return until_page(p);
+  }
+  // The way a client reaches the finance pages, no page given to it but the server's: the
+  // community menu (D1 4C), VIP系统, back to the main menu, 理财系统; then the options
+  // given, in turn. What the last pick brought.
+  std::vector<字节集> finance(const Player& p, std::initializer_list<std::string_view> options) {
+    EXPECT_TRUE(p.client->send_packet_hex("D1 4C"));
+    std::vector<字节集> packets = until_page(p);
+    for (std::string_view text : {"VIP系统", "管家主菜单", "理财系统"}) {
+      EXPECT_EQ(commands_of(packets), packets.size() == 1 ? "2037" : "103B 2037") << "before " << text;
+      packets = pick(p, text);
+    }
+    for (std::string_view text : options) {
+      EXPECT_EQ(commands_of(packets), "103B 2037") << "before " << text;
+      packets = pick(p, text);
+    }
+    return packets;
+  }
+  void expect_finance_page(const Player& p, std::initializer_list<std::string_view> options, std::string_view title,
+                           std::string_view content) {
+    const auto packets = finance(p, options);
+    ASSERT_EQ(commands_of(packets), "103B 2037") << *std::prev(options.end());
+    EXPECT_EQ(hex(packets[1]), page(title, content)) << *std::prev(options.end());
+  }
+
   std::optional<Player> player_;
 };
 
@@ -100,7 +143,7 @@ TEST_F(Steward, PagesAndTheDerivedVipLevel) {
   } cases[] = {
       {"", "离开", "", ""},
       {"", "没有这页", "", ""},
-      {"", "管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[VIP系统][离开]"},
+      {"", "管家主菜单", "理财VIP管家", "我是理财VIP管家，我可以帮你查询购买理财或VIP。[理财系统][VIP系统][离开]"},
       {"", "VIP系统", "VIP管家", "我是VIP管家，我可以帮你查询购买VIP系统。[查询VIP][领取VIP福利][返回菜单/管家主菜单][离开]"},
       {"", "理财系统", "理财管家",
        "我是理财管家，我可以帮你查询购买理财系统。[查询理财][领取理财][购买理财][返回菜单/管家主菜单][离开]"},
@@ -178,29 +221,54 @@ TEST_F(Steward, GoldCoinsStopShortOfTheCapAndStoreTheDerivedLevel) {
   }
 }
 
+// The finance pages as a client reaches them: from the community menu through the main
+// menu, every page and choice offered by the one before it.
+TEST_F(Steward, FinancePagesAreReachedFromTheCommunityMenu) {
+  Player p = with(R"("金元宝":5000000,"悟道灵气":7)");
+  const auto packets = finance(p, {});
+  ASSERT_EQ(commands_of(packets), "103B 2037");
+  EXPECT_EQ(hex(packets[1]), page("理财管家", "我是理财管家，我可以帮你查询购买理财系统。"
+                                              "[查询理财][领取理财][购买理财][返回菜单/管家主菜单][离开]"));
+  const std::string back = "[返回上页/理财系统][离开]";
+  expect_finance_page(p, {"购买理财", "一级理财"}, "理财管家", "#R成功购买一级阴德理财系统，感谢您的使用。" + back);
+  // Back from the purchase page, the claim and the query.
+  ASSERT_EQ(commands_of(pick(p, "理财系统")), "103B 2037");
+  auto claimed = pick(p, "领取理财");
+  ASSERT_FALSE(claimed.empty());
+  EXPECT_EQ(hex(claimed.back()), page("理财管家", "#R领取成功，感谢您的使用，记得每天过来领取喔。\r\n领取阴德：5000" + back));
+  ASSERT_EQ(commands_of(pick(p, "理财系统")), "103B 2037");
+  auto query = pick(p, "查询理财");
+  ASSERT_EQ(commands_of(query), "103B 2037");
+  EXPECT_EQ(hex(query[1]), page("阴德理财管家", "#R理财领取状态：已领取\r\n#R理财当前等级：1级\r\n#R理财剩余天数：2天"
+                                                "\r\n#R阴德总数：5007点" + back));
+  // A choice of a page the player is no longer shown counts no more.
+  EXPECT_EQ(commands_of(ask_unoffered(p, "一级理财")), "103B");
+  EXPECT_EQ(doc(p).integer("理财1"), 1);
+}
+
 TEST_F(Steward, FinancePlansAtMostTwiceAndNeverBelowTheCurrent) {
   const std::string back = "[返回上页/理财系统][离开]";
   Player p = with(R"("金元宝":4999999)");
   // Short of the price: refused, and neither the count nor the plan moves.
-  expect_page(p, "一级理财", "理财管家",
-              "#R购买失败，请查看你的现有积分是否满足一级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
-              "已经上限。 " + back);
+  expect_finance_page(p, {"购买理财", "一级理财"}, "理财管家",
+                      "#R购买失败，请查看你的现有积分是否满足一级阴德理财购买积分，或你已经购买更高级的理财，又或者"
+                      "理财次数已经上限。 " + back);
   EXPECT_EQ(doc(p).integer("理财1"), 0);
   EXPECT_EQ(doc(p).integer("理财等级"), 0);
 
   character(id(0), R"("金元宝":80000000,"理财天数":1,"理财领取":0)");
-  expect_page(p, "三级理财", "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
+  expect_finance_page(p, {"购买理财", "三级理财"}, "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
   EXPECT_EQ(doc(p).integer("理财天数"), 3);
   EXPECT_EQ(doc(p).integer("理财领取"), 1);
   EXPECT_EQ(doc(p).integer("金元宝"), 60'000'000);
   // Below the current plan: refused, no blank before the links.
-  expect_page(p, "二级理财", "理财管家",
-              "#R购买失败，请查看你的现有积分是否满足二级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
-              "已经上限。" + back);
-  expect_page(p, "三级理财", "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
-  expect_page(p, "三级理财", "理财管家",
-              "#R购买失败，请查看你的现有积分是否满足三级阴德理财购买积分，或你已经购买更高级的理财，又或者理财次数"
-              "已经上限。" + back);
+  expect_finance_page(p, {"购买理财", "二级理财"}, "理财管家",
+                      "#R购买失败，请查看你的现有积分是否满足二级阴德理财购买积分，或你已经购买更高级的理财，又或者"
+                      "理财次数已经上限。" + back);
+  expect_finance_page(p, {"购买理财", "三级理财"}, "理财管家", "#R成功购买三级阴德理财系统，感谢您的使用。" + back);
+  expect_finance_page(p, {"购买理财", "三级理财"}, "理财管家",
+                      "#R购买失败，请查看你的现有积分是否满足三级阴德理财购买积分，或你已经购买更高级的理财，又或者"
+                      "理财次数已经上限。" + back);
   const 配置表 d = doc(p);
   EXPECT_EQ(d.integer("理财3"), 2);
   EXPECT_EQ(d.integer("金元宝"), 40'000'000);
@@ -211,7 +279,7 @@ TEST_F(Steward, FinanceClaimPaysWhileDaysRemainOncePerDay) {
   const std::string failed =
       "#R领取失败，请检查您的失败问题\r\n1.您是否已经领取\r\n2.您是否已购买本理财\r\n3.您的理财日期是否已过期。" + back;
   Player p = with(R"("理财等级":2,"理财天数":1,"理财领取":1,"悟道灵气":7)");
-  auto packets = ask(p, "领取理财");
+  auto packets = finance(p, {"领取理财"});
   ASSERT_FALSE(packets.empty());
   EXPECT_EQ(hex(packets.back()),
             page("理财管家", "#R领取成功，感谢您的使用，记得每天过来领取喔。\r\n领取阴德：10000" + back));
@@ -221,9 +289,9 @@ TEST_F(Steward, FinanceClaimPaysWhileDaysRemainOncePerDay) {
 
   // Re-armed by the daily reset, but no day is left.
   character(id(0), R"("理财等级":2,"理财天数":0,"理财领取":1)");
-  expect_page(p, "领取理财", "理财管家", failed);
+  expect_finance_page(p, {"领取理财"}, "理财管家", failed);
   character(id(0), R"("理财等级":0,"理财天数":3,"理财领取":1)");
-  expect_page(p, "领取理财", "理财管家", failed);
+  expect_finance_page(p, {"领取理财"}, "理财管家", failed);
 }
 
 TEST_F(Steward, VipClaimPaysTheConfiguredPointsOnce) {

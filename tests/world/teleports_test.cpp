@@ -61,8 +61,9 @@ const TableCase kTable[] = {
     {"【传送】(土系证道殿)", true, {59, 38, 6, 29002}, "土系证道殿"},
     // A town the cache knows but the table does not.
     {"【传送】(揽仙镇)", false, {-1, -1, 6, 1000}, ""},
+    {"【传送】(西昆仑)", true, {31, 27, 6, 28001}, ""},
     // In the table, but no map of the sample world: no place to land.
-    {"【传送】(西昆仑)", false, {-1, -1, 6, 0}, ""},
+    {"【传送】(方丈岛)", false, {-1, -1, 6, 0}, ""},
     {"【传送】天墉城", false, {-1, -1, 6, 0}, ""},
     {"【传送】(天墉城", false, {-1, -1, 6, 0}, ""},
 };
@@ -97,7 +98,7 @@ TEST_F(Teleports, NpcTeleportMovesOnlyToATableArrival) {
       {"【传送】(金系证道殿)", {59, 38, 6, 29002}},
       // The tower's exit belongs to the tower: no table arrival.
       {"传送出塔", {10, 20, 0, k揽仙镇}},
-      {"【传送】(西昆仑)", {10, 20, 0, k揽仙镇}},
+      {"【传送】(方丈岛)", {10, 20, 0, k揽仙镇}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);

@@ -129,14 +129,19 @@ bool 锁定后开战(net::ConnectionId 连接, std::string_view 前缀, const �
   return 锁定后开战(连接, std::string(前缀) + 对象.名字, 对象.ID);
 }
 
-// A world monster of the kind on the player's map within reach of him: a pirate or war
-// god that is not there is not fought, whatever option names it.
-bool 身边怪物(net::ConnectionId 连接, std::int32_t 怪物ID, const std::function<bool(const 怪物记录&)>& 是此类) {
+// A world monster of the kind on the player's map, within 可及 of him when a reach is
+// given: a pirate, war god or 元魔 that is not there is not fought, whatever option names
+// it.
+bool 此地怪物(net::ConnectionId 连接, std::int32_t 怪物ID, const std::function<bool(const 怪物记录&)>& 是此类,
+          std::optional<float> 可及 = std::nullopt) {
   const 怪物记录* 怪物 = 怪物注册表().取怪物(怪物ID);
   if (怪物 == nullptr || !是此类(*怪物)) return false;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
   const 坐标记录 怪物坐标{怪物->integer("x"), 怪物->integer("y"), 怪物->integer("z"), 怪物->integer("地图")};
-  return 怪物坐标.地图 == 坐标.地图 && 外部_取坐标距离(怪物坐标, 坐标) <= k怪物可及距离;
+  return 怪物坐标.地图 == 坐标.地图 && (!可及 || 外部_取坐标距离(怪物坐标, 坐标) <= *可及);
+}
+bool 身边怪物(net::ConnectionId 连接, std::int32_t 怪物ID, const std::function<bool(const 怪物记录&)>& 是此类) {
+  return 此地怪物(连接, 怪物ID, 是此类, k怪物可及距离);
 }
 
 }  // namespace
@@ -145,6 +150,13 @@ void 战斗_海盗战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {
   TRACE_ROUTINE("战斗_海盗战斗");
   if (!身边怪物(连接, 怪物ID, [](const 怪物记录& m) { return m.text("是否海盗") == "真"; })) return;
   锁定后开战(连接, "海盗", 怪物ID);
+}
+
+void 战斗_元魔战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {
+  TRACE_ROUTINE("战斗_元魔战斗");
+  // The field's 元魔 stand at random points of it, and a team may take on any of them.
+  if (!此地怪物(连接, 怪物ID, [](const 怪物记录& m) { return m.text("名字") == "元魔"; })) return;
+  锁定后开战(连接, "元魔", 怪物ID);
 }
 
 void 战斗_战神战斗(net::ConnectionId 连接, std::int32_t 怪物ID) {

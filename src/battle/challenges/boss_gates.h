@@ -4,6 +4,7 @@
 // fights it, answers a refusal with the boss's dialog or a tip, and otherwise starts the
 // battle through 进入战斗PVE with the kind the settlement dispatch knows:
 //   战斗_海盗战斗        "海盗": a pirate on the player's map within reach;
+//   战斗_元魔战斗        "元魔": a 元魔 on the player's map (the tournament's invasion);
 //   战斗_战神战斗        "战神": the war god on the player's map within reach; every member
 //                        needs a "战神挑战" left, which the start spends;
 //   战斗挑战_BOSS        "【野生BOSS】" + name: the hundred-year bosses (level 70, "百年");
@@ -21,6 +22,7 @@
 #include "net/connection_id.h"
 
 void 战斗_海盗战斗(net::ConnectionId 连接, std::int32_t 怪物ID);
+void 战斗_元魔战斗(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗_战神战斗(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗挑战_BOSS(net::ConnectionId 连接, std::int32_t 怪物ID);
 void 战斗挑战_四大BOSS(net::ConnectionId 连接, std::int32_t NPC);

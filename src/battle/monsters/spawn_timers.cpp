@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "battle/monsters/registry.h"
 #include "core/config.h"
 #include "core/console_model.h"
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -26,6 +29,8 @@ constexpr double k每分钟毫秒 = 60000;
 // A restart waits this long for a spawn run under way before it starts that thread anew.
 constexpr std::int32_t k重启等待毫秒 = 60000;
 constexpr std::int32_t k每次星官数 = 12;
+constexpr std::string_view k天星文件 = "/data/地图/天星.json";
+constexpr std::string_view k地星文件 = "/data/地图/地星.json";
 
 struct 刷怪项 {
   std::string_view 节;
@@ -64,39 +69,55 @@ std::optional<std::int32_t> 刷新间隔(std::string_view 节) {
 
 void 记录刷怪(std::string_view 文本) { 输出系统日志(文本); }
 
+// A star-lord file as read: its lords and their names. nullopt (with a log line) when it
+// cannot be read or holds none.
+struct 星官表 {
+  配置表 星官;
+  std::vector<std::string> 名字;
+};
+
+std::optional<星官表> 读星官(std::string_view 文件) {
+  std::string 文本;
+  星官表 表;
+  if (!core::read_text_file(core::run_path(文件), 文本) || !表.星官.parse(文本) || 表.星官.empty()) {
+    输出系统日志("星官文件无效:" + std::string(文件));
+    return std::nullopt;
+  }
+  表.名字 = 表.星官.member_names();
+  return 表;
+}
+
+// One star lord drawn from the file, with one of its maps; announced when stored.
+bool 放一颗星(const 星官表& 表, std::string_view 种类) {
+  const std::int32_t 名数 = static_cast<std::int32_t>(表.名字.size());
+  const std::string& 名 = 表.名字[static_cast<std::size_t>(std::clamp(外部_取随机数(1, 名数), 1, 名数) - 1)];
+  const 配置表 星 = 表.星官.object(名);
+  const std::int32_t 等级 = 星.integer("等级");
+  std::vector<std::string_view> 地图;
+  const std::string 地图文本 = 星.text("地图");
+  for (std::string_view 图 : core::split(地图文本, ',')) {
+    if (!图.empty()) 地图.push_back(图);
+  }
+  if (地图.empty()) {
+    输出系统日志("星官无地图:" + 名);
+    return false;
+  }
+  const std::int32_t 图数 = static_cast<std::int32_t>(地图.size());
+  const std::string 图名(地图[static_cast<std::size_t>(std::clamp(外部_取随机数(1, 图数), 1, 图数) - 1)]);
+  if (!怪物注册表().增加天星地星(名, 等级, 图名, 种类)) return false;
+  server::定时喊话(6, "听闻在#R" + core::主配置()->text("//gs.name") + "#n，#Y" + 名 + "#R（" + 数(等级) +
+                          "级）#n将在#R30秒后#n下凡云游到#Z" + 图名 +
+                          "#Z，期间星君将挑选幸运的道友进行指点，各位道友快去该地图等候吧！");
+  return true;
+}
+
 // The star lords of one file: count of them, each drawn with one of its maps. How many
 // were stored; each stored one is announced.
 std::int32_t 刷星(std::string_view 文件, std::string_view 种类, std::int32_t 数量) {
-  std::string 文本;
-  配置表 星官;
-  if (!core::read_text_file(core::run_path(文件), 文本) || !星官.parse(文本) || 星官.empty()) {
-    输出系统日志("星官文件无效:" + std::string(文件));
-    return 0;
-  }
-  const std::vector<std::string> 名字 = 星官.member_names();
-  const std::int32_t 名数 = static_cast<std::int32_t>(名字.size());
+  const std::optional<星官表> 表 = 读星官(文件);
+  if (!表) return 0;
   std::int32_t 存入 = 0;
-  for (std::int32_t i = 0; i < 数量; ++i) {
-    const std::string& 名 = 名字[static_cast<std::size_t>(std::clamp(外部_取随机数(1, 名数), 1, 名数) - 1)];
-    const 配置表 星 = 星官.object(名);
-    const std::int32_t 等级 = 星.integer("等级");
-    std::vector<std::string_view> 地图;
-    const std::string 地图文本 = 星.text("地图");
-    for (std::string_view 图 : core::split(地图文本, ',')) {
-      if (!图.empty()) 地图.push_back(图);
-    }
-    if (地图.empty()) {
-      输出系统日志("星官无地图:" + 名);
-      continue;
-    }
-    const std::int32_t 图数 = static_cast<std::int32_t>(地图.size());
-    const std::string 图名(地图[static_cast<std::size_t>(std::clamp(外部_取随机数(1, 图数), 1, 图数) - 1)]);
-    if (!怪物注册表().增加天星地星(名, 等级, 图名, 种类)) continue;
-    ++存入;
-    server::定时喊话(6, "听闻在#R" + core::主配置()->text("//gs.name") + "#n，#Y" + 名 + "#R（" + 数(等级) +
-                            "级）#n将在#R30秒后#n下凡云游到#Z" + 图名 +
-                            "#Z，期间星君将挑选幸运的道友进行指点，各位道友快去该地图等候吧！");
-  }
+  for (std::int32_t i = 0; i < 数量; ++i) 存入 += 放一颗星(*表, 种类) ? 1 : 0;
   return 存入;
 }
 
@@ -198,43 +219,71 @@ void 刷怪_战神() {
   记录刷怪("刷新" + 数(等级) + "级战神：" + 数(存入) + "只");
 }
 
-void 刷怪_百年BOSS() {
+namespace {
+
+struct 百年种 {
+  std::int32_t (怪物类::*增加)(std::int32_t, std::int32_t);
+  std::int32_t 等级;
+  std::string_view 日志;  // empty: the job logs no line for it
+};
+constexpr std::array<百年种, 10> k百年种{{
+    {&怪物类::增加羊头怪, 70, "刷新百年羊头怪:"},
+    {&怪物类::增加牛头怪, 80, "刷新百年牛头怪:"},
+    {&怪物类::增加狂狮怪, 90, "刷新百年狂狮怪:"},
+    {&怪物类::增加刺猬精, 90, "刷新百年刺猬精:"},
+    {&怪物类::增加猪妖, 90, "刷新百年猪妖:"},
+    {&怪物类::增加象精, 90, "刷新百年象精:"},
+    {&怪物类::增加百花羞, 90, "刷新百年百花羞:"},
+    {&怪物类::增加牛魔王, 100, ""},
+    {&怪物类::增加罗刹王, 120, "刷新百年罗刹王:"},
+    {&怪物类::增加白骨精, 130, "刷新百年白骨精:"},
+}};
+
+}  // namespace
+
+void 刷怪_百年BOSS() { 刷怪_百年BOSS({}); }
+
+void 刷怪_百年BOSS(std::function<void()> 完成) {
   TRACE_ROUTINE("刷怪_百年BOSS");
   const std::int32_t n = 刷新配置("百年9种boss设置", "每种boss刷新数量");
-  怪物类& 表 = 怪物注册表();
-  struct 种 {
-    std::int32_t (怪物类::*增加)(std::int32_t, std::int32_t);
-    std::int32_t 等级;
-    std::string_view 日志;  // empty: the job logs no line for it
-  };
-  static constexpr std::array<种, 10> k种{{
-      {&怪物类::增加羊头怪, 70, "刷新百年羊头怪:"},
-      {&怪物类::增加牛头怪, 80, "刷新百年牛头怪:"},
-      {&怪物类::增加狂狮怪, 90, "刷新百年狂狮怪:"},
-      {&怪物类::增加刺猬精, 90, "刷新百年刺猬精:"},
-      {&怪物类::增加猪妖, 90, "刷新百年猪妖:"},
-      {&怪物类::增加象精, 90, "刷新百年象精:"},
-      {&怪物类::增加百花羞, 90, "刷新百年百花羞:"},
-      {&怪物类::增加牛魔王, 100, ""},
-      {&怪物类::增加罗刹王, 120, "刷新百年罗刹王:"},
-      {&怪物类::增加白骨精, 130, "刷新百年白骨精:"},
-  }};
-  std::array<std::int32_t, k种.size()> 存入{};
-  for (std::size_t i = 0; i < k种.size(); ++i) 存入[i] = (表.*k种[i].增加)(k种[i].等级, n);
-  for (std::size_t i = 0; i < k种.size(); ++i) {
-    if (!k种[i].日志.empty()) 记录刷怪(std::string(k种[i].日志) + 数(存入[i]) + "只");
-  }
+  // A kind a task: each boss is shown to its map and announced to everyone online, and
+  // the ten in one task held every player's request for all of them.
+  auto 存入 = std::make_shared<std::array<std::int32_t, k百年种.size()>>();
+  core::post_logic_steps(
+      k百年种.size(),
+      [n, 存入](std::size_t i) {
+        TRACE_ROUTINE("刷怪_百年BOSS");
+        (*存入)[i] = (怪物注册表().*k百年种[i].增加)(k百年种[i].等级, n);
+      },
+      [存入, 完成 = std::move(完成)] {
+        for (std::size_t i = 0; i < k百年种.size(); ++i) {
+          if (!k百年种[i].日志.empty()) 记录刷怪(std::string(k百年种[i].日志) + 数((*存入)[i]) + "只");
+        }
+        if (完成) 完成();
+      });
 }
 
-void 开始刷星() {
+void 开始刷星() { 开始刷星({}); }
+
+void 开始刷星(std::function<void()> 完成) {
   TRACE_ROUTINE("开始刷星");
-  开始刷星1(k每次星官数);
-  开始刷星2(k每次星官数);
+  // A star a task, as the hundred-year bosses: twenty-four broadcasts and shouts.
+  auto 天 = std::make_shared<const std::optional<星官表>>(读星官(k天星文件));
+  auto 地 = std::make_shared<const std::optional<星官表>>(读星官(k地星文件));
+  core::post_logic_steps(
+      2 * static_cast<std::size_t>(k每次星官数),
+      [天, 地](std::size_t i) {
+        TRACE_ROUTINE("开始刷星");
+        const bool 天星 = i < static_cast<std::size_t>(k每次星官数);
+        const std::optional<星官表>& 表 = 天星 ? *天 : *地;
+        if (表) 放一颗星(*表, 天星 ? "天星" : "地星");
+      },
+      std::move(完成));
 }
 
-std::int32_t 开始刷星1(std::int32_t 数量) { return 刷星("/data/地图/天星.json", "天星", 数量); }
+std::int32_t 开始刷星1(std::int32_t 数量) { return 刷星(k天星文件, "天星", 数量); }
 
-std::int32_t 开始刷星2(std::int32_t 数量) { return 刷星("/data/地图/地星.json", "地星", 数量); }
+std::int32_t 开始刷星2(std::int32_t 数量) { return 刷星(k地星文件, "地星", 数量); }
 
 void 刷新文曲星() {
   TRACE_ROUTINE("刷新文曲星");

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/periodic_thread.h"
@@ -52,11 +53,17 @@ void 刷怪_地星();
 void 刷怪_上古();
 void 刷怪_万年();
 void 刷怪_战神();
+// Each of the ten kinds spawns in a logic task of its own, one after another; the log
+// lines and 完成 follow the last.
 void 刷怪_百年BOSS();
+void 刷怪_百年BOSS(std::function<void()> 完成);
 
 // Job 20002 (every 960 s) and the operators' "刷新双星": 12 天星 and then 12 地星 star
-// lords, each drawn from its file with one of its maps, each stored one announced.
+// lords, each drawn from its file with one of its maps, each stored one announced. Both
+// files are read at once; each lord then spawns in a logic task of its own, and 完成
+// follows the last.
 void 开始刷星();
+void 开始刷星(std::function<void()> 完成);
 // count 天星, respectively 地星, star lords; how many were stored.
 std::int32_t 开始刷星1(std::int32_t 数量);
 std::int32_t 开始刷星2(std::int32_t 数量);

@@ -69,9 +69,14 @@ std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::in
   return 玩家;
 }
 
-// Runs the row for the connection. 胜方ID are the players a team settlement pays;
-// 锁定怪物 is the world monster whose lock the battle held.
-void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果,
+// Whether the battle holds the fight lock of the world monster its value names: a battle
+// that took no lock (锁定怪物 0) holds none, whatever value it carries.
+bool 持有锁定(std::int32_t 锁定怪物, std::int32_t 值) { return 锁定怪物 != 0 && 锁定怪物 == 值; }
+
+// Runs the row for the connection, of side 阵营号. 胜方ID are the players a team
+// settlement pays (or, for a tournament side, those who fought for it); 锁定怪物 is the
+// world monster whose lock the battle held.
+void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果, std::int32_t 阵营号,
           const std::vector<std::int32_t>& 胜方ID, std::int32_t 锁定怪物) {
   using enum 结算例程;
   const std::string& 类型 = 结果.类型;
@@ -91,22 +96,25 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
-    case 试道结算: 试道().试道结算(连接, 行.数); break;
+    case 试道结算: 试道().试道结算(结果.索引, 阵营号, 行.数, 胜方ID); break;
     case 更新飞升任务: ::更新飞升任务(连接, 行.数); break;
     case BOSS_结算: ::BOSS_结算(连接, 类型, 值, 胜方ID); break;
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
-    case 试道元魔奖励: ::试道元魔奖励(连接, 行.数, 胜方ID); break;
+    case 试道元魔奖励:
+      // Many teams may take on one 元魔; only the battle that locked it wins it.
+      if (行.数 == 0 || 持有锁定(锁定怪物, 值)) ::试道元魔奖励(连接, 行.数, 胜方ID);
+      break;
     case 战斗_海盗结算:
       // Only the pirate this battle locked pays. The beaten pirate goes first: the
       // settlement's notice counts the others.
-      if (锁定怪物 != 值) break;
+      if (!持有锁定(锁定怪物, 值)) break;
       怪物注册表().删除怪物(值);
       ::战斗_海盗结算(连接, 值, 胜方ID);
       break;
     case 战斗_战神结算:
-      if (锁定怪物 == 值) ::战斗_战神结算(连接, 胜方ID);
+      if (持有锁定(锁定怪物, 值)) ::战斗_战神结算(连接, 胜方ID);
       break;
     case 帮派日常结算:
       // The round is paid first; the next challenge (or, at the day's count, the end) follows.
@@ -122,6 +130,39 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
     case 更新_通天塔: ::更新_通天塔(连接, 0); break;
     case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
+  }
+}
+
+// Every player of the side, fled or not: those who fought for it.
+std::vector<std::int32_t> 本方参战玩家(const 战斗记录& 记录, std::int32_t 阵营号) {
+  std::vector<std::int32_t> 玩家;
+  for (const 阵容成员记录& 成员 : 记录.阵营(阵营号)) {
+    if (成员.类别 == k类别玩家) 玩家.push_back(成员.成员ID);
+  }
+  return 玩家;
+}
+
+// Whether a player of the side is still in the battle, and so will report its end.
+bool 本方有人在战(std::int32_t 索引, const 阵容列表& 阵营) {
+  for (const 阵容成员记录& 成员 : 阵营) {
+    if (成员.类别 == k类别玩家 && 战斗表().成员在战斗(索引, 成员)) return true;
+  }
+  return false;
+}
+
+// A tournament fight is settled once for each side, by its team, at the first report of
+// one of its players: the one who led it in may have fled or logged out, and the team
+// fights on and reports without him. A side none of whose players is left in the battle
+// (logged out, taken out) reports nothing: it is settled with the other side's report,
+// as a loss.
+void 试道各方结算(net::ConnectionId 连接, const 战斗结果& 结果, const 战斗记录& 记录, std::int32_t 阵营号) {
+  if ((阵营号 != 1 && 阵营号 != 2) || 结果.胜者 == 0) return;
+  const net::ConnectionId 本方队长 = 阵营号 == 1 ? 记录.队长1 : 记录.队长2;
+  const bool 胜 = 结果.胜者 == 本方队长;
+  执行结算(连接, 选择结算(结果.类型, 胜), 结果, 阵营号, 本方参战玩家(记录, 阵营号), 记录.锁定怪物);
+  const std::int32_t 对方 = 阵营号 == 1 ? 2 : 1;
+  if (!本方有人在战(结果.索引, 记录.阵营(对方))) {
+    执行结算(0, 选择结算(结果.类型, false), 结果, 对方, 本方参战玩家(记录, 对方), 记录.锁定怪物);
   }
 }
 
@@ -148,12 +189,14 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
   }
   离开战斗画面(连接);
   if (!独自离开 && 一方倒下) {
-    if (连接 == 结果.胜者) {
+    if (结果.类型 == "试道") {
+      试道各方结算(连接, 结果, 记录, 阵营号);
+    } else if (连接 == 结果.胜者) {
       const 结算行 行 = 选择结算(结果.类型, true);
-      执行结算(连接, 行, 结果, 本方在场玩家(记录, 阵营号), 记录.锁定怪物);
+      执行结算(连接, 行, 结果, 阵营号, 本方在场玩家(记录, 阵营号), 记录.锁定怪物);
       if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
     } else if (连接 == 结果.败者) {
-      执行结算(连接, 选择结算(结果.类型, false), 结果, {}, 记录.锁定怪物);
+      执行结算(连接, 选择结算(结果.类型, false), 结果, 阵营号, {}, 记录.锁定怪物);
     }
   }
   蓝血忠诚消减(连接);

@@ -3,7 +3,9 @@
 // is sent the next round's marker and control packet, the timers armed again; once its
 // battle is decided for it, it is taken out of the battle, shown on its map again, settled
 // by the battle kind's row (settlement_rows.h) when it is the reported winner or loser,
-// and given its after-battle restores.
+// and given its after-battle restores. A tournament fight ("试道") is settled by side
+// instead: each side once, for its team, at the first report of any of its players, and a
+// side with nobody left in the battle as a loss at the other side's report.
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,6 @@
 #include "economy/auction/bidding.h"
 #include "economy/market/market_table.h"
 #include "economy/trade_step.h"
-#include "session/client_table.h"
 #include "social/chat/chat_packet.h"
 
 namespace economy {
@@ -190,9 +189,7 @@ void 拍卖_结束拍卖处理() {
                          [结果] {
                            if (结果->无) return;
                            // A winner in the game gets its prize now; one that is not, at its entry.
-                           for (std::int32_t 得主 : 结果->得主ID) {
-                             if (客户表().ID取客户(得主) != 0 || 文档缓存().held(得主)) 交易恢复(得主);
-                           }
+                           for (std::int32_t 得主 : 结果->得主ID) 交易恢复(得主);
                            系统_喊话(30, "本次#R拍卖已结束#n！恭喜" + 结果->得主 +
                                              "成功拍到了心仪的物品,奖励已通过邮箱发放完毕！");
                          });

@@ -91,6 +91,8 @@ void 上架(net::ConnectionId 连接, std::int32_t gid, const 上架请求& 求)
   请求.角色ID = gid;
   请求.给出.货币 = {{"游戏币", 求.费}};
   请求.给出.格数量 = {{求.格, 1}};
+  // The copy above is what gets listed: the take must find that very item in the slot.
+  请求.格原物 = {{求.格, 物品}};
   请求.事务 = [gid, 求, 分类, 单件, 公式](core::DbLease& 库) {
     交易结果 结果;
     if (取当前摊位总价(库, gid, false) + 求.价格 > k摊位总价上限) {

@@ -1,5 +1,6 @@
 #include "economy/market/stall.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,13 @@ namespace {
 
 constexpr std::int32_t k最高改价 = 2'000'000'000;
 constexpr const char* k仓库溢出提示 = "携带游戏币已达上限，多出部分已存入仓库";
+constexpr const char* k摊位留存提示 = "携带游戏币与仓库币已达上限，存不下的部分留在摊位上";
+
+// Proceeds a collection took off the stall and has not yet put into the purse. The trade
+// gives them here, where they always fit; the settle then moves what fits at that moment
+// into 游戏币, the overflow into 仓库币, and puts the rest back on the stall, so money
+// granted while the collection was under way never makes it clip at a cap.
+constexpr const char* k摊位待收 = "摊位待收";
 
 // The view of the seller's rows: the proceeds of the sold ones and an entry per offer on
 // sale, in listing order.
@@ -52,6 +60,67 @@ constexpr const char* k仓库溢出提示 = "携带游戏币已达上限，多�
   写入.写短整数(数, true);
   写入.写字节集(条目.取字节集());
   return 写入.取封包();
+}
+
+// Puts 数额 of proceeds back on the stall as one sold offer, taken out of 摊位待收 by a
+// trade: the row and the take land together or not at all. The stall is shown after.
+void 放回摊位(net::ConnectionId 连接, std::int32_t gid, std::int64_t 数额) {
+  交易请求 请求;
+  请求.连接 = 连接;
+  请求.角色ID = gid;
+  请求.给出.货币 = {{k摊位待收, 数额}};
+  请求.事务 = [gid, 数额](core::DbLease& 库) {
+    交易结果 结果;
+    const std::int32_t 价 = static_cast<std::int32_t>(数额);
+    const std::string 键 = 摆摊加入物品(库, "", core::JsonTable(), gid, k集市已售, 价, 0);
+    if (键.empty() || 库.run(core::GameSql::update_market_offer_sold, {k集市已售, 价, 键, k集市已售}).affected_rows != 1) {
+      return 结果;
+    }
+    结果.结果 = 交易结果::结局::成交;
+    return 结果;
+  };
+  请求.完成 = [连接, gid](const 交易结果&) {
+    // The take leaves the field at 0: the document keeps no trace of it then.
+    角色文档 文档 = 取角色(gid);
+    if (文档.has(k摊位待收) && 文档.integer64(k摊位待收) == 0) {
+      文档.remove(k摊位待收);
+      置角色(文档);
+    }
+    初始化集市(连接);
+  };
+  交易(std::move(请求));
+}
+
+// Settles what 摊位待收 holds against the room the document has now: the carried money
+// first, then the warehouse, the rest back on the stall.
+void 收入钱袋(net::ConnectionId 连接, std::int32_t gid) {
+  角色文档 文档 = 取角色(gid);
+  const std::int64_t 待收 = 文档.integer64(k摊位待收);
+  if (文档.empty() || 待收 <= 0) return;
+  const std::int64_t 携带 = std::min(待收, std::max<std::int64_t>(0, k余额上限 - 文档.integer64("游戏币")));
+  const std::int64_t 存仓 = std::min(待收 - 携带, std::max<std::int64_t>(0, k余额上限 - 文档.integer64("仓库币")));
+  const std::int64_t 余 = 待收 - 携带 - 存仓;
+  文档.set_int("游戏币", 文档.integer64("游戏币") + 携带);
+  文档.set_int("仓库币", 文档.integer64("仓库币") + 存仓);
+  if (余 > 0) {
+    文档.set_int(k摊位待收, 余);
+  } else {
+    文档.remove(k摊位待收);
+  }
+  置角色(文档);
+  if (余 > 0) {
+    文本提示(连接, k摊位留存提示);
+  } else if (存仓 > 0) {
+    文本提示(连接, k仓库溢出提示);
+  }
+  if (携带 + 存仓 > 0) {
+    发送缓冲 缓冲;
+    快速_角色面板(缓冲, 文档, 0);
+    取组合提示(缓冲, "提款成功!");
+    服务_Send_快速(连接, 缓冲);
+  }
+  if (余 > 0) return 放回摊位(连接, gid, 余);
+  初始化集市(连接);
 }
 
 }  // namespace
@@ -162,14 +231,16 @@ void 集市_取回金币(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   const std::int32_t gid = 客户表().取ID(连接);
   if (gid == 0) return;
   const 角色文档 文档 = 取角色(gid);
-  // The room under both caps as the document holds them now; the settle holds each
-  // currency at its cap again.
-  const std::int64_t 携带空间 = std::max<std::int64_t>(0, k余额上限 - 文档.integer64("游戏币"));
-  const std::int64_t 仓库空间 = std::max<std::int64_t>(0, k余额上限 - 文档.integer64("仓库币"));
+  // A first bound from the room as the document holds it now, so the stall is not emptied
+  // far past what can fit; the settle decides with the room it finds then.
+  const std::int64_t 空间 =
+      std::min(std::max<std::int64_t>(0, k余额上限 - 文档.integer64("游戏币")) +
+                   std::max<std::int64_t>(0, k余额上限 - 文档.integer64("仓库币")),
+               std::max<std::int64_t>(0, k余额上限 - 文档.integer64(k摊位待收)));
   交易请求 请求;
   请求.连接 = 连接;
   请求.角色ID = gid;
-  请求.事务 = [gid, 携带空间, 仓库空间](core::DbLease& 库) {
+  请求.事务 = [gid, 空间](core::DbLease& 库) {
     交易结果 结果;
     const core::DbResult 行 = 库.run(core::GameSql::select_market_offers_of_seller, {gid});
     std::int64_t 已取 = 0;
@@ -177,7 +248,7 @@ void 集市_取回金币(net::ConnectionId 连接, [[maybe_unused]] 封包读取
       if (core::text_to_int32(行.text(序, "类型")) != k集市已售) continue;
       const std::int64_t 获利 = core::text_to_int32(行.text(序, "获利"));
       // What does not fit stays sold, for a later collection.
-      if (已取 + 获利 > 携带空间 + 仓库空间) break;
+      if (已取 + 获利 > 空间) break;
       if (库.run(core::GameSql::delete_market_offer, {行.text(序, "唯一"), gid, k集市已售}).affected_rows != 1) {
         continue;
       }
@@ -185,26 +256,15 @@ void 集市_取回金币(net::ConnectionId 连接, [[maybe_unused]] 封包读取
     }
     if (已取 == 0) return 结果;
     交易物 收到;
-    const std::int64_t 入携带 = std::min(已取, 携带空间);
-    收到.货币.emplace_back("游戏币", 入携带);
-    if (已取 > 入携带) 收到.货币.emplace_back("仓库币", 已取 - 入携带);
+    收到.货币.emplace_back(k摊位待收, 已取);
     结果.收到.emplace_back(gid, std::move(收到));
     结果.结果 = 交易结果::结局::成交;
     return 结果;
   };
   请求.完成 = [连接, gid](const 交易结果& 结果) {
-    if (结果.结果 != 交易结果::结局::成交) return;
-    for (const auto& [收者, 物] : 结果.收到) {
-      if (收者 != gid) continue;
-      for (const auto& [字段, 数额] : 物.货币) {
-        if (字段 == "仓库币" && 数额 > 0) 文本提示(连接, k仓库溢出提示);
-      }
-    }
-    发送缓冲 缓冲;
-    快速_角色面板(缓冲, 取角色(gid), 连接);
-    取组合提示(缓冲, "提款成功!");
-    服务_Send_快速(连接, 缓冲);
-    初始化集市(连接);
+    // An outcome not known yet lands at a later resolution; the next collection moves it.
+    if (结果.结果 == 交易结果::结局::不明) return;
+    收入钱袋(连接, gid);
   };
   交易(std::move(请求));
 }

@@ -23,6 +23,8 @@ void 取商品简介包(封包写入类& 条目, std::string_view 名字, std::s
 
 void 集市_物品改价(net::ConnectionId 连接, 封包读取类& 读取);
 void 集市_取下商品(net::ConnectionId 连接, 封包读取类& 读取);
+// The collection: the sold offers leave the stall as one trade and are settled against
+// the room the purse has at the settle; what does not fit then stays on the stall.
 void 集市_取回金币(net::ConnectionId 连接, 封包读取类& 读取);
 
 }  // namespace economy

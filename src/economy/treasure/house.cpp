@@ -113,13 +113,20 @@ void 珍宝初始化(net::ConnectionId 连接) {
 
 void 珍宝_打开珍宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) { 珍宝初始化(连接); }
 
-void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本) {
-  if (页文本.empty()) return;
+void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本,
+              std::function<void()> 然后) {
+  if (页文本.empty()) {
+    if (然后) 然后();
+    return;
+  }
   const std::int32_t 页 = core::text_to_int32(页文本.substr(0, 页文本.find(';')));
   auto 页面 = std::make_shared<珍宝搜寻页>();
   net::读库后回复(
       连接, [分类, 页, 页面] { *页面 = 读珍宝搜寻页(分类, 页); },
-      [连接, 分类, 页, 页面] { 服务_Send(连接, 组合珍宝搜寻(*页面, 分类, 页)); });
+      [连接, 分类, 页, 页面, 然后 = std::move(然后)] {
+        服务_Send(连接, 组合珍宝搜寻(*页面, 分类, 页));
+        if (然后) 然后();
+      });
 }
 
 void 珍宝_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,10 @@ void 珍宝初始化(net::ConnectionId 连接);
 void 珍宝_打开珍宝(net::ConnectionId 连接, 封包读取类& 读取);
 void 珍宝_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取);
 // The page 页文本 ("page" or "page;…") of a category as 8103; nothing for an empty text.
-void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本);
+// 然后 runs once 8103 is sent (at once for an empty text), so a reply that follows the
+// page reaches the client behind it.
+void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本,
+              std::function<void()> 然后 = {});
 void 珍宝_查看商品(net::ConnectionId 连接, 封包读取类& 读取);
 void 珍宝_上架商品(net::ConnectionId 连接, 封包读取类& 读取);
 

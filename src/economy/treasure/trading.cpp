@@ -98,10 +98,10 @@ void 落货包(发送缓冲& 缓冲, std::int32_t gid, const 交易结果& 结�
   仓库.保存();
 }
 
-// The search page the buyer looks at (when it named one), then its own page.
+// The search page the buyer looks at (when it named one), then its own page: the own
+// page is read only once the search page is out, so the two never cross.
 void 刷新(net::ConnectionId 连接, const std::string& 分类, const std::string& 页文本) {
-  珍宝搜寻(连接, 分类, 页文本);
-  珍宝初始化(连接);
+  珍宝搜寻(连接, 分类, 页文本, [连接] { 珍宝初始化(连接); });
 }
 
 void 购买(net::ConnectionId 连接, std::int32_t gid, const std::string& 键, const std::string& 分类,
@@ -151,7 +151,7 @@ void 购买(net::ConnectionId 连接, std::int32_t gid, const std::string& 键, 
     }
     发送缓冲 缓冲;
     落货包(缓冲, gid, 结果);
-    快速_角色面板(缓冲, 取角色(gid), 连接);
+    快速_角色面板(缓冲, 取角色(gid), 0);
     取组合提示(缓冲, "购买成功!");
     服务_Send_快速(连接, 缓冲);
     刷新(连接, 分类, 页文本);
@@ -302,7 +302,7 @@ void 珍宝_取回元宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   请求.完成 = [连接, gid](const 交易结果& 结果) {
     if (结果.结果 != 交易结果::结局::成交) return;
     发送缓冲 缓冲;
-    快速_角色面板(缓冲, 取角色(gid), 连接);
+    快速_角色面板(缓冲, 取角色(gid), 0);
     取组合提示(缓冲, "提款成功!");
     服务_Send_快速(连接, 缓冲);
     珍宝初始化(连接);

@@ -82,8 +82,9 @@ core::JsonTable 取礼包(std::int32_t 序号) {
     for (const std::string& 键 : 键表) {
       写入.写文本(是装备键(键) ? 取指定备名(序号 * 10, 性别, 门派, 键) : 键);
       写入.写整数(礼包.integer(键), true);
+      // Each reward ends with its marker: the client reads name, value, marker per row.
+      写入.写十六进制("FF FF FF FF");
     }
-    写入.写十六进制("FF FF FF FF");
   }
   return 写入.取封包();
 }

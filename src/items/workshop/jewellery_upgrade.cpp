@@ -101,7 +101,7 @@ void 首饰升级(net::ConnectionId 连接, std::int32_t 格, 封包读取类&) 
   文档.set_int("游戏币", 文档.integer64("游戏币") - k升级游戏币);
   置角色(文档);
   发送缓冲 批;
-  快速_角色面板(批, 文档, 连接);
+  快速_角色面板(批, 文档, 0);
   const std::int32_t 唯一ID = 物品.integer("//0.306");
   const bool 成功 = 物品.integer("//0.461") >= k保底失败 || 取几率(k升级几率);
   if (!成功) {

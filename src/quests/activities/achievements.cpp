@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "net/hex_bytes.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "quests/confirm_box.h"
@@ -32,6 +33,22 @@ constexpr 首杀范围 k九天君{6413, 6418};
 constexpr std::int32_t k九天君数 = 6;
 // A member count is one byte.
 constexpr std::size_t k最多成员 = 255;
+
+// The panel's own frame, the same with every request: its header carries 4E 33 where
+// other frames carry zeros, and its 103 payload bytes are fixed data the client reads
+// itself. None of them is the server's to fill, so they go out as zeros; a client that
+// waits for the frame before it shows the boards still gets it.
+constexpr std::string_view k面板帧头 = "4D 5A 4E 33 00 00 00 00 00 67";
+constexpr std::size_t k面板帧负载 = 0x67;
+
+const 字节集& 面板帧() {
+  static const 字节集 帧 = [] {
+    字节集 字节 = 十六进制到字节集(k面板帧头);
+    字节.resize(字节.size() + k面板帧负载, 0);
+    return 字节;
+  }();
+  return 帧;
+}
 
 // One board entry: the name (unless left out), the time, then the members piece by piece
 // ("ID|名字|等级|头像|" each, ended by ","); an empty piece is no member.
@@ -97,6 +114,7 @@ void 九天真君首杀显示(const std::vector<首杀记录>& 行, 发送缓冲
 void 成就(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("成就");
   确定提问(连接, k提示, k键, k秒数, 确定记录{0, 0, static_cast<std::int32_t>(连接), std::string(k键)});
+  服务_Send(连接, 面板帧());
   auto 结果 = std::make_shared<core::DbResult>();
   net::读库后回复(
       连接, [结果] { *结果 = 游戏库连接池().run(core::GameSql::select_first_kills); },

@@ -1,6 +1,7 @@
-// The achievements panel (80 B4): a warning box, then three first-kill boards read from
-// table 首杀: the super bosses (A0 57), the seven-kill trial (A4 06) and the nine 天君
-// (51 31). The battle settlement writes a first kill; the boards only read it.
+// The achievements panel (80 B4): a warning box, the panel's fixed frame, then three
+// first-kill boards read from table 首杀: the super bosses (A0 57), the seven-kill trial
+// (A4 06) and the nine 天君 (51 31). The battle settlement writes a first kill; the
+// boards only read it.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,5 @@ void 超级BOSS首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 
 void 七杀试炼首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 缓冲);
 void 九天真君首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 缓冲);
 
-// 80 B4 (no fields): the box at once, the boards once the rows are read.
+// 80 B4 (no fields): the box and the frame at once, the boards once the rows are read.
 void 成就(net::ConnectionId 连接, 封包读取类& 读取);

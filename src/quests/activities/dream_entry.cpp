@@ -72,6 +72,7 @@ void 移到(net::ConnectionId 连接, const 坐标记录& 位置) {
 }
 
 bool 在队伍(net::ConnectionId 连接) { return 客户表().取状态(连接).在队伍 != 0; }
+bool 在战斗(net::ConnectionId 连接) { return 客户表().取状态(连接).在战斗 != 0; }
 
 }  // namespace
 
@@ -95,6 +96,8 @@ void 组八仙界面包(net::ConnectionId 连接) {
   任务类 任务;
   任务.打开(角色ID);
   if (const std::int32_t 进度 = 任务.取任务(k首关任务).integer("进度"); 进度 >= 1 && 进度 <= 8) {
+    // The option can be chosen again and again: one map change a second, as any other.
+    if (换图过快(连接)) return;
     移到(连接, 首关回程(进度));
     return 剩余次数封包(连接, 周次数);
   }
@@ -114,7 +117,8 @@ void 组八仙界面包(net::ConnectionId 连接) {
 void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("八仙_进入梦境");
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return;
+  // A fighter stays in its fight, as with the way out.
+  if (角色ID == 0 || 在战斗(连接)) return;
   if (在队伍(连接)) return 文本提示(连接, k组队);
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 周次数 = 文档.integer("【周】八仙梦境");
@@ -122,6 +126,9 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
   if (k关卡数 - 周次数 < 1) return 文本提示(连接, "#Y你的八仙挑战次数为#R0#n，无法继续挑战。");
   if (关卡 >= k关卡数) return 文本提示(连接, "#Y八仙副本你已全部通关，请重置关卡即可继续挑战！");
   if (关卡 >= 0) {
+    // The request can be sent again and again: within a second of the last map change it
+    // is dropped whole, before the stage's task is stored.
+    if (换图过快(连接)) return;
     const 梦境入口& 入口 = k梦境入口[static_cast<std::size_t>(关卡)];
     任务记录 记录;
     记录.set_text("名字", 入口.名字);
@@ -148,7 +155,7 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
 void 八仙离开按钮(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("八仙离开按钮");
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0 || 客户表().取状态(连接).在战斗 != 0) return;
+  if (角色ID == 0 || 在战斗(连接) || 换图过快(连接)) return;
   // Only out of a stage: the button would otherwise be a free way to 17000 from anywhere.
   任务类 任务;
   任务.打开(角色ID);

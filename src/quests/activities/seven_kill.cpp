@@ -55,6 +55,19 @@ std::map<std::int32_t, std::int32_t> 交付表(std::string_view 位置文本) {
   return 表;
 }
 
+// The stacks as they were before the hand-in, each back at its slot: the refused entry
+// touched no bag, so the slots hold what the hand-in left them.
+void 退还剑符(net::ConnectionId 连接, const std::map<std::int32_t, 物品文档>& 原物) {
+  背包类 袋;
+  if (!袋.打开背包(客户表().取ID(连接))) return;
+  发送缓冲 批;
+  for (const auto& [格, 物品] : 原物) {
+    袋.置物品(格, 物品);
+    快速_道具包_单(批, 格, 物品);
+  }
+  if (袋.保存()) 服务_Send_快速(连接, 批);
+}
+
 }  // namespace
 
 void 七杀_七杀任务(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -90,9 +103,11 @@ void 七杀_七杀任务(net::ConnectionId 连接, 封包读取类& 读取) {
   }
 
   // One unit a naming, a slot packet a unit, as the client counts them down.
+  std::map<std::int32_t, 物品文档> 原物;
   发送缓冲 批;
   for (const auto& [格, 件数] : 交付) {
     物品文档 物品 = 袋.取物品(格);
+    原物.emplace(格, 物品);
     std::int32_t 数量 = 物品.integer("//0.203");
     for (std::int32_t i = 0; i < 件数; ++i) {
       --数量;
@@ -113,5 +128,8 @@ void 七杀_七杀任务(net::ConnectionId 连接, 封包读取类& 读取) {
   }
   if (!袋.保存()) return;
   服务_Send_快速(连接, 批);
-  进入战斗PVE(连接, "七杀剑阵", 0);
+  // The builder of 七杀剑阵 reads nothing stored, so the entry answers at once: false is a
+  // refusal (no battle free), and the units go back where they were.
+  if (进入战斗PVE(连接, "七杀剑阵", 0)) return;
+  退还剑符(连接, 原物);
 }

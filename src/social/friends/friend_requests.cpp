@@ -104,7 +104,8 @@ bool 加入好友(net::ConnectionId 连接, std::int32_t 主人ID, const 好友�
 }
 
 // The entry of the friend in a stored list, and the list without it; an empty entry when
-// the list does not hold it. Worker pool: it reads the row.
+// the list does not hold it. Worker pool: it reads the row, and leaves the entry's 在线 as
+// stored for the reply to settle (the client table is not the worker's to ask).
 std::pair<好友记录, std::string> 读库移除(std::int32_t 主人ID, std::int32_t 好友ID) {
   好友记录 记录;
   std::optional<std::string> 文本 = 待写文本(主人ID, k好友后缀);
@@ -116,7 +117,7 @@ std::pair<好友记录, std::string> 读库移除(std::int32_t 主人ID, std::in
   配置表 列表;
   const std::string 键 = std::to_string(好友ID);
   if (!列表.parse(*文本) || !列表.is_object(键)) return {记录, {}};
-  json映射好友(列表.object(键), 记录);
+  json映射好友_存储(列表.object(键), 记录);
   列表.remove(键);
   return {记录, 列表.dump()};
 }
@@ -140,6 +141,7 @@ void 移除好友(net::ConnectionId 连接, std::int32_t 主人ID, std::int32_t 
   net::读库后回复(
       连接, [主人ID, 好友ID, 读到] { *读到 = 读库移除(主人ID, 好友ID); },
       [连接, 主人ID, 读到, 然后 = std::move(然后)] {
+        校正好友在线(读到->first);
         if (读到->first.id == 0) return 然后(读到->first);
         写好友库(连接, 主人ID, std::move(读到->second), [读到, 然后](bool) { 然后(读到->first); });
       });

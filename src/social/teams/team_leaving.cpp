@@ -75,7 +75,9 @@ struct 载具暂停 {
   return 暂停;
 }
 
-// The vehicle as it was, the leader put back where it stands so its map draws it anew.
+// The vehicle as it was, the leader put back where it stands so its map draws it anew
+// (not within a second of its last map entry: members joining and leaving on the map,
+// which no limit holds, would otherwise have the leader entered again at their pace).
 void 恢复载具(const 载具暂停& 暂停) {
   if (暂停.载具 == 0) return;
   角色文档 文档 = 取角色(暂停.角色ID);
@@ -83,6 +85,7 @@ void 恢复载具(const 载具暂停& 暂停) {
   文档.set_int("起飞", 暂停.起飞);
   文档.set_int("载具", 暂停.载具);
   置角色(文档);
+  if (换图过快(暂停.连接)) return;
   const 坐标记录 坐标 = 客户表().取坐标(暂停.连接);
   加载地图玩家(暂停.连接, 坐标.地图, 坐标);
 }
@@ -231,11 +234,15 @@ void 队伍_归队处理(net::ConnectionId 连接) {
   if (是假人(队伍表().取队长ID(队伍索引))) return 文本提示(连接, "不能归队！！");
   if (队长状态.在战斗 != 0) return 文本提示(连接, "队伍正在战斗中!");
   if (状态.在战斗 != 0) return;
+  // Coming back from another map is a map change: within a second of the last one the
+  // request is dropped whole (away and back can be asked for without end).
+  const bool 换图 = 队长连接 != 0 && 坐标.地图 != 队长坐标.地图;
+  if (换图 && 换图过快(连接)) return;
   队伍表().归队处理(连接);
   if (!索引表().取队伍索引(连接, 队伍索引)) return;
 
   // Another map: the member comes to the leader's very spot; on the same map it walks back.
-  if (队长连接 != 0 && 坐标.地图 != 队长坐标.地图) 加载地图玩家(连接, 坐标.地图, 队长坐标);
+  if (换图) 加载地图玩家(连接, 坐标.地图, 队长坐标);
   const 角色文档 文档 = 取角色(角色ID);
   发送缓冲 缓冲;
   取文本提示(缓冲, "#Y" + 文档.text("名字") + "#n回到了队伍!");

@@ -55,7 +55,9 @@ void 队伍_队伍切图(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 读取.读整数();
   if (!是所领在场队员(连接, 角色ID)) return;
   const net::ConnectionId 队员 = 客户表().ID取客户(角色ID);
-  if (队员 == 0) return;
+  // The leader may send it again and again, and each is a whole entry of the member: one
+  // a second, as the member's own map changes.
+  if (队员 == 0 || 换图过快(队员)) return;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
   加载地图玩家(队员, 客户表().取坐标(队员).地图, 坐标);
 }

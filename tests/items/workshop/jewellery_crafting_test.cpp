@@ -57,7 +57,7 @@ TEST_F(JewelleryTest, DecomposingTwoPiecesGivesTheirEssence) {
   EXPECT_EQ(reply, (std::vector<std::string>{
                        "FFF5 41 -", "FFF5 42 -", "FFF7 001B03=100000", "FFF7 01C203=125", "23A9 20034 7002",
                        "5001 你花费了#cBA55DC1200000#n文钱#n，成功分解了首饰，获得了#R120#n点首饰精华。",
-                       "FFF5 43 回春散", "FFF7 panel", "FFF7 panel", "B1D3"}));
+                       "FFF5 43 回春散", "FFF7 panel", "B1D3"}));
   ASSERT_FALSE(packets.empty());
   EXPECT_EQ(net_test::hex(packets.back()), "4D 5A 00 00 00 00 00 00 00 03 B1 D3 01");
   EXPECT_EQ(money(), 100000);

@@ -44,7 +44,7 @@ class JewelleryUpgrade : public WorkshopTest {
 TEST_F(JewelleryUpgrade, AFailureCountsAndCostsBoth) {
   std::string b225;
   EXPECT_EQ(attempt(layout({in(41, upgraded_piece("闭月双环", 6, 3, R"(,"2":{"5":4})"))}), {4001}, &b225),
-            (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "FFF5 41 闭月双环", "A0E7 0 equip_upgrade", "B225"}));
+            (std::vector<std::string>{"FFF7 panel", "FFF5 41 闭月双环", "A0E7 0 equip_upgrade", "B225"}));
   EXPECT_EQ(b225, "4D 5A 00 00 00 00 00 00 00 07 B2 25 00 00 1B 59 00");
   EXPECT_EQ(bag(id(0)).integer("//41.0.461"), 4);
   EXPECT_EQ(money(), 0);
@@ -75,7 +75,7 @@ TEST_F(JewelleryUpgrade, ASuccessRaisesOneAttributeWithinItsRange) {
     SCOPED_TRACE(c.what);
     std::string b225;
     EXPECT_EQ(attempt(layout({in(41, c.piece)}), c.draws, &b225),
-              (std::vector<std::string>{"FFF7 panel", "FFF7 panel", "FFF5 41 " + 配置表::from_text(c.piece).text("//0.1"), "B225"}));
+              (std::vector<std::string>{"FFF7 panel", "FFF5 41 " + 配置表::from_text(c.piece).text("//0.1"), "B225"}));
     EXPECT_EQ(b225, std::string("4D 5A 00 00 00 00 00 00 00 07 B2 25 00 00 1B 59 ") + c.b225);
     const 配置表 b = bag(id(0));
     EXPECT_EQ(b.integer(c.path), c.value);

@@ -154,7 +154,7 @@ TEST_F(Recasting, TheNamedAttributeMakesRoomForADrawnOne) {
     const std::vector<字节集> packets = replies(client, op(41, 28, c.argument));
     std::vector<std::string> reply;
     for (const 字节集& p : packets) reply.push_back(describe_workshop(p));
-    EXPECT_EQ(reply, (std::vector<std::string>{"FFF5 42 -", "FFF7 panel", "FFF7 panel", "FFF5 41 三清手镯", "B1D2"}));
+    EXPECT_EQ(reply, (std::vector<std::string>{"FFF5 42 -", "FFF7 panel", "FFF5 41 三清手镯", "B1D2"}));
     ASSERT_FALSE(packets.empty());
     EXPECT_EQ(net_test::hex(packets.back()), "4D 5A 00 00 00 00 00 00 00 04 B1 D2 00 29");
     EXPECT_EQ(bag(id(0)).object("//41.2").dump(), c.group_after);
