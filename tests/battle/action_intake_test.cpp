@@ -137,7 +137,7 @@ class ActionIntake : public net_test::OnlineTest {
     for (const 阵容成员记录& m : side) {
       const auto client = clients_by_id_.find(m.成员ID);
       if (m.类别 != k类别玩家 || client == clients_by_id_.end()) continue;
-      const Packets seen = payloads(client->second->read_packet(1500ms).value_or(字节集{}));
+      const Packets seen = payloads(client->second->read_packet().value_or(字节集{}));
       ASSERT_EQ(seen.size(), 1u) << m.成员ID;
       EXPECT_EQ(seen[0].rfind("FF F7 " + be32(m.成员ID) + " 00 01 01 33 01", 0), 0u) << seen[0];
     }

@@ -50,7 +50,7 @@ TEST(MonitorBinary, ThePacketTestNeedsTheTokenAndAYes) {
   EXPECT_EQ(console.last_status(), 200);
   const std::uint64_t id = Console::question(reply);
   ASSERT_NE(id, 0u) << boost::json::serialize(reply);
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(client.unanswered());
   console.answer(id, "yes");
   EXPECT_EQ(client.read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01"));
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();

@@ -23,6 +23,7 @@
 #include "core/json_table.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "core/thread_pool.h"
 #include "console/manual_timers.h"
 #include "session/client_table.h"
 #include "net/hex_bytes.h"
@@ -297,7 +298,8 @@ TEST_F(MonitorWindow, APanelSaveWithoutALoadedConfigurationLeavesTheFileAlone) {
   EXPECT_FALSE(core::初始化配置());
   const Outcome out = click("按钮1");
   EXPECT_NE(message(out), "");
-  std::this_thread::sleep_for(100ms);
+  // A save is queued on a worker by the click: none is left once the pool is idle.
+  ASSERT_TRUE(test_support::eventually([] { return core::线程池().是否空闲(); }));
   EXPECT_EQ(dir.read("/配置.json"), "{ broken");
 }
 
@@ -441,16 +443,16 @@ class PacketTests : public MonitorWindow {
 TEST_F(PacketTests, TheDefaultTextGoesOutAsItStandsAfterYes) {
   const 字节集 expected = 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 05 0D FF 01 00 01");
   const Outcome asked = click("测试按钮1");
-  EXPECT_TRUE(client->no_reply_within(100ms));
+  EXPECT_TRUE(client->unanswered());
   answer(asked, "yes");
   EXPECT_EQ(client->read_packet(), expected);
-  EXPECT_TRUE(client->no_reply_within(100ms));
+  EXPECT_TRUE(client->unanswered());
 }
 
 TEST_F(PacketTests, NoSendsNothingAndTheSecondBoxHasItsOwnButton) {
   model.set_edit("编辑框5", "4D5A000000000000000205A7 4D 5A 00 00 00 00 00 00 00 02 05 A8");
   answer(click("测试按钮"), "no");
-  EXPECT_TRUE(client->no_reply_within(200ms));
+  EXPECT_TRUE(client->unanswered());
   // Two whole frames back to back are sent as they are.
   answer(click("测试按钮"), "yes");
   EXPECT_EQ(client->read_packet(), 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 02 05 A7"));
@@ -476,7 +478,7 @@ TEST_F(PacketTests, TextsThatAreNotWholeFramesAreRefusedWithAMessage) {
     EXPECT_NE(message(out), "");
     EXPECT_EQ(question(out), 0u);
   }
-  EXPECT_TRUE(client->no_reply_within(200ms));
+  EXPECT_TRUE(client->unanswered());
 }
 
 TEST_F(PacketTests, TheClientWindowPacketCarriesTheWindowName) {

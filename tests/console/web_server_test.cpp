@@ -23,6 +23,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/thread_pool.h"
+#include "support/concurrency.h"
 #include "support/local_server.h"
 #include "support/outages.h"
 #include "support/paths.h"
@@ -403,9 +404,16 @@ TEST(WebConsoleDatabase, AReadsMessageComesInItsReplyWhileTheGameGoesOn) {
   };
   test_support::ProtocolClient player(game.port());
   ASSERT_TRUE(player.connected());
+  // Once the read is on a worker the stall lasts until the test ends it: the heartbeat is
+  // read with the usual limit, and the request still unanswered after it shows that the
+  // game did not wait for the read. Until then a heartbeat could pass before the click
+  // even reached the game.
+  auto read_waiting = [] {
+    return test_support::eventually([] { return core::线程池().取忙碌线程数() > 0; });
+  };
   auto heartbeat_answered = [&] {
     if (!player.send_packet_hex("10 B2 00 00 00 00 00 00 00 01")) return false;
-    const std::optional<字节集> reply = player.read_packet(1000ms);
+    const std::optional<字节集> reply = player.read_packet();
     return reply && reply->size() >= 12 && (*reply)[10] == 0x10 && (*reply)[11] == 0xB3;
   };
 
@@ -413,6 +421,7 @@ TEST(WebConsoleDatabase, AReadsMessageComesInItsReplyWhileTheGameGoesOn) {
 
   database.stall();
   std::future<test_support::HttpReply> clicked = click("按钮查询");
+  EXPECT_TRUE(read_waiting()) << "the read never reached a worker";
   EXPECT_TRUE(heartbeat_answered()) << "the logic executor waited on the database";
   EXPECT_EQ(clicked.wait_for(300ms), std::future_status::timeout);
   database.resume();
@@ -424,6 +433,7 @@ TEST(WebConsoleDatabase, AReadsMessageComesInItsReplyWhileTheGameGoesOn) {
   const std::int64_t id = menu_body.at("effects").at(0).at("id").to_number<std::int64_t>();
   database.stall();
   std::future<test_support::HttpReply> answered = post("api/answer", R"({"id":)" + std::to_string(id) + R"(,"answer":1})");
+  EXPECT_TRUE(read_waiting()) << "the read never reached a worker";
   EXPECT_TRUE(heartbeat_answered()) << "the logic executor waited on the database";
   EXPECT_EQ(answered.wait_for(300ms), std::future_status::timeout);
   database.resume();

@@ -333,8 +333,10 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     ASSERT_EQ(notes.member_names().size(), 1u) << cached(id(0), "角色").dump();
     EXPECT_EQ(notes.object(notes.member_names()[0]).text("状态"), "取");
 
+    // The stall lasts until the case ends it: the usual limit serves, and the trade
+    // still under way after the reply shows nobody waited for it.
     ASSERT_TRUE(other.send_packet_hex("A0 30"));
-    const auto time = other.read_packet(1000ms);
+    const auto time = other.read_packet();
     ASSERT_TRUE(time.has_value()) << "another player waited on the database";
     EXPECT_EQ(net_test::command_code(*time), 0xA031);
     ASSERT_TRUE(trader.send_packet_hex("A0 30"));

@@ -204,7 +204,7 @@ TEST_F(DailyReset, WithoutATowerTaskTheClientHearsNothing) {
 
   renew(id(0));
   EXPECT_TRUE(cached(id(0), "任务").has("师门"));
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 }  // namespace

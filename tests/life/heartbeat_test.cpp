@@ -74,10 +74,11 @@ class Heartbeat : public SessionTest {
       ASSERT_TRUE(reply.has_value());
       if (i == caught_at) {
         EXPECT_EQ(notice_text(*reply), kCaughtNotice);
-        // Heartbeats meanwhile go unanswered; the connection stays for the notice time.
+        // Heartbeats meanwhile go unanswered, up to the close after the notice time: what
+        // came before the close is all there is.
         ASSERT_TRUE(client.send_packet(beat_of('E')));
-        EXPECT_TRUE(client.no_reply_within(300ms));
         EXPECT_TRUE(client.closed_within(3s));
+        EXPECT_TRUE(client.arrived().empty());
         return;
       }
       EXPECT_EQ(hex(*reply), reply_hex());
@@ -113,12 +114,14 @@ TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
   login_ok(caught, 72, "acc72");
   ProtocolClient other(server_.port());
   ASSERT_NO_FATAL_FAILURE(get_caught(caught));
-  const auto start = std::chrono::steady_clock::now();
+  // The caught client, still open after the reply, shows that the reply did not wait for
+  // its close. A time limit shows nothing here: the notice itself may leave only once the
+  // executor is free again, after a wait on it.
   ASSERT_TRUE(other.send_packet(beat_of('S')));
-  auto reply = other.read_packet(300ms);
+  auto reply = other.read_packet();
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(hex(*reply), reply_hex());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_FALSE(caught.closed_within(0ms)) << "the other client was answered after the close";
   EXPECT_TRUE(caught.closed_within(3s));
 }
 
@@ -132,12 +135,16 @@ TEST_F(Heartbeat, ADetectionWaitsForTheAccountDatabaseOffTheExecutor) {
   login_ok(caught, 73, "acc73");
   ProtocolClient other(server_.port());
   ASSERT_NO_FATAL_FAILURE(get_caught(caught));
-  // Past the notice time the detection waits on the database.
-  EXPECT_FALSE(caught.closed_within(700ms));
+  // Past the notice time the detection waits on the database, on a worker: once it is
+  // there, the stall lasts until the test ends it, so the usual limit serves and the
+  // caught client, still open after the reply, shows that nothing waited for it.
+  ASSERT_TRUE(test_support::eventually([] { return core::线程池().取忙碌线程数() > 0; }))
+      << "the detection never reached a worker";
   ASSERT_TRUE(other.send_packet(beat_of('S')));
-  auto reply = other.read_packet(300ms);
+  auto reply = other.read_packet();
   ASSERT_TRUE(reply.has_value()) << "another client waited on the account database";
   EXPECT_EQ(hex(*reply), reply_hex());
+  EXPECT_FALSE(caught.closed_within(0ms)) << "the caught client went before the database answered";
 
   database.resume();
   EXPECT_TRUE(caught.closed_within(3s));

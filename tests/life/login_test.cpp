@@ -162,7 +162,7 @@ TEST_F(Login, RefusalsAreNoticesAndThoseForTheEntryClose) {
     if (c.closes) {
       EXPECT_TRUE(client.closed_within(3s));
     } else {
-      EXPECT_TRUE(client.no_reply_within(100ms));
+      // Its answer comes next: nothing was sent in between.
       维护开关 = false;
       EXPECT_TRUE(still_served(client));
     }
@@ -208,7 +208,7 @@ TEST_F(Login, SecondLoginOfAnOnlineAccountTellsAndClosesTheFirst) {
   EXPECT_TRUE(logged_in(second_id));
   EXPECT_EQ(account_of(second_id).sid, "32");
   EXPECT_EQ(online_count(), online_before + 1);
-  EXPECT_TRUE(second.no_reply_within(100ms));
+  EXPECT_TRUE(still_served(second)) << "the newer session was sent something";
 }
 
 TEST_F(Login, FurtherEntryOnALoggedInConnectionIsLeftAlone) {
@@ -220,8 +220,7 @@ TEST_F(Login, FurtherEntryOnALoggedInConnectionIsLeftAlone) {
   ASSERT_TRUE(client.send_packet(login_payload(token_of(34))));
   // Logged in, not playing (nobody enters here): the marker's answer shows the second
   // login was handled.
-  ASSERT_TRUE(client.settle_any_stage([] { return false; }));
-  EXPECT_TRUE(client.arrived().empty());
+  EXPECT_TRUE(client.unanswered());
   EXPECT_TRUE(entry_exists(34));
   EXPECT_NE(online_on("acc33"), 0u);
   EXPECT_EQ(online_on("acc34"), 0u);
@@ -485,8 +484,13 @@ TEST_F(Login, OneAddressHoldsAtMost8ConnectionsWaitingToLogIn) {
   net::tcp_server().set_max_connections(40);
   std::vector<std::unique_ptr<ProtocolClient>> silent;
   for (int i = 0; i < 60; ++i) silent.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, 0, "127.0.0.2"));
+  // Waited for until all but the eight have gone, not for a while each.
   int open = 0;
-  for (auto& s : silent) open += s->closed_within(200ms) ? 0 : 1;
+  EXPECT_TRUE(test_support::eventually([&] {
+    open = 0;
+    for (auto& s : silent) open += s->closed_within(0ms) ? 0 : 1;
+    return open <= 8;
+  }));
   EXPECT_EQ(open, 8);
   EXPECT_EQ(refusals_logged() - logged_before, 1u);
 

@@ -68,7 +68,7 @@ TEST_P(OnlineCheckMutes, AMuteEndsOnTheFirstRunAtOrAfterItsTime) {
     EXPECT_EQ(d.integer("禁言"), c.flag);
     EXPECT_EQ(d.integer("禁言时间"), until);
     EXPECT_EQ(mailbox.size(), 1u);
-    EXPECT_TRUE(client.no_reply_within(300ms));
+    EXPECT_TRUE(sent_nothing(client));
     return;
   }
   EXPECT_EQ(d.integer("禁言"), 0);
@@ -117,12 +117,12 @@ TEST_F(OnlineCheck, TheUnmuteMailLastsOneDayAndItsPacketHoldsOnlyIt) {
   EXPECT_EQ(m.created, now_);
   EXPECT_EQ(m.expires, now_ + 86400);
   EXPECT_EQ(m.status, 0);
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
 
   // Lifted once: the next run finds nothing to do.
   run_job();
   EXPECT_EQ(cached(id(0), "邮件").size(), 2u);
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 TEST_F(OnlineCheck, TwoMutesEndingInOneRunEachBringTheirOwnMail) {
@@ -137,7 +137,7 @@ TEST_F(OnlineCheck, TwoMutesEndingInOneRunEachBringTheirOwnMail) {
     auto packet = client->read_packet();
     ASSERT_TRUE(packet.has_value()) << who;
     EXPECT_EQ(read_mail(*packet).id, own) << who;
-    EXPECT_TRUE(client->no_reply_within(200ms)) << who;
+    EXPECT_TRUE(sent_nothing(*client)) << who;
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(OnlineCheck, AMailboxMissingFromTheCacheIsNotWrittenOver) {
 
   EXPECT_EQ(cached(id(0), "角色").integer("禁言"), 0);
   EXPECT_FALSE(文档缓存().exists(key(id(0), "邮件")));
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 TEST_F(OnlineCheck, TheUnmuteKeepsTheRenewalOfTheSameRun) {
@@ -195,7 +195,7 @@ TEST_F(OnlineCheck, ACharacterWhoseDocumentIsGoneGetsNothingWritten) {
   文档缓存().remove(key(id(0), "角色"));
   run_job();
   EXPECT_FALSE(文档缓存().exists(key(id(0), "角色")));
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(sent_nothing(client));
 }
 
 TEST_F(OnlineCheck, EveryPlayerIsCheckedOnItsOwnDocumentWhereverItIsKept) {

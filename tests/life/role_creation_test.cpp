@@ -124,7 +124,7 @@ TEST_F(RoleCreation, RefusalsGiveTheirTipsAndWriteNothing) {
   for (const auto& c : cases) {
     ASSERT_TRUE(client.send_packet(create_payload(c.name, c.sex, c.school)));
     if (*c.tip == '\0') {
-      EXPECT_TRUE(client.no_reply_within(150ms)) << c.name;
+      EXPECT_TRUE(client.unanswered()) << c.name;
     } else {
       auto reply = client.read_packet();
       ASSERT_TRUE(reply.has_value()) << c.name;
@@ -190,7 +190,7 @@ TEST_F(RoleCreation, NothingBeforeLogin) {
   ProtocolClient client(server_.port());
   ASSERT_TRUE(client.send_packet(create_payload("无名之辈", 1, 1)));
   ASSERT_TRUE(client.send_packet_hex("B0 11"));
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(client.unanswered());
   EXPECT_TRUE(game_sql_->query("SELECT id FROM 角色 WHERE name = '无名之辈'").empty());
 }
 

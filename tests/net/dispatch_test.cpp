@@ -95,7 +95,9 @@ TEST_F(Dispatch, FixedRepliesByteForByte) {
       ASSERT_TRUE(p.has_value()) << c.request;
       EXPECT_EQ(hex(*p), expected) << c.request;
     }
-    EXPECT_TRUE(client.no_reply_within(100ms)) << c.request;
+    // Nothing more: the marker's answer is all that follows.
+    ASSERT_TRUE(client.settle()) << c.request;
+    EXPECT_TRUE(client.arrived().empty()) << c.request;
   }
 }
 
@@ -114,6 +116,9 @@ TEST_F(Dispatch, IgnoredInputGetsNoReplyAndLeavesTheConnectionOpen) {
   ProtocolClient client(server_.port());
   for (const auto& bytes : framed_ignored) {
     ASSERT_TRUE(client.send_raw_hex(bytes));
+    // A read that does not start with a frame is dropped whole: the quiet while lets the
+    // input arrive in a read of its own, apart from the marker behind it, whose answer
+    // then comes first.
     EXPECT_TRUE(client.no_reply_within(200ms)) << bytes;
     EXPECT_EQ(reply_to(client, "B1 02"), "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00") << "after " << bytes;
   }
@@ -239,10 +244,12 @@ TEST_F(Dispatch, WithoutAProviderEveryConnectionIsBeforeLogin) {
   core::run_on_logic([] { net::set_session_provider({}, {}, {}); });
   register_marker(0x3002);
   ProtocolClient client(server_.port());
+  // B102 gets nothing: the answer to the login comes first.
   ASSERT_TRUE(client.send_packet_hex("B1 02"));
-  EXPECT_TRUE(client.no_reply_within(200ms));
   ASSERT_TRUE(client.send_packet_hex("30 02"));
-  EXPECT_TRUE(client.read_packet().has_value());
+  const auto next = client.read_packet();
+  ASSERT_TRUE(next.has_value());
+  EXPECT_NE(hex(std::span(*next).subspan(10, 2)), "B1 03") << "answered before login";
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(Send, NothingLeavesForIdZeroOrNoBytes) {
   服务_Send_快速(id, 发送缓冲{});
   服务_Send(id, 字节集{});
   服务_Send(0, 十六进制到字节集(kOne));
-  EXPECT_TRUE(clients_[0]->no_reply_within(200ms));
+  EXPECT_TRUE(clients_[0]->unanswered());
 }
 
 TEST_F(Send, BroadcastReachesEveryOpenConnectionLoggedInOrNot) {
@@ -85,7 +85,11 @@ TEST_F(Send, DisconnectClosesTheConnectionAndItLeavesTheServer) {
   ASSERT_TRUE(test_support::eventually([&] { return net::tcp_server().connection_count() == 1; }));
   EXPECT_NE(net::tcp_server().connection_ids().at(0), id);
   int closed = 0;
-  for (auto& client : clients_) closed += client->closed_within(200ms) ? 1 : 0;
+  EXPECT_TRUE(test_support::eventually([&] {
+    closed = 0;
+    for (auto& client : clients_) closed += client->closed_within(0ms) ? 1 : 0;
+    return closed >= 1;
+  }));
   EXPECT_EQ(closed, 1);
 }
 

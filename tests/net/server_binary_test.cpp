@@ -78,7 +78,7 @@ TEST_P(ServerBinary, ListensAndClearsTheOnlineCounterOnlyWhenListening) {
   ProtocolClient client(static_cast<std::uint16_t>(std::stoi(port)));
   ASSERT_TRUE(client.connected());
   ASSERT_TRUE(client.send_packet_hex("B1 02"));
-  EXPECT_TRUE(client.no_reply_within(300ms));
+  EXPECT_TRUE(client.unanswered());
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
   EXPECT_TRUE(client.closed_within(1s));
 }
@@ -109,8 +109,11 @@ TEST(ServerBinaryLogin, ConnectionThatDoesNotLogInInTimeIsClosed) {
   EXPECT_EQ(((*roles)[10] << 8) | (*roles)[11], 0xF061);
 
   EXPECT_TRUE(silent.closed_within(5s));
-  // The sweep has passed the player by at least once more.
-  EXPECT_TRUE(player.no_reply_within(1500ms));
+  // The sweep has passed the player by at least once more when a later silent connection
+  // has gone too; the player, logged in, is still there.
+  ProtocolClient later(port_number);
+  EXPECT_TRUE(later.closed_within(5s));
+  EXPECT_TRUE(player.unanswered()) << "the logged-in player was closed";
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
 }
 

@@ -235,11 +235,17 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
   ASSERT_TRUE(memcached.ok());
   memcached.stall();
 
+  // The cache client gives up on its own after five seconds: once the view waits on a
+  // worker, the limit stays well below that, and the viewer, still unanswered after the
+  // reply, shows that the reply did not come behind the view.
   ASSERT_TRUE(client_->send_packet_hex(f908(34, {"7:" + 整数到十六进制文本(id(1))})));
+  ASSERT_TRUE(test_support::eventually([] { return core::线程池().取忙碌线程数() > 0; }))
+      << "the view never reached a worker";
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet(700ms);
+  const auto time = other.read_packet(1000ms);
   ASSERT_TRUE(time.has_value()) << "another player waited on the cache";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
+  EXPECT_TRUE(client_->arrived().empty()) << "the viewer was answered before the cache";
 
   memcached.resume();
   const auto viewed = replies(*client_, "B1 02");

@@ -170,8 +170,10 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   database.cut();
   const std::size_t before = test_support::system_log_count("首杀榜读取失败");
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  // A cut database refuses at once, so no limit here could tell a wait on the executor:
+  // the reply shows only that the other player is served.
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet(1000ms);
+  const auto time = other.read_packet();
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000");

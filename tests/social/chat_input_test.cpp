@@ -332,15 +332,19 @@ TEST_F(ChatInput, ATitleIsToldToItsOwnerWithoutAskingTheDatabase) {
   ASSERT_TRUE(database.ok());
   core::clock::advance(1s);
   ASSERT_TRUE(gm.send_packet_hex(line(2, "获得称号天下无双")));
+  // The stall lasts until the test ends it: the usual limit serves, a read on the pooled
+  // connection waiting out its minute; a fresh connection gives up after its three-second
+  // connect limit, about the reply's own, so none may have failed by the tip.
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet(1000ms);
+  const auto time = other.read_packet();
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   for (;;) {
-    const auto packet = gm.read_packet(1000ms);
+    const auto packet = gm.read_packet();
     ASSERT_TRUE(packet.has_value()) << "the owner was not told";
     if (describe(*packet) == "1FE5 你获得了称号#Y天下无双") break;
   }
+  EXPECT_EQ(游戏库连接池().last_connect_error(), "") << "something asked the stalled database and gave up";
   EXPECT_EQ(cached(id(0), "角色").text("称谓"), "天下无双");
 }
 
@@ -552,13 +556,13 @@ TEST_F(PrivateChat, AFloodReachesTheTargetAtTheChatRate) {
   const std::size_t logged = friends_log().size();
   pipeline(sender, std::vector<std::string>(30, request(id(1), std::string(1000, 'b'))));
   std::size_t got = 0;
-  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
+  for (const 字节集& p : replies_to(target)) got += net_test::command_code(p) == 0x3FFF;
   EXPECT_EQ(got, 5u);
   EXPECT_EQ(friends_log().size(), logged + 5);
   core::clock::advance(std::chrono::seconds(1));
   pipeline(sender, std::vector<std::string>(3, request(id(1), "还在吗")));
   got = 0;
-  while (auto p = target.read_packet(std::chrono::milliseconds(500))) got += net_test::command_code(*p) == 0x3FFF;
+  for (const 字节集& p : replies_to(target)) got += net_test::command_code(p) == 0x3FFF;
   EXPECT_EQ(got, 2u);
 }
 

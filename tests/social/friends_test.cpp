@@ -324,10 +324,16 @@ TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
   ASSERT_TRUE(gm.send_packet_hex("1A EC " + text8("无此人" + std::to_string(id(6)))));
   ASSERT_TRUE(gm.send_packet_hex(mail));
 
+  // Once the requests wait on workers the stall lasts until the test ends it: the usual
+  // limit serves, and the requests still waiting after the reply elsewhere show that
+  // nobody waited for them.
+  const auto waiting = [] { return core::线程池().取忙碌线程数() > 0; };
+  ASSERT_TRUE(test_support::eventually(waiting)) << "no request waits on a worker";
   ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
-  const auto time = elsewhere.read_packet(1000ms);
+  const auto time = elsewhere.read_packet();
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
+  EXPECT_TRUE(waiting()) << "the requests stopped waiting on the database";
   ASSERT_TRUE(zero.send_packet_hex("A0 30"));
   EXPECT_FALSE(zero.read_packet(300ms).has_value()) << "a held session answers after its requests";
 

@@ -65,6 +65,10 @@ class ProtocolClient {
   // the B103 and the A031 behind it are waited for.
   bool settle_any_stage(const std::function<bool()>& in_game,
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Whether a connection that is not in the game has been sent nothing so far, a close
+  // included: the marker's start-time answer is the first thing to come
+  // (settle_any_stage).
+  bool unanswered() { return settle_any_stage([] { return false; }) && !peer_closed_ && arrived().empty(); }
   // Whether anything was sent since the last settle began.
   bool unsettled() const { return unsettled_; }
   // The whole packets that have arrived, without waiting.

@@ -47,12 +47,12 @@ TEST_F(WorldCommands, StewardMenusAnswerOnlyInTheGame) {
   client_ = std::make_unique<ProtocolClient>(server_.port());
   for (const auto& c : cases) {
     ASSERT_TRUE(client_->send_packet_hex(c.request));
-    EXPECT_TRUE(client_->no_reply_within()) << "before login: " << c.request;
+    EXPECT_TRUE(unanswered()) << "before login: " << c.request;
   }
   login_ok(*client_, kSid, "world" + std::to_string(kSid));
   for (const auto& c : cases) {
     ASSERT_TRUE(client_->send_packet_hex(c.request));
-    EXPECT_TRUE(client_->no_reply_within()) << "logged in, not entered: " << c.request;
+    EXPECT_TRUE(unanswered()) << "logged in, not entered: " << c.request;
   }
   enter();
   for (const auto& c : cases) {
@@ -64,7 +64,7 @@ TEST_F(WorldCommands, StewardMenusAnswerOnlyInTheGame) {
     reply = client_->read_packet();
     EXPECT_EQ(reply ? hex(*reply) : "<none>", c.reply) << c.request;
   }
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(arrived().empty());
 }
 
 }  // namespace

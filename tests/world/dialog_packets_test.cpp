@@ -137,7 +137,7 @@ TEST_F(DialogSends, MenuIsForm0ContentBeforeTitleClosing01) {
   core::run_on_logic([&] { 组合npc对话框(connection_, 888888, "金币系统", 6052, "金币[离开]"); });
   EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 23 20 37 00 0D 90 38 00 00 17 A4 00 00 " + text16("金币[离开]") +
                         " " + text16("金币系统") + " 01");
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(client_->unanswered());
 }
 
 TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
@@ -149,7 +149,7 @@ TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
                              text16("帮忙[离开]") + " " + text16("白帮忙") + " 01";
   EXPECT_EQ(next(), tip);
   EXPECT_EQ(next(), dialog);
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(client_->unanswered());
   // Both left in the one send of the caller's batch, which now holds both.
   EXPECT_EQ(hex(batch.取内容()), tip + " " + dialog);
 }
@@ -157,7 +157,7 @@ TEST_F(DialogSends, DialogGoesOutBehindTheCallersPackets) {
 TEST_F(DialogSends, CloseIsTwelveFixedBytes) {
   关闭对话(connection_);
   EXPECT_EQ(next(), "4D 5A 00 00 00 00 00 00 00 02 10 3B");
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(client_->unanswered());
 }
 
 }  // namespace

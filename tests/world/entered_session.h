@@ -75,6 +75,8 @@ class EnteredSession : public net_test::SessionTest {
     EXPECT_TRUE(client_->settle()) << "the marker's answer never came";
     return client_->arrived();
   }
+  // Whether a session not yet in the game was sent nothing (ProtocolClient::unanswered).
+  bool unanswered() { return client_->unanswered(); }
 
   std::unique_ptr<ProtocolClient> client_;
   int id_ = 0;

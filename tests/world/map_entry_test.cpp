@@ -400,6 +400,8 @@ namespace {
 // wait out its read timeout (a minute) before the answer.
 TEST_F(MapEntry, AnsweredWhileTheDatabaseStalls) {
   constexpr int kStatueId = 16960;
+  // A run that failed halfway left its row.
+  sql_->exec("DELETE FROM `雕像` WHERE id = " + std::to_string(kStatueId));
   ASSERT_TRUE(sql_->exec("INSERT INTO `雕像` (id, 地图, 坐标, 称谓, 角色, 对话) VALUES (" + std::to_string(kStatueId) +
                          ", " + std::to_string(kFixed) + ", '52,22,3', '魁首', '{\"名字\":\"云中客\",\"头像\":6003}', " +
                          "'魁首在此。[离开]')"))
@@ -432,15 +434,19 @@ TEST_F(MapEntry, AnsweredWhileTheDatabaseStalls) {
   click.写短整数(0x1036, true);
   click.写整数(kStatueId, true);
   click.写字节(0);
+  // The stall lasts until the test ends it, so the usual limit serves: a read on the pooled
+  // connection waits out its minute. A fresh connection gives up after its three-second
+  // connect limit, about the reply's own: that none failed shows nothing tried one.
   ASSERT_TRUE(mover.send_packet(click.取字节集()));
-  const auto dialog = mover.read_packet(1000ms);
+  const auto dialog = mover.read_packet();
   ASSERT_TRUE(dialog.has_value()) << "the click waited on the database";
   EXPECT_EQ(command_code(*dialog), 0x2037);
 
   ASSERT_TRUE(elsewhere.send_packet_hex("A0 30"));
-  const auto time = elsewhere.read_packet(1000ms);
+  const auto time = elsewhere.read_packet();
   ASSERT_TRUE(time.has_value()) << "another player waited on the database";
   EXPECT_EQ(command_code(*time), 0xA031);
+  EXPECT_EQ(游戏库连接池().last_connect_error(), "") << "something asked the stalled database and gave up";
 
   database.resume();
   ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(settings_)));

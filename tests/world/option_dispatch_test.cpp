@@ -353,7 +353,7 @@ class EnteredOptions : public world_test::EnteredSession {
   // The server offers the trial's close in a dialog under id 0.
   void offer_trial_close() {
     ASSERT_TRUE(core::run_on_logic([&] { 组合npc对话框(客户表().ID取客户(id_), 0, "", 6000, "[【星神】我已挑战完成]"); }));
-    ASSERT_TRUE(client_->read_packet(1000ms).has_value());
+    ASSERT_TRUE(client_->read_packet().has_value());
   }
   void set_trial_fights(int fights) {
     ASSERT_TRUE(core::run_on_logic([&] {
@@ -367,10 +367,10 @@ class EnteredOptions : public world_test::EnteredSession {
 TEST_F(EnteredOptions, OptionsAreIgnoredUntilTheCharacterEntered) {
   client_ = std::make_unique<test_support::ProtocolClient>(server_.port());
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(unanswered());
   login_ok(*client_, kSid, "world" + std::to_string(kSid));
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
-  EXPECT_TRUE(client_->no_reply_within());
+  EXPECT_TRUE(unanswered());
   enter();
   ASSERT_TRUE(client_->send_packet(world_test::option_request(0, "离开")));
   int closes = 0;

@@ -68,7 +68,7 @@ class SampleReach : public world_test::DialogTest {
   // The options of the dialog the click brings.
   std::vector<std::string> click_options(const Player& p, std::int32_t npc) {
     EXPECT_TRUE(p.client->send_packet(world_test::click_request(npc)));
-    const auto packet = p.client->read_packet(2s);
+    const auto packet = p.client->read_packet();
     if (!packet || net_test::command_code(*packet) != 0x2037) return {};
     封包读取类 r(*packet);
     r.跳过(10 + 2 + 4 + 4 + 2);
@@ -79,7 +79,7 @@ class SampleReach : public world_test::DialogTest {
   static std::string next(const Player& p, std::size_t n) {
     std::vector<字节集> packets;
     while (packets.size() < n) {
-      const auto packet = p.client->read_packet(2s);
+      const auto packet = p.client->read_packet();
       if (!packet) break;
       packets.push_back(*packet);
     }
@@ -142,7 +142,7 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
     EXPECT_EQ(next(p, std::string_view(c.commands).size() / 5 + 1), c.commands);
   }
   // Nothing more than the answers counted above came.
-  EXPECT_TRUE(received(*player_, 50ms).empty());
+  EXPECT_TRUE(received(*player_).empty());
 }
 
 }  // namespace

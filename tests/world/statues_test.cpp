@@ -83,7 +83,7 @@ class Statues : public world_test::DialogTest {
       文本提示(p.connection, "检讫");
     });
     std::vector<std::string> tips;
-    while (auto packet = p.client->read_packet(2s)) {
+    while (auto packet = p.client->read_packet()) {
       const std::string text = items_test::tip_text(*packet);
       if (text == "检讫") return tips;
       if (text != "<not a tip>") tips.push_back(text);

@@ -95,7 +95,7 @@ class Steward : public world_test::DialogTest {
   // What came back until the next page (2037), read as soon as it has come.
   static std::vector<字节集> until_page(const Player& p) {
     std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet(2000ms)) {
+    while (auto packet = p.client->read_packet()) {
       packets.push_back(*packet);
       if (world_test::commands(*packet) == "2037") break;
     }
