@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,13 @@ class TradeProcess : public testing::Test {
     sql_->exec("DELETE FROM `交易记录` WHERE `角色ID` " + range);
     sql_->exec("DELETE FROM `拍卖`");
   }
+  // As Memcached loses keys (a restart, a flush: every key at once; it never evicts one),
+  // seen by a save that reads 角色 first and the stores after it: 角色 goes last, so no
+  // save finds the stores of a character whose 角色 is gone, a state no real loss shows.
   void forget_cached(int n) {
-    for (const char* suffix : kSuffixes) cache_.remove(std::to_string(id(n)) + suffix);
+    for (auto suffix = std::rbegin(kSuffixes); suffix != std::rend(kSuffixes); ++suffix) {
+      cache_.remove(std::to_string(id(n)) + *suffix);
+    }
   }
 
   static int id(int n) { return 1'770'000'000 + n; }
