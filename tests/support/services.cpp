@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 namespace test_support {
@@ -112,16 +114,23 @@ std::string with_documents_in_memory(std::string config, bool on) {
 }
 
 std::string closed_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return std::to_string(ntohs(addr.sin_port));
+  // Below the kernel's ephemeral range (32768 up) and the 20000-29999 the test script
+  // gives its Memcached slots: a port the kernel handed out and took back is soon another
+  // connection's own end (a client of MariaDB, say), and the server started on it then
+  // finds it taken.
+  static std::mt19937 draw(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  std::uniform_int_distribution<int> ports(15000, 19999);
+  for (;;) {
+    const int port = ports(draw);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (free) return std::to_string(port);
+  }
 }
 
 SqlFixture::SqlFixture(const ServiceSettings& s, const std::string& database) {
