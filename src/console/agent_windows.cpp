@@ -243,6 +243,9 @@ void 定义窗口() {
   填代理列表(订单("代理列表"));
   m.define(订单("按钮1"), ControlKind::button, "查询代理订单");
   m.define(订单("按钮2"), ControlKind::button, "清空当前代理充值订单数据");
+  // The invite-code box answers nothing; it is there with its hint, as operators know it.
+  m.define(订单("编辑框2"), ControlKind::edit);
+  m.set_hint(订单("编辑框2"), "输入要查询的邀请码");
 
   m.define_window(k代理连接窗口, "代理连接管理");
   for (std::int32_t n = 1; n <= k代理数; ++n) {

@@ -132,6 +132,9 @@ TEST_F(AgentWindows, TheSystemWindowOpensTheOtherThree) {
     EXPECT_EQ(out.effects[0].window, b.window);
     EXPECT_FALSE(out.effects[0].modal);
   }
+  // The two invite-code boxes show their hints on hover.
+  EXPECT_EQ(m.hint(w(console::k代理系统窗口, "编辑框3")), "输入要查询代理的的邀请码");
+  EXPECT_EQ(m.hint(w(console::k充值订单窗口, "编辑框2")), "输入要查询的邀请码");
 }
 
 TEST_F(AgentWindows, AccountSearchByNameOrEveryAccount) {
