@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "character/grants.h"
 #include "character/request_fixture.h"
 #include "core/config.h"
 #include "core/db_statements.h"
 #include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
+#include "support/stalled_database.h"
 #include "item_stacks.h"
 #include "at_once.h"
 #include "wire_text.h"
@@ -355,6 +357,40 @@ TEST_F(TreasureHouse, CollectionStopsBelowTheCap) {
       << "what does not fit stays for later";
   sql_->exec("DELETE FROM `集市` WHERE `类型` < 0 AND gid = " + std::to_string(id(0)));
   EXPECT_EQ(send("81 0D"), std::vector<std::string>{}) << "nothing sold";
+}
+
+// 积分 granted while a collection is under way is counted at the settle: what no longer
+// fits stays in the treasure house as a sold row, nothing is cut at the cap.
+TEST_F(TreasureHouse, ACollectionSettlesAgainstTheRoomAtTheSettle) {
+  using namespace std::chrono_literals;
+  character(id(0), R"("积分":1999999900)");
+  row("C1", id(0), -2, 60, 60, kTreasureSword);
+  row("C2", id(0), -3, 40, 40, kTreasureSword);
+  const net::ConnectionId connection = connection_of(id(0));
+  std::vector<std::string> got;
+  {
+    test_support::StalledGameDatabase database(settings_);
+    ASSERT_TRUE(database.ok());
+    ASSERT_TRUE(client_->send_packet_hex("81 0D"));
+    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
+    logic([&] { 获得积分(connection, 30, "测试"); });
+    database.resume();
+    got = described(up_to_marker(*client_));
+    ASSERT_TRUE(economy::等待交易完成(20s));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"5001 你获得了#R30积分", "FFF7 panel", "1FE5 积分已达上限，存不下的部分留在珍宝阁上",
+                                           "FFF7 panel", "5001 提款成功!", "8101"}));
+  EXPECT_EQ(points(id(0)), 2'000'000'000);
+  EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE gid = " + std::to_string(id(0))),
+            (std::vector<std::vector<std::string>>{{"-2", "30"}}))
+      << "100 collected, 70 fitted";
+  EXPECT_FALSE(cached(id(0), "角色").has("珍宝待收"));
+
+  // With room again, a later collection takes what stayed.
+  character(id(0), R"("积分":0)");
+  EXPECT_EQ(send("81 0D"), (std::vector<std::string>{"FFF7 panel", "5001 提款成功!", "8101"}));
+  EXPECT_EQ(points(id(0)), 30);
+  EXPECT_TRUE(sql_->query("SELECT 1 FROM `集市` WHERE gid = " + std::to_string(id(0))).empty());
 }
 
 TEST_F(TreasureHouse, TwoBuyersOneOffer) {

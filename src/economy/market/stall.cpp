@@ -13,6 +13,7 @@
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "economy/market/market_table.h"
+#include "economy/market/proceeds.h"
 #include "economy/trade_step.h"
 #include "items/item_packet.h"
 #include "net/hex_bytes.h"
@@ -62,35 +63,6 @@ constexpr const char* k摊位待收 = "摊位待收";
   return 写入.取封包();
 }
 
-// Puts 数额 of proceeds back on the stall as one sold offer, taken out of 摊位待收 by a
-// trade: the row and the take land together or not at all. The stall is shown after.
-void 放回摊位(net::ConnectionId 连接, std::int32_t gid, std::int64_t 数额) {
-  交易请求 请求;
-  请求.连接 = 连接;
-  请求.角色ID = gid;
-  请求.给出.货币 = {{k摊位待收, 数额}};
-  请求.事务 = [gid, 数额](core::DbLease& 库) {
-    交易结果 结果;
-    const std::int32_t 价 = static_cast<std::int32_t>(数额);
-    const std::string 键 = 摆摊加入物品(库, "", core::JsonTable(), gid, k集市已售, 价, 0);
-    if (键.empty() || 库.run(core::GameSql::update_market_offer_sold, {k集市已售, 价, 键, k集市已售}).affected_rows != 1) {
-      return 结果;
-    }
-    结果.结果 = 交易结果::结局::成交;
-    return 结果;
-  };
-  请求.完成 = [连接, gid](const 交易结果&) {
-    // The take leaves the field at 0: the document keeps no trace of it then.
-    角色文档 文档 = 取角色(gid);
-    if (文档.has(k摊位待收) && 文档.integer64(k摊位待收) == 0) {
-      文档.remove(k摊位待收);
-      置角色(文档);
-    }
-    初始化集市(连接);
-  };
-  交易(std::move(请求));
-}
-
 // Settles what 摊位待收 holds against the room the document has now: the carried money
 // first, then the warehouse, the rest back on the stall.
 void 收入钱袋(net::ConnectionId 连接, std::int32_t gid) {
@@ -119,7 +91,7 @@ void 收入钱袋(net::ConnectionId 连接, std::int32_t gid) {
     取组合提示(缓冲, "提款成功!");
     服务_Send_快速(连接, 缓冲);
   }
-  if (余 > 0) return 放回摊位(连接, gid, 余);
+  if (余 > 0) return 放回已售(连接, gid, k摊位待收, k集市已售, 余, 初始化集市);
   初始化集市(连接);
 }
 
