@@ -19,18 +19,13 @@ class RequestTest : public GrantTest {
  protected:
   static std::vector<字节集> replies(test_support::ProtocolClient& client, std::string_view payload_hex) {
     EXPECT_TRUE(client.send_packet_hex(payload_hex));
-    return up_to_marker(client, payload_hex);
-  }
-  // What the client was sent for requests already on their way: every packet up to the
-  // answer of a marker request sent now.
-  static std::vector<字节集> up_to_marker(test_support::ProtocolClient& client, std::string_view after = "") {
     EXPECT_TRUE(client.send_packet_hex("B1 02"));
     std::vector<字节集> packets;
     while (auto p = client.read_packet()) {
       if (net_test::hex(*p) == kMarkerReply) return packets;
       packets.push_back(*p);
     }
-    ADD_FAILURE() << "the marker reply never came after " << after;
+    ADD_FAILURE() << "the marker reply never came after " << payload_hex;
     return packets;
   }
   static std::vector<std::string> replies_described(test_support::ProtocolClient& client,

@@ -277,7 +277,7 @@ TEST_F(MarketStall, ACollectionSettlesAgainstTheRoomAtTheSettle) {
     ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
     logic([&] { 获得游戏币(connection, 100); });
     database.resume();
-    got = described(up_to_marker(*client_));
+    got = described(replies_to(*client_));
     ASSERT_TRUE(economy::等待交易完成(20s));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"FFF7 001B03=2000000000", "1FE5 携带游戏币与仓库币已达上限，存不下的部分留在摊位上",
@@ -332,7 +332,7 @@ TEST_F(MarketStall, AListingTakesOnlyTheItemItsRequestSaw) {
   const std::string moved = R"({"42":)" + sword(7002) + R"(,"44":)" + sword(7001) + "}";
   logic([&] { cache(id(0), "背包", moved); });
   gate.open();
-  EXPECT_EQ(described(up_to_marker(*client_)), std::vector<std::string>{}) << "refused as an empty slot is: no reply";
+  EXPECT_EQ(described(replies_to(*client_)), std::vector<std::string>{}) << "refused as an empty slot is: no reply";
   ASSERT_TRUE(economy::等待交易完成(20s));
   EXPECT_EQ(cached(id(0), "背包").dump(), 配置表::from_text(moved).dump());
   EXPECT_EQ(money(id(0)), 100000) << "no fee";

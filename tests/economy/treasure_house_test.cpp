@@ -375,7 +375,7 @@ TEST_F(TreasureHouse, ACollectionSettlesAgainstTheRoomAtTheSettle) {
     ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
     logic([&] { 获得积分(connection, 30, "测试"); });
     database.resume();
-    got = described(up_to_marker(*client_));
+    got = described(replies_to(*client_));
     ASSERT_TRUE(economy::等待交易完成(20s));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"5001 你获得了#R30积分", "FFF7 panel", "1FE5 积分已达上限，存不下的部分留在珍宝阁上",

@@ -1,20 +1,37 @@
-// Proceeds a collection took off its rows but could not fit under a cap at the settle: they
-// wait in a key of the 角色 document and go back into table 集市 as one sold row.
+// Proceeds a collection took off its rows in table 集市. The collection's trade puts them
+// into a key of the 角色 document, where they always fit; the settle then moves what fits
+// at that moment into the purses and puts the rest back as one sold row, so money granted
+// while the collection was under way never makes it clip at a cap.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "net/connection_id.h"
 
 namespace economy {
 
-// Puts 数额 of what the 角色 key 待收 holds back as one sold row of 类型 (the stall's or
-// the treasure house's), taken out of that key by a trade: the row and the take land
-// together or not at all. A key the take leaves at 0 is removed; 然后 (the page of the
-// market) runs last, whatever the outcome. Logic executor.
-void 放回已售(net::ConnectionId 连接, std::int32_t gid, const std::string& 待收, std::int32_t 类型, std::int64_t 数额,
-              std::function<void(net::ConnectionId)> 然后);
+// Where a market's collected proceeds go.
+struct 待收去处 {
+  // The 角色 key that holds them between the trade and the settle.
+  std::string 待收;
+  // The purses they fill in this order, each up to k余额上限.
+  std::vector<std::string> 钱袋;
+  // The tip when a purse after the first took some and everything fitted (empty: none).
+  std::string 溢出提示;
+  // The tip when some did not fit and goes back as a sold row.
+  std::string 留存提示;
+  // The 类型 of that sold row.
+  std::int32_t 已售类型 = 0;
+  // The market's own page, shown last.
+  void (*页面)(net::ConnectionId) = nullptr;
+};
+
+// Settles what 去处.待收 holds against the room the document has now: the purses in their
+// order (the panel and "提款成功!" when any took some), the rest back as one sold row taken
+// out of the key by a trade of its own (the row and the take land together or not at
+// all); then the page. Logic executor.
+void 收入待收(net::ConnectionId 连接, std::int32_t gid, const 待收去处& 去处);
 
 }  // namespace economy

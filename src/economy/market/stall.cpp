@@ -30,10 +30,7 @@ constexpr std::int32_t k最高改价 = 2'000'000'000;
 constexpr const char* k仓库溢出提示 = "携带游戏币已达上限，多出部分已存入仓库";
 constexpr const char* k摊位留存提示 = "携带游戏币与仓库币已达上限，存不下的部分留在摊位上";
 
-// Proceeds a collection took off the stall and has not yet put into the purse. The trade
-// gives them here, where they always fit; the settle then moves what fits at that moment
-// into 游戏币, the overflow into 仓库币, and puts the rest back on the stall, so money
-// granted while the collection was under way never makes it clip at a cap.
+// The collected proceeds between the collection's trade and its settle (proceeds.h).
 constexpr const char* k摊位待收 = "摊位待收";
 
 // The view of the seller's rows: the proceeds of the sold ones and an entry per offer on
@@ -63,36 +60,10 @@ constexpr const char* k摊位待收 = "摊位待收";
   return 写入.取封包();
 }
 
-// Settles what 摊位待收 holds against the room the document has now: the carried money
-// first, then the warehouse, the rest back on the stall.
-void 收入钱袋(net::ConnectionId 连接, std::int32_t gid) {
-  角色文档 文档 = 取角色(gid);
-  const std::int64_t 待收 = 文档.integer64(k摊位待收);
-  if (文档.empty() || 待收 <= 0) return;
-  const std::int64_t 携带 = std::min(待收, std::max<std::int64_t>(0, k余额上限 - 文档.integer64("游戏币")));
-  const std::int64_t 存仓 = std::min(待收 - 携带, std::max<std::int64_t>(0, k余额上限 - 文档.integer64("仓库币")));
-  const std::int64_t 余 = 待收 - 携带 - 存仓;
-  文档.set_int("游戏币", 文档.integer64("游戏币") + 携带);
-  文档.set_int("仓库币", 文档.integer64("仓库币") + 存仓);
-  if (余 > 0) {
-    文档.set_int(k摊位待收, 余);
-  } else {
-    文档.remove(k摊位待收);
-  }
-  置角色(文档);
-  if (余 > 0) {
-    文本提示(连接, k摊位留存提示);
-  } else if (存仓 > 0) {
-    文本提示(连接, k仓库溢出提示);
-  }
-  if (携带 + 存仓 > 0) {
-    发送缓冲 缓冲;
-    快速_角色面板(缓冲, 文档, 0);
-    取组合提示(缓冲, "提款成功!");
-    服务_Send_快速(连接, 缓冲);
-  }
-  if (余 > 0) return 放回已售(连接, gid, k摊位待收, k集市已售, 余, 初始化集市);
-  初始化集市(连接);
+// The carried money first, then the warehouse, the rest back on the stall.
+const 待收去处& 摊位去处() {
+  static const 待收去处 去处{k摊位待收, {"游戏币", "仓库币"}, k仓库溢出提示, k摊位留存提示, k集市已售, 初始化集市};
+  return 去处;
 }
 
 }  // namespace
@@ -236,7 +207,7 @@ void 集市_取回金币(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   请求.完成 = [连接, gid](const 交易结果& 结果) {
     // An outcome not known yet lands at a later resolution; the next collection moves it.
     if (结果.结果 == 交易结果::结局::不明) return;
-    收入钱袋(连接, gid);
+    收入待收(连接, gid, 摊位去处());
   };
   交易(std::move(请求));
 }

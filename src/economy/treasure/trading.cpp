@@ -33,10 +33,7 @@ constexpr std::int32_t k珍宝最高价 = 20'000'000;
 constexpr std::int32_t k宠物限制天数 = 10;
 constexpr const char* k珍宝留存提示 = "积分已达上限，存不下的部分留在珍宝阁上";
 
-// Proceeds a collection took off the seller's rows and has not yet put into 积分. The
-// trade gives them here, where they always fit; the settle then moves what fits at that
-// moment into 积分 and puts the rest back as one sold row, so 积分 granted while the
-// collection was under way never makes it clip at the cap.
+// The collected proceeds between the collection's trade and its settle (proceeds.h).
 constexpr const char* k珍宝待收 = "珍宝待收";
 
 // Refusals a treasure transaction finds, each with its tip; 珍宝无声 refuses without one.
@@ -112,29 +109,10 @@ void 刷新(net::ConnectionId 连接, const std::string& 分类, const std::stri
   珍宝搜寻(连接, 分类, 页文本, [连接] { 珍宝初始化(连接); });
 }
 
-// Settles what 珍宝待收 holds against the room 积分 has now; the rest goes back.
-void 收入积分(net::ConnectionId 连接, std::int32_t gid) {
-  角色文档 文档 = 取角色(gid);
-  const std::int64_t 待收 = 文档.integer64(k珍宝待收);
-  if (文档.empty() || 待收 <= 0) return;
-  const std::int64_t 入 = std::min(待收, std::max<std::int64_t>(0, k余额上限 - 文档.integer64("积分")));
-  const std::int64_t 余 = 待收 - 入;
-  文档.set_int("积分", 文档.integer64("积分") + 入);
-  if (余 > 0) {
-    文档.set_int(k珍宝待收, 余);
-  } else {
-    文档.remove(k珍宝待收);
-  }
-  置角色(文档);
-  if (余 > 0) 文本提示(连接, k珍宝留存提示);
-  if (入 > 0) {
-    发送缓冲 缓冲;
-    快速_角色面板(缓冲, 文档, 0);
-    取组合提示(缓冲, "提款成功!");
-    服务_Send_快速(连接, 缓冲);
-  }
-  if (余 > 0) return 放回已售(连接, gid, k珍宝待收, k珍宝物品已售, 余, 珍宝初始化);
-  珍宝初始化(连接);
+// 积分 alone; what does not fit goes back as a sold row.
+const 待收去处& 珍宝去处() {
+  static const 待收去处 去处{k珍宝待收, {"积分"}, "", k珍宝留存提示, k珍宝物品已售, 珍宝初始化};
+  return 去处;
 }
 
 void 购买(net::ConnectionId 连接, std::int32_t gid, const std::string& 键, const std::string& 分类,
@@ -339,7 +317,7 @@ void 珍宝_取回元宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   请求.完成 = [连接, gid](const 交易结果& 结果) {
     // An outcome not known yet lands at a later resolution; the next collection moves it.
     if (结果.结果 == 交易结果::结局::不明) return;
-    收入积分(连接, gid);
+    收入待收(连接, gid, 珍宝去处());
   };
   交易(std::move(请求));
 }
