@@ -29,7 +29,6 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   TRACE_ROUTINE("邮件类.打开_离线");
   文档_ = 邮件文档();
   主人_ = 角色ID;
-  读库失败_ = false;
   可写_ = false;
   来自待写_ = false;
   if (角色ID <= 0) return false;
@@ -40,7 +39,6 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   }
   core::DbResult 行 = 连接.run(core::GameSql::select_mail_store, {角色ID});
   if (!行.ok) {
-    读库失败_ = true;
     输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " " + 行.error);
     return false;
   }
@@ -48,10 +46,11 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   if (文档_.parse(文本)) return 可写_ = true;
   // Mail saved over a column that could not be read would replace every mail in it.
   if (!文本.empty()) {
-    读库失败_ = true;
     输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " 邮件不是JSON对象");
+    return false;
   }
-  可写_ = !读库失败_;
+  // No mail yet: an empty box, to be saved.
+  可写_ = true;
   return false;
 }
 
@@ -64,7 +63,6 @@ bool 邮件类::打开(std::int32_t 角色ID) {
 bool 邮件类::打开_读(std::int32_t 角色ID, const character::DocumentRead& 读) {
   文档_ = 邮件文档();
   主人_ = 角色ID;
-  读库失败_ = false;
   可写_ = false;
   来自待写_ = false;
   if (角色ID <= 0 || !读.document) return false;
@@ -76,7 +74,6 @@ bool 邮件类::打开_置(std::int32_t 角色ID, std::string_view 邮箱JSON) {
   TRACE_ROUTINE("邮件类.打开_置");
   主人_ = 角色ID;
   if (角色ID <= 0) return false;
-  读库失败_ = false;
   来自待写_ = false;
   return 可写_ = 文档_.parse(邮箱JSON);
 }

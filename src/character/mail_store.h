@@ -67,7 +67,6 @@ class 邮件类 {
 
   邮件文档 文档_;
   std::int32_t 主人_ = 0;
-  bool 读库失败_ = false;
   bool 可写_ = false;
   bool 来自待写_ = false;
 };

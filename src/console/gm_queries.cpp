@@ -56,8 +56,9 @@ std::string 包含模式(std::string_view 文本) {
 // One list query at a time per GM session: one that comes while the session's last is
 // still being built (its groups on the logic executor, or its statements on a worker) is
 // dropped without a reply. A burst of them otherwise had the executor build a whole list
-// for each, every other player's request waiting behind them. The query holds its mark
-// until its last piece of work has gone, whichever thread lets it go.
+// for each, every other player's request waiting behind them. The mark lives in what runs
+// on the logic executor alone (the list's groups, a search's reply step): the worker's
+// part may be let go only after the reply has gone out, and would drop the next query.
 using 名单占用 = std::shared_ptr<const int>;
 
 std::unordered_map<net::ConnectionId, std::weak_ptr<const int>>& 名单表() {
@@ -161,11 +162,9 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
     std::string 模式;
     core::DbResult 角色们;
     std::vector<std::string> 账号们;  // per row of 角色们
-    名单占用 占用;
   };
   auto 状态 = std::make_shared<查询>();
   状态->模式 = 包含模式(文本);
-  状态->占用 = std::move(占用);
   net::读库后回复(
       连接,
       [状态] {
@@ -184,7 +183,7 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
           状态->账号们.push_back(项->second);
         }
       },
-      [连接, 状态] {
+      [连接, 状态, 占用 = std::move(占用)] {
         const core::DbResult& 角色们 = 状态->角色们;
         if (!角色们.ok) {
           文本提示(连接, k查询失败);
@@ -216,11 +215,9 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
     std::string 账号;
     bool ok = false;
     core::DbResult 角色们;
-    名单占用 占用;
   };
   auto 状态 = std::make_shared<查询>();
   状态->账号 = 账号;
-  状态->占用 = std::move(占用);
   net::读库后回复(
       连接,
       [状态] {
@@ -236,7 +233,7 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
             游戏库连接池().run(core::GameSql::select_character_names_of_sid, {账号行.text(0, std::size_t{0})});
         状态->ok = 状态->角色们.ok;
       },
-      [连接, 状态] {
+      [连接, 状态, 占用 = std::move(占用)] {
         if (!状态->ok) {
           文本提示(连接, k查询失败);
           return;

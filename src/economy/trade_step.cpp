@@ -109,7 +109,8 @@ std::int32_t 数量之(const core::JsonTable& 物品) { return std::max(1, 物�
 
 // The slot's content is still the item the request named for it, the amount aside: a slot
 // emptied and filled again between the request and the take holds another item, whatever
-// its count.
+// its count. A slot the request named no item for takes nothing: the take needs what the
+// request saw.
 bool 仍是原物(const std::vector<std::pair<std::int32_t, core::JsonTable>>& 原物, std::int32_t 格,
               core::JsonTable 现) {
   for (const auto& [位, 物] : 原物) {
@@ -119,7 +120,7 @@ bool 仍是原物(const std::vector<std::pair<std::int32_t, core::JsonTable>>& �
     现.set_int("//0.203", 0);
     return 同内容(见, 现);
   }
-  return true;
+  return false;
 }
 
 // Currencies of a trade into the 角色 document, each held within 0..cap.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -120,33 +121,36 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
 // A click on a walk-to link of the task window sends the link's option under this id.
 constexpr std::int32_t k任务链接NPC = 0;
 
-// Whether a walk-to link of a task the character holds names the option. Every task the
-// character holds was sent to its client (at entry, and with each change), so the record
-// is the offer, for as long as it is held.
-bool 任务链接选项(net::ConnectionId 连接, std::string_view 文本) {
+// The NPC of the held task whose walk-to link names the option (its record's 对话, 0 when
+// it names none): the link leads the player to it, and the option is that NPC's, its
+// story included. Every task the character holds was sent to its client (at entry, and
+// with each change), so the record is the offer, for as long as it is held.
+std::optional<std::int32_t> 任务链接NPC(net::ConnectionId 连接, std::string_view 文本) {
   任务类 任务;
   任务.打开(客户表().取ID(连接));
   const 任务文档 全部 = 任务.取所有任务();
   const boost::json::object* 表 = 全部.root().if_object();
-  if (表 == nullptr) return false;
+  if (表 == nullptr) return std::nullopt;
   for (const auto& 成员 : *表) {
     if (!成员.value().is_object()) continue;
     const 任务记录 记录(成员.value());
     for (std::string_view 字段 : {"介绍", "窗口"}) {
       const std::vector<std::string> 选项 = 取链接选项(记录.text(字段));
-      if (std::ranges::find(选项, 文本) != 选项.end()) return true;
+      if (std::ranges::find(选项, 文本) != 选项.end()) return 记录.integer("对话");
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 // The option must be one the NPC's last dialog offered this session: without it a
 // client could send any teleport, shop, gift or fight text to any NPC, a virtual one
-// included (every dialog the server sends is recorded under the id it carries).
-bool 已提供(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
-  if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return true;
-  if (客户表().是对话选项(连接, NPC, 文本)) return true;
-  return NPC == k任务链接NPC && 任务链接选项(连接, 文本);
+// included (every dialog the server sends is recorded under the id it carries). The NPC
+// the option is routed under; nullopt when nothing offered it.
+std::optional<std::int32_t> 提供者(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
+  if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return NPC;
+  if (客户表().是对话选项(连接, NPC, 文本)) return NPC;
+  if (NPC == k任务链接NPC) return 任务链接NPC(连接, 文本);
+  return std::nullopt;
 }
 
 // The day's 十绝阵 tasks are capped; a full count gets the tip and neither task nor fight.
@@ -570,7 +574,9 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
   }
   ::关闭对话(连接);
   if (NPC == k只关闭NPC) return;
-  if (!可及(NPC, 文本, 坐标) || !已提供(连接, NPC, 文本)) return;
+  if (!可及(NPC, 文本, 坐标)) return;
+  const std::optional<std::int32_t> 路由NPC = 提供者(连接, NPC, 文本);
+  if (!路由NPC) return;
 
-  for (const 路由动作& 动作 : 取按钮路由(NPC, 文本).动作) 执行(连接, 动作);
+  for (const 路由动作& 动作 : 取按钮路由(*路由NPC, 文本).动作) 执行(连接, 动作);
 }

@@ -63,6 +63,7 @@ class TradeStep : public character_test::GrantTest {
     r.角色ID = character_id;
     r.给出.货币 = {{"游戏币", fee}};
     r.给出.格数量 = {{41, 1}};
+    r.格原物 = {{41, core::JsonTable::from_text(item_stack("喇叭", 3))}};
     r.事务 = [character_id, fee, accept, log](core::DbLease& db) {
       economy::交易结果 out;
       if (log) log->push_back("fee " + std::to_string(fee));

@@ -513,7 +513,8 @@ TEST_F(TeamLeaving, ALeadersVehicleIsAsItWasAfterEveryChange) {
 
 // The leader drawn anew on its map after a member left its large vehicle is an entry that
 // members joining and leaving can set off at will: within a second of the leader's last
-// map entry it is left out, and the vehicle is as it was all the same.
+// map entry it is left out, the vehicle is as it was all the same and the map sees it
+// through the team's flight looks.
 TEST_F(TeamLeaving, ALeaderIsDrawnAnewAfterAMemberLeftAtMostOnceASecond) {
   for (int n = 0; n < 3; ++n) player(n);
   const auto drawn_anew = [&](bool entered_just_now) {
@@ -527,6 +528,15 @@ TEST_F(TeamLeaving, ALeaderIsDrawnAnewAfterAMemberLeftAtMostOnceASecond) {
     send(1, "00 1A");
     const std::vector<字节集> got = received(0);
     EXPECT_EQ(角色文档::from_text(文档缓存().get(key(id(0), "角色")).value_or("")).integer("载具"), 3);
+    if (entered_just_now) {
+      // Not entered again: the map's last word on the leader is still the vehicle 3 with
+      // the two left in it (the flight byte, the vehicle, the count and the ids).
+      const auto flight = std::ranges::find_if(got.rbegin(), got.rend(),
+                                               [](const 字节集& p) { return net_test::command_code(p) == 0xF0DD; });
+      EXPECT_TRUE(flight != got.rend() && flight->size() >= 11 &&
+                  net_test::hex(std::span(*flight).last(11)) == "03 00 02 " + be32(id(0)) + " " + be32(id(2)))
+          << net_test::commands_of(got);
+    }
     return std::ranges::any_of(got, [](const 字节集& p) { return net_test::command_code(p) == 0xFFE1; });
   };
   EXPECT_TRUE(drawn_anew(false));

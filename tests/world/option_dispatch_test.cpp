@@ -14,6 +14,7 @@
 #include "option_requests.h"
 #include "items/item_fixture.h"
 #include "quests/ascension.h"
+#include "quests/main_quest.h"
 #include "quests/task_line.h"
 #include "session/client_table.h"
 #include "core/text.h"
@@ -270,6 +271,17 @@ TEST_F(OptionDispatch, ATaskLinkOffersItsOptionUnderNpcZeroWhileTheTaskIsHeld) {
   });
   EXPECT_EQ(commands_of(received(p)), "F071");
   EXPECT_EQ(commands_of(ask(p, 0, "【星神】我已寻得罗盘")), "103B");
+}
+
+// A link's option is the option of the NPC its task names (the one the link leads to):
+// the main quest's first step opens the carter's (16024) story, which no dialog offers.
+TEST_F(OptionDispatch, ATaskLinkOpensTheStoryOfItsTasksNpc) {
+  Player p = stand(1000, 10, 20);
+  logic([&] { 增加_主线任务(p.connection, p.id, 1); });
+  ASSERT_EQ(commands_of(received(p)), "F071");
+  const auto packets = ask(p, 0, "【主线】初来乍到");
+  ASSERT_EQ(commands_of(packets), "103B 103B B000");
+  EXPECT_EQ(hex(packets[2]), story_line(0, "驿站车夫", 6003, "少侠面生得很，头一回来揽仙镇吧？", "【主线】初来乍到"));
 }
 
 TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {

@@ -62,7 +62,8 @@ void 收入待收(net::ConnectionId 连接, std::int32_t gid, const 待收去处
   } else {
     文档.remove(去处.待收);
   }
-  置角色(文档);
+  // A write the cache refused paid nothing: the proceeds wait for the next collection.
+  if (!置角色(文档)) return 去处.页面(连接);
   if (余 > 0) {
     文本提示(连接, 去处.留存提示);
   } else if (后袋 > 0 && !去处.溢出提示.empty()) {

@@ -55,11 +55,9 @@ std::map<std::int32_t, std::int32_t> 交付表(std::string_view 位置文本) {
   return 表;
 }
 
-// The stacks as they were before the hand-in, each back at its slot: the refused entry
-// touched no bag, so the slots hold what the hand-in left them.
-void 退还剑符(net::ConnectionId 连接, const std::map<std::int32_t, 物品文档>& 原物) {
-  背包类 袋;
-  if (!袋.打开背包(客户表().取ID(连接))) return;
+// The stacks as they were before the hand-in, each back at its slot of the bag that took
+// them: the refused entry touched no bag, so the slots hold what the hand-in left them.
+void 退还剑符(net::ConnectionId 连接, 背包类& 袋, const std::map<std::int32_t, 物品文档>& 原物) {
   发送缓冲 批;
   for (const auto& [格, 物品] : 原物) {
     袋.置物品(格, 物品);
@@ -131,5 +129,5 @@ void 七杀_七杀任务(net::ConnectionId 连接, 封包读取类& 读取) {
   // The builder of 七杀剑阵 reads nothing stored, so the entry answers at once: false is a
   // refusal (no battle free), and the units go back where they were.
   if (进入战斗PVE(连接, "七杀剑阵", 0)) return;
-  退还剑符(连接, 原物);
+  退还剑符(连接, 袋, 原物);
 }

@@ -75,9 +75,16 @@ struct 载具暂停 {
   return 暂停;
 }
 
-// The vehicle as it was, the leader put back where it stands so its map draws it anew
-// (not within a second of its last map entry: members joining and leaving on the map,
-// which no limit holds, would otherwise have the leader entered again at their pace).
+std::vector<std::int32_t> 成员ID(const 队伍记录& 队伍) {
+  std::vector<std::int32_t> ID;
+  for (const 队员记录& 员 : 队伍.队员) ID.push_back(员.角色ID);
+  return ID;
+}
+
+// The vehicle as it was, the leader put back where it stands so its map draws it anew.
+// Not within a second of its last map entry (members joining and leaving on the map,
+// which no limit holds, would otherwise have the leader entered again at their pace): the
+// map then gets the team's flight looks, as for a new leader, and sees the vehicle back.
 void 恢复载具(const 载具暂停& 暂停) {
   if (暂停.载具 == 0) return;
   角色文档 文档 = 取角色(暂停.角色ID);
@@ -85,15 +92,18 @@ void 恢复载具(const 载具暂停& 暂停) {
   文档.set_int("起飞", 暂停.起飞);
   文档.set_int("载具", 暂停.载具);
   置角色(文档);
-  if (换图过快(暂停.连接)) return;
+  if (换图过快(暂停.连接)) {
+    队伍记录 队伍;
+    std::int32_t 队伍索引 = 0;
+    队伍表().取队伍(暂停.连接, 队伍索引, 队伍, false);
+    发送缓冲 飞行;
+    if (队伍.队员.empty()) 取更新队员飞行外观(飞行, 文档, 文档, 暂停.连接);  // the team is gone
+    for (const 角色文档& 成员 : 取多个角色(成员ID(队伍))) 取更新队员飞行外观(飞行, 成员, 文档, 暂停.连接);
+    群发_地图(客户表().取坐标(暂停.连接).地图, 飞行);
+    return;
+  }
   const 坐标记录 坐标 = 客户表().取坐标(暂停.连接);
   加载地图玩家(暂停.连接, 坐标.地图, 坐标);
-}
-
-std::vector<std::int32_t> 成员ID(const 队伍记录& 队伍) {
-  std::vector<std::int32_t> ID;
-  for (const 队员记录& 员 : 队伍.队员) ID.push_back(员.角色ID);
-  return ID;
 }
 
 // The connection leaves every team mark: its state is stored all zero and appended.
