@@ -188,7 +188,7 @@ TEST_F(NpcClick, EachIdRangeAnswersFromItsSource) {
     std::string expected;
   };
   const Case cases[] = {
-      {800086, click_dialog(800086, 6073, "想上二层，先问过我手中的刀。[离开]", "一层守卫·青面")},
+      {800086, click_dialog(800086, 6073, "想上二层，先问过我手中的刀。[战妖塔1][离开]", "一层守卫·青面")},
       {kTowerStatue, click_dialog(kTowerStatue, 6106, "石像默然无语。[离开]", "塔前石像")},
       {kGuardian, click_dialog(kGuardian, 6005, "有我在，妖邪不得入城。[离开]", "石敢当")},
       {99999, click_dialog(99999, 6101, "山魈在此！[离开]", "山魈")},

@@ -1,13 +1,16 @@
 // Every option the sample world offers leads somewhere, and everything its route names is
 // in the sample: read from the files alone, without a server. The options come from the
-// NPC dialogs of every map, the lines of every story file, the task files, and the task
-// records the quest code writes (their NPCs and the places their links name). A route
-// that names an NPC, a map, a story or a table row must find it in sample/.
+// NPC dialogs of every map and of the tower guards, the lines of every story file, the
+// task files (their buttons and the walk-to links of their texts), and the task records
+// the quest code writes (their NPCs and the places their links name). A route that names
+// an NPC, a map, a story or a table row must find it in sample/, and every routine the
+// route table reaches is offered somewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +20,9 @@
 #include "core/json_table.h"
 #include "core/text.h"
 #include "core/text_helpers.h"
+#include "sample_cache_fixture.h"
 #include "support/paths.h"
+#include "support/sample_data.h"
 #include "world/dialog_packets.h"
 #include "world/map_cache.h"
 #include "world/option_routes.h"
@@ -98,6 +103,93 @@ const QuestOffer kQuestOffers[] = {
     {20179, "云中道", 46, 4, "【八仙】问路"},
     {20180, "乡间小路", 46, 18, "【八仙】问路"},
     {20185, "东海深宫", 46, 18, "【八仙】龙女之事"},
+    // The escort's hand-in at 月老.
+    {16364, "风月谷", 50, 15, "护送镖银"},
+    // The gang's daily errand and challenge at the hall's NPCs without a menu of their own.
+    {20946, "帮派总坛", 31, 40, "#B【日常跑腿】帮派日常"},
+    {20946, "帮派总坛", 31, 40, "#B【日常挑战】帮派日常"},
+    {20947, "帮派总坛", 11, 14, "#B【日常跑腿】帮派日常"},
+    {20950, "帮派总坛", 64, 15, "#B【日常挑战】帮派日常"},
+    {20951, "帮派总坛", 70, 48, "#B【日常跑腿】帮派日常"},
+    // The helping quest's second way, at 茅山道士 (its link names no place).
+    {16273, "天墉城", 0, 0, "【助人】扫除妖魔"},
+    {16273, "天墉城", 0, 0, "【助人】解救茅山道士"},
+    // The way back into the dream that every stage's task link offers, under the stage's NPC.
+    {15002, "桐柏山", 38, 9, "我要进入八仙梦境"},
+    // The sect page's steps of the main quest, whose NPC the code gives by the school
+    // (their records in the task file leave 对话 at 0).
+    {15832, "云霄洞", 0, 0, "【主线】慕名而来"},
+    {15832, "云霄洞", 0, 0, "【主线】我已准备妥当"},
+    {15832, "云霄洞", 0, 0, "【主线】我已习得技能"},
+    {15853, "玉柱洞", 0, 0, "【主线】慕名而来"},
+    {15853, "玉柱洞", 0, 0, "【主线】我已准备妥当"},
+    {15853, "玉柱洞", 0, 0, "【主线】我已习得技能"},
+    {14938, "斗阙宫", 0, 0, "【主线】慕名而来"},
+    {14938, "斗阙宫", 0, 0, "【主线】我已准备妥当"},
+    {14938, "斗阙宫", 0, 0, "【主线】我已习得技能"},
+    {14802, "金光洞", 0, 0, "【主线】慕名而来"},
+    {14802, "金光洞", 0, 0, "【主线】我已准备妥当"},
+    {14802, "金光洞", 0, 0, "【主线】我已习得技能"},
+    {14930, "白骨洞", 0, 0, "【主线】慕名而来"},
+    {14930, "白骨洞", 0, 0, "【主线】我已准备妥当"},
+    {14930, "白骨洞", 0, 0, "【主线】我已习得技能"},
+};
+
+// Task-file records whose 对话 the quest code sets when it gives them: their options are
+// checked at the NPC the code names, in the quest records above.
+const std::pair<const char*, const char*> kCodeNamedRecords[] = {
+    {"主线—拜入师门", "0"}, {"主线—拜入师门", "1"}, {"主线—拜入师门", "3"},
+};
+
+// Routines that no option of the sample files reaches, and where their options come from.
+// A routine reached by no offer and missing here is a route a client cannot use.
+const 按钮动作 kOfferedElsewhere[] = {
+    // Menus the code builds: the stewards' (888888, and 16359's recharge page).
+    按钮动作::理财VIP管家,
+    按钮动作::领取充值奖励,
+    按钮动作::累计充值邮件,
+    按钮动作::查看累计奖励,
+    // The statues of the hall of fame, the sect masters and the 证道殿 (their figures).
+    按钮动作::读官府信息,
+    按钮动作::读证道信息,
+    按钮动作::读掌门信息,
+    // The guardian gods of the 守护神 table; the star lords of the heaven tower.
+    按钮动作::挑战守护神,
+    按钮动作::检测_通天塔战斗,
+    // The choice dialogs of gift packs used from the bag.
+    按钮动作::自选顶级宠物礼包,
+    按钮动作::打开自选法宝礼包18级,
+    按钮动作::打开自选法宝礼包24级,
+    按钮动作::打开130自选首饰礼包,
+    按钮动作::打开130自选套装礼包,
+    按钮动作::自选神兽礼包,
+    按钮动作::十二生肖礼包,
+    按钮动作::自选魔化礼包,
+    按钮动作::自选元灵礼包,
+    按钮动作::自选仙元礼包,
+    按钮动作::自选8阶坐骑礼包,
+    按钮动作::套装礼包,
+    // The world monsters' dialogs: pirates and war gods, 元魔, 文曲星, the bosses, the
+    // heaven and earth stars, the ancient kings, the task monsters of the ghost hunt, the
+    // bandit and bounty rounds, the diy bosses.
+    按钮动作::战斗_海盗战斗,
+    按钮动作::战斗_战神战斗,
+    按钮动作::战斗_元魔战斗,
+    按钮动作::文曲星_问题信息,
+    按钮动作::战斗挑战_BOSS,
+    按钮动作::战斗挑战_天星地星,
+    按钮动作::战斗挑战_上古万年,
+    按钮动作::战斗进入_抓鬼任务,
+    按钮动作::战斗进入_除暴任务,
+    按钮动作::战斗进入_悬赏,
+    按钮动作::战斗_diyboss,
+    // The grinding round's target: a map NPC the round draws at random, its task record's
+    // button "【刷道】击杀" + the NPC's name.
+    按钮动作::战斗进入_刷道,
+    // Rows no dialog reaches: their texts are offered only where a menu of its own takes
+    // them first (天机老人's first kills, the steward's bag clearing).
+    按钮动作::领取首杀奖励,
+    按钮动作::清理背包确认,
 };
 
 // The maps the dream puts a player on at the start of a stage, by the name of the stage
@@ -166,28 +258,31 @@ bool contains(const std::vector<std::string_view>& list, std::string_view text) 
   return std::ranges::find(list, text) != list.end();
 }
 
-std::string sample_path(std::string_view relative) { return test_support::source_dir() + "/sample/" + std::string(relative); }
+// A folder of sample/, to list its files.
+fs::path sample_folder(std::string_view relative) { return fs::path(test_support::source_dir()) / "sample" / relative; }
 
 配置表 sample_table(std::string_view relative) {
-  std::string text;
   配置表 table;
-  if (core::read_text_file(sample_path(relative), text)) table.parse(text);
+  const std::string text = test_support::sample_file(relative);
+  if (!text.empty()) table.parse(text);
   return table;
 }
 
-class SampleOptions : public testing::Test {
+bool code_named(std::string_view file, std::string_view key) {
+  return std::ranges::any_of(kCodeNamedRecords, [&](const auto& r) { return r.first == file && r.second == key; });
+}
+
+#define 按钮动作_全部(名) 按钮动作::名,
+constexpr 按钮动作 kAllActions[] = {按钮动作表(按钮动作_全部)};
+#undef 按钮动作_全部
+
+class SampleOptions : public world_test::SampleCacheTest {
  protected:
   void SetUp() override {
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    cache_.创建();
+    SampleCacheTest::SetUp();
     snapshot_ = cache_.取快照();
     items_ = sample_table("data/道具/道具配置.json");
     pets_ = sample_table("data/宠物/宠物配置.json");
-  }
-  void TearDown() override {
-    core::set_map_names(nullptr);
-    core::set_run_directory(old_run_dir_);
   }
 
   // Every map of the sample once, by id, with its parsed NPC file.
@@ -215,7 +310,7 @@ class SampleOptions : public testing::Test {
   // belongs to, the one-off stories under 0.
   static std::vector<Offer> story_offers() {
     std::vector<Offer> offers;
-    for (const auto& file : fs::directory_iterator(sample_path("data/剧情"))) {
+    for (const auto& file : fs::directory_iterator(sample_folder("data/剧情"))) {
       const std::string stem = file.path().stem().string();
       const std::int32_t npc = stem == "临时" ? 0 : core::text_to_int32(stem);
       const 配置表 stories = sample_table("data/剧情/" + file.path().filename().string());
@@ -231,20 +326,57 @@ class SampleOptions : public testing::Test {
     return offers;
   }
 
-  // The buttons of the task files' records at their NPCs.
+  // The buttons of the task files' records at their NPCs, and the options of the walk-to
+  // links of their texts, which a held task offers under its NPC (0 when it names none).
   static std::vector<Offer> task_file_offers() {
     std::vector<Offer> offers;
-    for (const auto& file : fs::directory_iterator(sample_path("data/任务"))) {
+    for (const auto& file : fs::directory_iterator(sample_folder("data/任务"))) {
+      const std::string name = file.path().stem().string();
       const 配置表 records = sample_table("data/任务/" + file.path().filename().string());
       for (const std::string& key : records.member_names()) {
+        if (code_named(name, key)) continue;
         const 配置表 record = records.object(key);
         const std::int32_t npc = record.integer("对话");
         const std::string button = record.text("按钮");
-        if (npc != 0 && !button.empty() && button != "0") {
-          offers.push_back({npc, button, "task " + file.path().stem().string() + " " + key});
+        if (npc != 0 && !button.empty() && button != "0") offers.push_back({npc, button, "task " + name + " " + key});
+        for (const char* field : {"介绍", "窗口"}) {
+          for (const std::string& option : 取链接选项(record.text(field))) {
+            offers.push_back({npc, option, "task link " + name + " " + key + " " + field});
+          }
         }
       }
     }
+    return offers;
+  }
+
+  // The options of the tower guards' dialogs, by guard, with the floor the guard keeps
+  // ("1" of "妖塔1层").
+  struct TowerOffer {
+    Offer offer;
+    std::string floor;
+  };
+  static std::vector<TowerOffer> tower_offers() {
+    std::vector<TowerOffer> offers;
+    const 配置表 tower = sample_table("data/地图/九层妖塔.json");
+    for (const std::string& floor : tower.member_names()) {
+      const 配置表 guards = tower.object(floor);
+      for (const std::string& guard : guards.member_names()) {
+        for (const std::string& option : 取对话选项(guards.object(guard).text("对话"))) {
+          offers.push_back({{core::text_to_int32(guard), option, "tower " + floor + " guard " + guard},
+                            文本_取中间(floor, "妖塔", "层")});
+        }
+      }
+    }
+    return offers;
+  }
+
+  // Every option a client of the sample is offered.
+  std::vector<Offer> all_offers() const {
+    std::vector<Offer> offers = map_offers();
+    for (Offer& offer : story_offers()) offers.push_back(std::move(offer));
+    for (Offer& offer : task_file_offers()) offers.push_back(std::move(offer));
+    for (TowerOffer& t : tower_offers()) offers.push_back(std::move(t.offer));
+    for (const QuestOffer& q : kQuestOffers) offers.push_back({q.npc, q.text, "quest record"});
     return offers;
   }
 
@@ -362,6 +494,13 @@ class SampleOptions : public testing::Test {
       case 刷道任务_二阶任务:
         need(contains({"二阶降妖", "二阶伏魔", "二阶飞仙"}, action.文本), "no second-stage kind " + action.文本);
         break;
+      case 挑战妖塔: {
+        // The fight's kind is the option itself: one the tower's table knows.
+        bool known = false;
+        for (int n = 1; n <= 9; ++n) known = known || action.文本 == "战妖塔" + std::to_string(n);
+        need(known, "no tower floor " + action.文本);
+        break;
+      }
       case 更新_师门任务: {
         const 配置表 sect = sample_table("data/任务/师门.json");
         for (int n = 1; n <= 6; ++n) need(sect.is_object(std::to_string(n)), "no entry task " + std::to_string(n));
@@ -386,28 +525,50 @@ class SampleOptions : public testing::Test {
     if (!gains.is_object(entry.text(gain))) found.push_back(name + ": nothing named " + entry.text(gain));
   }
 
-  std::string old_run_dir_;
-  地图缓存类 cache_;
   std::shared_ptr<const 地图缓存类::快照> snapshot_;
   配置表 items_;
   配置表 pets_;
 };
 
 TEST_F(SampleOptions, EveryOfferedOptionReachesWhatItNames) {
-  std::vector<Offer> offers = map_offers();
-  ASSERT_GT(offers.size(), 50u);
-  for (Offer& offer : story_offers()) offers.push_back(std::move(offer));
-  for (Offer& offer : task_file_offers()) offers.push_back(std::move(offer));
-  for (const QuestOffer& q : kQuestOffers) offers.push_back({q.npc, q.text, "quest record"});
-
-  for (const Offer& offer : offers) {
+  ASSERT_GT(map_offers().size(), 50u);
+  ASSERT_FALSE(tower_offers().empty());
+  for (const Offer& offer : all_offers()) {
     SCOPED_TRACE(offer.source + ": [" + offer.text + "]");
-    // A task record or a story may speak for an NPC on no map: its options come from a
-    // virtual speaker, which stands nowhere.
-    if (offer.source.starts_with("task") || offer.source.starts_with("quest")) {
+    // A task record names the NPC it leads to, which must stand somewhere; a link of a
+    // record that names none is the task's own (0). A story may speak for an NPC on no
+    // map: its options come from a virtual speaker, which stands nowhere.
+    if ((offer.source.starts_with("task") || offer.source.starts_with("quest")) && offer.npc != 0) {
       EXPECT_TRUE(stands_somewhere(offer.npc)) << offer.npc << " stands on no map";
     }
     EXPECT_EQ(faults(offer), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SampleOptions, EachTowerGuardOffersTheFightOfItsFloor) {
+  std::set<std::int32_t> guards, fighting;
+  for (const TowerOffer& t : tower_offers()) {
+    SCOPED_TRACE(t.offer.source + ": [" + t.offer.text + "]");
+    guards.insert(t.offer.npc);
+    if (!文本_包含(t.offer.text, "战妖塔")) continue;
+    fighting.insert(t.offer.npc);
+    EXPECT_EQ(t.offer.text, "战妖塔" + t.floor);
+  }
+  EXPECT_EQ(fighting, guards);
+}
+
+TEST_F(SampleOptions, EveryRouteActionIsOffered) {
+  std::set<按钮动作> reached;
+  for (const Offer& offer : all_offers()) {
+    for (const 路由动作& action : 取按钮路由(offer.npc, offer.text).动作) reached.insert(action.动作);
+  }
+  for (const 按钮动作 action : kAllActions) {
+    const bool elsewhere = std::ranges::find(kOfferedElsewhere, action) != std::end(kOfferedElsewhere);
+    if (elsewhere) {
+      EXPECT_FALSE(reached.contains(action)) << 动作名(action) << " is offered by the sample now: drop it from the list";
+    } else {
+      EXPECT_TRUE(reached.contains(action)) << 动作名(action) << " is offered nowhere";
+    }
   }
 }
 
@@ -439,7 +600,7 @@ TEST_F(SampleOptions, StoriesTheCodeOpensAreThere) {
 }
 
 TEST_F(SampleOptions, EveryNpcFileBelongsToAListedMap) {
-  for (const auto& file : fs::directory_iterator(sample_path("data/地图/NPC"))) {
+  for (const auto& file : fs::directory_iterator(sample_folder("data/地图/NPC"))) {
     const std::int32_t map = core::text_to_int32(file.path().stem().string());
     EXPECT_FALSE(cache_.ID取名(map).empty()) << file.path().filename() << " names no listed map";
     EXPECT_GT(sample_table("data/地图/NPC/" + file.path().filename().string()).size(), 0u) << file.path().filename();

@@ -1,6 +1,7 @@
 // A player of the sample world reaches the shops, exchanges, quest givers and activities
 // through the NPCs' own dialogs, over the real socket: standing where the sample puts the
 // NPC, the click (1036) shows the option, and picking it (3038) gets the feature's answer.
+// A walk-to link of a held task sends its option under NPC 0, with no click before.
 // The options of the whole sample are checked from the files in sample_options_test.cpp.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "core/json_table.h"
 #include "core/random.h"
 #include "net/bytes_text.h"
 #include "net/packet_reader.h"
@@ -20,8 +22,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using net_test::commands_of;
+
+constexpr std::int32_t kDemonTowerMap = 40000;
 
 struct Reach {
   std::int32_t npc;
@@ -47,12 +50,25 @@ class SampleReach : public world_test::DialogTest {
     core::初始化存取();
   }
 
-  // Player 0 one step from the NPC on its sample map.
-  Player beside(std::int32_t npc, const std::string& members, const std::string& tasks) {
+  // Where the sample puts the NPC: on its map, or a guard on its floor of the tower.
+  static 坐标记录 place_of(std::int32_t npc) {
     坐标记录 at;
     for (const auto& [name, entry] : 地图缓存().取快照()->地图表) {
-      if (地图缓存().取NPC坐标(entry->ID, npc, at)) break;
+      if (地图缓存().取NPC坐标(entry->ID, npc, at)) return at;
     }
+    const core::TableSnapshot tower = core::取数据表("九层妖塔");
+    for (const std::string& floor : tower->member_names()) {
+      const 配置表 guards = tower->object(floor);
+      if (!guards.is_object(std::to_string(npc))) continue;
+      const 配置表 guard = guards.object(std::to_string(npc));
+      return {guard.integer("X"), guard.integer("Y"), 0, kDemonTowerMap};
+    }
+    return at;
+  }
+
+  // Player 0 one step from the NPC on its sample map (anywhere for a task link, NPC 0).
+  Player beside(std::int32_t npc, const std::string& members, const std::string& tasks) {
+    const 坐标记录 at = npc == 0 ? 坐标记录{20, 20, 0, 5000} : place_of(npc);
     EXPECT_NE(at.地图, 0) << npc << " stands on no sample map";
     if (!player_) player_ = player(0);
     character(id(0), members);
@@ -96,6 +112,9 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
   const std::string training = held("修行", 15849, "【修行】仙人指教");
   const std::string arrays = held("十绝阵", 16474, "【十绝阵】挑战十绝阵风吼阵主");
   const std::string donation = held("师门任务", 16146, "【师门】乐善好施");
+  // A later stage of the dream, as its entry gives it: the link leads back into the dream.
+  const std::string stage =
+      R"({"八仙梦境-韩湘子":{"名字":"八仙梦境-韩湘子","窗口":"去找#P韩湘子|海滨(25,12)::韩湘子@P蓬莱使者|M=我要进入八仙梦境#P打听情况","对话":15960,"按钮":"【八仙】韩湘子的苦恼","进度":1}})";
   const Reach cases[] = {
       // Shops: the drug store and the grocery windows, the wild pets, the pet exchanges.
       {16298, "买卖", "103B FFDF"},
@@ -131,12 +150,18 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
       {14887, "【星神】拜访太上老君", "103B 103B B000", "", trial.c_str()},
       {15860, "【八仙】张果老的苦恼", "103B 103B B000", "", dream.c_str()},
       {14809, "【法宝任务】-玄武注灵", "103B 103B B000", "", treasure.c_str()},
+      // The dream stage's walk-to link opens the dream's panel.
+      {0, "我要进入八仙梦境", "103B 8023", "", stage.c_str()},
+      // A tower guard's fight: a player whose day's tries are spent is told so.
+      {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":3)"},
   };
   for (const Reach& c : cases) {
     SCOPED_TRACE(std::to_string(c.npc) + " [" + c.option + "]");
     const Player p = beside(c.npc, c.members, c.tasks);
-    const std::vector<std::string> options = click_options(p, c.npc);
-    ASSERT_NE(std::ranges::find(options, c.option), options.end()) << "not offered";
+    if (c.npc != 0) {
+      const std::vector<std::string> options = click_options(p, c.npc);
+      ASSERT_NE(std::ranges::find(options, c.option), options.end()) << "not offered";
+    }
     core::random::script(c.draws);
     ASSERT_TRUE(p.client->send_packet(world_test::option_request(c.npc, c.option)));
     EXPECT_EQ(next(p, std::string_view(c.commands).size() / 5 + 1), c.commands);

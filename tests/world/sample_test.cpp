@@ -7,28 +7,14 @@
 #include "core/console_model.h"
 #include "core/config.h"
 #include "frames.h"
-#include "support/paths.h"
+#include "sample_cache_fixture.h"
 #include "world/map_cache.h"
 
 namespace {
 
 using world_test::commands;
 
-class SampleWorld : public testing::Test {
- protected:
-  void SetUp() override {
-    old_run_dir_ = core::run_directory();
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    cache_.创建();
-  }
-  void TearDown() override {
-    core::set_map_names(nullptr);
-    core::set_run_directory(old_run_dir_);
-  }
-
-  std::string old_run_dir_;
-  地图缓存类 cache_;
-};
+class SampleWorld : public world_test::SampleCacheTest {};
 
 TEST_F(SampleWorld, MapTablesOfTheDataListLoad) {
   core::初始化存取();
@@ -63,7 +49,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     std::int32_t destination;
   } cases[] = {
       {1000, 5, "天墉城", 5000},
-      {5000, 28, "揽仙镇", 1000},
+      {5000, 29, "揽仙镇", 1000},
       {50003, 1, "", 0},
   };
   for (const auto& c : cases) {

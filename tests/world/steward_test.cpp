@@ -28,7 +28,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using net_test::commands_of;
 using net_test::hex;
 
