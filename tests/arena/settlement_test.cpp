@@ -286,7 +286,9 @@ TEST_F(Settlement, ASideWhoseLeaderLogsOutIsSettledAtItsMembersReport) {
   received(member);
   report(other);
   report(member);
-  ASSERT_TRUE(test_support::eventually([&] { return entry(70, side).waiting == 1; }));
+  // Each side is settled at its own report, and two connections' reports come in either
+  // order: both are waited for.
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, side).waiting == 1 && entry(70, fled).waiting == 1; }));
   EXPECT_EQ(entry(70, side), (Entry{1, 0, 1}));
   EXPECT_EQ(entry(70, fled), (Entry{2, 0, 1}));
   EXPECT_EQ(doc(1).integer("对决值"), 1);
