@@ -232,6 +232,8 @@ TEST_F(SpawnTimers, StarRefreshDrawsFromItsFiles) {
   run.write("/data/地图/天星.json", R"({"无图星官":{"等级":75,"地图":""},"塔中星官":{"等级":75,"地图":"九层妖塔"}})");
   const std::size_t no_map = system_log_count("星官无地图:无图星官");
   std::int32_t stored = -1;
+  // The first of the six draws is the lord without maps; the others fall either way.
+  core::random::script({1});
   logic([&] { stored = 开始刷星1(6); });
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(shouts().empty());
