@@ -22,7 +22,9 @@ drive(process.argv[2], async (page) => {
   check(await page.locator('#选择夹2').isVisible(), 'a load opens the panel');
 
   await page.click('#按钮1');
-  await page.waitForSelector('#树型框1 .tree-item[data-index="2"]');
+  // The tree may come in more than one update of the page: counted once it has stopped
+  // at the table's thirteen items (or after the step's time).
+  await page.waitForFunction(() => document.querySelectorAll('#树型框1 .tree-item').length === 13).catch(() => {});
   check(await page.locator('#树型框1 .tree-item').count() === 13, 'the tree of the loaded table');
   await page.locator('#树型框1 .tree-item[data-index="2"] .tree-text').click();
   await page.waitForFunction(() => document.getElementById('编辑框3').value === '2');

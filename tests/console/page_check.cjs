@@ -48,6 +48,9 @@ drive(process.argv[2], async (page) => {
   await page.waitForSelector('#树型框1 .tree-item');
   check(await page.locator('#console-caption').textContent() === '树窗', 'tree window open');
   const item = (i) => page.locator(`#树型框1 .tree-item[data-index="${i}"]`);
+  // The tree may come in more than one update of the page: counted once it has stopped
+  // at its four items (or after the step's time).
+  await page.waitForFunction(() => document.querySelectorAll('#树型框1 .tree-item').length === 4).catch(() => {});
   check(await page.locator('#树型框1 .tree-item').count() === 4, 'tree items');
   const indent = async (i) => parseFloat(await item(i).evaluate((e) => getComputedStyle(e).paddingLeft));
   check(await indent(0) < await indent(1) && await indent(1) < await indent(2), 'drawn indented by depth');
