@@ -173,11 +173,12 @@ TEST_F(MainQuest, ChoosingTheAttackTypeOpensTheWindowAndReportsTheSectStep) {
 }
 
 TEST_F(MainQuest, PlacesLeaveAndJoinTheWalkTargets) {
-  holding("主线—浮生若梦", 2);
-  report("主线—浮生若梦", 2);
-  EXPECT_TRUE(has_target(0, "天墉城(82,54)"));
-  report("主线—浮生若梦", 3);
-  EXPECT_FALSE(has_target(0, "天墉城(82,54)"));
+  holding("主线—浮生若梦", 5);
+  report("主线—浮生若梦", 5);
+  EXPECT_TRUE(has_target(0, "揽仙镇外(41,32)"));
+  report("主线—浮生若梦", 6);
+  EXPECT_FALSE(has_target(0, "揽仙镇外(41,32)"));
+  EXPECT_TRUE(has_target(0, "官道南(20,12)"));
 }
 
 TEST_F(MainQuest, PoolsAndTheStarterPetPanel) {

@@ -147,7 +147,7 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
   const ScriptCase cases[] = {
       {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
        [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.text("//飞升—引路人.寻路"), "昆仑云海(33,12)"); }},
-      {16024, "【主线】选择力法", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
+      {15832, "【主线】我已准备妥当", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
        [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
          EXPECT_EQ(count_starting(got, "B0 B8 00 0B"), 1);
          EXPECT_EQ(t.integer("//主线—拜入师门.进度"), 3);

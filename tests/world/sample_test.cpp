@@ -48,7 +48,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     const char* exit;
     std::int32_t destination;
   } cases[] = {
-      {1000, 5, "天墉城", 5000},
+      {1000, 6, "天墉城", 5000},
       {5000, 29, "揽仙镇", 1000},
       {50003, 1, "", 0},
   };
