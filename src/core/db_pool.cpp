@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <optional>
@@ -299,9 +300,24 @@ struct DbPool::State {
   // Connections made before a re-open or close belong to the old database.
   std::uint64_t generation = 0;
   std::string last_connect_error;
+  // By statement index of the pool's database.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> runs;
 };
 
-DbPool::DbPool(DbKind kind) : kind_(kind), state_(std::make_unique<State>()) { library_init(); }
+DbPool::DbPool(DbKind kind) : kind_(kind), state_(std::make_unique<State>()) {
+  state_->runs = std::make_unique<std::atomic<std::uint64_t>[]>(statement_texts(kind).size());
+  library_init();
+}
+
+std::uint64_t DbPool::runs(GameSql statement) const {
+  const auto index = static_cast<std::size_t>(statement);
+  return kind_ == DbKind::game && index < statement_texts(kind_).size() ? state_->runs[index].load() : 0;
+}
+
+std::uint64_t DbPool::runs(AccountSql statement) const {
+  const auto index = static_cast<std::size_t>(statement);
+  return kind_ == DbKind::account && index < statement_texts(kind_).size() ? state_->runs[index].load() : 0;
+}
 
 DbPool::~DbPool() = default;
 
@@ -497,6 +513,7 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
     result.error = "unknown statement";
     return result;
   }
+  pool_->state_->runs[static_cast<std::size_t>(index)].fetch_add(1, std::memory_order_relaxed);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (connection_ == nullptr) {
       result.error = "no connection: " + pool_->last_connect_error();

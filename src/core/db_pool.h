@@ -132,6 +132,10 @@ class DbPool {
   DbResult run(AccountSql statement, std::initializer_list<DbValue> values = {});
 
   DbKind kind() const { return kind_; }
+  // How many times the statement has been asked of this pool since it was made (a run that
+  // found no connection counts too): what a burst of requests costs the database.
+  std::uint64_t runs(GameSql statement) const;
+  std::uint64_t runs(AccountSql statement) const;
   // The reason the last connection attempt failed (never holds the password).
   std::string last_connect_error() const;
 

@@ -67,25 +67,29 @@ void 更新外观(const 角色文档& 文档, net::ConnectionId 连接) {
   群发_地图(客户表().取坐标(连接).地图, 批);
 }
 
-// One member's delivery. Within the week's limit: one escort and one activity more, the
-// costume off, and 200 积分 when the member holds the task; the task goes. Past it: the
-// tip and the costume off; the task goes unless 保留任务 (a player alone keeps it).
+// One member's delivery, counted and paid only to a member who holds the escort: a
+// member who joined after the taking paid no deposit and escorted nothing. Within the
+// week's limit (the taking's own bound): one escort and one activity more, 200 积分, the
+// task goes. Past it: the tip, and the task goes unless 保留任务 (a player alone keeps
+// it). The leader's costume comes off either way.
 void 交付(net::ConnectionId 连接, std::int32_t 角色ID, bool 队长, bool 保留任务) {
+  任务类 任务;
+  任务.打开(角色ID);
+  const bool 押着 = 任务.是否存在(k押镖);
+  if (!押着 && !队长) return;
   角色文档 文档 = 取角色(角色ID);
-  const bool 未满 = 文档.integer("押镖任务") <= k每周次数;
-  if (未满) {
+  const bool 未满 = 文档.integer("押镖任务") < k每周次数;
+  if (押着 && 未满) {
     文档.set_int("押镖任务", 文档.integer("押镖任务") + 1);
     文档.set_int("镖行万里活跃度", 文档.integer("镖行万里活跃度") + 1);
-  } else {
+  } else if (押着) {
     文本提示(连接, k次数已满);
   }
   if (队长) 文档.set_int("押镖时装", 0);
   置角色(文档);
   if (队长) 更新外观(文档, 连接);
-  if (!未满 && 保留任务) return;
-  任务类 任务;
-  任务.打开(角色ID);
-  if (未满 && 任务.是否存在(k押镖)) 获得积分(连接, k退还积分, k押镖);
+  if (!押着 || (!未满 && 保留任务)) return;
+  if (未满) 获得积分(连接, k退还积分, k押镖);
   删除任务(连接, 任务, k押镖);
 }
 

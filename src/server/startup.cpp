@@ -67,6 +67,7 @@
 #include "pets/pet_ids.h"
 #include "server/hooks.h"
 #include "server/scheduled_jobs.h"
+#include "quests/activities/achievements.h"
 #include "quests/activities/fireworks.h"
 #include "quests/commands.h"
 #include "rankings/board_file.h"
@@ -307,6 +308,9 @@ void 启动序列() {
     线程初始();
     载入宠物ID();
     载入烟花大会();
+    // Read on the worker pool 初始化计时 has just started, so that the panel's first
+    // requests find the first-kill rows there.
+    载入首杀榜();
   });
   console::填充启动窗口();
   console::填充配置窗口();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/actions/deficit_table.h"
 #include "net/panel_update.h"
@@ -127,6 +129,43 @@ TEST_F(AfterBattle, ThePetsBeforeTheSwapComeBack) {
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
   });
+}
+
+// A pet released or traded while its owner fought is not brought back: the duty it held
+// stays as the document has it, and the restore ids are cleared all the same.
+TEST_F(AfterBattle, APetGoneDuringTheBattleDoesNotComeBack) {
+  const std::int32_t owned = pet(0), gone = pet(0) + 1;
+  const struct {
+    const char* what;
+    std::int32_t fighting, assisting;  // the restore ids
+    std::int32_t fighting_after, assisting_after;
+    std::vector<std::pair<std::int32_t, std::int32_t>> states;  // the pet-state packets
+  } cases[] = {
+      {"the fighting pet gone", gone, owned, 7, owned, {{owned, 2}}},
+      {"the assisting pet gone", owned, gone, owned, 8, {{owned, 1}}},
+      {"both gone", gone, gone + 1, 7, 8, {}},
+  };
+  auto& a = join(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), "\"参战\":7,\"掠阵\":8");
+    cache(id(0), "宠物", "{\"" + std::to_string(owned) + "\":{\"ID\":" + std::to_string(owned) + "}}");
+    logic([&] {
+      客户表().置还原宠物(connection(0), c.fighting, c.assisting);
+      战斗_还原参战宠物(connection(0));
+    });
+    发送缓冲 expected;
+    for (const auto& [pet_id, state] : c.states) 设置_宠物参战(expected, pet_id, state);
+    EXPECT_EQ(received(a), battle_test::payloads(expected));
+    EXPECT_EQ(cached(id(0), "角色").integer("参战"), c.fighting_after);
+    EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), c.assisting_after);
+    logic([&] {
+      std::int32_t first = -1, second = -1;
+      客户表().取还原宠物(connection(0), first, second);
+      EXPECT_EQ(first, 0);
+      EXPECT_EQ(second, 0);
+    });
+  }
 }
 
 }  // namespace after_battle_test

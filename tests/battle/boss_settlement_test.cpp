@@ -17,6 +17,8 @@
 #include "battle/settlement/world_boss_settlement.h"
 #include "character/grant_fixture.h"
 #include "core/time_helpers.h"
+#include "net/bytes_text.h"
+#include "packets.h"
 #include "social/teams/team_table.h"
 #include "support/monster_registry.h"
 #include "test_teams.h"
@@ -195,6 +197,25 @@ TEST_F(BossSettlement, TwoTeamsWinningTogetherMakeOneClaim) {
     EXPECT_EQ(doc(n).integer("积分"), 1) << n;
   }
   EXPECT_EQ(told(3).size(), 1u);
+}
+
+// The achievements panel keeps the rows it read: a first kill that lands shows on the next
+// request all the same.
+TEST_F(BossSettlement, AFirstKillShowsOnTheAchievementsBoards) {
+  const auto super_board = [&] {
+    EXPECT_TRUE(client(3).send_packet_hex("80 B4"));
+    for (const 字节集& p : replies_to(client(3))) {
+      if (net_test::command_code(p) == 0xA057) return net_test::hex(std::span(p).subspan(10));
+    }
+    return std::string();
+  };
+  const std::string bear = battle_test::gbk_text("黑熊妖皇");
+  EXPECT_NE(super_board().find(bear + " 00 00 00 00 00"), std::string::npos) << "no kill yet";
+  team({0, 1});
+  std::int32_t now = 0;
+  logic([&] { now = 取时间戳(); });
+  settle([&] { 战斗结算_整体(c(0), "黑熊妖皇", ids({0, 1})); });
+  EXPECT_NE(super_board().find(bear + " " + battle_test::be32(now) + " 02"), std::string::npos);
 }
 
 TEST_F(BossSettlement, LadderCountersAndBossesWithoutAFirstKill) {

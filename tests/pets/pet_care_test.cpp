@@ -5,17 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "battle/battle_fixture.h"
 #include "battle/battle_manager.h"
+#include "character/document_cache.h"
+#include "character/store.h"
+#include "core/cache_writer.h"
+#include "core/text.h"
 #include "core/time_helpers.h"
 #include "net/bytes_text.h"
 #include "net/send.h"
 #include "pet_fixture.h"
 #include "pets/care/resistance_points.h"
+#include "pets/computation.h"
 #include "pets/mounts/mounts.h"
 #include "pets/pet_removal.h"
 
@@ -347,6 +353,52 @@ TEST_F(PetCare, AConversionThatCannotHappenCostsNothing) {
     EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), c.money);
     EXPECT_EQ(cached(id(0), "宠物").dump(), 配置表::from_text(pets).dump());
   }
+}
+
+// A pet store the cache takes no further byte of: the mount cannot leave it, as its
+// symbiosis partner, alone again, grows by the values it is recomputed with. The price
+// comes back, no soul is made, and the client hears nothing.
+TEST_F(PetCare, AMountThatCannotLeaveCostsNothing) {
+  test_support::ProtocolClient& client = online(id(0));
+  character(id(0), R"("游戏币":1000000)");
+  cache(id(0), "背包", "{}");
+  const auto store = [](std::size_t padding) {
+    return R"({"41":{"ID":41,"原名":"赤焰驹","位置":1,"是否坐骑":1,"介数":3,"共生ID":"42","共生名":"乙"},)"
+           R"("42":{"ID":42,"原名":"青蛙","位置":2,"共生ID":"41","共生名":"甲","备注":")" +
+           std::string(padding, 'a') + R"("}})";
+  };
+  // What the removal leaves is a larger store, in the cache's own bytes.
+  const auto size = [](const std::string& text) { return core::utf8_to_gbk(text).size(); };
+  ASSERT_EQ(配置表::from_text(store(0)).dump(), store(0));
+  配置表 after = 配置表::from_text(store(0));
+  宠物记录 partner = after.object("42");
+  清除共生(partner);
+  计算宠物(partner, false);
+  after.set_object("42", partner);
+  character::remove_member(after, "41");
+  ASSERT_GT(size(after.dump()), size(store(0)));
+  // The character held in memory, as the game holds one it has entered: a store is
+  // measured against the cache's item limit before anything leaves for Memcached.
+  std::array<character::LoadedDocument, 8> loaded;
+  for (std::size_t k = 0; k < loaded.size(); ++k) {
+    loaded[k] = {文档缓存().get(key(id(0), std::string(character::kDocumentSuffixes[k]))).value_or("{}"), true};
+  }
+  ASSERT_TRUE(文档缓存().hold(id(0), loaded));
+  struct Release {
+    int who;
+    ~Release() {
+      文档缓存().release(who);
+      文档缓存().wait_written(std::chrono::seconds(10));
+    }
+  } release{id(0)};
+  const std::string pets_key = key(id(0), "宠物");
+  const std::string full = store(core::CacheWriter::kItemLimit - size(store(0)));
+  cache(id(0), "宠物", full);
+
+  EXPECT_TRUE(replies(client, "50 24 00 01").empty());
+  EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), 1000000);
+  EXPECT_EQ(bag_units(id(0), "3阶骑宠灵魄"), 0);
+  EXPECT_TRUE(文档缓存().get(pets_key) == full) << "the cached pets changed";
 }
 
 // A pet that leaves: gone from the document and the list, no key of the character names

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "core/executor.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
@@ -30,6 +31,7 @@ class PetWorkshop : public pets_test::WorkshopTest {
     ASSERT_TRUE(test_support::set_table("宠物配置", R"({"金翅鸢":{"maxHpGrow":1210,"maxSpGrow":1210}})"));
   }
   void TearDown() override {
+    if (sql_) logic([] { 战斗表() = 战斗类{}; });
     test_support::unload_table("技能配置");
     WorkshopTest::TearDown();
   }
@@ -198,13 +200,13 @@ TEST_F(PetWorkshop, MorphingNeedsMoreAbsorptionsOfTheOtherKinds) {
 }
 
 TEST_F(PetWorkshop, MorphingRefusalsKeepBothPets) {
-  character(id(0));
   const struct {
     const char* what;
     std::string absorbing;
     std::string absorbed;
     int position;
     std::string selector;
+    std::string duties = "";  // the character's, naming pet 8 or not
   } cases[] = {
       {"the growth morphed three times", R"("类型":2,"幻化法攻次数":3)", "百年黑熊", 2, "5"},
       {"another kind of pet", R"("类型":2)", "金翅鸢", 2, "1"},
@@ -212,14 +214,80 @@ TEST_F(PetWorkshop, MorphingRefusalsKeepBothPets) {
       {"a selector outside 1-5", R"("类型":2)", "百年黑熊", 2, "6"},
       {"the pet itself", R"("类型":2)", "百年黑熊", 1, "1"},
       {"an empty position", R"("类型":2)", "百年黑熊", 3, "1"},
+      // A pet with a duty is named by the character, and by a battle that brings it in.
+      {"the fighting pet", R"("类型":2)", "百年黑熊", 2, "1", R"("参战":8)"},
+      {"the assisting pet", R"("类型":2)", "百年黑熊", 2, "1", R"("掠阵":8)"},
+      {"the ridden pet", R"("类型":2)", "百年黑熊", 2, "1", R"("乘骑":8)"},
+      {"the fighting ghost pet", R"("类型":2)", "百年黑熊", 2, "1", R"("鬼宠参战":8)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const 角色文档 duties = character(id(0), c.duties);
     pets(pet(7, 1, "金翅鸢", c.absorbing) + "," + pet(8, 2, c.absorbed));
     const std::string before = cached(id(0), "宠物").dump();
     EXPECT_TRUE(sent(workshop("pet_morph", 1, "", text8(std::to_string(c.position)) + " " + text8(c.selector))).empty());
     EXPECT_EQ(cached(id(0), "宠物").dump(), before);
+    EXPECT_EQ(cached(id(0), "角色").dump(), duties.dump());
   }
+}
+
+// A character sparring (started as a player starts it, 10 12) with its bear fighting: the
+// battle fights with its own copy of the bear, so while it lasts no workshop command takes
+// a pet away, the fighting bear least of all. Once it is over, the idle bear can go.
+TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
+  logic([] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+  });
+  const 角色文档 fighting = character(id(0), R"("等级":60,"参战":20)");
+  character(id(1), R"("等级":60)");
+  test_support::ProtocolClient& other = online(id(1));
+  for (int n : {0, 1}) {
+    const net::ConnectionId c = connection_of(id(n));
+    logic([&] {
+      坐标记录 ignored;
+      客户表().置坐标(c, 坐标记录{20 + n, 30, 0, 1501}, ignored, false);
+    });
+  }
+  pets(pet(7, 1, "金翅鸢", R"("类型":2)") + "," + pet(20, 2, "百年黑熊", R"("等级":50)") + "," +
+       pet(21, 3, "百年黑熊") + "," + pet(9, 4, "赤焰驹", R"("是否坐骑":1,"介数":3)"));
+  cache(id(0), "背包", pets_test::bag_with(bag_item("聚灵石", 12)));
+  const net::ConnectionId self = connection_of(id(0));
+  ASSERT_TRUE(client_->send_packet_hex("10 12 " + be32(id(1)) + " 00 00 00"));
+  ASSERT_TRUE(test_support::eventually([&] {
+    std::int32_t index = 0;
+    logic([&] { index = 战斗表().取索引(self); });
+    return index != 0;
+  }));
+  replies_to(*client_);
+  replies_to(other);
+
+  const auto morph = [&](int position) { return workshop("pet_morph", 1, "", text8(std::to_string(position)) + " " + text8("1")); };
+  const struct {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"absorbing the fighting bear", morph(2)},
+      {"absorbing the bear without a duty", morph(3)},
+      {"merging the bear into the mount", workshop("mount_merge", 4, "0", text8("3"))},
+  };
+  const std::string pets_before = cached(id(0), "宠物").dump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(sent(c.request).empty());
+    EXPECT_EQ(cached(id(0), "宠物").dump(), pets_before);
+    EXPECT_EQ(cached(id(0), "角色").dump(), fighting.dump());
+    EXPECT_EQ(units(), 12);
+  }
+
+  logic([] {
+    战斗表() = 战斗类{};
+    战斗表().创建();
+  });
+  EXPECT_FALSE(sent(morph(3)).empty());
+  EXPECT_FALSE(has_pet(21));
+  EXPECT_TRUE(sent(morph(2)).empty()) << "the fighting bear still has its duty";
+  EXPECT_TRUE(has_pet(20));
 }
 
 TEST_F(PetWorkshop, LooksOfThePet) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/db_pool.h"
 #include "core/db_statements.h"
+#include "net/hex_bytes.h"
 #include "net/online_fixture.h"
 #include "net/packet_fields.h"
 #include "support/stalled_database.h"
@@ -54,6 +56,7 @@ class Achievements : public net_test::OnlineTest {
     OnlineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(sql_->exec(kReset));
+    changed();
     started_ = true;
   }
   void TearDown() override {
@@ -75,10 +78,15 @@ class Achievements : public net_test::OnlineTest {
     return c;
   }
   std::vector<字节集> received(test_support::ProtocolClient& c) { return replies_to(c); }
+  // The boards keep the rows they read until told the table changed, as the settlement
+  // tells them once its claim lands.
+  static void changed() { logic([] { 首杀榜已变(); }); }
   static bool claim(int boss, const std::string& members, const std::string& time) {
     const core::DbResult r = 游戏库连接池().run(core::GameSql::claim_first_kill, {members, time, boss});
+    changed();
     return r.ok && r.affected_rows == 1;
   }
+  static std::uint64_t reads() { return 游戏库连接池().runs(core::GameSql::select_first_kills); }
   std::vector<std::string> super_entries() const {
     std::vector<std::string> out;
     for (const Boss& b : kSuper) out.push_back(empty_entry(b.name));
@@ -136,6 +144,7 @@ TEST_F(Achievements, FirstKillsAsTheClaimWritesThem) {
   ASSERT_TRUE(claim(6600, "", "1700000200"));
   ASSERT_TRUE(sql_->exec("DELETE FROM `首杀` WHERE `id` = 6605"));
   ASSERT_TRUE(sql_->exec("INSERT INTO `首杀` (`id`, `BOSS名称`, `队伍成员`, `首杀时间`) VALUES (0, '无', '', '')"));
+  changed();
 
   ASSERT_TRUE(c.send_packet_hex("80 B4"));
   auto got = received(c);
@@ -161,8 +170,10 @@ TEST_F(Achievements, FirstKillsAsTheClaimWritesThem) {
 }
 
 // The database gone: the box and the frame still come, no board, one log line; another
-// player is answered meanwhile.
+// player is answered meanwhile. For a second after the failure the table is not asked
+// again, whatever the player repeats; then the boards come.
 TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
+  at(2026, 3, 1, 12, 0, 0);
   auto& c = enter(0);
   auto& other = enter(1);
   test_support::StalledGameDatabase database(settings_, false);
@@ -178,7 +189,34 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000");
   EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("首杀榜读取失败") == before + 1; }));
-  EXPECT_TRUE(database.restore());
+  ASSERT_TRUE(database.restore());
+
+  const std::uint64_t read = reads();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000 B0B8 0000 B0B8 0000");
+  EXPECT_EQ(reads(), read);
+  core::clock::advance(std::chrono::seconds(1));
+  ASSERT_TRUE(c.send_packet_hex("80 B4"));
+  EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000 A057 A406 5131");
+}
+
+// A thousand requests in one write: each gets its box, frame and boards, and the table is
+// read once.
+TEST_F(Achievements, ABurstOfRequestsReadsTheTableOnce) {
+  auto& c = enter(0);
+  const std::uint64_t before = reads();
+  const 字节集 one = 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 02 80 B4");
+  字节集 burst;
+  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(c.send_raw(burst));
+  const auto got = received(c);
+  ASSERT_EQ(got.size(), 5000u);
+  for (std::size_t i = 0; i < got.size(); i += 5) {
+    const std::vector<字节集> request(got.begin() + static_cast<long>(i), got.begin() + static_cast<long>(i + 5));
+    ASSERT_EQ(net_test::commands_of(request), "B0B8 0000 A057 A406 5131") << "request " << i / 5;
+  }
+  EXPECT_EQ(payload(got[4999]), board("51 31 06", lord_entries()));
+  EXPECT_EQ(reads() - before, 1u);
 }
 
 }  // namespace achievements_test

@@ -158,13 +158,15 @@ TEST_F(Escort, TakingAndDelivering) {
   EXPECT_EQ(received(*clients[1]), std::vector<std::string>{tip("提交任务地图ID,不对，请前往风月谷找月老提交任务")});
   EXPECT_TRUE(received(*clients[0]).empty());
 
-  // Player 1 lost its task (a member who joined after taking holds none).
+  // Player 1 lost its task (a member who joined after taking holds none): it escorted
+  // nothing, and is neither counted nor paid.
   tasks(id(1), "{}");
   for (int n : {0, 1}) move_to(n, {50, 15, 0, kValley});
   deliver(1);
   EXPECT_EQ(value(0, "押镖任务"), 3);
-  EXPECT_EQ(value(1, "押镖任务"), 1);
-  for (int n : {0, 1}) EXPECT_EQ(value(n, "镖行万里活跃度"), 1);
+  EXPECT_EQ(value(1, "押镖任务"), 0);
+  EXPECT_EQ(value(0, "镖行万里活跃度"), 1);
+  EXPECT_EQ(value(1, "镖行万里活跃度"), 0);
   EXPECT_EQ(value(0, "积分"), 200);
   EXPECT_EQ(value(1, "积分"), 400);
   EXPECT_EQ(value(0, "押镖时装"), 0);
@@ -189,6 +191,48 @@ TEST_F(Escort, OnlyMembersWithoutTheEscortPayTheDeposit) {
     for (int n : {0, 1}) EXPECT_TRUE(stored_tasks(id(n)).has(kEscort));
     EXPECT_EQ(value(0, "积分"), 50);
     EXPECT_EQ(value(1, "积分"), 400);
+  }
+}
+
+// The delivery as the escort's own link sends it (the task window's 护送镖银 at 月老): only
+// the members who hold the escort count it, each within the week's limit the taking
+// applies (3 escorts are the limit, not the last one allowed).
+TEST_F(Escort, TheDeliveryCountsTheHoldersWithinTheWeeksLimit) {
+  const struct {
+    const char* what;
+    const char* members;
+    bool holds;
+    int escorts, activity, points;  // afterwards
+    bool told_full;
+  } cases[] = {
+      {"the leader, two escorts this week", R"("积分":0,"押镖任务":2)", true, 3, 1, 200, false},
+      {"a member who joined after the taking", R"("积分":0,"押镖任务":0)", false, 0, 0, 0, false},
+      {"a member with three escorts this week", R"("积分":0,"押镖任务":3)", true, 3, 0, 0, true},
+  };
+  std::vector<std::string> members;
+  for (const auto& c : cases) members.push_back(c.members);
+  std::vector<ProtocolClient*> clients = players(members);
+  team(3);
+  // The record the taking stores: its window's link is the option at 月老.
+  const std::string escort =
+      R"({"押送镖银":{"名字":"押送镖银","介绍":"将护镖银送至#Y月老","窗口":"护送至#P月老|风月谷(50,15)|M=护送镖银|$0#P",)"
+      R"("奖励":"#I金元宝|金元宝#I","对话":16364,"按钮":"护送镖银"}})";
+  for (int n = 0; n < 3; ++n) {
+    if (cases[n].holds) tasks(id(n), escort);
+    move_to(n, {50, 15, 0, kValley});
+    received(*clients[static_cast<std::size_t>(n)]);
+  }
+  ASSERT_TRUE(clients[0]->send_packet_hex("30 38 00 00 00 00 " + quest_test::text8("护送镖银")));
+  for (int n = 0; n < 3; ++n) {
+    const auto& c = cases[n];
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> got = received(*clients[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(value(n, "押镖任务"), c.escorts);
+    EXPECT_EQ(value(n, "镖行万里活跃度"), c.activity);
+    EXPECT_EQ(value(n, "积分"), c.points);
+    EXPECT_FALSE(stored_tasks(id(n)).has(kEscort));
+    EXPECT_EQ(std::ranges::find(got, tip("您本周已经完成#R3次#n押镖任务，无法再次完成提交押镖任务")) != got.end(),
+              c.told_full);
   }
 }
 

@@ -89,9 +89,6 @@ TEST_F(GangServices, DonationPaysIntoTheFundsAndTellsTheGang) {
   const Case cases[] = {
       {"kind 1 with exactly enough", 1, 1000000, 500, 0, 1000500, "1000000"},
       {"kind 2", 2, 12000000, 500, 2000000, 10000500, "10000000"},
-      // The funds stop at the cap and the donor pays the whole amount.
-      {"kind 1 near the cap", 1, 1000000, 1999999500, 0, 2000000000, "1000000"},
-      {"kind 2 near the cap", 2, 10000000, 1995000000, 0, 2000000000, "10000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +108,44 @@ TEST_F(GangServices, DonationPaysIntoTheFundsAndTellsTheGang) {
     ASSERT_EQ(commands_of(member), "3FFF");
     EXPECT_EQ(chat_line(member[0]), line);
     EXPECT_TRUE(pending(2).empty());
+  }
+}
+
+// The funds stop at their cap: what fits is the donation, told and announced as such, and
+// the rest of the coins goes back; funds at the cap take no donation at all.
+TEST_F(GangServices, DonationAtTheCapGivesBackWhatDoesNotFit) {
+  struct Case {
+    const char* what;
+    int kind;
+    std::int32_t coins_before, funds_before;
+    std::vector<std::string> replies;
+    std::int32_t coins_after;
+    const char* amount;  // announced to the gang; nullptr: nothing is
+  };
+  const Case cases[] = {
+      {"kind 1, 500 below the cap", 1, 1000000, 1999999500,
+       {"FFF7 001B03=0", "FFF7 001B03=999500", "1FE5 成功为帮派捐献#Y500#n资金", "3FFF"}, 999500, "500"},
+      {"kind 2, 5000000 below the cap", 2, 12000000, 1995000000,
+       {"FFF7 001B03=2000000", "FFF7 001B03=7000000", "1FE5 成功为帮派捐献#Y5000000#n资金", "3FFF"}, 7000000,
+       "5000000"},
+      {"funds at the cap", 1, 1000000, 2000000000, {"1FE5 帮派资金已满，无法继续捐献"}, 1000000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), member(R"("帮派职位":"帮众","等级":45,"头像":6,"游戏币":)" + std::to_string(c.coins_before)));
+    ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `帮派资金` = " + std::to_string(c.funds_before)));
+    const std::vector<字节集> got = donate(0, c.kind);
+    EXPECT_EQ(described(got), c.replies);
+    EXPECT_EQ(coins(0), c.coins_after);
+    EXPECT_EQ(gang_column(gang_, "帮派资金"), "2000000000");
+    const std::vector<字节集> mate = pending(1);
+    if (c.amount == nullptr) {
+      EXPECT_TRUE(mate.empty());
+      continue;
+    }
+    ASSERT_EQ(commands_of(mate), "3FFF");
+    EXPECT_EQ(chat_line(mate[0]),
+              "5 " + std::to_string(id(0)) + " 检" + std::to_string(id(0)) + " 我为帮派捐献了#Y" + c.amount + "#n资金！！");
   }
 }
 

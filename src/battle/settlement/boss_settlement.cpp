@@ -18,6 +18,7 @@
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "net/tips.h"
+#include "quests/activities/achievements.h"
 #include "social/chat/chat_packet.h"
 
 namespace {
@@ -130,6 +131,8 @@ void 战斗结算_整体(net::ConnectionId 连接, std::string_view 名字, std:
   net::读库后回复(
       连接, [到手, 号 = boss->首杀号, 队伍成员, 时间 = 取时间戳()] { *到手 = 领取首杀(号, 队伍成员, 时间); },
       [到手, 名 = std::string(名字), 成员ID = std::move(成员ID), 名单] {
-        if (*到手) 首杀到手(名, 成员ID, 名单);
+        if (!*到手) return;
+        首杀到手(名, 成员ID, 名单);
+        首杀榜已变();
       });
 }

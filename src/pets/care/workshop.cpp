@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "character/formula.h"
@@ -134,6 +135,11 @@ bool 有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
   return false;
 }
 
+// A battle fights with copies of the pets it brought in: a pet destroyed meanwhile fought
+// on, and its owner's duties named a pet that was gone. So no sub-command that removes a
+// pet runs while its owner fights, as the fighting set-up does not.
+bool 战斗中(const 打造请求& 请求) { return 战斗表().取索引(请求.连接) != 0; }
+
 void 保存并发送(打造请求& 请求, 发送缓冲& 缓冲) {
   请求.仓库.置宠物(请求.宠物);
   if (!请求.仓库.保存()) return;
@@ -236,10 +242,11 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_宠物幻化");
   const std::string 位置文本 = 读取.读文本();
   const std::int32_t 选项 = core::text_to_int32(读取.读文本());
-  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size())) return;
+  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size()) || 战斗中(请求)) return;
   const 宠物记录 被吸收 = 文本位置取宠物(请求.仓库, 位置文本);
   const std::string 被吸收名 = 被吸收.text("原名");
-  if (被吸收名.empty() || 被吸收.integer("ID") == 请求.宠物ID()) return;
+  const std::int32_t 被吸收ID = 被吸收.integer("ID");
+  if (被吸收名.empty() || 被吸收ID == 请求.宠物ID() || 有职责(*看角色(请求.角色ID), 被吸收ID)) return;
   bool 可吸收 = false;
   for (std::string_view 名 : k可吸收) 可吸收 = 可吸收 || 名 == 被吸收名;
   const 幻化规则 规则 = 取幻化规则(请求.宠物.integer("类型"));
@@ -268,7 +275,7 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   // save that removal makes keeps both; read back, as a symbiosis the absorbed pet ends
   // may have changed it.
   请求.仓库.置宠物(宠物);
-  if (!宠物离开(请求.连接, 请求.角色ID, 请求.仓库, 被吸收.integer("ID"), 缓冲)) return;
+  if (!宠物离开(请求.连接, 请求.角色ID, 请求.仓库, 被吸收ID, 缓冲)) return;
   宠物 = 请求.仓库.取宠物(宠物.integer("ID"));
   计算宠物(宠物, true);
   缓冲.追加(十六进制到字节集(k幻化完成));
@@ -408,6 +415,7 @@ void 坐骑融合(打造请求& 请求, 封包读取类& 读取) {
     return;
   }
   const bool 用宠物 = core::text_to_int32(请求.参数) == 0;
+  if (用宠物 && 战斗中(请求)) return;
   const std::string 宠物文本 = 用宠物 ? 读取.读文本() : std::string();
   背包类 背包;
   if (!背包.打开背包(请求.角色ID)) return;

@@ -185,7 +185,13 @@ void 宠物_转化灵魂(net::ConnectionId 连接, 封包读取类& 读取) {
   if (!置角色(文档)) return;
   发送缓冲 缓冲;
   更新角色面板包_整数型(缓冲, 角色ID, "001B03", 新余额);
-  宠物离开(连接, 角色ID, 仓库, 宠物ID, 缓冲);
+  // A mount the cache would not let go of stays a mount: its price comes back and no soul
+  // is made of it.
+  if (!宠物离开(连接, 角色ID, 仓库, 宠物ID, 缓冲)) {
+    文档.set_int("游戏币", 余额);
+    置角色(文档);
+    return;
+  }
   服务_Send_快速(连接, 缓冲);
   获得道具(连接, 灵魄, 1);
 }

@@ -1,10 +1,16 @@
 #include "quests/activities/achievements.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/clock.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/db_statements.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -85,6 +91,63 @@ std::vector<首杀记录> 读首杀(const core::DbResult& 结果) {
   return 行;
 }
 
+// The rows of 首杀 the boards are built from, kept on the logic executor: the table
+// changes only when a first kill lands, so the panel asks the database nothing once they
+// are read. Every read runs on the worker pool.
+struct 首杀榜状态 {
+  // Null until a read lands, and again once a kill has landed since.
+  std::shared_ptr<const std::vector<首杀记录>> 行;
+  // Raised by each landed kill: a read started before it brings rows that may lack it.
+  std::uint64_t 版本 = 0;
+  bool 读取中 = false;
+  // After a failed read, the time the next may start.
+  core::clock::time_point 可再读{};
+  // Requests that came while no rows were there, each session held until the read lands.
+  std::vector<net::ConnectionId> 等待;
+};
+constexpr auto k读取失败后 = std::chrono::seconds(1);
+
+首杀榜状态& 首杀榜() {
+  static 首杀榜状态 状态;
+  return 状态;
+}
+
+void 发送首杀榜(net::ConnectionId 连接, const std::vector<首杀记录>& 行) {
+  // Each board its own send, in this order.
+  for (void (*显示)(const std::vector<首杀记录>&, 发送缓冲&) : {超级BOSS首杀显示, 七杀试炼首杀显示, 九天真君首杀显示}) {
+    发送缓冲 批;
+    显示(行, 批);
+    服务_Send_快速(连接, 批);
+  }
+}
+
+void 首杀榜读完(const core::DbResult& 结果, std::uint64_t 版本) {
+  首杀榜状态& 榜 = 首杀榜();
+  榜.读取中 = false;
+  std::shared_ptr<const std::vector<首杀记录>> 行;
+  if (结果.ok) {
+    行 = std::make_shared<const std::vector<首杀记录>>(读首杀(结果));
+    if (版本 == 榜.版本) 榜.行 = 行;
+  } else {
+    core::log_line("系统日志", "首杀榜读取失败：" + 结果.error);
+    榜.可再读 = core::clock::now() + k读取失败后;
+  }
+  // Those who waited get the rows read, even when a kill landed meanwhile: only the next
+  // request reads again.
+  for (net::ConnectionId 连接 : std::exchange(榜.等待, {})) {
+    if (行) 发送首杀榜(连接, *行);
+    net::放开会话(连接);
+  }
+}
+
+void 读取首杀榜() {
+  首杀榜状态& 榜 = 首杀榜();
+  榜.读取中 = true;
+  auto 结果 = std::make_shared<core::DbResult>();
+  core::post_worker_then_logic([结果] { *结果 = 游戏库连接池().run(core::GameSql::select_first_kills); },
+                               [结果, 版本 = 榜.版本] { 首杀榜读完(*结果, 版本); });
+}
+
 }  // namespace
 
 void 超级BOSS首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 缓冲) {
@@ -111,24 +174,28 @@ void 九天真君首杀显示(const std::vector<首杀记录>& 行, 发送缓冲
   写入.追加封包到(缓冲);
 }
 
+void 载入首杀榜() {
+  if (!首杀榜().读取中) 读取首杀榜();
+}
+
+void 首杀榜已变() {
+  首杀榜状态& 榜 = 首杀榜();
+  榜.行.reset();
+  ++榜.版本;
+}
+
 void 成就(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("成就");
   确定提问(连接, k提示, k键, k秒数, 确定记录{0, 0, static_cast<std::int32_t>(连接), std::string(k键)});
   服务_Send(连接, 面板帧());
-  auto 结果 = std::make_shared<core::DbResult>();
-  net::读库后回复(
-      连接, [结果] { *结果 = 游戏库连接池().run(core::GameSql::select_first_kills); },
-      [连接, 结果] {
-        if (!结果->ok) {
-          core::log_line("系统日志", "首杀榜读取失败：" + 结果->error);
-          return;
-        }
-        const std::vector<首杀记录> 行 = 读首杀(*结果);
-        // Each board its own send, in this order.
-        for (void (*显示)(const std::vector<首杀记录>&, 发送缓冲&) : {超级BOSS首杀显示, 七杀试炼首杀显示, 九天真君首杀显示}) {
-          发送缓冲 批;
-          显示(行, 批);
-          服务_Send_快速(连接, 批);
-        }
-      });
+  首杀榜状态& 榜 = 首杀榜();
+  if (榜.行) return 发送首杀榜(连接, *榜.行);
+  // After a failed read the boards stay away for a while: a client repeating the request
+  // cannot make every one of them a query of a database in trouble.
+  if (!榜.读取中 && core::clock::now() < 榜.可再读) return;
+  // The session's later packets wait behind the boards, as they would behind a read of
+  // its own.
+  net::保持会话(连接);
+  榜.等待.push_back(连接);
+  if (!榜.读取中) 读取首杀榜();
 }

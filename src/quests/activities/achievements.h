@@ -1,7 +1,7 @@
 // The achievements panel (80 B4): a warning box, the panel's fixed frame, then three
-// first-kill boards read from table 首杀: the super bosses (A0 57), the seven-kill trial
+// first-kill boards built from table 首杀: the super bosses (A0 57), the seven-kill trial
 // (A4 06) and the nine 天君 (51 31). The battle settlement writes a first kill; the
-// boards only read it.
+// boards only read it, once, and keep the rows until it tells them a kill has landed.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,13 @@ void 超级BOSS首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 
 void 七杀试炼首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 缓冲);
 void 九天真君首杀显示(const std::vector<首杀记录>& 行, 发送缓冲& 缓冲);
 
-// 80 B4 (no fields): the box and the frame at once, the boards once the rows are read.
+// The rows read on the worker pool, for the first requests to find them there (start-up).
+// Logic executor.
+void 载入首杀榜();
+// A first kill has landed in 首杀 (or the table changed otherwise): the rows kept are
+// dropped, and the next request reads them again. Logic executor.
+void 首杀榜已变();
+
+// 80 B4 (no fields): the box and the frame at once, the boards from the rows kept, or once
+// they are read.
 void 成就(net::ConnectionId 连接, 封包读取类& 读取);

@@ -1,8 +1,11 @@
 #include "social/gangs/gang_services.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "character/document.h"
@@ -28,16 +31,27 @@ constexpr std::int32_t k捐献数额[] = {1000000, 10000000};
 constexpr std::string_view k无帮派 = "#Y你还没有加入帮派！";
 constexpr std::string_view k数据正常 = "阁下帮派数据正常，无需清理";
 
-// Step 3, on the logic executor again: the funds were credited, or the coins go back.
-void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额, bool 已入账) {
-  const std::string 数 = std::to_string(数额);
-  if (!已入账) {
-    记录日志("帮派_捐献资金: 帮派 " + std::to_string(SQLID) + " 未收到角色 " + std::to_string(角色ID) + " 的 " + 数 +
-             " 游戏币, 已退还");
+// The gang funds' cap holds back what a donation would push past it: that part is the
+// donor's still.
+constexpr std::string_view k资金已满 = "帮派资金已满，无法继续捐献";
+
+// Step 3, on the logic executor again: what the funds took (入账, nullopt when the write
+// failed) is the donation; the rest of the coins goes back.
+void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额,
+          std::optional<std::int32_t> 入账) {
+  if (!入账) {
+    记录日志("帮派_捐献资金: 帮派 " + std::to_string(SQLID) + " 未收到角色 " + std::to_string(角色ID) + " 的 " +
+             std::to_string(数额) + " 游戏币, 已退还");
     获得游戏币(连接, 数额);
     文本提示(连接, "#R数据库繁忙!");
     return;
   }
+  if (*入账 < 数额) 获得游戏币(连接, 数额 - *入账);
+  if (*入账 == 0) {
+    文本提示(连接, k资金已满);
+    return;
+  }
+  const std::string 数 = std::to_string(*入账);
   文本提示(连接, "成功为帮派捐献#Y" + 数 + "#n资金");
   const 角色文档 文档 = 取角色(角色ID);
   发送缓冲 缓冲;
@@ -46,7 +60,8 @@ void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 
   群发_帮派(缓冲, SQLID);
 }
 
-// Step 2: the gang is there, so the donor pays, then a worker credits the funds.
+// Step 2: the gang is there, so the donor pays, then a worker credits the funds with what
+// fits under their cap.
 void 捐献付款(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额) {
   if (客户表().取ID(连接) != 角色ID) return;
   角色文档 文档 = 取角色(角色ID);
@@ -61,16 +76,18 @@ void 捐献付款(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 
   更新角色面板包_整数型(缓冲, 角色ID, "001B03", 游戏币 - 数额);
   服务_Send_快速(连接, 缓冲);
 
-  auto 已入账 = std::make_shared<bool>(false);
+  auto 入账 = std::make_shared<std::optional<std::int32_t>>();
   net::读库后回复(
       连接,
-      [SQLID, 数额, 已入账] {
+      [SQLID, 数额, 入账] {
         const std::lock_guard<std::mutex> 锁(帮派写锁());
         帮派类型 帮派;
         if (!ID取帮派(SQLID, 帮派)) return;
-        *已入账 = ID更新帮派sql(SQLID, 帮派列::帮派资金, 封顶相加(帮派.帮派资金, 数额));
+        const std::int32_t 可入 = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{k余额上限} - 帮派.帮派资金, 0, 数额));
+        if (可入 == 0 || ID更新帮派sql(SQLID, 帮派列::帮派资金, 帮派.帮派资金 + 可入)) *入账 = 可入;
       },
-      [连接, 角色ID, SQLID, 数额, 已入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *已入账); });
+      [连接, 角色ID, SQLID, 数额, 入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *入账); });
 }
 
 void 清理帮派ID(net::ConnectionId 连接, std::int32_t 角色ID) {
@@ -106,15 +123,14 @@ void 帮派_捐献资金(net::ConnectionId 连接, std::int32_t 种类) {
     文本提示(连接, k无帮派);
     return;
   }
+  auto 帮派 = std::make_shared<帮派类型>();
   auto 帮派在 = std::make_shared<bool>(false);
   net::读库后回复(
-      连接,
-      [SQLID, 帮派在] {
-        帮派类型 帮派;
-        *帮派在 = ID取帮派(SQLID, 帮派);
-      },
-      [连接, 角色ID, SQLID, 数额, 帮派在] {
+      连接, [SQLID, 帮派, 帮派在] { *帮派在 = ID取帮派(SQLID, *帮派); },
+      [连接, 角色ID, SQLID, 数额, 帮派, 帮派在] {
         if (!*帮派在) return 文本提示(连接, k无帮派);
+        // Funds at their cap take nothing: the donor is not charged at all.
+        if (帮派->帮派资金 >= k余额上限) return 文本提示(连接, k资金已满);
         捐献付款(连接, 角色ID, SQLID, 数额);
       });
 }
