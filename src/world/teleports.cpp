@@ -3,10 +3,12 @@
 #include <array>
 #include <string>
 
+#include "arena/entry.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "quests/activities/heaven_tower.h"
 #include "session/client_table.h"
+#include "social/teams/team_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 #include "world/walking.h"
@@ -85,6 +87,9 @@ void 地图_NPC传送(net::ConnectionId 连接, std::string_view 文本) {
 void 地图_世界飞图源(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("地图_世界飞图源");
   const std::int32_t 地图 = 读取.读整数();
+  // The tournament field takes only who signed up for it: a flight would put anyone
+  // there, in a bracket the sign-up refused them.
+  if (地图 == k试道场地图 && !试道已报名(客户表().取ID(连接))) return;
   if (地图 == k灵霄宝殿) {
     地图_NPC传送(连接, k灵霄宝殿传送);
     return;
