@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 
 #include "arena/schedule.h"
 #include "arena/stage_packet.h"
@@ -65,6 +66,11 @@ void 送出阶段包(net::ConnectionId 连接, const 角色文档& 文档) {
   试道_阶段封包(连接, 文档.integer("元魔值"), 文档.integer("对决值"), 文档.integer("世道总积分"));
 }
 
+std::unordered_set<std::int32_t>& 报名角色() {
+  static std::unordered_set<std::int32_t> 角色;
+  return 角色;
+}
+
 }  // namespace
 
 void 世道投票信息(net::ConnectionId 连接) {
@@ -107,7 +113,10 @@ void 世道_进入地图(net::ConnectionId 队长) {
   const std::string 场地 = 赛区场地(队长赛区);
   for (const 队员记录& 员 : 名单.队员) {
     if (员.连接 == 0) continue;
-    if (!场地.empty()) 地图_NPC传送世道(员.连接, 场地);
+    if (!场地.empty()) {
+      报名角色().insert(员.角色ID);
+      地图_NPC传送世道(员.连接, 场地);
+    }
     角色文档 文档 = 取角色(员.角色ID);
     文档.set_int("元魔值", 0);
     文档.set_int("对决值", 0);
@@ -116,6 +125,10 @@ void 世道_进入地图(net::ConnectionId 队长) {
     试道_阶段封包(员.连接, 0, 0, 0);
   }
 }
+
+bool 试道已报名(std::int32_t 角色ID) { return 报名角色().contains(角色ID); }
+void 取消试道报名(std::int32_t 角色ID) { 报名角色().erase(角色ID); }
+void 清空试道报名() { 报名角色().clear(); }
 
 bool 取NPC传送世道(std::string_view 文本, 坐标记录& 坐标) {
   const std::size_t 开 = 文本.find('(');
@@ -177,6 +190,8 @@ void 试道元魔奖励(net::ConnectionId 队长, std::int32_t 胜, std::span<co
   }
   if (!出局) return;
   for (const 队员记录& 员 : 名单.队员) {
-    if (员.连接 != 0) 地图_NPC传送(员.连接, "(天墉城)");
+    if (员.连接 == 0) continue;
+    取消试道报名(员.角色ID);
+    地图_NPC传送(员.连接, "(天墉城)");
   }
 }

@@ -139,11 +139,12 @@ void 记录王者(std::shared_ptr<王者记录> 记, 结算队列::完成函数 
 
 }  // namespace
 
-void 获得王者(const 队伍记录& 队伍) {
+void 获得王者(const 队伍记录& 队伍, std::int32_t 赛区等级) {
   TRACE_ROUTINE("获得王者");
   auto 记 = std::make_shared<王者记录>();
   std::string 名字文本;
-  记->赛区 = 授予名次(队伍, k王者, 名字文本, 记->队伍文本);
+  授予名次(队伍, k王者, 名字文本, 记->队伍文本);
+  记->赛区 = 赛区等级;
   const std::chrono::year_month_day 日期{
       std::chrono::floor<std::chrono::days>(core::local_datetime_of(core::clock::now()))};
   记->日期 = std::to_string(static_cast<unsigned>(日期.day()));

@@ -14,7 +14,9 @@
 #include "net/send_buffer.h"
 #include "social/teams/team_table.h"
 
-void 获得王者(const 队伍记录& 队伍);
+// The champion of the bracket: its level names the row and ends the shout, whoever of the
+// team leads it now.
+void 获得王者(const 队伍记录& 队伍, std::int32_t 赛区等级);
 void 获得强者(const 队伍记录& 队伍);
 void 获得勇者(const 队伍记录& 队伍);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
 #include "arena/stage_packet.h"
 #include "arena/title_purge.h"
 #include "arena/tournament.h"
@@ -147,6 +148,7 @@ void 试道报名() {
   置时钟(k世道刷新, 1000);
   试道阶段().阶段 = k报名阶段;
   试道日程().报名标志 = 1;
+  清空试道报名();
   试道阶段().阶段开始时间 = 取时间戳() + k报名提前秒;
   server::定时喊话(k赛程公告频道, k报名公告);
   加入阶段计时(k元魔战斗计时, 配置框毫秒(k报名框), 元魔战斗);
@@ -205,6 +207,7 @@ void _试道时钟_周期事件() {
   试道阶段().阶段 = k报名阶段;
   试道日程().报名标志 = 0;
   结束试道();
+  清空试道报名();
   for (const 倒计时框& 框 : k倒计时框) m.set_edit(框.名, 框.默认);
   m.set_enabled(k试道按钮, true);
   m.set_enabled(console::配置窗口控件(k开启试道按钮), true);
@@ -242,4 +245,5 @@ void GM调试试道(net::ConnectionId 连接) {
 void 试道初始化() {
   试道阶段() = 试道阶段值{};
   试道日程() = 试道日程值{};
+  清空试道报名();
 }

@@ -50,6 +50,7 @@ void 试道类::试道结算(std::int32_t 战斗索引, std::int32_t 阵营号, 
   // A team that has left the tables meanwhile (cleared out, crowned, the tournament over)
   // is settled in its documents only.
   const bool 在表 = 本队仍在(键);
+  if (在表) 参战角色_[键].insert(参战ID.begin(), 参战ID.end());
 
   队伍记录 名单 = 参战名单(键, 参战ID);
   // The team's leader now: the one who led into the fight may have fled or left.

@@ -15,6 +15,10 @@
 // holds it. A number whose team has gone is taken out of the tables, and nobody of the
 // team that holds it now is touched.
 //
+// A team is crowned, and its places paid, only to those who play for it in its bracket:
+// its members when it was registered and every character who fought for it since. One who
+// joins it later and fights no fight of it takes nothing.
+//
 // Plain data of the logic executor; the pairing walks a copy of a bracket's keys, so the
 // clear-outs and re-pairings it sets off may change the tables under it.
 #pragma once
@@ -24,6 +28,7 @@
 #include <map>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "arena/ordered_table.h"
@@ -80,8 +85,8 @@ class 试道类 {
   // (参战ID, character ids), present or stepped away, takes the leader's 对决值 with the
   // outcome's text and the stage packet.
   void 试道结算(std::int32_t 战斗索引, std::int32_t 阵营号, std::int32_t 胜, std::span<const std::int32_t> 参战ID);
-  // Ends a bracket: the single team registered in it that is left waiting is crowned and
-  // cleared out; the tables are emptied.
+  // Ends a bracket: the single team registered in it that is left waiting is crowned (its
+  // members who play for it) and cleared out; the tables are emptied.
   void 结束试道_类(std::int32_t 赛区等级);
   // The end of the tournament for a bracket: the first team of the highest score above 0
   // is crowned, every other one is cleared out.
@@ -98,7 +103,9 @@ class 试道类 {
 
  private:
   赛区表* 赛区(std::int32_t 等级);
-  void 登记(std::int32_t 队伍索引, std::int32_t 赛区等级);
+  void 登记(std::int32_t 队伍索引, const 队伍记录& 队伍);
+  // The members of the team now who play for it (参战角色_), in team order.
+  队伍记录 参赛成员(std::int32_t 队伍索引) const;
   // Out of every bracket's tables, and forgotten.
   void 出表(std::int32_t 队伍索引);
   // Waiting again in the bracket of its leader's level now (none: nothing).
@@ -108,6 +115,9 @@ class 试道类 {
 
   std::array<赛区表, k试道赛区.size()> 赛区_;
   std::unordered_map<std::int32_t, std::uint64_t> 登记序号_;
+  // By team number, beside its serial: the character ids of its members at registration
+  // and of all who fought for it since.
+  std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> 参战角色_;
   // By battle index and side.
   std::map<std::pair<std::int32_t, std::int32_t>, 对决方> 对决方_;
 };

@@ -67,9 +67,10 @@ void 战斗类::离开(std::int32_t 索引) {
     观战结束(索引);
     // Its world monster, still standing, is free for the next team at once: nobody will
     // report this battle's end. One that fell waits for the settlement, and for the
-    // vanish pass when nobody settles.
+    // vanish pass when nobody settles. A player who leaves while others still fight
+    // frees nothing: the lock is the battle's, not its players'.
     战斗记录& 记录 = 记录_[索引 - 1];
-    if (记录.锁定怪物 != 0 && 有人站立(记录.阵营2)) 怪物注册表().更新状态(std::exchange(记录.锁定怪物, 0), 0);
+    if (有人站立(记录.阵营2)) 放开锁定怪物(索引);
     // Nobody reads the fighters of a battle without a player (a report takes its copy
     // before it leaves): they go now, not when the index comes round again 10000
     // battles later, so the table holds only the battles in play.
@@ -111,6 +112,9 @@ bool 战斗类::加入战斗(const 阵容列表& 阵营1, const 阵容列表& �
   记录.阵营2 = 阵营2;
   记录.类型 = std::string(类型);
   记录.战斗值 = 战斗值;
+  // A record reused after a battle whose monster fell still names that monster: the new
+  // battle holds no lock until its starter gives it one.
+  记录.锁定怪物 = 0;
   // The watchers of the record's previous battle do not watch this one.
   观战结束(索引);
   待回放_[索引 - 1] = 0;
@@ -249,7 +253,19 @@ bool 战斗类::首次结束(std::int32_t 索引) {
 }
 
 void 战斗类::置锁定怪物(std::int32_t 索引, std::int32_t 怪物ID) {
-  if (有效(索引)) 记录_[索引 - 1].锁定怪物 = 怪物ID;
+  if (!有效(索引)) return;
+  记录_[索引 - 1].锁定怪物 = 怪物ID;
+  if (怪物ID != 0) 怪物注册表().置持有战斗(怪物ID, 索引);
+}
+
+void 战斗类::放开锁定怪物(std::int32_t 索引) {
+  if (!有效(索引)) return;
+  const std::int32_t 怪物 = std::exchange(记录_[索引 - 1].锁定怪物, 0);
+  if (怪物 != 0 && 怪物注册表().取持有战斗(怪物) == 索引) 怪物注册表().更新状态(怪物, 0);
+}
+
+bool 战斗类::持有锁定(std::int32_t 索引, std::int32_t 怪物ID) const {
+  return 有效(索引) && 怪物ID != 0 && 记录_[索引 - 1].锁定怪物 == 怪物ID && 怪物注册表().取持有战斗(怪物ID) == 索引;
 }
 
 std::set<std::int32_t> 战斗类::战斗中锁定怪物() const {

@@ -36,7 +36,8 @@ struct 战斗记录 {
   // monster fought; 0 when none.
   std::int32_t 战斗值 = 0;
   // The world monster whose fight lock this battle took at its start; 0 when it took none
-  // or has given it back. Only such a battle is paid for its monster.
+  // or has given it back. Only such a battle, and only while the registry names it as the
+  // holder, is paid for its monster.
   std::int32_t 锁定怪物 = 0;
 
   // Side 1 or 2; any other number names side 2's list, as callers check the side first.
@@ -95,8 +96,17 @@ class 战斗类 {
   // True the first time it is asked since the battle was registered: what ends a decided
   // battle for all (its watchers, its world monster) runs once, for whoever reports first.
   bool 首次结束(std::int32_t 索引);
-  // The world monster whose fight lock the battle holds (战斗记录.锁定怪物); 0 gives it up.
+  // The world monster whose fight lock the battle took (战斗记录.锁定怪物), named to the
+  // registry as its holder.
   void 置锁定怪物(std::int32_t 索引, std::int32_t 怪物ID);
+  // The battle gives its monster's lock back: the monster is free for the next team,
+  // unless the registry names another battle as its holder. The one way a lock is let go
+  // while a battle still maps a player: the end of the battle for all (the settlement),
+  // or its last player gone (离开).
+  void 放开锁定怪物(std::int32_t 索引);
+  // Whether the battle holds the lock of that monster: it took it, and the registry still
+  // names it as the holder. What a locked kind's settlement asks before it pays.
+  bool 持有锁定(std::int32_t 索引, std::int32_t 怪物ID) const;
   // The world monsters locked by battles that still map a connection.
   std::set<std::int32_t> 战斗中锁定怪物() const;
 

@@ -7,7 +7,6 @@
 #include "battle/battle_manager.h"
 #include "battle/round_timer.h"
 #include "battle/settlement/battle_return.h"
-#include "battle/settlement/monster_release.h"
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
@@ -41,16 +40,9 @@ void 离开游戏(net::ConnectionId 连接, bool 完整) {
   if (完整) 记入在线时长(角色ID);
 
   if (状态.在战斗 != 0) {
-    // The battle of a team that fights on without the leaver stays; a player alone, or
-    // the last one present, ends it.
-    std::size_t 在场人数 = 1;
-    if (状态.在队伍 != 0) {
-      std::int32_t 队伍索引 = 0;
-      队伍记录 在场;
-      队伍表().取队伍(连接, 队伍索引, 在场, false);
-      在场人数 = 在场.队员.size();
-    }
-    if (在场人数 <= 1) 释放战斗怪物(连接);
+    // The leaver flees, and the battle fights on with whoever is left in it. The world
+    // monster it fights stays locked while any player is: the battle gives the lock back
+    // when its last player leaves it (清理战斗 below, or a later one's).
     // The leaver's round still gets its actions: its automatic ones now, before the
     // battle lets go of it.
     个人自动出手(连接);

@@ -3,10 +3,12 @@
 #include <array>
 #include <string>
 
+#include "arena/entry.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "quests/activities/heaven_tower.h"
 #include "session/client_table.h"
+#include "social/teams/team_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 #include "world/walking.h"
@@ -41,6 +43,10 @@ constexpr std::array<NPC传送点, 27> kNPC传送表{{
     {"鬼门关", 32, 36},     {"方丈岛", 68, 59},           {"天墉城", 95, 64},
     {"功能大厅", 59, 38},   {"灵霄宝殿", 10, 47},         {"地府引魂", 20, 20},
 }};
+
+// A fighter stays in its fight: the battle runs on the map it stands on, and a move that
+// a client asks for (a flight, an exit) is dropped whole, as the dream's ways in and out.
+bool 在战斗(net::ConnectionId 连接) { return 客户表().取状态(连接).在战斗 != 0; }
 
 // The player goes from the old map onto the new position: stored first (with the
 // quest's arrival check), then the map entry. A world-map flight comes without its
@@ -84,7 +90,11 @@ void 地图_NPC传送(net::ConnectionId 连接, std::string_view 文本) {
 
 void 地图_世界飞图源(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("地图_世界飞图源");
+  if (在战斗(连接)) return;
   const std::int32_t 地图 = 读取.读整数();
+  // The tournament field takes only who signed up for it: a flight would put anyone
+  // there, in a bracket the sign-up refused them.
+  if (地图 == k试道场地图 && !试道已报名(客户表().取ID(连接))) return;
   if (地图 == k灵霄宝殿) {
     地图_NPC传送(连接, k灵霄宝殿传送);
     return;
@@ -102,6 +112,7 @@ void 地图_世界飞图源(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 地图_传送切图(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("地图_传送切图");
+  if (在战斗(连接)) return;
   const std::string 出口名 = 读取.读文本();
   const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
   // Only an exit of the current map whose destination the cache knows.

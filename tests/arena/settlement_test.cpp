@@ -12,6 +12,7 @@
 #include "arena/tournament.h"
 #include "battle/battle_manager.h"
 #include "core/text.h"
+#include "net/packet_writer.h"
 #include "social/teams/team_leaving.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
@@ -345,6 +346,47 @@ TEST_F(Settlement, ATeamThatFleesWholeLosesEveryMember) {
   }
 }
 
+// A team wins its fight; then its leader invites a player, who accepts, and the other
+// team breaks up. The passes crown the team left in the bracket: the one who fought for
+// it takes the title, the rewards and the row, the one who joined after takes nothing.
+TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
+  auto& leader = fielded(0, 75, kFit);
+  auto& loser = fielded(1, 75, kFit);
+  auto& late = enter(2, R"("等级":75)");
+  const std::int32_t crowned = formed({0});
+  const std::int32_t other = formed({1});
+  start_duels();
+  const std::int32_t index = battle_of(0);
+  ASSERT_NE(index, 0);
+  flee(loser);
+  idle(leader, id(0), id(1));
+  ASSERT_TRUE(round_played(index));
+  for (auto* c : {&loser, &leader}) report(*c);
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, crowned).waiting == 1 && entry(70, other).waiting == 1; }));
+
+  const auto text16 = [](const std::string& utf8) {
+    封包写入类 w;
+    w.写文本_短长度(utf8, true, true);
+    return net_test::hex(w.取字节集());
+  };
+  ASSERT_TRUE(leader.send_packet_hex("10 3C " + text16("检" + std::to_string(id(2))) + " " + be32(id(2)) + " " +
+                                     text16("invite_join")));
+  received(late);  // the invitation
+  ASSERT_TRUE(late.send_packet_hex("10 24 " + text16("检" + std::to_string(id(0))) + " " + text16("invite_join")));
+  ASSERT_TRUE(test_support::eventually([&] { return team_of(2) == crowned; }));
+  ASSERT_TRUE(loser.send_packet_hex("00 1A"));
+  ASSERT_TRUE(test_support::eventually([&] { return team_of(1) == 0; }));
+
+  timers_pool_.advance(10s);  // the broken team leaves the tables
+  timers_pool_.advance(10s);  // the bracket holds one team
+  EXPECT_TRUE(holds_title(0, "试道王者"));
+  EXPECT_EQ(doc(0).integer("积分"), 30);
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+  EXPECT_EQ(doc(2).integer("积分"), 0);
+  ASSERT_TRUE(test_support::eventually([&] { return !champion_row("70").empty(); }));
+  EXPECT_EQ(champion_row("70")[0][0], std::to_string(id(0)) + ",检" + std::to_string(id(0)) + ",75,0,0");
+}
+
 TEST_F(Settlement, TheForcedEndCrownsTheFirstOfTheHighestScore) {
   for (int i : {0, 1, 2}) fielded(i, 75);
   const std::int32_t a = team({0});
@@ -375,7 +417,7 @@ TEST_F(Settlement, ALaterChampionReplacesTheRow) {
     logic([&] {
       队伍记录 t;
       t.队员 = {队员记录{connection(champion), id(champion), 1, 0, 0}};
-      获得王者(t);
+      获得王者(t, 70);
     });
   }
   const auto row = champion_row("70");
@@ -391,7 +433,7 @@ TEST_F(Settlement, AStalledDatabaseHoldsBackOnlyThePanel) {
   logic([&] {
     队伍记录 t;
     t.队员 = {队员记录{connection(0), id(0), 1, 0, 0}};
-    获得王者(t);
+    获得王者(t, 70);
   });
   EXPECT_TRUE(holds_title(0, "试道王者"));
   EXPECT_EQ(doc(0).integer("积分"), 30);

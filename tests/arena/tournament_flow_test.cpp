@@ -214,6 +214,39 @@ TEST_F(TournamentFlow, ATeamVotesInAndAFledDemonFightSendsWhoIsLeftToTown) {
   EXPECT_TRUE(monster_stands(ids[0]));
 }
 
+// The world-map flight (80 00) onto the field takes only who signed up: a team that did
+// not stays where it is, before the tournament and during its registration alike; a
+// member of a team the sign-up moved there flies back onto it after a trip to town.
+TEST_F(TournamentFlow, OnlyWhoSignedUpFliesOntoTheField) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 2; ++i) {
+    c.push_back(&enter(i, R"("等级":75)"));
+    place(i, kCity, 95, 60);
+  }
+  formed({0});
+  formed({1});
+  const auto fly = [&](int i, std::int32_t map, std::int32_t x, std::int32_t y) {
+    seconds(1);  // past the last map change
+    ASSERT_TRUE(c[static_cast<std::size_t>(i)]->send_packet_hex("80 00 " + be32(map) + " " + be32(x) + " " + be32(y) + " 06"));
+    received(*c[static_cast<std::size_t>(i)]);
+  };
+  const 坐标记录 town{95, 60, 0, kCity};
+  fly(1, k试道场地图, 40, 50);
+  EXPECT_EQ(where(1), town) << "no tournament";
+
+  start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  ASSERT_NO_FATAL_FAILURE(pick(*c[0], kNpc, kSignUp));
+  ASSERT_TRUE(test_support::eventually([&] { return where(0).地图 == k试道场地图; }));
+  fly(1, k试道场地图, 40, 50);
+  EXPECT_EQ(where(1), town) << "registration, not signed up";
+
+  fly(0, kCity, 95, 60);
+  ASSERT_EQ(where(0).地图, kCity);
+  fly(0, k试道场地图, 40, 50);
+  EXPECT_EQ(where(0), (坐标记录{40, 50, 6, k试道场地图})) << "signed up";
+}
+
 TEST_F(TournamentFlow, AWonDemonFightPaysEachMemberItsOwnDraws) {
   std::vector<test_support::ProtocolClient*> c;
   for (int i = 0; i < 3; ++i) c.push_back(&fielded(i, 75, kFit));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/concurrency.h"
 #include "support/monster_registry.h"
 #include "support/services.h"
+#include "test_teams.h"
 
 namespace battle_return_test {
 
@@ -206,12 +208,15 @@ TEST_F(BattleReturn, AFledMemberLeavesAloneAndTheLostMonsterIsFreedOnce) {
   ASSERT_TRUE(怪物缓存().open("127.0.0.1", services->monster_cache_port));
   test_support::MonsterRegistryScope scope;
   test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"名字":"海盗头目"}})");
-  logic([] { ASSERT_TRUE(怪物注册表().锁定挑战(100001)); });  // the team's challenge
   auto& a = join(0);
   auto& mate = join(1);
   auto& watcher = join(2);
   const std::int32_t index =
       fight(battle_test::side({fighter(0), fighter(1)}), battle_test::side({battle_test::monster(1)}), "海盗", 100001);
+  logic([&] {  // the team's challenge
+    ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+    战斗表().置锁定怪物(index, 100001);
+  });
   ASSERT_TRUE(watcher.send_packet_hex("10 90 " + be32(id(1))));
   received(watcher);  // watching before the flight, not after it
   edit(index, [&](战斗记录& r) { flee(r, id(0)); });
@@ -250,9 +255,11 @@ class LockedMonster : public BattleReturn {
     scope_.reset();
     BattleReturn::TearDown();
   }
-  // Player i alone against the pirate 100001, which the battle locked (or not).
-  std::int32_t pirate_fight(int i, bool locked, const std::string& kind = "海盗") {
-    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"名字":"海盗","是否海盗":"真"}})");
+  // Player i alone against the world monster 100001 (a pirate unless the members say
+  // otherwise), which the battle locked (or not).
+  std::int32_t pirate_fight(int i, bool locked, const std::string& kind = "海盗",
+                            const std::string& members = R"("名字":"海盗","是否海盗":"真")") {
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,)" + members + "}}");
     const std::int32_t index =
         fight(battle_test::side({fighter(i)}), battle_test::side({battle_test::monster(1)}), kind, 100001);
     if (locked) {
@@ -268,34 +275,60 @@ class LockedMonster : public BattleReturn {
     logic([&] { v = 怪物注册表().检查状态(100001); });
     return v;
   }
+  static bool stands() {
+    bool v = false;
+    logic([&] { v = 怪物注册表().取怪物(100001) != nullptr; });
+    return v;
+  }
 
   decltype(test_support::services()) services_;
   std::optional<test_support::MonsterRegistryScope> scope_;
 };
 
-// A pirate, the war god or a 元魔 pays only the battle that took its lock: a battle
-// registered under the kind and the monster's id without it is settled with nothing.
+// Every kind fought under a monster's lock pays, and takes the monster off the map, only
+// for the battle that took its lock: a battle registered under the kind and the monster's
+// id without it is settled with nothing, and the monster stays. The bosses and stars pay
+// a team only: their winner leads a team of one.
 TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
+  const auto tipped = [](const std::string& text) {
+    return [text](BattleReturn&, const Packets& seen, std::int32_t) { return count(seen, tip(text)) == 1; };
+  };
+  const auto counted = [](const char* key) {
+    return [key](BattleReturn&, const Packets&, std::int32_t player) {
+      std::int32_t v = 0;
+      logic([&] { v = 取角色(player).integer(key); });
+      return v == 1;
+    };
+  };
   const struct {
     const char* kind;
-    std::string paid;  // the tip of the pay a player alone gets
+    const char* monster;  // the record's members besides its id, map and level
+    bool team;
+    std::function<bool(BattleReturn&, const Packets&, std::int32_t)> paid;
   } kinds[] = {
-      {"海盗", tip("你还未组队，无法获得奖励，道具等。。。")},
-      {"战神", tip("你还未组队，无法获得奖励，道具等。。。")},
-      {"元魔", tip("获得元魔积分1分")},
+      {"海盗", R"("名字":"海盗","是否海盗":"真")", false, tipped("你还未组队，无法获得奖励，道具等。。。")},
+      {"战神", R"("名字":"战神")", false, tipped("你还未组队，无法获得奖励，道具等。。。")},
+      {"元魔", R"("名字":"元魔")", false, tipped("获得元魔积分1分")},
+      {"【天地】天魁星", R"("名字":"天魁星")", true, counted("天星")},
+      {"【天地】地煞星", R"("名字":"地煞星")", true, counted("地星")},
+      {"【野生BOSS】牛头怪", R"("名字":"牛头怪")", true, counted("百年BOSS")},
+      {"【上古万年】上古妖王", R"("名字":"上古妖王")", true, counted("上古万年")},
   };
-  int i = 0;
+  test_support::ProtocolClient* players[] = {&join(0), &join(1)};
+  logic([&] { battle_test::make_team({id(1)}); });
   for (const auto& k : kinds) {
+    const int i = k.team ? 1 : 0;
     for (const bool locked : {false, true}) {
       SCOPED_TRACE(std::string(k.kind) + (locked ? " locked" : " not locked"));
-      auto& a = join(i);
-      const std::int32_t index = pirate_fight(i++, locked, k.kind);
+      auto& a = *players[i];
+      const std::int32_t index = pirate_fight(i, locked, k.kind, k.monster);
       edit(index, [](战斗记录& r) {
         for (阵容成员记录& m : r.阵营2) m.存活 = 0;
       });
       received(a);
       report(a);
-      EXPECT_EQ(count(received(a), k.paid), locked ? 1u : 0u);
+      EXPECT_EQ(k.paid(*this, received(a), id(i)), locked);
+      EXPECT_EQ(stands(), !locked);
     }
   }
 }

@@ -2,7 +2,8 @@
 // each gate in their order (dialogs to the challenger, or to him and then his team, and
 // tips), the daily counts by member, and the fight lock and counters of a challenge whose
 // battle does not start. The NPC 19005 of 揽仙镇 is also challenged over the socket, as a
-// player picks its option.
+// player picks its option, and so are a pirate and a star whose fight goes on after a
+// member of the team fighting it stepped away and left the game.
 #include "battle/challenges/boss_gates.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "battle/monsters/registry.h"
 #include "session/client_table.h"
 #include "social/teams/team_table.h"
+#include "support/concurrency.h"
 #include "support/monster_registry.h"
 #include "test_teams.h"
 #include "world/option_requests.h"
@@ -328,6 +331,88 @@ TEST_F(BossGates, AlonePickingTheSuperBossOption) {
   EXPECT_EQ(dialogs(answer),
             std::vector<std::string>{"2037 19005 6600 黑熊妖皇: 人数不足挑战，无法挑战#R黑熊妖皇#n。[好的/离开]"});
   EXPECT_FALSE(doc(0).has("超级"));
+}
+
+// The gates with battles that start: a fresh battle manager beside the sample world, and
+// three more players, so that each case has a team of two and a challenger of its own.
+class LockedFights : public BossGates {
+ protected:
+  void SetUp() override {
+    BossGates::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int n = 3; n < 6; ++n) players_.push_back(player(n));
+    logic([] {
+      战斗表() = 战斗类{};
+      战斗表().创建();
+    });
+    battles_ = true;
+  }
+  void TearDown() override {
+    if (battles_) logic([] { 战斗表() = 战斗类{}; });
+    BossGates::TearDown();
+  }
+  std::int32_t battle_of(net::ConnectionId c) {
+    std::int32_t index = 0;
+    logic([&] { index = 战斗表().取索引(c); });
+    return index;
+  }
+  bool battles_ = false;
+};
+
+// Over the sockets: L leads M against a world monster; in the fight M steps away (10 20)
+// and hangs up. L fights on, so the monster stays locked to L's battle: C, who picks the
+// monster's option next, is told a team fights it and fights nothing.
+TEST_F(LockedFights, AMemberWhoStepsAwayAndLeavesFreesNothing) {
+  const struct {
+    const char* what;
+    const char* monster;  // the members of 100001 besides its id and place
+    const char* option;
+  } cases[] = {
+      {"a pirate", R"("名字":"海盗","是否海盗":"真","头像":6230,"等级":80,"对话":"[为民除害/斩杀海盗][离开]")",
+       "斩杀海盗"},
+      {"a star", R"("名字":"天魁星","头像":6120,"等级":80,"对话":"[我是来向你挑战的/【天地】天魁星][我是路过的/离开]")",
+       "【天地】天魁星"},
+  };
+  int first = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Player& l = players_[static_cast<std::size_t>(first)];
+    const Player& m = players_[static_cast<std::size_t>(first + 1)];
+    const Player& c = players_[static_cast<std::size_t>(first + 2)];
+    test_support::lay_monsters(std::string(R"({"100001":{"ID":100001,"地图":1000,"x":60,"y":80,)") + k.monster + "}}");
+    for (int n = first; n < first + 3; ++n) set(n);
+    logic([&] {
+      for (const Player* p : {&l, &m, &c}) {
+        坐标记录 target;
+        客户表().置坐标(p->connection, 坐标记录{62, 80, 0, 1000}, target, false);
+      }
+    });
+    // A star is challenged by a team's leader: C leads a team of one.
+    team({first, first + 1});
+    team({first + 2});
+    first += 3;
+    for (const Player* p : {&l, &m, &c}) received(*p);
+
+    click(l, kBoss);
+    ask(l, kBoss, k.option);
+    const std::int32_t index = battle_of(l.connection);
+    ASSERT_GT(index, 0);
+    ASSERT_EQ(battle_of(m.connection), index);
+    ASSERT_EQ(lock(), 1);
+
+    ASSERT_TRUE(m.client->send_packet_hex("10 20"));
+    received(m);
+    m.client->close();
+    ASSERT_TRUE(test_support::eventually([&] { return battle_of(m.connection) == 0; }));
+    ASSERT_EQ(battle_of(l.connection), index);
+
+    received(c);  // the map saw the fight start, the step away and the departure
+    click(c, kBoss);
+    EXPECT_EQ(dialogs(ask(c, kBoss, k.option)), std::vector<std::string>{"1FE5 有队伍正在挑战"});
+    EXPECT_EQ(battle_of(c.connection), 0);
+    EXPECT_EQ(lock(), 1);
+    logic([&] { EXPECT_TRUE(战斗表().持有锁定(index, kBoss)); });
+  }
 }
 
 }  // namespace

@@ -285,4 +285,26 @@ TEST_F(DreamEntry, EachWayInOrOutIsOneMapChangeASecondAndNoneFromAFight) {
   EXPECT_EQ(position(0), first);
 }
 
+// The way back that a first stage's task link offers ("我要进入八仙梦境", sent under NPC 0
+// beside the stage's NPC) takes the player back into the stage; a fighter stays where its
+// battle runs.
+TEST_F(DreamEntry, TheTaskLinksWayBackTakesNoFighter) {
+  const 坐标记录 beside_npc{39, 10, 0, 16003};
+  const std::string held =
+      R"({"八仙梦境":{"名字":"八仙梦境","窗口":"去找#P吕洞宾|桐柏山(38,9)::吕洞宾1@P蓬莱使者|M=我要进入八仙梦境#P打听情况",)"
+      R"("对话":15002,"进度":3}})";
+  封包写入类 w;
+  w.写短整数(0x3038, true);
+  w.写整数(0, true);
+  w.写文本("我要进入八仙梦境");
+  const std::string link = quest_test::hex(w.取字节集());
+  for (const bool fighting : {true, false}) {
+    SCOPED_TRACE(fighting ? "in a battle" : "out of battle");
+    dreamer(beside_npc, counters(2, 0), held);
+    if (fighting) logic([&] { 客户表().置状态(connection(0), 状态记录{.在战斗 = 1}); });
+    EXPECT_EQ(has_command(answered(link), "FF E1"), !fighting);
+    EXPECT_EQ(position(0), fighting ? beside_npc : (坐标记录{24, 46, 3, 15002}));
+  }
+}
+
 }  // namespace dream_entry_test

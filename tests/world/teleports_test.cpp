@@ -1,5 +1,5 @@
 // Teleports on the sample world: the NPC teleport table, the world-map flight 80 00 and
-// the exit request 10 30 over the real socket.
+// the exit request 10 30 over the real socket, none of which moves a fighter.
 #include "world/teleports.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,19 @@ namespace {
 
 using world_test::MovementTest;
 
+// A move a client asks for from 揽仙镇 (10, 20), and where it lands.
+struct Move {
+  const char* name;
+  std::string payload;
+  坐标记录 to;
+};
+
 class Teleports : public MovementTest {
  protected:
+  static inline const Move kFlight{"a world-map flight", "80 00 00 00 13 88 00 00 00 1E 00 00 00 28 03",
+                                   {30, 40, 3, k天墉城}};
+  static inline const Move kExit{"an exit", "10 30 " + world_test::text8("天墉城"), {20, 100, 0, k天墉城}};
+
   // The map switch a client is sent for landing there.
   static std::vector<std::string> switch_to(const 坐标记录& at) {
     发送缓冲 frame;
@@ -157,22 +168,31 @@ TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
   }
 }
 
+// A fighter stays on the map its battle runs on: a flight, the palace's flight and an exit
+// asked for in a battle move nobody and send nothing; the same requests out of it move.
+TEST_F(Teleports, NoFlightOrExitTakesAFighterAway) {
+  test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
+  const Move cases[] = {kFlight, {"the palace", "80 00 00 00 C3 53", {10, 47, 6, 50003}}, kExit};
+  for (const Move& k : cases) {
+    for (const bool fighting : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (fighting ? " in a battle" : ""));
+      stand(0, {10, 20, 0, k揽仙镇});
+      logic([&] { 客户表().置状态(connection(0), 状态记录{.在战斗 = fighting ? 1 : 0}); });
+      ASSERT_TRUE(client.send_packet_hex(k.payload));
+      const 坐标记录 from{10, 20, 0, k揽仙镇};
+      expect_landing(client, from, fighting ? from : k.to);
+    }
+  }
+}
+
 // Each entry tells two maps and shows the entrant the new one: a client keeping requests
 // in flight gets one entry a second, the rest are dropped.
 TEST_F(Teleports, MapChangesOnDemandComeAtMostOnceASecond) {
   test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
   test_support::ProtocolClient& bystander = player(1, {40, 40, 0, k揽仙镇});
-  const struct {
-    const char* name;
-    std::string payload;
-    坐标记录 to;
-  } cases[] = {
-      {"the fixed place", "82 70", {51, 21, 0, 60001}},
-      {"a world-map flight", "80 00 00 00 13 88 00 00 00 1E 00 00 00 28 03", {30, 40, 3, k天墉城}},
-      {"an exit", "10 30 " + world_test::text8("天墉城"), {20, 100, 0, k天墉城}},
-  };
+  const Move cases[] = {{"the fixed place", "82 70", {51, 21, 0, 60001}}, kFlight, kExit};
   core::clock::fix(core::clock::now());
-  for (const auto& k : cases) {
+  for (const Move& k : cases) {
     SCOPED_TRACE(k.name);
     stand(0, {10, 20, 0, k揽仙镇});
     drain(bystander);

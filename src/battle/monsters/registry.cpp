@@ -316,6 +316,7 @@ void 怪物类::更新状态(std::int32_t ID, std::int32_t 值) {
   条目& 怪物 = *项->second;
   怪物.记录.set_int("状态", 值);
   怪物.状态 = 值;
+  怪物.持有战斗 = 0;
   怪物.文本 = 记录文本(怪物.记录);
   已变_ = true;
   保存();
@@ -330,6 +331,16 @@ bool 怪物类::锁定挑战(std::int32_t ID) {
   if (取怪物(ID) == nullptr || 检查状态(ID) != 0) return false;
   更新状态(ID, 1);
   return true;
+}
+
+void 怪物类::置持有战斗(std::int32_t ID, std::int32_t 战斗索引) {
+  const auto 项 = 索引_.find(ID);
+  if (项 != 索引_.end() && 项->second->状态 == 1) 项->second->持有战斗 = 战斗索引;
+}
+
+std::int32_t 怪物类::取持有战斗(std::int32_t ID) const {
+  const auto 项 = 索引_.find(ID);
+  return 项 == 索引_.end() ? 0 : 项->second->持有战斗;
 }
 
 std::int32_t 怪物类::取怪物等级(std::int32_t ID) const {

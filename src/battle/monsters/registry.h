@@ -87,6 +87,12 @@ class 怪物类 {
   // The challenge's test-and-set: true, with the lock now 1, when the monster exists and
   // no team fights it; false otherwise, with nothing changed.
   bool 锁定挑战(std::int32_t ID);
+  // The battle that holds the lock: named once its fight is registered, forgotten with any
+  // change of the lock (更新状态). Only that battle is paid for the monster and gives the
+  // lock back; 0 while none holds it. Kept beside the record, not in it: the cache text
+  // stays the record as the spawners wrote it.
+  void 置持有战斗(std::int32_t ID, std::int32_t 战斗索引);
+  std::int32_t 取持有战斗(std::int32_t ID) const;
 
   std::int32_t 取怪物等级(std::int32_t ID) const;
   // Whether the task monster with this id still stands and belongs to the owner.
@@ -203,6 +209,7 @@ class 怪物类 {
     // character ids "归属" and "归属ID" hold as numbers), read by the task spawners.
     std::int32_t 消失 = 0;
     std::int32_t 状态 = 0;
+    std::int32_t 持有战斗 = 0;
     std::optional<std::int64_t> 归属;
     std::optional<std::int64_t> 归属ID;
     bool 海盗 = false;

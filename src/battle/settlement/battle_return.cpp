@@ -18,7 +18,6 @@
 #include "battle/settlement/earth_calamity.h"
 #include "battle/settlement/guardian_gods.h"
 #include "battle/settlement/heaven_tower.h"
-#include "battle/settlement/monster_release.h"
 #include "battle/settlement/patrol_settlement.h"
 #include "battle/settlement/quest_handoffs.h"
 #include "battle/settlement/settlement_rows.h"
@@ -69,15 +68,10 @@ std::vector<std::int32_t> 本方在场玩家(const 战斗记录& 记录, std::in
   return 玩家;
 }
 
-// Whether the battle holds the fight lock of the world monster its value names: a battle
-// that took no lock (锁定怪物 0) holds none, whatever value it carries.
-bool 持有锁定(std::int32_t 锁定怪物, std::int32_t 值) { return 锁定怪物 != 0 && 锁定怪物 == 值; }
-
 // Runs the row for the connection, of side 阵营号. 胜方ID are the players a team
-// settlement pays (or, for a tournament side, those who fought for it); 锁定怪物 is the
-// world monster whose lock the battle held.
+// settlement pays (or, for a tournament side, those who fought for it).
 void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗结果& 结果, std::int32_t 阵营号,
-          const std::vector<std::int32_t>& 胜方ID, std::int32_t 锁定怪物) {
+          const std::vector<std::int32_t>& 胜方ID) {
   using enum 结算例程;
   const std::string& 类型 = 结果.类型;
   const std::int32_t 值 = 结果.战斗值;
@@ -102,20 +96,13 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 战斗结算_整体: ::战斗结算_整体(连接, 行.文本, 胜方ID); break;
     case 战斗结算_上古万年: ::战斗结算_上古万年(连接, 值, 胜方ID); break;
     case 战斗结算_天星地星: ::战斗结算_天星地星(连接, 值, 行.数, 胜方ID); break;
-    case 试道元魔奖励:
-      // Many teams may take on one 元魔; only the battle that locked it wins it.
-      if (行.数 == 0 || 持有锁定(锁定怪物, 值)) ::试道元魔奖励(连接, 行.数, 胜方ID);
-      break;
+    case 试道元魔奖励: ::试道元魔奖励(连接, 行.数, 胜方ID); break;
     case 战斗_海盗结算:
-      // Only the pirate this battle locked pays. The beaten pirate goes first: the
-      // settlement's notice counts the others.
-      if (!持有锁定(锁定怪物, 值)) break;
+      // The beaten pirate goes first: the settlement's notice counts the others.
       怪物注册表().删除怪物(值);
       ::战斗_海盗结算(连接, 值, 胜方ID);
       break;
-    case 战斗_战神结算:
-      if (持有锁定(锁定怪物, 值)) ::战斗_战神结算(连接, 胜方ID);
-      break;
+    case 战斗_战神结算: ::战斗_战神结算(连接, 胜方ID); break;
     case 帮派日常结算:
       // The round is paid first; the next challenge (or, at the day's count, the end) follows.
       ::帮派日常结算(连接, 1, 1);
@@ -159,10 +146,10 @@ void 试道各方结算(net::ConnectionId 连接, const 战斗结果& 结果, co
   if ((阵营号 != 1 && 阵营号 != 2) || 结果.胜者 == 0) return;
   const net::ConnectionId 本方队长 = 阵营号 == 1 ? 记录.队长1 : 记录.队长2;
   const bool 胜 = 结果.胜者 == 本方队长;
-  执行结算(连接, 选择结算(结果.类型, 胜), 结果, 阵营号, 本方参战玩家(记录, 阵营号), 记录.锁定怪物);
+  执行结算(连接, 选择结算(结果.类型, 胜), 结果, 阵营号, 本方参战玩家(记录, 阵营号));
   const std::int32_t 对方 = 阵营号 == 1 ? 2 : 1;
   if (!本方有人在战(结果.索引, 记录.阵营(对方))) {
-    执行结算(0, 选择结算(结果.类型, false), 结果, 对方, 本方参战玩家(记录, 对方), 记录.锁定怪物);
+    执行结算(0, 选择结算(结果.类型, false), 结果, 对方, 本方参战玩家(记录, 对方));
   }
 }
 
@@ -174,29 +161,28 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
   const bool 独自离开 = 结果.回合 < k最大回合 && !一方倒下;
   if (!独自离开 && 战斗表().首次结束(结果.索引)) {
     战斗表().观战结束(结果.索引);
-    // The world monster the battle locked is free again once, whoever reports first,
+    // The world monster the battle holds is free again once, whoever reports first,
     // when it still stands (the battle lost, or a draw at the round limit): the loser the
     // manager names may have fled already and never report. One that fell goes with the
-    // winner's settlement.
-    if (记录.锁定怪物 != 0) {
-      if (有站立(记录.阵营2)) {
-        怪物注册表().更新状态(记录.锁定怪物, 0);
-        战斗表().置锁定怪物(结果.索引, 0);
-      }
-    } else if (一方倒下 && !有站立(记录.阵营1) && 败北释放怪物(结果.类型)) {
-      怪物注册表().更新状态(结果.战斗值, 0);
-    }
+    // winner's settlement. A battle that took no lock frees nothing: the monster its
+    // value names may be another team's.
+    if (有站立(记录.阵营2)) 战斗表().放开锁定怪物(结果.索引);
   }
   离开战斗画面(连接);
   if (!独自离开 && 一方倒下) {
     if (结果.类型 == "试道") {
       试道各方结算(连接, 结果, 记录, 阵营号);
     } else if (连接 == 结果.胜者) {
-      const 结算行 行 = 选择结算(结果.类型, true);
-      执行结算(连接, 行, 结果, 阵营号, 本方在场玩家(记录, 阵营号), 记录.锁定怪物);
-      if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
+      // A monster fought under its lock pays, and leaves the map, only for the battle the
+      // registry names as its holder: any other battle of its kind and id beat nothing
+      // that was its to beat.
+      if (!锁定怪物类型(结果.类型) || 战斗表().持有锁定(结果.索引, 结果.战斗值)) {
+        const 结算行 行 = 选择结算(结果.类型, true);
+        执行结算(连接, 行, 结果, 阵营号, 本方在场玩家(记录, 阵营号));
+        if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
+      }
     } else if (连接 == 结果.败者) {
-      执行结算(连接, 选择结算(结果.类型, false), 结果, 阵营号, {}, 记录.锁定怪物);
+      执行结算(连接, 选择结算(结果.类型, false), 结果, 阵营号, {});
     }
   }
   蓝血忠诚消减(连接);

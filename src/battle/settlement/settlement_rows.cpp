@@ -133,3 +133,5 @@ std::int32_t diy序号(std::string_view 类型) {
 }  // namespace
 
 结算行 选择结算(std::string_view 类型, bool 胜方) { return 胜方 ? 胜方行(类型) : 败方行(类型); }
+
+bool 锁定怪物类型(std::string_view 类型) { return 败方行(类型).怪物 == 怪物处理::释放; }

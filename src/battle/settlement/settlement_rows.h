@@ -67,3 +67,7 @@ struct 结算行 {
 // The row of the winner's table (胜方) or of the loser's for the battle kind. A kind no row
 // names gives row 0 with no routine.
 结算行 选择结算(std::string_view 类型, bool 胜方);
+
+// Whether the kind's battle is fought under its world monster's fight lock: the kinds
+// whose lost battle gives the monster back (怪物处理::释放). Their value names the monster.
+bool 锁定怪物类型(std::string_view 类型);

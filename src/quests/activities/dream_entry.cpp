@@ -88,7 +88,8 @@ void 剩余次数封包(net::ConnectionId 连接, std::int32_t 周次数) {
 void 组八仙界面包(net::ConnectionId 连接) {
   TRACE_ROUTINE("组八仙界面包");
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return;
+  // A fighter stays in its fight, as with the way in and the way out.
+  if (角色ID == 0 || 在战斗(连接)) return;
   if (在队伍(连接)) return 文本提示(连接, k组队);
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 周次数 = 文档.integer("【周】八仙梦境");

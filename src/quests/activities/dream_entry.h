@@ -13,7 +13,8 @@
 // dropped whole (world/map_entry.h, 换图过快).
 
 // The NPC option: a first stage in progress takes the player back into it; else the
-// panel (80 23) while the week allows another stage.
+// panel (80 23) while the week allows another stage. Nothing at all for a player in a
+// battle.
 void 组八仙界面包(net::ConnectionId 连接);
 // F908 11002: the record of the stage 八仙关卡 names, at its first step, and the player
 // on its starting place; then the tries left. Nothing at all for a player in a battle.
