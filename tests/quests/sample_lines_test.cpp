@@ -275,29 +275,48 @@ class SampleLines : public QuestTest {
     EXPECT_FALSE(stored_tasks(id(0)).has("地府—深入地府"));
   }
 
-  // 怪物猎杀者一: the turtles of 北海沙滩 drop the shells the hunter takes.
+  // 怪物猎杀者一 to 四: each stage's monsters drop what the hunter takes, and each hand-in
+  // opens the next stage. The incense is off on the hunting grounds and back on for the
+  // walks in town, as a player hunts.
   void hunter() {
+    struct Stage {
+      const char* task;
+      const char* item;
+      const char* map;
+      const char* option;
+    };
+    const Stage stages[] = {
+        {"怪物猎杀者一", "龟甲", "北海沙滩", "递交龟甲"},
+        {"怪物猎杀者二", "仙子信物", "百花谷七", "递交仙子信物"},
+        {"怪物猎杀者三", "昆仑霞光", "昆仑云海", "递交昆仑霞光"},
+        {"怪物猎杀者四", "双生鱼", "方丈岛", "递交双生鱼"},
+    };
     ProtocolClient& c = newcomer(1, {95, 64, 0, k天墉城}, fighter(30));
     sweep(c);
-    const int needed = core::取数据表("猎杀者配置")->integer("//任务1.要求数量");
-    ASSERT_GT(needed, 0);
-    ASSERT_EQ(task(1, "怪物猎杀者一").integer("对话"), 99901);
-    fly(c, map_id("北海沙滩"), 20, 20);
-    ASSERT_EQ(position(1).地图, map_id("北海沙滩"));
-    send_hex(c, "F9 08 4E 29");  // the incense off
-    for (int shell = 1; shell <= needed; ++shell) {
-      fight(c, 1, meet_monsters(c, 1));
-      EXPECT_EQ(units(1, "龟甲"), shell);
+    for (int done = 0; done < 4; ++done) {
+      const Stage& stage = stages[done];
+      SCOPED_TRACE(stage.task);
+      const std::string needed =
+          std::to_string(core::取数据表("猎杀者配置")->integer("//任务" + std::to_string(done + 1) + ".要求数量"));
+      ASSERT_EQ(task(1, stage.task).integer("对话"), 99901);
+      fly(c, map_id(stage.map), 20, 20);
+      ASSERT_EQ(position(1).地图, map_id(stage.map));
+      send_hex(c, "F9 08 4E 29");
+      for (int held = 1; held <= std::stoi(needed); ++held) {
+        fight(c, 1, meet_monsters(c, 1));
+        ASSERT_EQ(units(1, stage.item), held) << "no drop";
+      }
+      send_hex(c, "F9 08 4E 28");
+      sweep(c);
+      EXPECT_NE(task(1, stage.task).text("窗口").find("#Y" + needed + "/" + needed + "#n"), std::string::npos);
+      EXPECT_TRUE(has(choose(c, 1, 99901, stage.option), 0xA001));  // the reward's mail
+      EXPECT_EQ(value(1, "猎杀者"), done + 1);
+      EXPECT_EQ(units(1, stage.item), 0);
+      EXPECT_FALSE(stored_tasks(id(1)).has(stage.task));
     }
+    // All four handed in: no stage is offered again.
     sweep(c);
-    EXPECT_NE(task(1, "怪物猎杀者一").text("窗口").find("当前龟甲：#Y" + std::to_string(needed) + "/"),
-              std::string::npos);
-    const Frames handed = choose(c, 1, 99901, "递交龟甲");
-    EXPECT_TRUE(has(handed, 0xA001));  // the reward's mail
-    EXPECT_EQ(value(1, "猎杀者"), 1);
-    EXPECT_EQ(units(1, "龟甲"), 0);
-    EXPECT_FALSE(stored_tasks(id(1)).has("怪物猎杀者一"));
-    EXPECT_EQ(task(1, "怪物猎杀者二").integer("对话"), 99901);
+    for (const Stage& stage : stages) EXPECT_FALSE(stored_tasks(id(1)).has(stage.task));
   }
 
   // 飞升—引路人: given at the level cap by a won fight's experience, then 天机老人,
@@ -305,8 +324,9 @@ class SampleLines : public QuestTest {
   // 南华真人's choice of the 元婴.
   void ascension() {
     ProtocolClient& c = newcomer(2, {20, 20, 0, map_id("北海沙滩")}, fighter(115, R"("经验":0)"));
-    send_hex(c, "F9 08 4E 29");
+    send_hex(c, "F9 08 4E 29");  // the incense off, for the fight whose experience gives the task
     fight(c, 2, meet_monsters(c, 2));
+    send_hex(c, "F9 08 4E 28");
     ASSERT_EQ(task(2, "飞升—引路人").integer("对话"), 16164);
 
     read_story(c, choose(c, 2, 16164, "了解飞升"));
@@ -422,7 +442,7 @@ TEST_F(SampleLines, EachLinePlaysFromItsFirstStepToItsLast) {
     underworld();
   }
   {
-    SCOPED_TRACE("怪物猎杀者一");
+    SCOPED_TRACE("怪物猎杀者");
     hunter();
   }
   {
