@@ -1,6 +1,6 @@
 // The demon-hunting givers and the fight at the target, for teams in the game on the
 // sample world. The target draw is scripted: map 1 of the grinding list is 揽仙镇, whose
-// first NPC other than 16024 is 冯喜来 (16167) at (40,52); map 3 (3000) has no NPC file.
+// first NPC other than 16024 is 冯喜来 (16167) at (40,52).
 #include "quests/demon_hunt_rounds.h"
 
 #include <string>
@@ -9,10 +9,14 @@
 #include "battle/lineups/enemy_builders.h"
 #include "battle/team_settlements.h"
 #include "battle/test_teams.h"
+#include "core/config.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "net/packet_writer.h"
+#include "support/paths.h"
+#include "support/sample_data.h"
 #include "world/dialog_packets.h"
+#include "world/map_cache.h"
 
 namespace demon_hunt_rounds_test {
 
@@ -240,12 +244,22 @@ TEST_F(DemonHuntRounds, TakingAKindDropsTheOthers) {
   EXPECT_TRUE(has(seen, combined("现有妖魔幻化成#Y冯喜来#n在#R揽仙镇#n附近出没，速去将其降伏！")));
 }
 
-// A draw that lands on a map without NPCs gives nothing and says nothing.
+// A draw that lands on a map without NPCs gives nothing and says nothing. Every grinding
+// map of the sample has NPCs: here the maps are loaded from the sample's two lists alone.
 TEST_F(DemonHuntRounds, ADrawWithoutATargetGivesNothing) {
   auto clients = hunters({60, 50});
   for (auto* c : clients) received(*c);
+  test_support::TempDir bare;
+  for (const char* list : {"data/地图/MapID.json", "data/地图/Map名.json"}) {
+    bare.write(list, test_support::sample_file(list));
+  }
+  const std::string sample_dir = core::run_directory();
+  core::set_run_directory(bare.path());
+  地图缓存().创建();
+  core::set_run_directory(sample_dir);
   core::random::script({3});
   logic([&] { 刷道任务_领取任务(connection(0), "降妖"); });
+  地图缓存().创建();
   EXPECT_FALSE(cached(id(0), "任务").has("降妖"));
   const Packets seen = received(*clients[0]);
   for (const char* head : {"F0 71 00 01 04 BD B5 D1 FD", "1F E5", "50 01"}) EXPECT_EQ(index_of(seen, head), seen.size()) << head;

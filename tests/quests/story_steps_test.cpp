@@ -145,8 +145,11 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
     EXPECT_EQ(d.integer("八仙关卡"), 1);
   };
   const ScriptCase cases[] = {
-      {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
-       [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.text("//飞升—引路人.寻路"), "昆仑云海(33,12)"); }},
+      // The ascension's visits: 天机老人 and 逍遥仙 each send the player on.
+      {16164, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
+       [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.integer("//飞升—引路人.对话"), 16284); }},
+      {16284, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人"}})", R"("等级":115)",
+       [](const 配置表& t, const 配置表&, const auto&) { EXPECT_EQ(t.integer("//飞升—引路人.对话"), 15830); }},
       {15832, "【主线】我已准备妥当", R"({"主线—拜入师门":{"名字":"主线—拜入师门","进度":1}})", R"("等级":30)",
        [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
          EXPECT_EQ(count_starting(got, "B0 B8 00 0B"), 1);
@@ -190,8 +193,14 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
        }},
       {20185, "【八仙】龙女之事", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", R"("等级":60)",
        last_stage_over},
-      // The two that end in a fight: the seven-kill section a won 七杀剑阵 opens, and the
-      // visit to 太上老君 that starts the first star-god fight.
+      // The three that end in a fight: the seven-kill section a won 七杀剑阵 opens, the
+      // visit to 太上老君 that starts the first star-god fight, and 南华真人's test of the
+      // 元婴 (元婴1), whose win sends the ascension on to 昆仑云海.
+      {15830, "了解飞升", R"({"飞升—引路人":{"名字":"飞升—引路人","对话":15830}})", R"("等级":115)",
+       [](const 配置表& t, const 配置表&, const std::vector<std::string>& got) {
+         EXPECT_EQ(count_starting(got, "B0 55"), 1);
+         EXPECT_EQ(t.integer("//飞升—引路人.对话"), 15830);
+       }},
       {20063, "【七杀】七杀星君", "{}", R"("等级":60)",
        [](const 配置表&, const 配置表&, const std::vector<std::string>& got) {
          EXPECT_EQ(count_starting(got, "B0 55"), 1);

@@ -88,6 +88,10 @@ const QuestOffer kQuestOffers[] = {
     {16296, "天墉城", 22, 136, "【刷道】一阶降妖"},
     {16468, "轩辕庙", 62, 44, "【刷道】一阶伏魔"},
     {15828, "无名小镇", 88, 74, "【刷道】一阶飞仙"},
+    // The underworld trial's two stages, and the ascension's visit between its two others.
+    {26001, "鬼门关", 51, 21, "【地府】说明目的"},
+    {18011, "地府主城", 87, 65, "【地府】深入考验"},
+    {16284, "天墉城", 44, 136, "了解飞升"},
     // Every later step of the star-god trial at 太上老君.
     {14887, "大罗宫", 12, 18, "【星神】拜访太上老君"},
     {14887, "大罗宫", 12, 18, "【星神】我已寻得罗盘"},

@@ -49,7 +49,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     std::int32_t destination;
   } cases[] = {
       {1000, 6, "天墉城", 5000},
-      {5000, 29, "揽仙镇", 1000},
+      {5000, 30, "揽仙镇", 1000},
       {50003, 1, "", 0},
   };
   for (const auto& c : cases) {

@@ -95,7 +95,7 @@ TEST_F(StoryDialogs, FirstLineIsSpokenByThePlayerAndTheScriptIsKept) {
   EXPECT_EQ(kept.text("//1.名字"), "冯喜来");
   // Only plain lines take the player's name: the closing battle step keeps "玩家".
   EXPECT_EQ(kept.text("//2.名字"), "玩家");
-  EXPECT_EQ(kept.text("//2.战斗"), "山魈");
+  EXPECT_EQ(kept.text("//2.战斗"), "助人为乐");
   EXPECT_EQ(next_step(), 1);
 }
 

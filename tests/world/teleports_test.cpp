@@ -73,8 +73,10 @@ const TableCase kTable[] = {
     // A town the cache knows but the table does not.
     {"【传送】(揽仙镇)", false, {-1, -1, 6, 1000}, ""},
     {"【传送】(西昆仑)", true, {31, 27, 6, 28001}, ""},
+    {"【传送】(方丈岛)", true, {68, 59, 6, 17002}, ""},
+    {"【传送】(鬼门关)", true, {32, 36, 6, 60010}, ""},
     // In the table, but no map of the sample world: no place to land.
-    {"【传送】(方丈岛)", false, {-1, -1, 6, 0}, ""},
+    {"【传送】(玉露仙池)", false, {-1, -1, 6, 0}, ""},
     {"【传送】天墉城", false, {-1, -1, 6, 0}, ""},
     {"【传送】(天墉城", false, {-1, -1, 6, 0}, ""},
 };
@@ -109,7 +111,7 @@ TEST_F(Teleports, NpcTeleportMovesOnlyToATableArrival) {
       {"【传送】(金系证道殿)", {59, 38, 6, 29002}},
       // The tower's exit belongs to the tower: no table arrival.
       {"传送出塔", {10, 20, 0, k揽仙镇}},
-      {"【传送】(方丈岛)", {10, 20, 0, k揽仙镇}},
+      {"【传送】(玉露仙池)", {10, 20, 0, k揽仙镇}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.text);
