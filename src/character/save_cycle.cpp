@@ -290,6 +290,8 @@ struct 存档快照 {
   bool 需重载 = false;    // a key was absent or dropped: load it again afterwards
   std::string 读取错误;  // a key could not be read: the save is incomplete
   std::vector<存档项> 项;
+  // Told how this save ended (存档角色 with an answer): asked for before its copy was taken.
+  std::vector<std::function<void(bool)>> 回报;
 };
 
 // What a failed save leaves for the next try: the texts it could not write (the newest of
@@ -309,6 +311,8 @@ struct 待写项 {
 // are reached through 共享存档表.
 struct 存档表类 {
   std::map<std::int32_t, std::optional<存档请求>> 进行中;
+  // The answers asked for that the character's next save gives (存档角色 with an answer).
+  std::map<std::int32_t, std::vector<std::function<void(bool)>>> 待回报;
   // What waits for the end of a character's saves (存档结束后).
   std::map<std::int32_t, std::vector<std::function<void()>>> 结束后;
   bool 周期进行中 = false;
@@ -403,11 +407,12 @@ std::string 写一项(core::DbLease& 连接, std::int32_t 角色ID, std::size_t 
 
 void 置存档坐标(角色文档& 文档, 坐标记录 坐标);
 
+// The documents of one save land together or not at all: a purse written without the
+// bag it paid for, or a mail's claim mark without the pay it claimed, would pay twice (or
+// never) after a restart, since every settle and claim is judged from what was saved.
 void 写入(存档快照& 快照) {
   TRACE_ROUTINE("存档写入");
   if (快照.项.empty()) return;
-  core::DbLease 连接 = 游戏库连接池().acquire();
-  std::optional<bool> 有角色行, 有数据行;
   for (存档项& 项 : 快照.项) {
     if (项.文档 && 项.文本.empty()) {
       // A held document is a JSON object; its text is made here, off the logic executor.
@@ -425,12 +430,31 @@ void 写入(存档快照& 快照) {
       if (!检查.parse(项.文本)) {
         项.错误 = std::string(k文档[项.种类].后缀) + "不是JSON对象";
         项.可重试 = false;
-        continue;
       }
     }
-    项.错误 = 写一项(连接, 快照.角色ID, 项.种类, 项.文本, 项.种类 == k角色 ? 有角色行 : 有数据行);
-    项.已写 = 项.错误.empty();
   }
+  // Nothing of the save has landed: each document is kept for the next try.
+  const auto 未写 = [&](const std::string& 错误) {
+    for (存档项& 项 : 快照.项) {
+      项.已写 = false;
+      if (项.错误.empty()) 项.错误 = 错误;
+    }
+  };
+  core::DbLease 连接 = 游戏库连接池().acquire();
+  if (!连接.begin()) return 未写("写入失败");
+  std::optional<bool> 有角色行, 有数据行;
+  for (存档项& 项 : 快照.项) {
+    if (!项.可重试) continue;
+    项.错误 = 写一项(连接, 快照.角色ID, 项.种类, 项.文本, 项.种类 == k角色 ? 有角色行 : 有数据行);
+    if (!项.错误.empty()) {
+      连接.rollback();
+      return 未写("未写入:" + 项.错误);
+    }
+    项.已写 = true;
+  }
+  // An answer lost on the way counts as not written: writing the same texts again is
+  // harmless, and a save judged landed must have landed.
+  if (连接.commit() != core::DbLease::Commit::committed) 未写("提交失败");
 }
 
 void 完成存档(存档快照 快照);
@@ -543,6 +567,7 @@ void 开始存档(std::int32_t 角色ID, const 存档请求& 请求) {
   存档快照 快照;
   快照.角色ID = 角色ID;
   快照.请求 = 请求;
+  if (auto 回报 = 表.待回报.extract(角色ID)) 快照.回报 = std::move(回报.mapped());
   // What a failed save left: this save takes it over, document by document; a text read
   // from the cache now is newer than the one kept.
   待写项 待写;
@@ -645,7 +670,26 @@ void 留待重写(const 存档快照& 快照) {
   if (!表.停止中 || !失败过) 输出系统日志("存档失败:" + std::to_string(快照.角色ID) + " " + 错误);
 }
 
+// The save read the character from the cache (its 角色 document there and whole: a cache
+// that lost the character loses that one too) and wrote every document it read. A store
+// the cache does not hold has nothing newer than its row; a store that is no JSON object
+// is never written, and asking again would not change that.
+bool 全部写入(const 存档快照& 快照) {
+  const auto 是角色 = [](const 存档项& 项) { return 项.种类 == k角色 && 项.来自缓存; };
+  return 快照.读取错误.empty() && std::any_of(快照.项.begin(), 快照.项.end(), 是角色) &&
+         std::all_of(快照.项.begin(), 快照.项.end(), [](const 存档项& 项) { return 项.已写 || !项.可重试; });
+}
+
+void 结束存档(存档快照 快照);
+
 void 完成存档(存档快照 快照) {
+  std::vector<std::function<void(bool)>> 回报 = std::move(快照.回报);
+  const bool 存好 = 全部写入(快照);
+  结束存档(std::move(快照));
+  for (auto& 一 : 回报) 一(存好);
+}
+
+void 结束存档(存档快照 快照) {
   TRACE_ROUTINE("完成存档");
   const std::int32_t 角色ID = 快照.角色ID;
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
@@ -692,8 +736,9 @@ void 完成存档(存档快照 快照) {
   }
 }
 
-void 请求存档(std::int32_t 角色ID, const 存档请求& 请求) {
+void 请求存档(std::int32_t 角色ID, const 存档请求& 请求, std::function<void(bool)> 回报 = {}) {
   auto& 表 = 存档表();
+  if (回报) 表.待回报[角色ID].push_back(std::move(回报));
   auto [项, 新的] = 表.进行中.try_emplace(角色ID);
   if (!新的) {
     // The running save's copy may be older than this request: another one follows it,
@@ -840,13 +885,18 @@ void MySQL存档(std::string_view 角色ID文本, const 坐标记录& 坐标, bo
   请求存档(*角色ID, 存档请求{.坐标 = 坐标, .下线 = 下线});
 }
 
-void 存档角色(std::int32_t 角色ID) {
+void 存档角色(std::int32_t 角色ID) { 存档角色(角色ID, {}); }
+
+void 存档角色(std::int32_t 角色ID, std::function<void(bool 存好)> 结果) {
   TRACE_ROUTINE("存档角色");
-  if (角色ID == 0) return;
+  if (角色ID == 0) {
+    if (结果) 结果(false);
+    return;
+  }
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
   存档请求 请求{.坐标 = std::nullopt, .下线 = 连接 == 0};
   if (连接 != 0) 请求.坐标 = 客户表().取坐标(连接);
-  请求存档(角色ID, 请求);
+  请求存档(角色ID, 请求, std::move(结果));
 }
 
 void _定时存档_周期事件() {

@@ -232,21 +232,27 @@ void 排队(std::int32_t 角色ID, std::function<void(std::function<void()>)> �
 
 using 续 = std::function<void()>;
 
-// Runs 然后 once the character's save has reached the database; 然后(false) when it did
-// not (the note then waits for the next resolution).
-void 存好后(std::int32_t 角色ID, std::function<void(bool)> 然后) {
-  存档角色(角色ID);
-  存档结束后(角色ID, [角色ID, 然后 = std::move(然后)] {
-    const auto 未存 = 未存档角色();
-    然后(std::find(未存.begin(), 未存.end(), 角色ID) == 未存.end());
-  });
+// Runs 然后 on the logic executor once k重问间隔 has passed.
+void 稍后(续 然后) {
+  core::post_worker_then_logic([] { std::this_thread::sleep_for(k重问间隔); }, std::move(然后));
 }
 
-// The note is done: its row (recorded or cancelled) goes first, then the note.
-void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成) {
+// The note is done: its row (recorded or cancelled) goes first, then the note. A DELETE
+// that failed, or whose answer was lost, keeps the note and is asked again, alone: a row
+// left without its note is a trade the next resolution pays again.
+void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, int 次 = 0) {
+  auto 错误 = std::make_shared<std::optional<std::string>>();
   core::post_worker_then_logic(
-      [键, 角色ID] { 游戏库连接池().run(core::GameSql::delete_trade_record, {键, 角色ID}); },
-      [角色ID, 键, 完成 = std::move(完成)] {
+      [键, 角色ID, 错误] {
+        const core::DbResult 删 = 游戏库连接池().run(core::GameSql::delete_trade_record, {键, 角色ID});
+        if (!删.ok) *错误 = 删.error;
+      },
+      [角色ID, 键, 错误, 次, 完成 = std::move(完成)]() mutable {
+        if (*错误) {
+          // Once, and once a minute while the database keeps refusing.
+          if (次 % 60 == 0) 输出系统日志("交易记录删除失败:" + std::to_string(角色ID) + " " + 键 + " " + **错误);
+          return 稍后([角色ID, 键, 次, 完成 = std::move(完成)]() mutable { 收笔记(角色ID, 键, std::move(完成), 次 + 1); });
+        }
         if (std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色")) {
           置笔记(*角色, 键, core::JsonTable());
           写文档(角色ID, "角色", *角色);
@@ -379,6 +385,17 @@ enum class 放置 { 已放, 冲突, 文档不在 };
   return 放置::已放;
 }
 
+// The note as it stands once its plans (or some of them) are in their documents, written
+// over the planned one while that is still what the 角色 document holds; false when it
+// could not be (the document gone, or the note changed under the step).
+bool 记下已落(std::int32_t 角色ID, const std::string& 键, const core::JsonTable& 计划的, const core::JsonTable& 落后) {
+  if (同内容(计划的, 落后)) return true;
+  std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+  if (!角色 || !同内容(取笔记(*角色, 键), 计划的)) return false;
+  置笔记(*角色, 键, 落后);
+  return 写文档(角色ID, "角色", *角色);
+}
+
 void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr, int 重排 = 0) {
   std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
   if (!角色) return 完成();
@@ -437,26 +454,45 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
     // The bag changed under the note meanwhile: the places are chosen again.
     if (!落位(*袋, 笔记.object("格"), 改).empty()) return 完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
     if (改 && !写文档(角色ID, "背包", *袋)) return 完成();
-    switch (放宠(角色ID, 笔记.object("宠"))) {
-      case 放置::已放: break;
-      case 放置::冲突: return 完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
-      case 放置::文档不在: return 完成();
-    }
-    if (!放邮(角色ID, 笔记.object("邮"))) return 完成();
+    // Each part of the plan that is in its document leaves the note, so that no later
+    // resolution makes it again, whatever the character has done with it by then (an item
+    // sold, a pet released, a mail claimed and deleted); the note is written also when a
+    // later part stops the step.
+    core::JsonTable 落后 = 笔记;
+    落后.remove("格");
     if (落格) {
       const core::JsonTable 格 = 笔记.object("格");
       for (const std::string& 位 : 格.member_names()) 落格->格.emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
+    }
+    const auto 停在 = [&](bool 重来) {
+      if (!记下已落(角色ID, 键, 笔记, 落后)) return 完成();
+      if (!重来) return 完成();
+      完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
+    };
+    switch (放宠(角色ID, 笔记.object("宠"))) {
+      case 放置::已放: break;
+      case 放置::冲突: return 停在(true);
+      case 放置::文档不在: return 停在(false);
+    }
+    落后.remove("宠");
+    if (落格) {
       const core::JsonTable 宠 = 笔记.object("宠");
       for (const std::string& 号 : 宠.member_names()) 落格->宠.push_back(宠.object(号));
     }
-    文档缓存().after_written(角色ID, [角色ID, 键, 笔记, 完成 = std::move(完成)]() mutable {
+    if (!放邮(角色ID, 笔记.object("邮"))) return 停在(false);
+    落后.remove("邮");
+    if (!记下已落(角色ID, 键, 笔记, 落后)) return 完成();
+    文档缓存().after_written(角色ID, [角色ID, 键, 落后, 完成 = std::move(完成), 落格]() mutable {
       中断("settle");
       // What found no slot stays recorded, note and row, for the next resolution.
-      if (笔记.is_object("待给") || 笔记.is_object("待宠") || 笔记.is_object("待邮")) return 完成();
-      if (笔记.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
-      存好后(角色ID, [角色ID, 键, 完成 = std::move(完成)](bool 存好) mutable {
-        if (!存好) return 完成();
-        收笔记(角色ID, 键, std::move(完成));
+      if (落后.is_object("待给") || 落后.is_object("待宠") || 落后.is_object("待邮")) return 完成();
+      if (落后.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
+      // The row goes only once a save that holds the settle has landed, judged by that
+      // save's own answer. Until then the session stays held and the note is settled
+      // again (it has nothing left to make) and saved again.
+      存档角色(角色ID, [角色ID, 键, 完成 = std::move(完成), 落格](bool 存好) mutable {
+        if (存好) return 收笔记(角色ID, 键, std::move(完成));
+        稍后([角色ID, 键, 完成 = std::move(完成), 落格]() mutable { 完成笔记(角色ID, 键, std::move(完成), 落格); });
       });
     });
   });
@@ -608,10 +644,7 @@ void 恢复(std::int32_t 角色ID, bool 等到底, 续 完成) {
         const bool 再问 = 等到底 && 有不明(*项);
         逐项恢复(角色ID, 项, 0, [角色ID, 再问, 完成 = std::move(完成)]() mutable {
           if (!再问) return 完成();
-          core::post_worker_then_logic([] { std::this_thread::sleep_for(k重问间隔); },
-                                       [角色ID, 完成 = std::move(完成)]() mutable {
-                                         恢复(角色ID, true, std::move(完成));
-                                       });
+          稍后([角色ID, 完成 = std::move(完成)]() mutable { 恢复(角色ID, true, std::move(完成)); });
         });
       });
 }
@@ -768,7 +801,8 @@ void 开始(const std::shared_ptr<进行>& 这) {
         if (变了 && !写文档(角色ID, "背包", *背包)) return 结束(这, 交易结果{});
         文档缓存().after_written(角色ID, [这, 角色ID, 变了] {
           if (变了) 中断("other");
-          存好后(角色ID, [这, 角色ID](bool 存好) {
+          // Judged by the answer of this save alone.
+          存档角色(角色ID, [这, 角色ID](bool 存好) {
             // Without the take in the database the trade must not run: what the
             // character gave goes back.
             if (!存好) return 转退(角色ID, 这->键, [这] { 结束(这, 交易结果{}); }, 这->落格);

@@ -20,8 +20,13 @@
 // note left and every row recorded for the character: a row recorded is settled; a trade
 // without a row is marked cancelled (a late commit then fails on the row) and given back.
 // Each place a note names is compared with the note: as noted, the step landed; else it is
-// made now. A row goes once a save that carries the settle reached the database; the note
-// after it. What cannot be given now (a full bag) stays recorded for the next resolution.
+// made now. Each part that landed (the places, the pets, the mails) then leaves the note,
+// so that no later resolution makes it again, whatever the character did with it since.
+// A row goes once a save of the character that holds the settle has landed, judged by
+// that save's own answer; until then the session stays held and the save is asked again.
+// The note goes only after its row's DELETE succeeded; a DELETE that failed is asked
+// again, alone. What cannot be given now (a full bag) stays recorded for the next
+// resolution.
 // So does a trade whose documents are gone at some step (Memcached lost them): nothing is
 // written from what is left, and the entry settles it from what the database holds.
 //

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,70 @@ TEST_F(TradeStep, ResolutionEndsEachCrashStateOnce) {
   }
 }
 
+// A trade gives two goods and only one finds room: that one lands, the other waits in the
+// note with the row. The player then sells the item or releases the pet that landed, which
+// frees the room, and the next resolution gives the one that waited. What landed is not
+// made again: the note once kept the landed plan, which the next resolution saw as not
+// yet made (the slot again held what it held before, the pet's place was free) and made
+// again.
+TEST_F(TradeStep, WhatLandedIsNotMadeAgainWhileTheRestWaitsForRoom) {
+  struct Case {
+    const char* what;
+    const char* store;     // the store that is full but for one place
+    std::string full;      // that store, with its one free place
+    std::string receipt;   // 收到 of the row: two goods, A then B
+    std::function<int()> a, b;  // A and B in the store
+  };
+  std::string bag = "{";
+  for (int slot = 41; slot < 165; ++slot) bag += (slot > 41 ? "," : "") + ("\"" + std::to_string(slot) + "\":") + item_stack("石块", 1);
+  const std::string full_bag = bag + "}";
+  std::string pets = "{";
+  for (int place = 1; place <= 7; ++place) {
+    pets += std::string(place > 1 ? "," : "") + "\"" + std::to_string(place) + "\":{\"ID\":" + std::to_string(place) +
+            ",\"名字\":\"狐\",\"原名\":\"狐\",\"位置\":" + std::to_string(place) + "}";
+  }
+  const std::string pet_a = R"({"ID":9001,"原名":"玄武","名字":"玄武","位置":0})";
+  const std::string pet_b = R"({"ID":9002,"原名":"白虎","名字":"白虎","位置":0})";
+  const int who = id(0);
+  const auto pets_named = [who](const char* name) {
+    const 配置表 store = cached(who, "宠物");
+    int count = 0;
+    for (const std::string& member : store.member_names()) count += store.text("//" + member + ".原名") == name;
+    return count;
+  };
+  const Case cases[] = {
+      {"items", "背包", full_bag,
+       R"({"物品":{"0":)" + item_stack("木剑", 1) + R"(,"1":)" + item_stack("铁剑", 1) + "}}",
+       [who] { return bag_units(who, "木剑"); }, [who] { return bag_units(who, "铁剑"); }},
+      {"pets", "宠物", pets + "}", R"({"宠物":{"0":)" + pet_a + R"(,"1":)" + pet_b + "}}",
+       [&] { return pets_named("玄武"); }, [&] { return pets_named("白虎"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache(who, "背包", c.store == std::string("背包") ? c.full : "{}");
+    cache(who, "宠物", c.store == std::string("宠物") ? c.full : "{}");
+    sql_->exec("DELETE FROM `交易记录` WHERE `角色ID` = " + std::to_string(who));
+    ASSERT_TRUE(sql_->exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('K1', " +
+                           std::to_string(who) + ", '" + c.receipt + "', 1)"))
+        << sql_->error();
+    logic([&] { economy::交易恢复(who); });
+    settled();
+    ASSERT_EQ(c.a(), 1) << "A landed";
+    ASSERT_EQ(c.b(), 0) << "B waits for room";
+    EXPECT_TRUE(has_notes(who));
+    EXPECT_EQ(records(who), 1);
+
+    // A is sold or released: its place is free again.
+    cache(who, c.store, c.full);
+    logic([&] { economy::交易恢复(who); });
+    settled();
+    EXPECT_EQ(c.a(), 0) << "A was made again";
+    EXPECT_EQ(c.b(), 1) << "B did not arrive";
+    EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
+    EXPECT_EQ(records(who), 0);
+  }
+}
+
 // Memcached loses documents of the character between the transaction and the settle (a
 // restart of it, with the documents not held in memory). The settle writes nothing built
 // from what is gone and keeps the record; the entry loads what the take's save stored and
@@ -345,12 +410,14 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     EXPECT_EQ(economy::进行中交易数(), 1);
     EXPECT_TRUE(has_notes(id(0)));
 
+    // Back, the database answers again: the relay lets the new connections through. (A
+    // relay left stalled took every write of the give-back with it; only the DELETE of a
+    // row that was never there was let go unanswered then, and now waits for an answer.)
     if (c.cut) {
       database.cut();
       ASSERT_TRUE(database.restore());
-    } else {
-      database.resume();
     }
+    database.resume();
     settled();
     const auto reply = trader.read_packet(5000ms);
     ASSERT_TRUE(reply.has_value());
