@@ -94,6 +94,10 @@ void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("NPC_触发对话");
   const std::int32_t NPC = 读取.读整数();
   读取.读字节();
+  点击NPC(连接, NPC);
+}
+
+void 点击NPC(net::ConnectionId 连接, std::int32_t NPC) {
   const 坐标记录 坐标 = 客户表().取坐标(连接);
 
   if (k妖塔守卫.含(NPC)) {
