@@ -67,6 +67,28 @@ const 怪物记录* 取地图上的怪物(std::int32_t 地图, std::int32_t 怪�
   return 记录 != nullptr && 记录->integer("地图") == 地图 ? 记录 : nullptr;
 }
 
+// Options of a map NPC's dialog that only a GM is shown: their routine acts for a GM
+// session alone (filling the purses to the cap), and to anyone else they would do nothing.
+constexpr std::array<std::string_view, 1> kGM选项{"领取无限金银元宝"};
+
+// The dialog without the options a GM alone is shown ("[label]" or "[label/command]").
+std::string 去掉GM选项(std::string 对话) {
+  std::size_t 起 = 对话.find('[');
+  while (起 != std::string::npos) {
+    const std::size_t 止 = 对话.find(']', 起);
+    if (止 == std::string::npos) break;
+    std::string_view 项 = std::string_view(对话).substr(起 + 1, 止 - 起 - 1);
+    if (const std::size_t 斜线 = 项.find('/'); 斜线 != std::string_view::npos) 项.remove_prefix(斜线 + 1);
+    if (std::ranges::find(kGM选项, 项) != kGM选项.end()) {
+      对话.erase(起, 止 - 起 + 1);
+      起 = 对话.find('[', 起);
+    } else {
+      起 = 对话.find('[', 止);
+    }
+  }
+  return 对话;
+}
+
 // The map NPC of 1036: the task options bound to it, then its own dialog. False when the
 // player's map has no such NPC with a figure.
 bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 地图, const 任务类& 任务) {
@@ -76,7 +98,7 @@ bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int3
   std::string 名称;
   std::string 对话;
   if (!地图缓存().取NPC对话(地图, NPC, 图标, 名称, 对话)) return false;
-  内容 += 对话;
+  内容 += 是GM(连接) ? 对话 : 去掉GM选项(std::move(对话));
   发送点击对话(连接, NPC, 图标, 内容, 名称);
   return true;
 }
@@ -94,6 +116,10 @@ void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("NPC_触发对话");
   const std::int32_t NPC = 读取.读整数();
   读取.读字节();
+  点击NPC(连接, NPC);
+}
+
+void 点击NPC(net::ConnectionId 连接, std::int32_t NPC) {
   const 坐标记录 坐标 = 客户表().取坐标(连接);
 
   if (k妖塔守卫.含(NPC)) {

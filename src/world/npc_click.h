@@ -18,6 +18,8 @@ class 封包读取类;
 
 // Handler of 1036: int32 clicked id, one byte not used.
 void NPC_触发对话(net::ConnectionId 连接, 封包读取类& 读取);
+// What a click on the id answers, for a caller that opens an NPC's dialog as the click does.
+void 点击NPC(net::ConnectionId 连接, std::int32_t NPC);
 
 // Each answers true when it found what was clicked and sent its dialog.
 bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC);

@@ -108,49 +108,85 @@ constexpr std::int32_t k星神完成次数 = 13;
 
 bool 免距离NPC(std::int32_t NPC) { return std::ranges::find(k免距离NPC, NPC) != k免距离NPC.end(); }
 
+// How far the NPC stands from the player on the player's map; nullopt when it is not there.
+std::optional<float> NPC距离(std::int32_t NPC, const 坐标记录& 坐标) {
+  坐标记录 NPC坐标;
+  if (!地图缓存().取NPC坐标(坐标.地图, NPC, NPC坐标)) return std::nullopt;
+  return 外部_取坐标距离(NPC坐标, 坐标);
+}
+
 // An NPC that some map lists acts only for a player beside it on the same map.
 bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐标) {
   if (免距离NPC(NPC) || 文本.starts_with("挑战")) return true;
   if (std::ranges::find(k免距离文本, 文本) != k免距离文本.end()) return true;
   if (!地图缓存().是地图NPC(NPC)) return true;
-  坐标记录 NPC坐标;
-  if (!地图缓存().取NPC坐标(坐标.地图, NPC, NPC坐标)) return false;
-  return 外部_取坐标距离(NPC坐标, 坐标) <= k可及距离;
+  const std::optional<float> 距离 = NPC距离(NPC, 坐标);
+  return 距离 && *距离 <= k可及距离;
 }
 
 // A click on a walk-to link of the task window sends the link's option under this id.
 constexpr std::int32_t k任务链接NPC = 0;
 
-// The NPC of the held task whose walk-to link names the option (its record's 对话, 0 when
-// it names none): the link leads the player to it, and the option is that NPC's, its
-// story included. Every task the character holds was sent to its client (at entry, and
-// with each change), so the record is the offer, for as long as it is held.
-std::optional<std::int32_t> 任务链接NPC(net::ConnectionId 连接, std::string_view 文本) {
+// The held task whose walk-to link names the option: the NPC the link leads to (its
+// record's 对话, 0 when it names none) and the task's button there. Every task the
+// character holds was sent to its client (at entry, and with each change), so the record
+// is the offer, for as long as it is held. The client sends the option alone, and two
+// tasks may carry the same one (the level envoy's and the hunter's "【天墉城】", whose
+// NPCs stand a few steps apart): the link has walked the player to its NPC, so the task
+// whose NPC stands nearest within reach is the one, else the first.
+struct 任务链接 {
+  std::int32_t NPC = 0;
+  std::string 按钮;
+};
+
+std::optional<任务链接> 取任务链接(net::ConnectionId 连接, std::string_view 文本, const 坐标记录& 坐标) {
   任务类 任务;
   任务.打开(客户表().取ID(连接));
   const 任务文档 全部 = 任务.取所有任务();
   const boost::json::object* 表 = 全部.root().if_object();
   if (表 == nullptr) return std::nullopt;
+  std::optional<任务链接> 首个;
+  std::optional<任务链接> 最近;
+  float 最近距离 = k可及距离;
   for (const auto& 成员 : *表) {
     if (!成员.value().is_object()) continue;
     const 任务记录 记录(成员.value());
     for (std::string_view 字段 : {"介绍", "窗口"}) {
       const std::vector<std::string> 选项 = 取链接选项(记录.text(字段));
-      if (std::ranges::find(选项, 文本) != 选项.end()) return 记录.integer("对话");
+      if (std::ranges::find(选项, 文本) == 选项.end()) continue;
+      const 任务链接 链接{记录.integer("对话"), 记录.text("按钮")};
+      if (!首个) 首个 = 链接;
+      const std::optional<float> 距离 = NPC距离(链接.NPC, 坐标);
+      if (距离 && *距离 <= 最近距离) {
+        最近 = 链接;
+        最近距离 = *距离;
+      }
     }
   }
-  return std::nullopt;
+  return 最近 ? 最近 : 首个;
 }
+
+// Who takes an offered option: the NPC it is routed under, or, for a task link whose
+// option is no step of its own, the NPC whose dialog the link opens instead.
+struct 提供 {
+  std::int32_t NPC = 0;
+  bool 打开对话 = false;
+};
 
 // The option must be one the NPC's last dialog offered this session: without it a
 // client could send any teleport, shop, gift or fight text to any NPC, a virtual one
-// included (every dialog the server sends is recorded under the id it carries). The NPC
-// the option is routed under; nullopt when nothing offered it.
-std::optional<std::int32_t> 提供者(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本) {
-  if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return NPC;
-  if (客户表().是对话选项(连接, NPC, 文本)) return NPC;
-  if (NPC == k任务链接NPC) return 任务链接NPC(连接, 文本);
-  return std::nullopt;
+// included (every dialog the server sends is recorded under the id it carries). A task
+// link's option is the option of the NPC it leads to, its story included.
+std::optional<提供> 提供者(net::ConnectionId 连接, std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐标) {
+  if (免距离NPC(NPC) && std::ranges::find(k自发文本, 文本) != k自发文本.end()) return 提供{NPC};
+  if (客户表().是对话选项(连接, NPC, 文本)) return 提供{NPC};
+  if (NPC != k任务链接NPC) return std::nullopt;
+  const std::optional<任务链接> 链接 = 取任务链接(连接, 文本, 坐标);
+  if (!链接) return std::nullopt;
+  // A link that names the place (【天墉城】, 请高人指点, 挑战日常) takes the player to the NPC,
+  // who shows the task's button as a click on it would.
+  if (链接->NPC != 0 && !链接自有路由(链接->NPC, 链接->按钮, 文本)) return 提供{链接->NPC, true};
+  return 提供{链接->NPC};
 }
 
 // The day's 十绝阵 tasks are capped; a full count gets the tip and neither task nor fight.
@@ -575,8 +611,9 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
   ::关闭对话(连接);
   if (NPC == k只关闭NPC) return;
   if (!可及(NPC, 文本, 坐标)) return;
-  const std::optional<std::int32_t> 路由NPC = 提供者(连接, NPC, 文本);
-  if (!路由NPC) return;
+  const std::optional<提供> 由 = 提供者(连接, NPC, 文本, 坐标);
+  if (!由) return;
+  if (由->打开对话) return 点击NPC(连接, 由->NPC);
 
-  for (const 路由动作& 动作 : 取按钮路由(*路由NPC, 文本).动作) 执行(连接, 动作);
+  for (const 路由动作& 动作 : 取按钮路由(由->NPC, 文本).动作) 执行(连接, 动作);
 }

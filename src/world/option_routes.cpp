@@ -322,3 +322,13 @@ std::string GBK去头(std::string_view 文本, std::size_t 数量) {
   第二链(NPC, 文本, 路由.动作);
   return 路由;
 }
+
+bool 链接自有路由(std::int32_t NPC, std::string_view 按钮, std::string_view 文本) {
+  if (!按钮.empty() && 文本 == 按钮) return true;
+  const 按钮路由 路由 = 取按钮路由(NPC, 文本);
+  if (路由.动作.empty()) return false;
+  const 按钮动作 首 = 路由.动作.front().动作;
+  // The menu the NPC id picks whatever the text: an empty text reaches it alone.
+  if (const auto 菜单 = 按NPC(NPC, {}); 菜单 && 菜单->动作 == 首) return false;
+  return 首 != 按钮动作::挑战进入战斗;
+}

@@ -78,6 +78,14 @@ struct 按钮路由 {
 
 按钮路由 取按钮路由(std::int32_t NPC, std::string_view 文本);
 
+// Whether the option of a task's walk-to link leads somewhere by itself at the task's NPC
+// (its record's 对话 and 按钮). The task's own button does, and so does a text the chains
+// route by what it says. A text that only the NPC's own menu takes (which has no button
+// for it), or only the "挑战" prefix of the statue challenges, or nothing at all, names
+// the place rather than a step: the link then opens the NPC's dialog, which offers the
+// task's button.
+bool 链接自有路由(std::int32_t NPC, std::string_view 按钮, std::string_view 文本);
+
 // The GBK byte cuts the text rows use, returned as UTF-8: the last 数量 bytes, and the
 // text without its first 数量 bytes. A cut through a character reads the bytes left as GBK does.
 std::string GBK尾部(std::string_view 文本, std::size_t 数量);

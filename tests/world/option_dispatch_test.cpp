@@ -6,16 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "battle_frames.h"
 #include "entered_session.h"
 #include "frames.h"
 #include "option_requests.h"
 #include "items/item_fixture.h"
 #include "quests/ascension.h"
+#include "quests/gang_daily.h"
+#include "quests/hunter_activity.h"
+#include "quests/level_activity.h"
 #include "quests/main_quest.h"
 #include "quests/task_line.h"
+#include "quests/task_offers.h"
 #include "session/client_table.h"
 #include "core/text.h"
 #include "net/packet_writer.h"
@@ -282,6 +288,86 @@ TEST_F(OptionDispatch, ATaskLinkOpensTheStoryOfItsTasksNpc) {
   const auto packets = ask(p, 0, "【主线】初来乍到");
   ASSERT_EQ(commands_of(packets), "103B 103B B000");
   EXPECT_EQ(hex(packets[2]), story_line(0, "驿站车夫", 6003, "少侠面生得很，头一回来揽仙镇吧？", "【主线】初来乍到"));
+}
+
+// A walk-to link that names the place rather than a step (the level envoy's, the hunter's
+// and the rebirth's "【天墉城】", the array lord's "请高人指点", the gang challenge's
+// "挑战日常") opens the dialog of its task's NPC as a click on it does, the task's button
+// first; the button then answers as it does at the NPC.
+TEST_F(OptionDispatch, ATaskLinkThatNamesThePlaceOpensItsTasksNpcWithTheButton) {
+  for (const char* table : {"升级转生奖励配置", "猎杀者配置", "转生配置"}) {
+    ASSERT_TRUE(test_support::load_sample_table(table)) << table;
+  }
+  const std::string arrays =
+      R"({"十绝阵":{"名字":"十绝阵","介绍":"拜访#B风吼阵主#n进行修行",)"
+      R"("窗口":"请求#P风吼阵主|西昆仑(30,8)|M=请高人指点|$0#P指点","min":0,"max":30,"对话":16474,)"
+      R"("按钮":"【十绝阵】挑战十绝阵风吼阵主"}})";
+  const struct {
+    const char* task;
+    const char* members;
+    std::function<void(const Player&)> give;  // the task, as the quest code gives it
+    const char* link;
+    const char* answer;  // to the button at the NPC
+  } cases[] = {
+      // A level-1 character is told to level up; the hunter wants his shells.
+      {"升级奖励1", R"("等级":1)", [](const Player& p) { 升级活动_刷新任务(p.connection); }, "【天墉城】",
+       "103B 2037"},
+      {"怪物猎杀者一", R"("等级":1)", [](const Player& p) { 猎杀者_刷新任务(p.connection); }, "【天墉城】",
+       "103B 2037"},
+      {"转生之路", R"("等级":130)", [](const Player& p) { 任务_提供转生(p.connection); }, "【天墉城】",
+       "103B 5001"},
+      // A player alone is told to form a team.
+      {"十绝阵", "", [&](const Player& p) { cache(p.id, "任务", arrays); }, "请高人指点", "103B 5001"},
+      // The gang's challenge starts its fight.
+      {"【日常挑战】", R"("等级":40)", [](const Player& p) { 帮派日常挑战(p.connection, 1); }, "挑战日常",
+       "103B FFF7"},
+  };
+  logic(world_test::fresh_battles);
+  Player p = stand(1000, 10, 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.task);
+    character(p.id, c.members);
+    cache(p.id, "任务", "{}");
+    cache(p.id, "邮件", "{}");
+    logic([&] { c.give(p); });
+    received(p);
+    const 配置表 record = cached(p.id, "任务").object(c.task);
+    const std::int32_t npc = record.integer("对话");
+    const std::string button = record.text("按钮");
+    const std::vector<std::string> links = 取链接选项(record.text("窗口"));
+    ASSERT_NE(std::ranges::find(links, c.link), links.end()) << record.text("窗口");
+    const 坐标记录 at = world_test::sample_place(npc);
+    move(p, at.地图, at.x + 1, at.y + 1);
+
+    const std::vector<字节集> opened = ask(p, 0, c.link);
+    ASSERT_EQ(commands_of(opened), "103B 2037");
+    const world_test::ShownDialog dialog = *world_test::shown_dialog(opened[1]);
+    EXPECT_EQ(dialog.npc, npc);
+    ASSERT_FALSE(dialog.options.empty());
+    EXPECT_EQ(dialog.options.front(), button);
+    EXPECT_EQ(commands_of(ask(p, npc, button)).substr(0, std::string_view(c.answer).size()), c.answer);
+  }
+  logic([] { 战斗表() = 战斗类{}; });
+  // The level envoy's and the hunter's links are one text, their NPCs a few steps apart:
+  // the one the player stands nearest is the one the link walked him to.
+  character(p.id, R"("等级":1)");
+  cache(p.id, "任务", "{}");
+  logic([&] {
+    升级活动_刷新任务(p.connection);
+    猎杀者_刷新任务(p.connection);
+  });
+  received(p);
+  for (const std::int32_t npc : {19112, 99901}) {
+    const 坐标记录 at = world_test::sample_place(npc);
+    move(p, at.地图, at.x + 1, at.y + 1);
+    const std::vector<字节集> opened = ask(p, 0, "【天墉城】");
+    ASSERT_EQ(commands_of(opened), "103B 2037");
+    EXPECT_EQ(world_test::shown_dialog(opened[1])->npc, npc);
+  }
+  // A link leads only from a task held: with none, the close alone.
+  cache(p.id, "任务", "{}");
+  EXPECT_EQ(commands_of(ask(p, 0, "请高人指点")), "103B");
+  for (const char* table : {"升级转生奖励配置", "猎杀者配置", "转生配置"}) test_support::unload_table(table);
 }
 
 TEST_F(OptionDispatch, CompassClaimWithoutAnUnboundCompass) {

@@ -252,4 +252,37 @@ TEST(OptionRoutes, GbkCutsCountBytes) {
   }
 }
 
+// A task link's option leads by itself when it is the task's button or a step the chains
+// route by its text; one that only the NPC's menu, the statue challenges' "挑战" prefix or
+// nothing takes names the place, and the link opens the NPC's dialog instead.
+TEST(OptionRoutes, ATaskLinksOptionLeadsByItselfOnlyWhenItIsAStep) {
+  const struct {
+    std::int32_t npc;
+    const char* button;
+    const char* link;
+    bool own;
+  } cases[] = {
+      // The place: the level envoy's and the hunter's menus have no such button, nor has
+      // the array lord a route; the gang's challenge is no statue's.
+      {19112, "领取升级奖励1", "【天墉城】", false},
+      {99901, "递交龟甲", "【天墉城】", false},
+      {16164, "轮回转生", "【天墉城】", false},
+      {16474, "【十绝阵】挑战十绝阵风吼阵主", "请高人指点", false},
+      {20946, "#B【日常挑战】帮派日常", "挑战日常", false},
+      {16296, "", "禀报情况", false},
+      // Steps: the task's own button, at a menu too, and texts the chains route.
+      {16164, "了解飞升", "了解飞升", true},
+      {15830, "开启地劫", "开启地劫", true},
+      {15960, "【八仙】韩湘子的苦恼", "我要进入八仙梦境", true},
+      {16296, "", "【刷道】一阶降妖", true},
+      {16298, "", "买卖", true},
+      {16024, "", "【主线】初来乍到", true},
+      // An empty button matches no empty option.
+      {16474, "", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(链接自有路由(c.npc, c.button, c.link), c.own) << c.npc << " [" << c.link << "]";
+  }
+}
+
 }  // namespace option_routes_test

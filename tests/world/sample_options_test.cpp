@@ -109,6 +109,8 @@ const QuestOffer kQuestOffers[] = {
     {20185, "东海深宫", 46, 18, "【八仙】龙女之事"},
     // The escort's hand-in at 月老.
     {16364, "风月谷", 50, 15, "护送镖银"},
+    // The bounty's claim at 仙界神捕, once its rebel is beaten.
+    {15829, "无名小镇", 76, 54, "【悬赏】领取奖励"},
     // The gang's daily errand and challenge at the hall's NPCs without a menu of their own.
     {20946, "帮派总坛", 31, 40, "#B【日常跑腿】帮派日常"},
     {20946, "帮派总坛", 31, 40, "#B【日常挑战】帮派日常"},
@@ -194,6 +196,8 @@ const 按钮动作 kOfferedElsewhere[] = {
     // them first (天机老人's first kills, the steward's bag clearing).
     按钮动作::领取首杀奖励,
     按钮动作::清理背包确认,
+    // The compensation, which does nothing: no dialog offers it.
+    按钮动作::领取补偿,
 };
 
 // The maps the dream puts a player on at the start of a stage, by the name of the stage

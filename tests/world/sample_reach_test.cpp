@@ -14,17 +14,13 @@
 #include "core/json_table.h"
 #include "core/random.h"
 #include "net/bytes_text.h"
-#include "net/packet_reader.h"
 #include "option_requests.h"
 #include "session/client_table.h"
-#include "world/dialog_packets.h"
 #include "world/map_cache.h"
 
 namespace {
 
 using net_test::commands_of;
-
-constexpr std::int32_t kDemonTowerMap = 40000;
 
 struct Reach {
   std::int32_t npc;
@@ -50,25 +46,9 @@ class SampleReach : public world_test::DialogTest {
     core::初始化存取();
   }
 
-  // Where the sample puts the NPC: on its map, or a guard on its floor of the tower.
-  static 坐标记录 place_of(std::int32_t npc) {
-    坐标记录 at;
-    for (const auto& [name, entry] : 地图缓存().取快照()->地图表) {
-      if (地图缓存().取NPC坐标(entry->ID, npc, at)) return at;
-    }
-    const core::TableSnapshot tower = core::取数据表("九层妖塔");
-    for (const std::string& floor : tower->member_names()) {
-      const 配置表 guards = tower->object(floor);
-      if (!guards.is_object(std::to_string(npc))) continue;
-      const 配置表 guard = guards.object(std::to_string(npc));
-      return {guard.integer("X"), guard.integer("Y"), 0, kDemonTowerMap};
-    }
-    return at;
-  }
-
   // Player 0 one step from the NPC on its sample map (anywhere for a task link, NPC 0).
   Player beside(std::int32_t npc, const std::string& members, const std::string& tasks) {
-    const 坐标记录 at = npc == 0 ? 坐标记录{20, 20, 0, 5000} : place_of(npc);
+    const 坐标记录 at = npc == 0 ? 坐标记录{20, 20, 0, 5000} : world_test::sample_place(npc);
     EXPECT_NE(at.地图, 0) << npc << " stands on no sample map";
     if (!player_) player_ = player(0);
     character(id(0), members);
@@ -85,10 +65,9 @@ class SampleReach : public world_test::DialogTest {
   std::vector<std::string> click_options(const Player& p, std::int32_t npc) {
     EXPECT_TRUE(p.client->send_packet(world_test::click_request(npc)));
     const auto packet = p.client->read_packet();
-    if (!packet || net_test::command_code(*packet) != 0x2037) return {};
-    封包读取类 r(*packet);
-    r.跳过(10 + 2 + 4 + 4 + 2);
-    return 取对话选项(r.读文本_短长度(static_cast<std::int16_t>(r.读短整数())));
+    if (!packet) return {};
+    const std::optional<world_test::ShownDialog> dialog = world_test::shown_dialog(*packet);
+    return dialog ? dialog->options : std::vector<std::string>{};
   }
 
   // The commands of the next n packets, each waited for.

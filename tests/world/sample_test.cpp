@@ -1,11 +1,13 @@
-// The sample run directory's world: its map files load, and the maps the game names
-// are there and hang together.
+// The sample run directory's world: its map files load, the maps the game names are
+// there and hang together, and the bosses' reward documents pay what the sample has.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/console_model.h"
 #include "core/config.h"
+#include "core/json_table.h"
+#include "support/sample_data.h"
 #include "frames.h"
 #include "sample_cache_fixture.h"
 #include "world/map_cache.h"
@@ -74,6 +76,40 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
   EXPECT_NE(text.find("[打开竞技场][声望商店]"), std::string::npos);
   EXPECT_TRUE(cache_.取NPC对话(5000, 16382, figure, name, text));
   EXPECT_NE(text.find("[开启生死状][查看个人信息]"), std::string::npos);
+}
+
+// Each boss's reward document is there, and every item, pet and magic weapon it names is
+// one the sample's tables know: a name they lack pays a "没有道具配置" tip, not a drop.
+TEST_F(SampleWorld, BossRewardDocumentsNameWhatTheSampleHas) {
+  const 配置表 items = 配置表::from_text(test_support::sample_file("data/道具/道具配置.json"));
+  const 配置表 pets = 配置表::from_text(test_support::sample_file("data/宠物/宠物配置.json"));
+  int documents = 0;
+  for (const core::DataTableInfo& info : core::data_table_list()) {
+    const std::string file(info.file);
+    if (!file.starts_with("/data/怪物/") || !file.ends_with("奖励配置.json")) continue;
+    SCOPED_TRACE(file);
+    const 配置表 reward = 配置表::from_text(test_support::sample_file(file.substr(1)));
+    ASSERT_GT(reward.size(), 0u) << "missing or empty";
+    ++documents;
+    for (const std::string& group : reward.member_names("道具类")) {
+      for (const std::string& item : reward.member_names("//道具类." + group)) {
+        if (item == "几率掉落" || item == "随机妖石") continue;
+        EXPECT_TRUE(items.is_object(item)) << "no item " << item;
+      }
+    }
+    for (const std::string& pet : reward.member_names("宠物类")) {
+      if (pet == "几率掉落") continue;
+      EXPECT_TRUE(pets.is_object(pet)) << "no pet " << pet;
+    }
+    for (const std::string& group : reward.member_names("法宝类")) {
+      const std::string named = reward.text("//法宝类." + group + ".指定法宝");
+      if (named.empty()) continue;
+      EXPECT_TRUE(items.is_object(named)) << "no magic weapon " << named;
+    }
+  }
+  // The pirates, the war god, the two ancient demons, the three star kinds, the eight
+  // super bosses, the nine 天君 and the nine hundred-year bosses.
+  EXPECT_EQ(documents, 33);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -198,7 +199,13 @@ TEST_F(ServiceMenus, UnlimitedIngotsOnlyForAGm) {
       make_gm(p);
       at_npc(109, 75, c.members);  // a new session starts nowhere
     }
-    click(p, 16293);
+    // The option is shown to a GM alone.
+    ASSERT_TRUE(p.client->send_packet(world_test::click_request(16293)));
+    const std::vector<字节集> shown = received(p);
+    ASSERT_EQ(commands_of(shown), "2037");
+    const std::vector<std::string> options = world_test::shown_dialog(shown[0])->options;
+    EXPECT_EQ(std::ranges::count(options, "领取无限金银元宝"), c.gm ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(options, "离开"), 1);
     const std::string before = cached(p.id, "角色").dump();
     auto packets = ask(p, 16293, "领取无限金银元宝");
     const 配置表 d = cached(p.id, "角色");

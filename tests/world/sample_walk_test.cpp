@@ -1,0 +1,234 @@
+// A new player walks the whole sample world over the real socket: beside every NPC of
+// every map and every guard of the tower, it clicks (1036), takes each option of the
+// dialog the server sends (3038), and takes each option of the dialogs those open, a few
+// levels down; and it follows each walk-to link of the tasks it holds, from beside the
+// NPC the link leads to. An option whose whole answer is the close (103B) did nothing the
+// player can see; only the rules named below make that right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle_frames.h"
+#include "core/clock.h"
+#include "core/config.h"
+#include "core/json_table.h"
+#include "core/text_helpers.h"
+#include "option_requests.h"
+#include "quests/hunter_activity.h"
+#include "quests/level_activity.h"
+#include "quests/main_quest.h"
+#include "quests/task_offers.h"
+#include "session/client_table.h"
+
+namespace {
+
+// Dialogs opened from dialogs are followed this far below the first.
+constexpr std::size_t kDepth = 3;
+constexpr std::int32_t kAnyNpc = -1;
+// Where a new character first stands (揽仙镇), for a link that names no NPC.
+const 坐标记录 kFirstStand{22, 108, 6, 1000};
+
+// Options that answer a new player with the close alone, each with the rule that makes it
+// so. Anything else that answers so is an option that does nothing.
+const struct {
+  std::int32_t npc;
+  std::string_view option;
+  std::string_view rule;
+} kOnlyAClose[] = {
+    {kAnyNpc, "离开", "the close every dialog ends with: closing is what it does"},
+};
+
+// One option on the way down: the NPC id its dialog carried, and the text sent back.
+struct Step {
+  std::int32_t npc;
+  std::string option;
+};
+
+using Dialog = world_test::ShownDialog;
+
+// Where a walk starts: beside the NPC, with its dialog clicked open, or, for the links of
+// a task, beside the NPC the task names (0: where a new character stands) with nothing open.
+struct Root {
+  std::int32_t npc;
+  bool click;
+};
+
+std::string path_text(const Root& root, const std::vector<Step>& path) {
+  std::string text = (root.click ? "click " : "links at ") + std::to_string(root.npc);
+  for (const Step& s : path) text += " > " + std::to_string(s.npc) + " [" + s.option + "]";
+  return text;
+}
+
+bool allowed_close(std::int32_t npc, std::string_view option) {
+  return std::ranges::any_of(kOnlyAClose, [&](const auto& e) {
+    return (e.npc == kAnyNpc || e.npc == npc) && e.option == option;
+  });
+}
+
+class SampleWalk : public world_test::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    core::初始化存取();
+    logic(world_test::fresh_battles);
+    // A Monday noon: no timed activity is open, and the refusals say so.
+    at(2026, 5, 4, 12, 0, 0);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) logic([] { 战斗表() = 战斗类{}; });
+    DialogTest::TearDown();
+  }
+
+  // A character as it stands after its first entry: role creation's document, the
+  // newcomer's goods, and the tasks the entry and the first periodic offers give.
+  void new_player() {
+    player_ = player(0);
+    character(player_.id, R"("等级":1,"门派":1,"性别":1,"头像":6001,"游戏币":10000,"新手":1,"map":1000)");
+    cache(player_.id, "任务", "{}");
+    cache(player_.id, "邮件", "{}");
+    cache(player_.id, "宠物", "{}");
+    const 配置表 goods = 配置表::from_text(test_support::sample_file("墨川配置/新人上线道具称谓.json"));
+    for (const char* key : {"道具1", "道具2", "道具3", "道具4"}) {
+      const std::string item = goods.text("//新人上线物品称谓." + std::string(key));
+      if (item.empty()) continue;
+      ASSERT_TRUE(grant(player_, item, 1)) << item;
+    }
+    logic([&] {
+      增加_主线任务(player_.connection, player_.id, 1);
+      任务_提供探寻地府(player_.connection);
+      猎杀者_刷新任务(player_.connection);
+      升级活动_刷新任务(player_.connection);
+    });
+    received(player_);
+    for (const char* suffix : kStores) saved_[suffix] = 文档缓存().get(key(player_.id, suffix)).value_or("{}");
+  }
+
+  // The new player again, standing one step from the NPC, out of any fight or story.
+  void fresh_beside(std::int32_t npc) {
+    // Past the one-a-second limit of map changes, as a player's next try would be.
+    core::clock::advance(std::chrono::seconds(2));
+    for (const char* suffix : kStores) cache(player_.id, suffix, saved_[suffix]);
+    坐标记录 at = kFirstStand;
+    if (npc != 0) {
+      at = world_test::sample_place(npc);
+      at = {at.x + 1, at.y + 1, 0, at.地图};
+    }
+    logic([&] {
+      if (客户表().取状态(player_.connection).在战斗 != 0) world_test::fresh_battles();
+      客户表().置状态(player_.connection, 状态记录{});
+      客户表().取确定(player_.connection);
+      坐标记录 target;
+      客户表().置坐标(player_.connection, at, target, false);
+    });
+  }
+
+  // The dialog the click brings, nullopt when none came.
+  std::optional<Dialog> click(std::int32_t npc) {
+    EXPECT_TRUE(player_.client->send_packet(world_test::click_request(npc)));
+    for (const 字节集& packet : received(player_)) {
+      if (auto d = world_test::shown_dialog(packet)) return d;
+    }
+    return std::nullopt;
+  }
+
+  // Replays the path from a fresh player at the root; what its last option answered.
+  std::vector<字节集> replay(const Root& root, const std::vector<Step>& path) {
+    fresh_beside(root.npc);
+    if (root.click) click(root.npc);
+    std::vector<字节集> answer;
+    for (const Step& s : path) {
+      EXPECT_TRUE(player_.client->send_packet(world_test::option_request(s.npc, s.option)));
+      answer = received(player_);
+    }
+    return answer;
+  }
+
+  // Takes every option of the dialog and of the dialogs they open, below the path.
+  void walk(const Root& root, const Dialog& dialog, std::vector<Step>& path) {
+    for (const std::string& option : dialog.options) {
+      path.push_back({dialog.npc, option});
+      const std::vector<字节集> answer = replay(root, path);
+      ++walked_;
+      const bool only_closed =
+          std::ranges::all_of(answer, [](const 字节集& p) { return net_test::command_code(p) == 0x103B; });
+      if (only_closed && !allowed_close(dialog.npc, option)) {
+        ADD_FAILURE() << path_text(root, path) << " answers only the close";
+      }
+      if (path.size() < kDepth) {
+        for (const 字节集& packet : answer) {
+          if (auto next = world_test::shown_dialog(packet)) walk(root, *next, path);
+        }
+      }
+      path.pop_back();
+    }
+  }
+
+  void walk_from(std::int32_t npc) {
+    SCOPED_TRACE(npc);
+    fresh_beside(npc);
+    const std::optional<Dialog> dialog = click(npc);
+    ASSERT_TRUE(dialog.has_value()) << npc << ": the click shows no dialog";
+    std::vector<Step> path;
+    walk({npc, true}, *dialog, path);
+  }
+
+  // The links of each task the new player holds, under NPC 0 as the task window sends
+  // them. A link whose NPC stands on no map leads nowhere a player could be taken.
+  void walk_links() {
+    const 配置表 tasks = 配置表::from_text(saved_["任务"]);
+    for (const std::string& name : tasks.member_names()) {
+      const 配置表 record = tasks.object(name);
+      SCOPED_TRACE(name);
+      const std::int32_t npc = record.integer("对话");
+      if (npc != 0 && world_test::sample_place(npc).地图 == 0) continue;
+      Dialog links{0, 取链接选项(record.text("介绍"))};
+      for (std::string& option : 取链接选项(record.text("窗口"))) links.options.push_back(std::move(option));
+      std::vector<Step> path;
+      walk({npc, false}, links, path);
+      ++tasks_;
+    }
+  }
+
+  static constexpr const char* kStores[] = {"角色", "任务", "背包", "邮件", "宠物"};
+  Player player_;
+  std::map<std::string, std::string> saved_;
+  int walked_ = 0;
+  int tasks_ = 0;
+  bool started_ = false;
+};
+
+TEST_F(SampleWalk, EveryOptionOfEveryNpcAndEveryLinkOfTheTasksAnswersANewPlayer) {
+  ASSERT_NO_FATAL_FAILURE(new_player());
+  int npcs = 0;
+  std::map<std::int32_t, const 地图缓存类::地图条目*> maps;
+  for (const auto& [name, entry] : 地图缓存().取快照()->地图表) maps.emplace(entry->ID, entry.get());
+  for (const auto& [map, entry] : maps) {
+    for (const std::string& npc : entry->NPC.member_names()) {
+      // An NPC without a figure is not drawn: nobody can click it.
+      if (entry->NPC.integer("//" + npc + ".图标") == 0) continue;
+      walk_from(core::text_to_int32(npc));
+      ++npcs;
+    }
+  }
+  const core::TableSnapshot tower = core::取数据表("九层妖塔");
+  for (const std::string& floor : tower->member_names()) {
+    for (const std::string& guard : tower->object(floor).member_names()) {
+      walk_from(core::text_to_int32(guard));
+      ++npcs;
+    }
+  }
+  walk_links();
+  // The world and the tasks were there to walk.
+  EXPECT_GT(npcs, 0);
+  EXPECT_GT(tasks_, 0);
+  EXPECT_GT(walked_, npcs);
+}
+
+}  // namespace
