@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
@@ -12,8 +13,22 @@
 namespace {
 
 constexpr std::string_view k共生值[] = {"共生气血", "共生法力", "共生速度", "共生物攻", "共生法攻"};
+constexpr std::string_view k职责[] = {"参战", "掠阵", "鬼宠参战", "乘骑"};
 
 }  // namespace
+
+bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
+  for (std::string_view 键 : k职责) {
+    if (文档.integer(键) == 宠物ID) return true;
+  }
+  return false;
+}
+
+bool 主人战斗中(net::ConnectionId 连接) { return 战斗表().取索引(连接) != 0; }
+
+bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID) {
+  return !主人战斗中(连接) && !宠物有职责(文档, 宠物ID);
+}
 
 void 清除共生(宠物记录& 宠物) {
   宠物.set_int("共生ID", 0);
@@ -37,7 +52,7 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
   角色文档 文档 = 取角色(角色ID);
   const bool 骑着 = 文档.integer("乘骑") == 宠物ID;
   bool 改了 = false;
-  for (std::string_view 键 : {"参战", "掠阵", "鬼宠参战", "乘骑"}) {
+  for (std::string_view 键 : k职责) {
     if (文档.integer(键) != 宠物ID) continue;
     文档.set_int(键, 0);
     改了 = true;
@@ -50,8 +65,7 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
 bool 放走宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 宠物ID, 发送缓冲& 缓冲) {
   TRACE_ROUTINE("放走宠物");
   if (角色ID == 0) return false;
-  const 角色文档 文档 = 取角色(角色ID);
-  if (宠物ID == 文档.integer("参战") || 宠物ID == 文档.integer("乘骑")) return false;
+  if (!宠物可离开(连接, 取角色(角色ID), 宠物ID)) return false;
   宠物仓库类 仓库;
   if (!仓库.打开宠物(角色ID) || !仓库.有宠物(宠物ID)) return false;
   return 宠物离开(连接, 角色ID, 仓库, 宠物ID, 缓冲);

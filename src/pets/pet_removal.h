@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "character/document.h"
 #include "character/pet_store.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
@@ -20,7 +21,21 @@ void 清除共生(宠物记录& 宠物);
 // stored. False when the store could not be saved: then nothing else changed.
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲);
 
-// A pet its owner sends away (destroyed, released): never the fighting pet nor the
-// ridden mount, and only a pet of the character's own. Then as 宠物离开, with the store
-// opened here. False, with nothing changed and nothing appended, otherwise.
+// Whether the character names the pet in a duty: fighting (参战), assisting (掠阵),
+// ridden (乘骑) or fighting as the ghost pet (鬼宠参战).
+bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID);
+
+// Whether the connection's character is in a battle. A battle fights with copies of the
+// pets it brought in and may summon more from the carried ones: a pet that left meanwhile
+// fought on.
+bool 主人战斗中(net::ConnectionId 连接);
+
+// Whether a pet may leave at its owner's request now: the owner is in no battle and no
+// duty names the pet. Every handler that takes a pet away for its owner asks this first,
+// before anything is charged, and refuses the way it refuses its other bad requests.
+bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID);
+
+// A pet its owner sends away (destroyed, released): only a pet of the character's own
+// that may leave (宠物可离开). Then as 宠物离开, with the store opened here. False, with
+// nothing changed and nothing appended, otherwise.
 bool 放走宠物(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 宠物ID, 发送缓冲& 缓冲);

@@ -153,14 +153,15 @@ bool 置随机收集(配置表& 记录) {
   return 任务.取任务(k任务名);
 }
 
-// The pets busy fighting, guarding, fighting as the ghost pet or ridden; they never
-// count as collected.
-std::array<std::int32_t, 4> 占用宠物(const 角色文档& 角色) {
-  return {角色.integer("参战"), 角色.integer("掠阵"), 角色.integer("鬼宠参战"), 角色.integer("乘骑")};
+// The pet a collection round takes: one created as the wild pet asked for (原名: its
+// 名字 is its owner's to change, and any cheap pet renamed would do) that no duty names.
+bool 可交宠物(const 宠物仓库类& 仓库, std::int32_t 宠物ID, const 角色文档& 角色, std::string_view 所需) {
+  return !宠物有职责(角色, 宠物ID) && 仓库.取宠物(宠物ID).text("原名") == 所需;
 }
 
 // What the character holds that a collection may need: the names of its items in any
-// slot, or of its pets that are not fighting, guarding or ridden.
+// slot, or the kinds (原名) of its pets; a pet fighting, assisting, fighting as the
+// ghost pet or ridden never counts as collected.
 std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文档& 角色, bool 宠物) {
   std::set<std::string, std::less<>> 名;
   if (宠物) {
@@ -168,10 +169,8 @@ std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文
     仓库.打开宠物(角色ID);
     std::vector<std::int32_t> ID;
     仓库.取所有ID(ID);
-    const auto 占用 = 占用宠物(角色);
     for (std::int32_t id : ID) {
-      if (std::ranges::find(占用, id) != 占用.end()) continue;
-      名.insert(仓库.取宠物(id).text("名字"));
+      if (!宠物有职责(角色, id)) 名.insert(仓库.取宠物(id).text("原名"));
     }
     return 名;
   }
@@ -361,15 +360,15 @@ void 师门提交收集(net::ConnectionId 连接) {
       break;
     }
     case k宠物: {
+      // In a fight no pet is handed in: the battle may bring it in by summons and fight on
+      // with its copy.
+      if (主人战斗中(连接)) return;
       const 角色文档 角色 = 取角色(角色ID);
-      const auto 占用 = 占用宠物(角色);
       宠物仓库类 仓库;
       仓库.打开宠物(角色ID);
       std::vector<std::int32_t> ID;
       仓库.取所有ID(ID);
-      const auto 交 = std::ranges::find_if(ID, [&](std::int32_t id) {
-        return std::ranges::find(占用, id) == 占用.end() && 仓库.取宠物(id).text("名字") == 所需;
-      });
+      const auto 交 = std::ranges::find_if(ID, [&](std::int32_t id) { return 可交宠物(仓库, id, 角色, 所需); });
       // Through the one way a pet leaves: its partner and the character's keys let go of it.
       if (交 == ID.end() || !宠物离开(连接, 角色ID, 仓库, *交, 批)) return;
       break;

@@ -96,8 +96,8 @@ TEST_F(GhostRefinement, RefinementRefusals) {
 }
 
 TEST_F(GhostRefinement, AGhostSoldierBecomesItsSoul) {
-  // The ghost fights, and is linked with the ordinary pet 9.
-  character(id(0), R"("游戏币":1000000,"鬼宠参战":7)");
+  // The ghost is linked with the ordinary pet 9.
+  character(id(0), R"("游戏币":1000000)");
   cache(id(0), "宠物",
         R"({"7":{"ID":7,"原名":"鬼灵","位置":1,"类型":6,"共生ID":"9","共生名":"灵狐","共生物攻":5},)"
         R"("9":{"ID":9,"原名":"灵狐","位置":2,"类型":2,"共生ID":"7","共生名":"鬼灵","共生物攻":7}})");
@@ -107,7 +107,6 @@ TEST_F(GhostRefinement, AGhostSoldierBecomesItsSoul) {
   EXPECT_EQ(Packets(got.begin(), got.begin() + 3), (Packets{"2FED 7", "FFF7 001B03=0", "FFF5"}));
   const 配置表 role = cached(id(0), "角色");
   EXPECT_EQ(role.integer("游戏币"), 0);
-  EXPECT_EQ(role.integer("鬼宠参战"), 0);
   EXPECT_FALSE(cached(id(0), "宠物").has("7"));
   EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生ID"), 0);
   EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生物攻"), 0);
@@ -127,16 +126,19 @@ TEST_F(GhostRefinement, ConversionsThatChangeNothing) {
     std::string bag;
     const char* request;
     Packets replies;
+    const char* duty = "";
   } cases[] = {
       {"kind 7", 7, 5000000, "{}", "B3 23 00 01", {}},
       {"kind 8", 8, 5000000, "{}", "B3 23 00 01", {}},
       {"no pet at the position", 6, 5000000, "{}", "B3 23 00 02", {}},
       {"999,999 游戏币", 6, 999999, "{}", "B3 23 00 01", {"1FE5 游戏币不足#R1000000#n，无法转化#R鬼卒"}},
       {"a full bag", 6, 5000000, full, "B3 23 00 01", {"1FE5 背包不足"}},
+      {"the fighting ghost pet", 6, 5000000, "{}", "B3 23 00 01", {}, R"(,"鬼宠参战":7)"},
+      {"the fighting pet", 6, 5000000, "{}", "B3 23 00 01", {}, R"(,"参战":7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    character(id(0), R"("游戏币":)" + std::to_string(c.coins));
+    character(id(0), R"("游戏币":)" + std::to_string(c.coins) + c.duty);
     pet(c.kind);
     cache(id(0), "背包", c.bag);
     const std::string pets_before = cached(id(0), "宠物").dump();

@@ -15,6 +15,7 @@
 #include "net/packet_reader.h"
 #include "pets/auto_battle.h"
 #include "support/sample_data.h"
+#include "support/sparring.h"
 
 namespace pets_test {
 
@@ -45,6 +46,10 @@ class PetTest : public character_test::RequestTest {
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(tables_.all_loaded());
   }
+  void TearDown() override {
+    if (fighting_) test_support::end_battles();
+    RequestTest::TearDown();
+  }
   // The characters' auto-battle entries go with their documents.
   void clear() override {
     RequestTest::clear();
@@ -57,6 +62,18 @@ class PetTest : public character_test::RequestTest {
   static void settle() {
     ASSERT_TRUE(等待存档完成(std::chrono::seconds(10)));
     ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
+  }
+
+  // Player 0, online through `self`, sparring player 1, who comes online for it (10 12,
+  // as a player starts it): the battle brings in the pets that player 0's document names,
+  // so the test lays it first. What both clients received by then is read away.
+  void spar(test_support::ProtocolClient& self) {
+    character(id(1), R"("等级":60)");
+    test_support::ProtocolClient& other = online(id(1));
+    fighting_ = true;
+    ASSERT_TRUE(test_support::start_sparring(self, connection_of(id(0)), connection_of(id(1)), id(1)));
+    replies_to(self);
+    replies_to(other);
   }
 
   // The packet in a few words; pet and character ids as "self" when they are the
@@ -129,6 +146,7 @@ class PetTest : public character_test::RequestTest {
   }
 
   test_support::SamplePetTables tables_;
+  bool fighting_ = false;
 };
 
 }  // namespace pets_test

@@ -255,7 +255,8 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
 
 TEST_F(PetHandlers, DestroyingAPetOrAnItem) {
   const std::string pets =
-      R"({"5":{"ID":5,"原名":"青蛙","位置":1},"6":{"ID":6,"原名":"青蛙","位置":2},"7":{"ID":7,"原名":"青蛙","位置":3}})";
+      R"({"5":{"ID":5,"原名":"青蛙","位置":1},"6":{"ID":6,"原名":"青蛙","位置":2},"7":{"ID":7,"原名":"青蛙","位置":3},)"
+      R"("8":{"ID":8,"原名":"青蛙","位置":4}})";
   const struct {
     const char* what;
     const char* request;
@@ -264,8 +265,9 @@ TEST_F(PetHandlers, DestroyingAPetOrAnItem) {
   } cases[] = {
       {"the fighting pet", "80 94 01 00 00 00 05", {}, false},
       {"the ridden mount", "80 94 01 00 00 00 06", {}, false},
+      {"the assisting pet", "80 94 01 00 00 00 07", {}, false},
       {"a pet of no one's", "80 94 01 00 00 00 09", {}, false},
-      {"the assisting pet", "80 94 01 00 00 00 07", {"2FED 7", "1FE5 成功销毁宠物", "23A9", "23A9", "8093"}, true},
+      {"a pet without a duty", "80 94 01 00 00 00 08", {"2FED 8", "1FE5 成功销毁宠物", "23A9", "23A9", "8093"}, true},
       {"a slot below 10", "80 94 02 00 00 00 09", {}, false},
       {"an empty slot", "80 94 02 00 00 00 2B", {}, false},
       {"an item of the bag", "80 94 02 00 00 00 29", {"FFF5", "1FE5 成功销毁道具", "8093"}, false},
@@ -281,9 +283,10 @@ TEST_F(PetHandlers, DestroyingAPetOrAnItem) {
           R"("42":{"0":{"1":"布衣","31":1,"202":3,"203":1}}})");
     const auto got = replies(*client_, c.request);
     EXPECT_EQ(pet_packets(got), c.replies);
-    EXPECT_EQ(!cached(id(0), "宠物").has("7"), c.pet_gone);
+    EXPECT_EQ(!cached(id(0), "宠物").has("8"), c.pet_gone);
+    EXPECT_EQ(cached(id(0), "宠物").size(), c.pet_gone ? 3u : 4u);
+    EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 7);
     if (c.pet_gone) {
-      EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 0);
       EXPECT_EQ(payload(got[2]), "23 A9 00 62 " + text8("ItemDelDlg"));
       EXPECT_EQ(payload(got[3]), "23 A9 00 62 " + text8("SubmitPetDlg"));
     }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_manager.h"
 #include "core/executor.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
@@ -31,7 +30,6 @@ class PetWorkshop : public pets_test::WorkshopTest {
     ASSERT_TRUE(test_support::set_table("宠物配置", R"({"金翅鸢":{"maxHpGrow":1210,"maxSpGrow":1210}})"));
   }
   void TearDown() override {
-    if (sql_) logic([] { 战斗表() = 战斗类{}; });
     test_support::unload_table("技能配置");
     WorkshopTest::TearDown();
   }
@@ -235,32 +233,11 @@ TEST_F(PetWorkshop, MorphingRefusalsKeepBothPets) {
 // battle fights with its own copy of the bear, so while it lasts no workshop command takes
 // a pet away, the fighting bear least of all. Once it is over, the idle bear can go.
 TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
-  logic([] {
-    战斗表() = 战斗类{};
-    战斗表().创建();
-  });
   const 角色文档 fighting = character(id(0), R"("等级":60,"参战":20)");
-  character(id(1), R"("等级":60)");
-  test_support::ProtocolClient& other = online(id(1));
-  for (int n : {0, 1}) {
-    const net::ConnectionId c = connection_of(id(n));
-    logic([&] {
-      坐标记录 ignored;
-      客户表().置坐标(c, 坐标记录{20 + n, 30, 0, 1501}, ignored, false);
-    });
-  }
   pets(pet(7, 1, "金翅鸢", R"("类型":2)") + "," + pet(20, 2, "百年黑熊", R"("等级":50)") + "," +
        pet(21, 3, "百年黑熊") + "," + pet(9, 4, "赤焰驹", R"("是否坐骑":1,"介数":3)"));
   cache(id(0), "背包", pets_test::bag_with(bag_item("聚灵石", 12)));
-  const net::ConnectionId self = connection_of(id(0));
-  ASSERT_TRUE(client_->send_packet_hex("10 12 " + be32(id(1)) + " 00 00 00"));
-  ASSERT_TRUE(test_support::eventually([&] {
-    std::int32_t index = 0;
-    logic([&] { index = 战斗表().取索引(self); });
-    return index != 0;
-  }));
-  replies_to(*client_);
-  replies_to(other);
+  spar(*client_);
 
   const auto morph = [&](int position) { return workshop("pet_morph", 1, "", text8(std::to_string(position)) + " " + text8("1")); };
   const struct {
@@ -280,10 +257,7 @@ TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
     EXPECT_EQ(units(), 12);
   }
 
-  logic([] {
-    战斗表() = 战斗类{};
-    战斗表().创建();
-  });
+  test_support::end_battles();
   EXPECT_FALSE(sent(morph(3)).empty());
   EXPECT_FALSE(has_pet(21));
   EXPECT_TRUE(sent(morph(2)).empty()) << "the fighting bear still has its duty";

@@ -19,6 +19,7 @@
 #include "pets/grant.h"
 #include "quest_fixture.h"
 #include "support/sample_data.h"
+#include "support/sparring.h"
 #include "world/dialog_packets.h"
 #include "world/story_dialogs.h"
 
@@ -77,6 +78,7 @@ class SectQuest : public QuestTest {
     at(2024, 3, 5, 15, 0, 0);
   }
   void TearDown() override {
+    if (fighting_) test_support::end_battles();
     core::random::reset();
     for (const char* table : kTables) test_support::unload_table(table);
     test_support::unload_table("日常怪物奖励");
@@ -110,8 +112,20 @@ class SectQuest : public QuestTest {
     return received(client);
   }
 
+  // Player 0, online through `self`, sparring player 1, who comes online for it (10 12,
+  // as a player starts it). What both clients received by then is read away.
+  void spar(ProtocolClient& self) {
+    ProtocolClient& other = player(1, {113, 24, 0, k揽仙镇});
+    fighting_ = true;
+    ASSERT_TRUE(test_support::start_sparring(self, connection(0), connection(1), id(1)));
+    received(self);
+    received(other);
+  }
+
   配置表 round() { return stored_tasks(id(0)).object("师门任务"); }
   int counter(const char* key) { return cached(id(0), "角色").integer(key); }
+
+  bool fighting_ = false;
 };
 
 TEST_F(SectQuest, TakingGivesRoundOneThenTheNextRoundUnpaid) {
@@ -247,7 +261,7 @@ class SectQuestBusyPet : public SectQuest, public ::testing::WithParamInterface<
 
 TEST_P(SectQuestBusyPet, IsNotCollected) {
   ProtocolClient& client = member("{}", R"("门派":1,")" + std::string(GetParam()) + R"(":501)", "{}",
-                                  R"({"501":{"ID":501,"名字":"青蛙"}})");
+                                  R"({"501":{"ID":501,"原名":"青蛙","名字":"青蛙"}})");
   draws({kCollect, kPet, 1});
   const std::vector<std::string> got = take(client);
   const 配置表 given = round();
@@ -267,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, SectQuestBusyPet, ::testing::Values("参战", "�
 // keeps the values it lent.
 TEST_F(SectQuest, AHandedInPetLeavesItsPartnerFree) {
   ProtocolClient& client = member("{}", R"("门派":1)", "{}",
-                                  R"({"503":{"ID":503,"名字":"青蛙","共生ID":504,"共生名":"小白"},)"
-                                  R"("504":{"ID":504,"名字":"小白","共生ID":503,"共生名":"青蛙","共生气血":50}})");
+                                  R"({"503":{"ID":503,"原名":"青蛙","名字":"青蛙","共生ID":504,"共生名":"小白"},)"
+                                  R"("504":{"ID":504,"原名":"白兔","名字":"小白","共生ID":503,"共生名":"青蛙","共生气血":50}})");
   draws({kCollect, kPet, 1});
   take(client);
   ASSERT_EQ(round().text("所需物品"), "青蛙");
@@ -283,9 +297,53 @@ TEST_F(SectQuest, AHandedInPetLeavesItsPartnerFree) {
   EXPECT_EQ(pets.text("//504.共生名"), "");
 }
 
+// A collection asks for a kind of pet: a pet created as one (原名) meets it, whatever its
+// owner named it, and another kind its owner named so never does.
+TEST_F(SectQuest, APetIsCollectedByItsKindNotItsName) {
+  ProtocolClient& client = member("{}", R"("门派":1)", "{}",
+                                  R"({"501":{"ID":501,"原名":"白兔","名字":"青蛙"},)"
+                                  R"("502":{"ID":502,"原名":"青蛙","名字":"阿呱"}})");
+  draws({kCollect, kPet, 1});
+  take(client);
+  EXPECT_EQ(round().text("窗口"), kFrogDone);
+  // The frog goes, and the next round asks for a frog again.
+  draws({kCollect, kPet, 1});
+  const std::vector<std::string> got = choose(client, kMaster, "【师门】物资收集");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "2F ED " + net_test::be32(502) + " 00 00 00 00");
+  EXPECT_EQ(counter("师门任务"), 2);
+  // The rabbit named 青蛙 neither marks it nor is handed in.
+  EXPECT_EQ(round().text("窗口"), kFrogWindow);
+  EXPECT_EQ(choose(client, kMaster, "【师门】物资收集"), std::vector<std::string>{});
+  EXPECT_TRUE(cached(id(0), "宠物").has("501"));
+  EXPECT_EQ(counter("师门任务"), 2);
+}
+
+// While its owner fights no pet is handed in: the battle may summon a carried one and
+// fights on with its copy. The master answers as to one without a free frog; once the
+// fight is over the frog goes.
+TEST_F(SectQuest, NoPetIsHandedInDuringAFight) {
+  ProtocolClient& client =
+      member("{}", R"("门派":1)", "{}", R"({"502":{"ID":502,"原名":"青蛙","名字":"青蛙"}})");
+  draws({kCollect, kPet, 1});
+  take(client);
+  ASSERT_EQ(round().text("窗口"), kFrogDone);
+  spar(client);
+  EXPECT_EQ(choose(client, kMaster, "【师门】物资收集"), std::vector<std::string>{});
+  EXPECT_TRUE(cached(id(0), "宠物").has("502"));
+  EXPECT_EQ(counter("师门任务"), 1);
+
+  test_support::end_battles();
+  draws({kEntry, 1});
+  const std::vector<std::string> got = choose(client, kMaster, "【师门】物资收集");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "2F ED " + net_test::be32(502) + " 00 00 00 00");
+  EXPECT_EQ(counter("师门任务"), 2);
+}
+
 TEST_F(SectQuest, APetGrantMarksTheRoundAndAnItemGrantTakesTheMarkBack) {
   ProtocolClient& client =
-      member("{}", R"("门派":1,"乘骑":501)", "{}", R"({"501":{"ID":501,"名字":"青蛙"}})");
+      member("{}", R"("门派":1,"乘骑":501)", "{}", R"({"501":{"ID":501,"原名":"青蛙","名字":"青蛙"}})");
   draws({kCollect, kPet, 1});
   take(client);
   std::int32_t frog = 0;

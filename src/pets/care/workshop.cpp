@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle_manager.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "character/formula.h"
@@ -127,19 +126,6 @@ bool 有宠物(const 宠物记录& 宠物) { return !宠物.text("原名").empty
   return 仓库.位置取宠物(位置);
 }
 
-// Whether the character names the pet in a battle duty or rides it.
-bool 有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
-  for (std::string_view 键 : {"参战", "掠阵", "乘骑", "鬼宠参战"}) {
-    if (文档.integer(键) == 宠物ID) return true;
-  }
-  return false;
-}
-
-// A battle fights with copies of the pets it brought in: a pet destroyed meanwhile fought
-// on, and its owner's duties named a pet that was gone. So no sub-command that removes a
-// pet runs while its owner fights, as the fighting set-up does not.
-bool 战斗中(const 打造请求& 请求) { return 战斗表().取索引(请求.连接) != 0; }
-
 void 保存并发送(打造请求& 请求, 发送缓冲& 缓冲) {
   请求.仓库.置宠物(请求.宠物);
   if (!请求.仓库.保存()) return;
@@ -242,11 +228,11 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_宠物幻化");
   const std::string 位置文本 = 读取.读文本();
   const std::int32_t 选项 = core::text_to_int32(读取.读文本());
-  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size()) || 战斗中(请求)) return;
+  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size()) || 主人战斗中(请求.连接)) return;
   const 宠物记录 被吸收 = 文本位置取宠物(请求.仓库, 位置文本);
   const std::string 被吸收名 = 被吸收.text("原名");
   const std::int32_t 被吸收ID = 被吸收.integer("ID");
-  if (被吸收名.empty() || 被吸收ID == 请求.宠物ID() || 有职责(*看角色(请求.角色ID), 被吸收ID)) return;
+  if (被吸收名.empty() || 被吸收ID == 请求.宠物ID() || 宠物有职责(*看角色(请求.角色ID), 被吸收ID)) return;
   bool 可吸收 = false;
   for (std::string_view 名 : k可吸收) 可吸收 = 可吸收 || 名 == 被吸收名;
   const 幻化规则 规则 = 取幻化规则(请求.宠物.integer("类型"));
@@ -400,7 +386,7 @@ std::vector<std::int32_t> 取融合宠物(const 打造请求& 请求, const 角�
   for (std::string_view 段 : core::split(文本, '|')) {
     const 宠物记录 宠物 = 文本位置取宠物(请求.仓库, 段);
     const std::int32_t ID = 宠物.integer("ID");
-    if (!有宠物(宠物) || ID == 请求.宠物ID() || 有职责(文档, ID) || !已列.insert(ID).second) return {};
+    if (!有宠物(宠物) || ID == 请求.宠物ID() || 宠物有职责(文档, ID) || !已列.insert(ID).second) return {};
     宠物表.push_back(ID);
   }
   return 宠物表;
@@ -415,7 +401,7 @@ void 坐骑融合(打造请求& 请求, 封包读取类& 读取) {
     return;
   }
   const bool 用宠物 = core::text_to_int32(请求.参数) == 0;
-  if (用宠物 && 战斗中(请求)) return;
+  if (用宠物 && 主人战斗中(请求.连接)) return;
   const std::string 宠物文本 = 用宠物 ? 读取.读文本() : std::string();
   背包类 背包;
   if (!背包.打开背包(请求.角色ID)) return;
