@@ -248,6 +248,34 @@ TEST_F(TournamentFlow, OnlyWhoSignedUpFliesOntoTheField) {
   EXPECT_EQ(where(0), (坐标记录{40, 50, 6, k试道场地图})) << "signed up";
 }
 
+// A vote that ends while a member fights moves nobody onto the field: the fighter would
+// leave its battle's map. Nobody is signed up; the team may vote again.
+TEST_F(TournamentFlow, AVoteEndingInAFightMovesNobody) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 2; ++i) {
+    c.push_back(&enter(i, R"("等级":75)"));
+    place(i, kCity, 95, 60);
+  }
+  formed({0, 1});
+  start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  ASSERT_NO_FATAL_FAILURE(pick(*c[0], kNpc, kSignUp));
+  ASSERT_FALSE(until(*c[1], "B0 37").empty());
+  logic([&] {
+    状态记录 s = 客户表().取状态(connection(1));
+    s.在战斗 = 1;
+    客户表().置状态(connection(1), s);
+  });
+  ASSERT_TRUE(c[1]->send_packet_hex("F9 08 75 4E"));
+  received(*c[1]);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(where(i).地图, kCity) << i;
+    bool signed_up = true;
+    logic([&] { signed_up = 试道已报名(id(i)); });
+    EXPECT_FALSE(signed_up) << i;
+  }
+}
+
 // Nor does a team bring onto the field anyone who did not sign up: joining a team there
 // (the leader's yes to a request, a yes to a member's invitation), coming back to it and
 // the leader's bringing a member over leave player 1 in town; player 2, who signed up,
