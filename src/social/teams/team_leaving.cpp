@@ -263,7 +263,7 @@ void 队伍_归队处理(net::ConnectionId 连接) {
   // A team led by a figure of the server's own takes nobody back.
   if (是假人(队伍表().取队长ID(队伍索引))) return 文本提示(连接, "不能归队！！");
   if (队长状态.在战斗 != 0) return 文本提示(连接, "队伍正在战斗中!");
-  if (状态.在战斗 != 0) return;
+  if (战斗中(连接)) return;
   // Coming back from another map is a map change: within a second of the last one the
   // request is dropped whole (away and back can be asked for without end), and so is one
   // onto the tournament field by a member who did not sign up for it.
