@@ -1,8 +1,9 @@
 #include "arena/entry.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "arena/schedule.h"
 #include "arena/stage_packet.h"
@@ -24,7 +25,6 @@
 #include "social/teams/team_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
-#include "world/teleports.h"
 
 namespace {
 
@@ -66,8 +66,9 @@ void 送出阶段包(net::ConnectionId 连接, const 角色文档& 文档) {
   试道_阶段封包(连接, 文档.integer("元魔值"), 文档.integer("对决值"), 文档.integer("世道总积分"));
 }
 
-std::unordered_set<std::int32_t>& 报名角色() {
-  static std::unordered_set<std::int32_t> 角色;
+// By character id: the bracket its team signed up in.
+std::unordered_map<std::int32_t, std::int32_t>& 报名角色() {
+  static std::unordered_map<std::int32_t, std::int32_t> 角色;
   return 角色;
 }
 
@@ -98,6 +99,8 @@ void 世道_进入地图(net::ConnectionId 队长) {
   队伍记录 名单;
   队伍表().取队伍(队长, 队伍索引, 名单, false);
   if (队伍索引 == 0) return;
+  // The vote may end while the team fights: the field takes nobody out of a fight.
+  if (std::ranges::any_of(名单.队员, [](const 队员记录& 员) { return 战斗中(员.连接); })) return;
   std::int32_t 队长赛区 = 0;
   for (const 队员记录& 员 : 名单.队员) {
     if (员.队长 != 0) {
@@ -114,7 +117,7 @@ void 世道_进入地图(net::ConnectionId 队长) {
   for (const 队员记录& 员 : 名单.队员) {
     if (员.连接 == 0) continue;
     if (!场地.empty()) {
-      报名角色().insert(员.角色ID);
+      记下试道报名(员.角色ID, 队长赛区);
       地图_NPC传送世道(员.连接, 场地);
     }
     角色文档 文档 = 取角色(员.角色ID);
@@ -127,6 +130,12 @@ void 世道_进入地图(net::ConnectionId 队长) {
 }
 
 bool 试道已报名(std::int32_t 角色ID) { return 报名角色().contains(角色ID); }
+std::int32_t 试道报名赛区(std::int32_t 角色ID) {
+  const auto 项 = 报名角色().find(角色ID);
+  return 项 == 报名角色().end() ? 0 : 项->second;
+}
+void 记下试道报名(std::int32_t 角色ID, std::int32_t 赛区) { 报名角色()[角色ID] = 赛区; }
+bool 试道场可进(std::int32_t 角色ID, std::int32_t 地图) { return 地图 != k试道场地图 || 试道已报名(角色ID); }
 void 取消试道报名(std::int32_t 角色ID) { 报名角色().erase(角色ID); }
 void 清空试道报名() { 报名角色().clear(); }
 
@@ -192,6 +201,6 @@ void 试道元魔奖励(net::ConnectionId 队长, std::int32_t 胜, std::span<co
   for (const 队员记录& 员 : 名单.队员) {
     if (员.连接 == 0) continue;
     取消试道报名(员.角色ID);
-    地图_NPC传送(员.连接, "(天墉城)");
+    送离试道场(员.连接);
   }
 }

@@ -27,6 +27,16 @@ void 地图_NPC传送世道(net::ConnectionId 连接, std::string_view 文本);
 // after registration) would otherwise stand there and be registered at the duels.
 // Emptied when registration opens and when the tournament ends.
 bool 试道已报名(std::int32_t 角色ID);
+// The bracket of the team the character signed up with (0 for none, or no sign-up).
+std::int32_t 试道报名赛区(std::int32_t 角色ID);
+// Records the character as signed up with its team's bracket: done for each member the
+// sign-up moves onto the field.
+void 记下试道报名(std::int32_t 角色ID, std::int32_t 赛区);
+// Whether a move may put the character onto the map: every map but the field, and the
+// field to who signed up. Every move onto it that a client can set off asks (a flight, an
+// exit, an NPC teleport, joining or coming back to a team there, a leader bringing a
+// member over); only the sign-up itself moves anyone there unasked.
+bool 试道场可进(std::int32_t 角色ID, std::int32_t 地图);
 void 取消试道报名(std::int32_t 角色ID);
 void 清空试道报名();
 // The position of a field name ("(110试道场)"): false for any name but the seven fields.

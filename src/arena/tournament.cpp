@@ -35,13 +35,6 @@ bool 已在离场处(net::ConnectionId 连接) {
   return 坐标.地图 == k试道离场坐标.地图 && 坐标.x == k试道离场坐标.x && 坐标.y == k试道离场坐标.y;
 }
 
-void 送离试道场(net::ConnectionId 连接) {
-  const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
-  坐标记录 不用;
-  客户表().置坐标(连接, k试道离场坐标, 不用, false);
-  加载地图玩家源(连接, 旧地图, k试道离场坐标);
-}
-
 // The connections standing on the field now, in the order of the online table. Only
 // positions are read: the documents of those elsewhere are never touched.
 std::vector<net::ConnectionId> 场上连接() {
@@ -56,6 +49,21 @@ std::vector<net::ConnectionId> 场上连接() {
 bool 无队伍(net::ConnectionId 连接, std::int32_t& 队伍索引) {
   队伍索引 = 0;
   return !索引表().取队伍索引(连接, 队伍索引) || 队伍表().取人数(队伍索引) < 1;
+}
+
+// A team as the sign-up let it in: its leader signed up, and every player who follows it
+// signed up in the leader's bracket (away members do not fight; figures of the server's
+// own have no session and are not signed up). Any other team on the field (one whose
+// leader never signed up, one that took on a player of another bracket or none) stands
+// there but takes no part in the duels: the sign-up's bracket rule would otherwise be
+// bypassed.
+bool 报名队伍(const 队伍记录& 队伍) {
+  const std::int32_t 队长ID = 客户表().取ID(取名单队长(队伍));
+  if (!试道已报名(队长ID)) return false;
+  const std::int32_t 赛区 = 试道报名赛区(队长ID);
+  return std::ranges::all_of(队伍.队员, [&](const 队员记录& 员) {
+    return 员.暂离 != 0 || 员.连接 == 0 || (试道已报名(员.角色ID) && 试道报名赛区(员.角色ID) == 赛区);
+  });
 }
 
 }  // namespace
@@ -77,6 +85,13 @@ std::int32_t 取名单赛区(const 队伍记录& 队伍) {
   const std::int32_t 角色ID = 客户表().取ID(队长);
   if (角色ID == 0) return 0;
   return 取试道赛区(看角色(角色ID)->integer("等级"));
+}
+
+void 送离试道场(net::ConnectionId 连接) {
+  const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
+  坐标记录 不用;
+  客户表().置坐标(连接, k试道离场坐标, 不用, false);
+  加载地图玩家源(连接, 旧地图, k试道离场坐标);
 }
 
 void 请离试道场(net::ConnectionId 连接) {
@@ -162,6 +177,7 @@ void 试道类::开始对决() {
     }
     队伍记录 队伍;
     队伍表().取队伍_索引(队伍索引, 队伍);
+    if (!报名队伍(队伍)) continue;
     登记(队伍索引, 队伍);
     队伍表().置队伍试道(队伍索引, 1);
   }

@@ -60,9 +60,10 @@ class 试道类 {
     std::uint64_t 序号 = 0;
   };
 
-  // The duel stage begins: the teams on the field are registered (each team, whatever
-  // its leader's level, gets the arena flag), team-less players are sent off, every
-  // bracket is paired and the ten-second pass starts.
+  // The duel stage begins: the teams on the field that signed up as they stand are
+  // registered (each such team, whatever its leader's level, gets the arena flag),
+  // team-less players are sent off, every bracket is paired and the ten-second pass
+  // starts.
   void 开始对决();
   // The ten-second pass: team-less players off the field, then every bracket paired.
   void 实时统计();
@@ -140,3 +141,6 @@ std::int32_t 取名单赛区(const 队伍记录& 队伍);
 
 // A player sent off the field: "队伍人数不足,你被请离试道场!" and the move to 5000 (95, 64).
 void 请离试道场(net::ConnectionId 连接);
+// The tournament's own move off the field, to 5000 (95, 64), with nothing said. Not a
+// move the player asked for: neither its fight nor a map change just before holds it.
+void 送离试道场(net::ConnectionId 连接);

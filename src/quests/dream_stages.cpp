@@ -144,7 +144,9 @@ bool 八仙_更新(net::ConnectionId 连接, std::string_view 仙人) {
   }
   if (关 == nullptr) return false;
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return true;
+  // Its steps move the player: a story line read through in a battle leaves the stage
+  // where it is, for the line to be read again afterwards.
+  if (角色ID == 0 || 战斗中(连接)) return true;
   任务类 任务;
   任务.打开(角色ID);
   if (!任务.是否存在(关->记录名)) return true;

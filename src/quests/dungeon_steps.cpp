@@ -128,7 +128,9 @@ bool 副本_更新(net::ConnectionId 连接, std::string_view 名字) {
   }
   if (副本 == nullptr) return false;
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0) return true;
+  // Its steps move the caller: a story line read through in a battle leaves the dungeon
+  // where it is, for the line to be read again afterwards.
+  if (角色ID == 0 || 战斗中(连接)) return true;
   任务类 任务;
   任务.打开(角色ID);
   if (!任务.是否存在(副本->名字)) return true;

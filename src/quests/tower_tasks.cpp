@@ -33,10 +33,11 @@ bool 满足妖塔条件(const 角色文档& 文档, std::int32_t 层) {
 }
 
 // The character goes from the map it is on to the position: a map change like any other,
-// one a second, and none for a character already standing on that map.
+// one a second, none for a fighter (its battle runs where it stands), and none for a
+// character already standing on that map. The task stays for a later way in.
 void 移入塔中(net::ConnectionId 连接, const 坐标记录& 位置) {
   const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
-  if (旧地图 == 位置.地图 || 换图过快(连接)) return;
+  if (旧地图 == 位置.地图 || 战斗中(连接) || 换图过快(连接)) return;
   坐标记录 目标;
   客户表().置坐标(连接, 位置, 目标, false);
   加载地图玩家源(连接, 旧地图, 位置);

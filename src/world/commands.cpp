@@ -21,11 +21,12 @@ namespace {
   return [=](net::ConnectionId 连接, 封包读取类&) { 组合npc对话框(连接, NPC, 标题, 头像, 内容); };
 }
 
-// Where 8270 puts the requester, whatever the packet holds.
+// Where 8270 puts the requester, whatever the packet holds; a fighter stays where its
+// battle runs.
 constexpr 坐标记录 k8270目标{51, 21, 0, 60001};
 
 void 回到固定点(net::ConnectionId 连接, 封包读取类&) {
-  if (换图过快(连接)) return;
+  if (战斗中(连接) || 换图过快(连接)) return;
   加载地图玩家源(连接, 客户表().取坐标(连接).地图, k8270目标);
 }
 

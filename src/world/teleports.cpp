@@ -8,7 +8,6 @@
 #include "core/trace.h"
 #include "quests/activities/heaven_tower.h"
 #include "session/client_table.h"
-#include "social/teams/team_table.h"
 #include "world/map_cache.h"
 #include "world/map_entry.h"
 #include "world/walking.h"
@@ -44,15 +43,13 @@ constexpr std::array<NPC传送点, 27> kNPC传送表{{
     {"功能大厅", 59, 38},   {"灵霄宝殿", 10, 47},         {"地府引魂", 20, 20},
 }};
 
-// A fighter stays in its fight: the battle runs on the map it stands on, and a move that
-// a client asks for (a flight, an exit) is dropped whole, as the dream's ways in and out.
-bool 在战斗(net::ConnectionId 连接) { return 客户表().取状态(连接).在战斗 != 0; }
-
 // The player goes from the old map onto the new position: stored first (with the
 // quest's arrival check), then the map entry. A world-map flight comes without its
 // follow pets (加载地图玩家); every other move brings them (加载地图玩家源).
+// Every move here is one a client asked for: none takes a fighter off the map its battle
+// runs on, and none puts anyone the tournament did not sign up onto its field.
 void 切换地图(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 坐标, bool 带跟宠) {
-  if (换图过快(连接)) return;
+  if (战斗中(连接) || !试道场可进(客户表().取ID(连接), 坐标.地图) || 换图过快(连接)) return;
   置坐标并检测寻路(连接, 客户表().取ID(连接), 坐标);
   if (带跟宠) {
     加载地图玩家源(连接, 旧地图, 坐标);
@@ -90,11 +87,7 @@ void 地图_NPC传送(net::ConnectionId 连接, std::string_view 文本) {
 
 void 地图_世界飞图源(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("地图_世界飞图源");
-  if (在战斗(连接)) return;
   const std::int32_t 地图 = 读取.读整数();
-  // The tournament field takes only who signed up for it: a flight would put anyone
-  // there, in a bracket the sign-up refused them.
-  if (地图 == k试道场地图 && !试道已报名(客户表().取ID(连接))) return;
   if (地图 == k灵霄宝殿) {
     地图_NPC传送(连接, k灵霄宝殿传送);
     return;
@@ -112,7 +105,6 @@ void 地图_世界飞图源(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 地图_传送切图(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("地图_传送切图");
-  if (在战斗(连接)) return;
   const std::string 出口名 = 读取.读文本();
   const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
   // Only an exit of the current map whose destination the cache knows.

@@ -1,8 +1,8 @@
 // Carrying a player to another map: through an exit of its map (10 30), by the world
 // map (80 00) and by the teleport options of NPC dialogs ("【传送】(" + map name + ")").
 // A request that names no place the map cache knows moves nobody and sends nothing; nor
-// does an exit or a flight asked for in a battle, or a flight onto the tournament field
-// by anyone who did not sign up for it.
+// does any of them (an exit, a flight, an NPC's teleport) asked for in a battle, or one
+// onto the tournament field by anyone who did not sign up for it.
 #pragma once
 
 #include <cstdint>

@@ -42,8 +42,6 @@ constexpr const char* kDuels = "#Y试道大会#n已进入#R巅峰对决#n阶段,
 TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   fielded(0, 75);
   fielded(1, 75);
-  team({0});
-  team({1});
   boxes({"5", "5", "5"}, {"5", "5", "5", "10"});
   drain();
   click(std::string(console::k配置窗口), std::string(k开启试道按钮));
@@ -64,6 +62,9 @@ TEST_F(Schedule, TheStagesFollowTheBoxesToTheEnd) {
   std::int32_t begins = 0;
   logic([&] { begins = 试道阶段().阶段开始时间; });
   EXPECT_EQ(begins, 取时间戳() + 600);
+  // Two teams sign up on the field.
+  team({0});
+  team({1});
 
   seconds(5);
   EXPECT_EQ(stage(), 1);

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
 #include "arena/stage_packet.h"
 #include "arena/tournament.h"
 #include "battle/sparring_battle.h"
+#include "character/document.h"
 #include "session/index_tables.h"
 #include "social/teams/team_table.h"
 #include "core/config.h"
@@ -47,6 +49,7 @@ class TournamentTest : public battle_test::SparringBattle {
       地图缓存().创建();
       试道() = 试道类{};
       试道阶段() = 试道阶段值{};
+      清空试道报名();
     });
   }
   void TearDown() override {
@@ -55,6 +58,7 @@ class TournamentTest : public battle_test::SparringBattle {
         试道计时池().移除计时(core::计时键{core::计时类别::活动, k试道统计计时ID});
         试道() = 试道类{};
         试道阶段() = 试道阶段值{};
+        清空试道报名();
       });
     }
     置试道计时池(nullptr);
@@ -68,7 +72,9 @@ class TournamentTest : public battle_test::SparringBattle {
     place(i, k试道场地图);
     return c;
   }
-  // A team of the characters, the first leading; its number.
+  // A team of the characters, the first leading; its number. A team whose leader stands
+  // on the field is signed up whole, in its leader's bracket, as the sign-up records the
+  // members it moved there (one may have left the field since).
   std::int32_t team(std::initializer_list<int> members) {
     std::int32_t index = 0;
     logic([&] {
@@ -78,6 +84,9 @@ class TournamentTest : public battle_test::SparringBattle {
         if (m == leader) continue;
         ASSERT_TRUE(队伍表().增加队员(index, connection(m), id(m)));
       }
+      if (客户表().取坐标(connection(leader)).地图 != k试道场地图) return;
+      const std::int32_t bracket = 取试道赛区(看角色(id(leader))->integer("等级"));
+      for (int m : members) 记下试道报名(id(m), bracket);
     });
     return index;
   }

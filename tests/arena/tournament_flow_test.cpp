@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -247,6 +248,115 @@ TEST_F(TournamentFlow, OnlyWhoSignedUpFliesOntoTheField) {
   EXPECT_EQ(where(0), (坐标记录{40, 50, 6, k试道场地图})) << "signed up";
 }
 
+// A vote that ends while a member fights moves nobody onto the field: the fighter would
+// leave its battle's map. Nobody is signed up; the team may vote again.
+TEST_F(TournamentFlow, AVoteEndingInAFightMovesNobody) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 2; ++i) {
+    c.push_back(&enter(i, R"("等级":75)"));
+    place(i, kCity, 95, 60);
+  }
+  formed({0, 1});
+  start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  ASSERT_NO_FATAL_FAILURE(pick(*c[0], kNpc, kSignUp));
+  ASSERT_FALSE(until(*c[1], "B0 37").empty());
+  logic([&] {
+    状态记录 s = 客户表().取状态(connection(1));
+    s.在战斗 = 1;
+    客户表().置状态(connection(1), s);
+  });
+  ASSERT_TRUE(c[1]->send_packet_hex("F9 08 75 4E"));
+  received(*c[1]);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(where(i).地图, kCity) << i;
+    bool signed_up = true;
+    logic([&] { signed_up = 试道已报名(id(i)); });
+    EXPECT_FALSE(signed_up) << i;
+  }
+}
+
+// Nor does a team bring onto the field anyone who did not sign up: joining a team there
+// (the leader's yes to a request, a yes to a member's invitation), coming back to it and
+// the leader's bringing a member over leave player 1 in town; player 2, who signed up,
+// comes back onto the field from town.
+TEST_F(TournamentFlow, NoTeamBringsAStrangerOntoTheField) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 3; ++i) {
+    c.push_back(&enter(i, R"("等级":75)"));
+    place(i, kCity, 95, 60);
+  }
+  const std::int32_t signed_up = formed({0, 2});
+  start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  ASSERT_NO_FATAL_FAILURE(pick(*c[0], kNpc, kSignUp));
+  ASSERT_FALSE(until(*c[2], "B0 37").empty());  // the vote
+  ASSERT_TRUE(c[2]->send_packet_hex("F9 08 75 4E"));  // the member's yes (30030)
+  ASSERT_TRUE(test_support::eventually([&] { return where(0).地图 == k试道场地图 && where(2).地图 == k试道场地图; }));
+  const 坐标记录 field = where(0);
+
+  const auto text16 = [](const std::string& utf8) {
+    封包写入类 w;
+    w.写文本_短长度(utf8, true, true);
+    return net_test::hex(w.取字节集());
+  };
+  const auto name = [&](int i) { return text16("检" + std::to_string(id(i))); };
+  const auto send = [&](int i, const std::string& payload) {
+    seconds(1);  // past the last map change
+    ASSERT_TRUE(c[static_cast<std::size_t>(i)]->send_packet_hex(payload));
+    received(*c[static_cast<std::size_t>(i)]);
+  };
+  // Player 1 in the team, following or away, while it stands in town.
+  const auto member = [&](bool away) {
+    logic([&] {
+      ASSERT_TRUE(队伍表().增加队员(signed_up, connection(1), id(1)));
+      if (away) 队伍表().暂离队伍(connection(1));
+      客户表().置状态(connection(1), 状态记录{.在队伍 = 1, .是队员 = away ? 0 : 1});
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } cases[] = {
+      {"the leader's yes to its request",
+       [&] {
+         send(1, "10 3C " + name(0) + " " + be32(id(0)) + " " + text16("request_join"));
+         send(0, "10 24 " + name(1) + " " + text16("request_join"));
+       }},
+      {"its yes to a member's invitation",
+       [&] {
+         send(2, "10 3C " + name(1) + " " + be32(id(1)) + " " + text16("invite_join"));
+         send(1, "10 24 " + name(2) + " " + text16("invite_join"));
+       }},
+      {"its coming back",
+       [&] {
+         member(true);
+         send(1, "00 1C");
+       }},
+      {"the leader bringing it over",
+       [&] {
+         member(false);
+         send(0, "10 98 " + be32(id(1)));
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    logic([&] {
+      队伍表().减少队员(signed_up, connection(1));
+      客户表().置状态(connection(1), 状态记录{});
+    });
+    place(1, kCity, 95, 60);
+    k.move();
+    EXPECT_EQ(where(1), (坐标记录{95, 60, 0, kCity}));
+  }
+
+  send(2, "80 00 " + be32(kCity) + " " + be32(95) + " " + be32(60) + " 06");
+  ASSERT_EQ(where(2).地图, kCity);
+  send(2, "10 20");
+  send(2, "00 1C");
+  EXPECT_EQ(where(2), field) << "signed up";
+}
+
 TEST_F(TournamentFlow, AWonDemonFightPaysEachMemberItsOwnDraws) {
   std::vector<test_support::ProtocolClient*> c;
   for (int i = 0; i < 3; ++i) c.push_back(&fielded(i, 75, kFit));
@@ -298,8 +408,9 @@ TEST_F(TournamentFlow, AWonDemonFightPaysEachMemberItsOwnDraws) {
 TEST_F(TournamentFlow, ATeamAloneInItsBracketIsCrownedWhenTheDuelsBegin) {
   std::vector<test_support::ProtocolClient*> c;
   for (auto [i, level] : {std::pair{0, 113}, std::pair{1, 113}, std::pair{2, 118}}) c.push_back(&fielded(i, level));
-  formed({0, 1, 2});
   start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  formed({0, 1, 2});  // signed up
   ASSERT_NO_FATAL_FAILURE(reach(2));
   drain();
   ASSERT_NO_FATAL_FAILURE(reach(3));
@@ -329,9 +440,10 @@ TEST_F(TournamentFlow, ATeamAloneInItsBracketIsCrownedWhenTheDuelsBegin) {
 TEST_F(TournamentFlow, ASideThatFleesLosesAndBothSidesAreTold) {
   std::vector<test_support::ProtocolClient*> c;
   for (int i = 0; i < 3; ++i) c.push_back(&fielded(i, 75, kFit));
-  const std::int32_t fleeing = formed({0});
-  const std::int32_t staying = formed({1, 2});
   start();
+  ASSERT_NO_FATAL_FAILURE(reach(0));
+  const std::int32_t fleeing = formed({0});  // both signed up
+  const std::int32_t staying = formed({1, 2});
   ASSERT_NO_FATAL_FAILURE(reach(3));
   const std::int32_t index = battle_of(0);
   ASSERT_NE(index, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
 #include "arena/stage_packet.h"
 #include "arena/tournament.h"
 #include "social/teams/team_leaving.h"
@@ -87,6 +88,31 @@ TEST_F(TournamentTest, ATeamIsRegisteredOnceWhateverItsMembersOnTheField) {
   EXPECT_EQ(entry(70, three), (Entry{3, 0, 1}));
   EXPECT_EQ(entry(70, one), (Entry{3, 0, 0}));
   EXPECT_EQ(flag(three), 1);
+}
+
+// Only a team as the sign-up let it in is registered: its leader signed up, and so did
+// every player who follows it, in the leader's bracket. A team led by one who never signed
+// up, or holding a player of another bracket, stands on the field but takes no part; an
+// away member, who does not fight, is not asked.
+TEST_F(TournamentTest, OnlyATeamAsItSignedUpIsRegistered) {
+  for (int i = 0; i < 7; ++i) fielded(i, 75);
+  const std::int32_t alone = team({0});
+  const std::int32_t with_away = team({1, 2});
+  const std::int32_t unsigned_leader = team({3, 4});
+  const std::int32_t mixed = team({5, 6});
+  logic([&] {
+    队伍表().暂离队伍(connection(2));
+    for (int i : {2, 3}) 取消试道报名(id(i));
+    记下试道报名(id(6), 130);
+  });
+  start_duels();
+  EXPECT_EQ(keys(70), (std::vector<std::int32_t>{alone, with_away}));
+  EXPECT_EQ(entry(70, with_away), (Entry{3, 0, 0}));
+  for (const std::int32_t left_out : {unsigned_leader, mixed}) {
+    EXPECT_EQ(entry(70, left_out), Entry{}) << left_out;
+    EXPECT_EQ(entry(130, left_out), Entry{}) << left_out;
+  }
+  EXPECT_EQ(where(3).地图, k试道场地图);
 }
 
 TEST_F(TournamentTest, ALeaderOutsideTheBracketsFlagsItsTeamButEntersNoTable) {

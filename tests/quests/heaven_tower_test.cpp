@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,50 @@ TEST_F(HeavenTower, ATeamIsOnlyTold) {
   }
   EXPECT_EQ(stored_tasks(id(0)).dump(), 配置表::from_text(climb(196, 150)).dump());
   EXPECT_EQ(doc().integer("金元宝"), 1000);
+}
+
+// Every way into the tower or out of it moves the climber: in a battle each is dropped
+// whole (the climb, the quote and the gold as they were, the climber where its battle
+// runs); out of it the same request moves. The NPC's way in is picked from the dialog the
+// NPC shows before the fight.
+TEST_F(HeavenTower, NoRequestMovesAClimberInABattle) {
+  const struct {
+    const char* what;
+    坐标记录 at;
+    std::string climb;
+    std::function<void()> ask;
+    坐标记录 to;
+  } cases[] = {
+      {"the NPC's way in", kAtNpc, climb(80, 60),
+       [&] { EXPECT_TRUE(client_->send_packet_hex("30 38 " + be32(kNpc) + " " + text8("通天塔"))); }, kInside},
+      {"the next floor", kAtNpc, climb(80, 60), [&] { send(kNextFloor); }, kInside},
+      {"the climb's close", kInside, climb(200, 150), [&] { send(kNextFloor); }, kOutside},
+      {"a confirmed fly-over", kAtNpc, climb(196, 150),
+       [&] {
+         send(fly("4"));
+         send(confirm(6));
+       },
+       kInside},
+  };
+  for (const auto& k : cases) {
+    for (const bool fighting : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (fighting ? " in a battle" : ""));
+      climber(k.at, R"("通天塔状态类型":2,"金元宝":1000)", k.climb);
+      if (k.at == kAtNpc) {
+        EXPECT_TRUE(client_->send_packet_hex("10 36 " + be32(kNpc) + " 00"));
+        received(*client_);  // the NPC's dialog
+      }
+      if (fighting) set_state(状态记录{.在战斗 = 1});
+      core::random::script({4});
+      k.ask();
+      received(*client_);
+      EXPECT_EQ(position(0), fighting ? k.at : k.to);
+      if (fighting) {
+        EXPECT_EQ(stored_tasks(id(0)).dump(), 配置表::from_text(k.climb).dump());
+        EXPECT_EQ(doc().integer("金元宝"), 1000);
+      }
+    }
+  }
 }
 
 // Leaving keeps the climb; only from inside the tower and out of battle.

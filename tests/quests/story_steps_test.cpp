@@ -229,4 +229,38 @@ TEST_F(StorySteps, SampleScriptsRunTheirQuestSteps) {
   }
 }
 
+// The dream's and the dungeon's story steps move the player: read through in a battle
+// (the dialog opened before it), the step leaves the player where its battle runs and
+// the task as it was; out of a battle the same step moves.
+TEST_F(StorySteps, AStepReadInABattleMovesNobody) {
+  constexpr 坐标记录 kFrom{100, 24, 0, k揽仙镇};
+  const struct {
+    int npc;
+    const char* key;
+    const char* tasks;
+    坐标记录 to;
+  } cases[] = {
+      {20185, "【八仙】龙女之事", R"({"八仙梦境-八仙过海":{"名字":"八仙梦境-八仙过海","进度":1}})", {50, 59, 7, 17000}},
+      {19005, "【副本】黑风洞", R"({"黑风洞":{"名字":"黑风洞","进度":2}})", {24, 46, 3, 31200}},
+  };
+  for (const auto& c : cases) {
+    for (const bool fighting : {true, false}) {
+      SCOPED_TRACE(std::string(c.key) + (fighting ? " in a battle" : ""));
+      tasks(id(0), c.tasks);
+      ProtocolClient& client = player(0, kFrom, R"("等级":60)");
+      const net::ConnectionId connection_id = connection(0);
+      logic([&] { 打开剧情对话(connection_id, c.npc, c.key); });
+      ASSERT_FALSE(received(client).empty());
+      if (fighting) logic([&] { 客户表().置状态(connection_id, 状态记录{.在战斗 = 1}); });
+      b001(client, 1);
+      received(client);
+      EXPECT_EQ(position(0), fighting ? kFrom : c.to);
+      if (fighting) {
+        EXPECT_EQ(stored_tasks(id(0)).dump(), 配置表::from_text(c.tasks).dump());
+      }
+      logic([] { test_support::fresh_client_table(); });
+    }
+  }
+}
+
 }  // namespace

@@ -298,6 +298,24 @@ TEST_F(TeamDungeons, TheLastAgreementTakesTheLeaderIn) {
   for (int n : {0, 1, 2}) EXPECT_TRUE(received(*c[static_cast<std::size_t>(n)]).empty()) << n;
 }
 
+// A vote that ends while the leader fights takes nobody in: the leader stays where its
+// battle runs, without the task or today's mark.
+TEST_F(TeamDungeons, AVoteEndingInAFightTakesNobodyIn) {
+  auto c = players({50, 50, 50});
+  team({0, 1, 2});
+  drain(c);
+  send(c, 0, choice("黑风洞"));
+  drain(c);
+  send(c, 1, kAgree);
+  drain(c);
+  logic([&] { 客户表().置状态(connection(0), 状态记录{.在队伍 = 1, .是队长 = 1, .在战斗 = 1}); });
+  send(c, 2, kAgree);
+  drain(c);
+  EXPECT_EQ(position(0), kAtNpc);
+  EXPECT_FALSE(stored_tasks(id(0)).has("黑风洞"));
+  EXPECT_EQ(value("副本", 0), 0);
+}
+
 TEST_F(TeamDungeons, ALeaderAlreadyMarkedIsNotLetIn) {
   auto c = players({50, 50, 50});
   team({0, 1, 2});

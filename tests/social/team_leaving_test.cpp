@@ -121,6 +121,35 @@ TEST_F(TeamLeaving, ALeaderLeavingTheArenaTakesEveryMemberToTownFirst) {
   }
 }
 
+// Out of a team on the arena field is off the field: a member's leave, the leader's end of
+// the team and its kick would move a member who fights off its battle's map. Each is
+// dropped whole while that member fights, and moves it to town once it does not.
+TEST_F(TeamLeaving, NoLeavingTakesAFighterOffTheArenaField) {
+  constexpr 坐标记录 kField{30, 40, 2, 38004};
+  const struct {
+    const char* what;
+    int sender;
+    std::string payload;
+  } cases[] = {
+      {"a member leaves", 1, "00 1A"},
+      {"the leader ends the team", 0, "00 1A"},
+      {"the leader sends the member away", 0, kick(1)},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  for (const auto& k : cases) {
+    for (const int fighting : {1, 0}) {
+      SCOPED_TRACE(std::string(k.what) + (fighting ? " while it fights" : ""));
+      reset_players(3);
+      for (int n = 0; n < 3; ++n) place(n, kField);
+      const std::int32_t number = team({0, 1, 2});
+      set_state(1, [&](状态记录& s) { s.在战斗 = fighting; });
+      send(k.sender, k.payload);
+      EXPECT_EQ(where(1), fighting ? kField : (坐标记录{95, 64, 6, 5000}));
+      EXPECT_EQ(team_of(id(1)), fighting ? number : 0);
+    }
+  }
+}
+
 TEST_F(TeamLeaving, AMemberLeavingAFullTeamLeavesItsLeaderNotFull) {
   for (int n = 0; n < 6; ++n) player(n);
   team({0, 1, 2, 3, 4});

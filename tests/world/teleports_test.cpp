@@ -1,5 +1,6 @@
-// Teleports on the sample world: the NPC teleport table, the world-map flight 80 00 and
-// the exit request 10 30 over the real socket, none of which moves a fighter.
+// Teleports on the sample world: the NPC teleport table, the world-map flight 80 00, the
+// exit request 10 30 and the fixed place 82 70 over the real socket, none of which moves a
+// fighter.
 #include "world/teleports.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
+#include "battle_frames.h"
 #include "frames.h"
 #include "movement_fixture.h"
+#include "option_requests.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -170,21 +174,66 @@ TEST_F(Teleports, ExitsOfTheCurrentMapOnlyLeadAnywhere) {
   }
 }
 
-// A fighter stays on the map its battle runs on: a flight, the palace's flight and an exit
-// asked for in a battle move nobody and send nothing; the same requests out of it move.
-TEST_F(Teleports, NoFlightOrExitTakesAFighterAway) {
+// A fighter stays on the map its battle runs on: a flight, the palace's flight, an exit,
+// the fixed place and an NPC's teleport option (its dialog shown before the fight) asked
+// for in a battle move nobody; the same requests out of it move. A fighter is one marked
+// so, and one still in its battle's roster after leaving its team cleared the mark.
+TEST_F(Teleports, NoMoveAskedForTakesAFighterAway) {
   test_support::ProtocolClient& client = player(0, {10, 20, 0, k揽仙镇});
-  const Move cases[] = {kFlight, {"the palace", "80 00 00 00 C3 53", {10, 47, 6, 50003}}, kExit};
-  for (const Move& k : cases) {
-    for (const bool fighting : {true, false}) {
-      SCOPED_TRACE(std::string(k.name) + (fighting ? " in a battle" : ""));
-      stand(0, {10, 20, 0, k揽仙镇});
-      logic([&] { 客户表().置状态(connection(0), 状态记录{.在战斗 = fighting ? 1 : 0}); });
-      ASSERT_TRUE(client.send_packet_hex(k.payload));
-      const 坐标记录 from{10, 20, 0, k揽仙镇};
-      expect_landing(client, from, fighting ? from : k.to);
+  constexpr std::int32_t kCoachman = 16024;  // at (112, 24) of 揽仙镇: "【传送】(天墉城)"
+  constexpr 坐标记录 kBesideCoachman{112, 26, 0, k揽仙镇};
+  const struct {
+    Move move;
+    std::int32_t npc = 0;  // the NPC whose dialog is shown first, for an option
+    坐标记录 from{10, 20, 0, k揽仙镇};
+  } cases[] = {
+      {kFlight},
+      {{"the palace", "80 00 00 00 C3 53", {10, 47, 6, 50003}}},
+      {kExit},
+      {{"the fixed place", "82 70", {51, 21, 0, 60001}}},
+      {{"an NPC's teleport", net_test::hex(world_test::option_request(kCoachman, "【传送】(天墉城)")), {95, 64, 6, k天墉城}},
+       kCoachman,
+       kBesideCoachman},
+  };
+  enum class Fight { none, marked, rostered };
+  const auto fight = [&](Fight f) {
+    logic([&] {
+      const net::ConnectionId c = connection(0);
+      客户表().置状态(c, 状态记录{.在战斗 = f == Fight::marked ? 1 : 0});
+      world_test::fresh_battles();
+      if (f != Fight::rostered) return;
+      阵容成员记录 fighter;
+      fighter.连接ID = c;
+      fighter.成员ID = id(0);
+      fighter.类别 = k类别玩家;
+      阵容列表 own;
+      own.加入(fighter);
+      ASSERT_TRUE(战斗表().加入战斗(阵容列表{}, 阵容列表{}, 0, 0, "巡逻", 0));
+      ASSERT_TRUE(战斗表().加入战斗(own, 阵容列表{}, c, 0, "巡逻", 0));
+    });
+  };
+  for (const auto& k : cases) {
+    for (const Fight f : {Fight::marked, Fight::rostered, Fight::none}) {
+      SCOPED_TRACE(std::string(k.move.name) + (f == Fight::marked ? " marked in a battle"
+                                              : f == Fight::rostered ? " in a battle's roster" : ""));
+      stand(0, k.from);
+      fight(Fight::none);
+      if (k.npc != 0) {
+        ASSERT_TRUE(client.send_packet(world_test::click_request(k.npc)));
+        ASSERT_FALSE(frames_of(client, 0x2037).empty());
+      }
+      fight(f);
+      ASSERT_TRUE(client.send_packet_hex(k.move.payload));
+      if (k.npc != 0 || f == Fight::rostered) {
+        // The option closes the dialog whatever follows; the battle may send its rounds.
+        EXPECT_EQ(frames_of(client, 0xFFE1), f == Fight::none ? switch_to(k.move.to) : std::vector<std::string>{});
+        EXPECT_EQ(position(0), f == Fight::none ? k.move.to : k.from);
+      } else {
+        expect_landing(client, k.from, f == Fight::none ? k.move.to : k.from);
+      }
     }
   }
+  logic([] { 战斗表() = 战斗类{}; });
 }
 
 // Each entry tells two maps and shows the entrant the new one: a client keeping requests

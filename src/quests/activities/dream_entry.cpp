@@ -72,7 +72,6 @@ void 移到(net::ConnectionId 连接, const 坐标记录& 位置) {
 }
 
 bool 在队伍(net::ConnectionId 连接) { return 客户表().取状态(连接).在队伍 != 0; }
-bool 在战斗(net::ConnectionId 连接) { return 客户表().取状态(连接).在战斗 != 0; }
 
 }  // namespace
 
@@ -89,7 +88,7 @@ void 组八仙界面包(net::ConnectionId 连接) {
   TRACE_ROUTINE("组八仙界面包");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   // A fighter stays in its fight, as with the way in and the way out.
-  if (角色ID == 0 || 在战斗(连接)) return;
+  if (角色ID == 0 || 战斗中(连接)) return;
   if (在队伍(连接)) return 文本提示(连接, k组队);
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 周次数 = 文档.integer("【周】八仙梦境");
@@ -119,7 +118,7 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("八仙_进入梦境");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   // A fighter stays in its fight, as with the way out.
-  if (角色ID == 0 || 在战斗(连接)) return;
+  if (角色ID == 0 || 战斗中(连接)) return;
   if (在队伍(连接)) return 文本提示(连接, k组队);
   const 角色文档 文档 = 取角色(角色ID);
   const std::int32_t 周次数 = 文档.integer("【周】八仙梦境");
@@ -156,7 +155,7 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
 void 八仙离开按钮(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("八仙离开按钮");
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (角色ID == 0 || 在战斗(连接) || 换图过快(连接)) return;
+  if (角色ID == 0 || 战斗中(连接) || 换图过快(连接)) return;
   // Only out of a stage: the button would otherwise be a free way to 17000 from anywhere.
   任务类 任务;
   任务.打开(角色ID);

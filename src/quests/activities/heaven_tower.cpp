@@ -140,6 +140,8 @@ void 对换天星石(net::ConnectionId 连接) {
 
 void 更新下一层(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("更新下一层");
+  // The next floor and the climb's end move the climber: nothing in a battle.
+  if (战斗中(连接)) return;
   if (通天塔在队伍(连接)) return 文本提示(连接, k通天塔组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
@@ -195,6 +197,8 @@ void 确定飞跃(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("确定飞跃");
   读取.跳过(1);
   if (读取.读字节() != k确认字节) return;
+  // The flight moves the climber: nothing in a battle, and the quote stays.
+  if (战斗中(连接)) return;
   if (通天塔在队伍(连接)) return 文本提示(连接, k通天塔组队);
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
@@ -225,7 +229,6 @@ void 确定飞跃(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 通天塔_出塔(net::ConnectionId 连接) {
   TRACE_ROUTINE("通天塔_出塔");
-  const 状态记录 状态 = 客户表().取状态(连接);
-  if (状态.在战斗 != 0 || 客户表().取坐标(连接).地图 != k通天塔地图 || 换图过快(连接)) return;
+  if (战斗中(连接) || 客户表().取坐标(连接).地图 != k通天塔地图 || 换图过快(连接)) return;
   移出塔外(连接);
 }

@@ -180,7 +180,8 @@ void 副本投票进场(net::ConnectionId 连接, std::string_view 副本名) {
   TRACE_ROUTINE("副本投票进场");
   const 副本定义* 副本 = 查副本(副本名);
   const std::int32_t 角色ID = 客户表().取ID(连接);
-  if (副本 == nullptr || 角色ID == 0) return;
+  // The leader goes in first: not out of a fight (the vote may end while it fights).
+  if (副本 == nullptr || 角色ID == 0 || 战斗中(连接)) return;
   角色文档 文档 = 取角色(角色ID);
   if (文档.integer("副本") == 1) return 文本提示(连接, "封包？？");
   // The team may have changed while it voted.
@@ -212,7 +213,7 @@ void 副本按钮离开(net::ConnectionId 连接, 封包读取类&) {
   坐标记录 坐标;
   状态记录 状态;
   客户表().取坐标_ID_状态(连接, 坐标, 状态);
-  if (状态.在战斗 != 0 || std::find(std::begin(k副本地图), std::end(k副本地图), 坐标.地图) == std::end(k副本地图)) {
+  if (战斗中(连接) || std::find(std::begin(k副本地图), std::end(k副本地图), 坐标.地图) == std::end(k副本地图)) {
     return;
   }
   if (状态.在队伍 != 0 && 状态.是队长 == 0) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/entry.h"
 #include "arena/stage_packet.h"
 #include "character/appearance.h"
 #include "character/document.h"
@@ -94,9 +95,14 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   队伍表().取队伍(领队.连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() >= 队伍类::k最多队员) return 文本提示(领队.连接, "队伍已满");
   if (队伍.队员.empty()) return;
-  // Joining on another map is the joiner's map change: within a second of its last the
-  // answer is dropped whole, and the request stays to be answered again.
-  if (申请.坐标.地图 != 领队.坐标.地图 && 换图过快(申请.连接)) return;
+  // Joining on another map is the joiner's map change: within a second of its last, for
+  // one still in a battle's roster (its mark cleared by leaving its team mid-fight), or
+  // onto the tournament field for one who did not sign up, the answer is dropped whole,
+  // and the request stays to be answered again.
+  if (申请.坐标.地图 != 领队.坐标.地图 &&
+      (战斗中(申请.连接) || !试道场可进(申请.角色ID, 领队.坐标.地图) || 换图过快(申请.连接))) {
+    return;
+  }
   if (!队伍表().增加队员(队伍索引, 申请.连接, 申请.角色ID)) return;
   组队申请表().删除(记录);
 
@@ -127,7 +133,7 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   if (队伍.队员.size() >= 队伍类::k最多队员) return 文本提示(受邀.连接, "队伍已满");
   if (队伍.队员.empty()) return;
   const bool 换图 = 邀请.状态.是队员 != 0 && 邀请.坐标.地图 != 受邀.坐标.地图;
-  if (换图 && 换图过快(受邀.连接)) return;
+  if (换图 && (战斗中(受邀.连接) || !试道场可进(受邀.角色ID, 邀请.坐标.地图) || 换图过快(受邀.连接))) return;
   if (!队伍表().增加队员(队伍索引, 受邀.连接, 受邀.角色ID)) return;
   组队申请表().删除(记录);
 

@@ -1,9 +1,11 @@
 #include "social/teams/team_leaving.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "arena/entry.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/misc_tip.h"
@@ -204,6 +206,24 @@ void 队伍_离开队伍(net::ConnectionId 连接) {
   队员离队(队伍索引, 连接, 队长连接);
 }
 
+void 队伍_请求离队(net::ConnectionId 连接) {
+  TRACE_ROUTINE("队伍_请求离队");
+  std::int32_t 队伍索引 = 0;
+  if (!索引表().取队伍索引(连接, 队伍索引)) return;
+  if (客户表().取坐标(连接).地图 == k试道场地图) {
+    // Leaving the field moves off it: the leader's leave moves every member at once, so
+    // it waits until none of them fights.
+    队伍记录 队伍;
+    队伍表().取队伍_索引(队伍索引, 队伍);
+    const bool 是队长 = 队伍表().取队长客户(队伍索引) == 连接;
+    if (是队长 ? std::ranges::any_of(队伍.队员, [](const 队员记录& 员) { return 战斗中(员.连接); })
+             : 战斗中(连接)) {
+      return;
+    }
+  }
+  队伍_离开队伍(连接);
+}
+
 void 队伍_暂离队伍(net::ConnectionId 连接) {
   TRACE_ROUTINE("队伍_暂离队伍");
   std::int32_t 队伍索引 = 0;
@@ -243,11 +263,12 @@ void 队伍_归队处理(net::ConnectionId 连接) {
   // A team led by a figure of the server's own takes nobody back.
   if (是假人(队伍表().取队长ID(队伍索引))) return 文本提示(连接, "不能归队！！");
   if (队长状态.在战斗 != 0) return 文本提示(连接, "队伍正在战斗中!");
-  if (状态.在战斗 != 0) return;
+  if (战斗中(连接)) return;
   // Coming back from another map is a map change: within a second of the last one the
-  // request is dropped whole (away and back can be asked for without end).
+  // request is dropped whole (away and back can be asked for without end), and so is one
+  // onto the tournament field by a member who did not sign up for it.
   const bool 换图 = 队长连接 != 0 && 坐标.地图 != 队长坐标.地图;
-  if (换图 && 换图过快(连接)) return;
+  if (换图 && (!试道场可进(角色ID, 队长坐标.地图) || 换图过快(连接))) return;
   队伍表().归队处理(连接);
   if (!索引表().取队伍索引(连接, 队伍索引)) return;
 
@@ -300,6 +321,8 @@ void 队伍_踢出队伍(net::ConnectionId 连接, 封包读取类& 读取) {
   if (目标 == 队伍.队员.size()) return;
   const net::ConnectionId 目标连接 = 队伍.队员[目标].连接;
   const 角色文档& 目标文档 = 文档[目标];
+  // Out of the team on the arena field is off the field: not in the middle of a fight.
+  if (客户表().取坐标(目标连接).地图 == k试道场地图 && 战斗中(目标连接)) return;
 
   状态记录 目标状态 = 客户表().取状态(目标连接);
   目标状态.在队伍 = 0;

@@ -19,13 +19,18 @@
 // the arena field all are first sent to 5000). A member's leaving tells it and the rest.
 // Nothing for a connection in no team.
 void 队伍_离开队伍(net::ConnectionId 连接);
+// 00 1A as a client sends it: 队伍_离开队伍, but not on the arena field while the leave
+// would move a fighter off it (the leader's takes every member, a member's takes itself).
+// Dropped whole then, without a reply; the team is left as it is.
+void 队伍_请求离队(net::ConnectionId 连接);
 // 10 20: the member stays in the team but no longer follows it.
 void 队伍_暂离队伍(net::ConnectionId 连接);
 // 00 1C: an away member follows again, brought to its leader when they stand on different
 // maps. Refused while the team fights; silent while the member itself fights.
 void 队伍_归队处理(net::ConnectionId 连接);
 // 10 18: text8 the member's name. Only the leader kicks, and only a member of its own team
-// other than itself.
+// other than itself; not a member who fights on the arena field, whom the kick would move
+// off it.
 void 队伍_踢出队伍(net::ConnectionId 连接, 封包读取类& 读取);
 // 00 1E: text8 the new leader's character id in decimal. Only the leader hands the lead on.
 void 队伍_升为队长(net::ConnectionId 连接, 封包读取类& 读取);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "arena/entry.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
@@ -44,9 +45,12 @@ void 队伍_队伍移动(net::ConnectionId 连接, 封包读取类& 读取) {
   坐标.y = 读取.读短整数();
   坐标.z = 读取.读短整数();
   if (!是所领在场队员(连接, 角色ID)) return;
-  if (客户表().取坐标(连接).地图 != 坐标.地图) return;
+  // A step on the map both stand on, never a way onto another: that is 10 98's whole
+  // entry, which a fighter and the tournament field refuse.
+  const net::ConnectionId 队员 = 客户表().ID取客户(角色ID);
+  if (客户表().取坐标(连接).地图 != 坐标.地图 || 客户表().取坐标(队员).地图 != 坐标.地图) return;
   坐标记录 目标;
-  客户表().置坐标(客户表().ID取客户(角色ID), 坐标, 目标, false);
+  客户表().置坐标(队员, 坐标, 目标, false);
   继续移动(连接, 0, 角色ID, 坐标);
 }
 
@@ -55,10 +59,12 @@ void 队伍_队伍切图(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 读取.读整数();
   if (!是所领在场队员(连接, 角色ID)) return;
   const net::ConnectionId 队员 = 客户表().ID取客户(角色ID);
-  // The leader may send it again and again, and each is a whole entry of the member: one
-  // a second, as the member's own map changes.
-  if (队员 == 0 || 换图过快(队员)) return;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
+  // The leader brings its members one by one: a member who fights stays on its battle's
+  // map (the others come), and one the tournament did not sign up is not brought onto its
+  // field. The leader may send it again and again, and each is a whole entry of the
+  // member: one a second, as the member's own map changes.
+  if (队员 == 0 || 战斗中(队员) || !试道场可进(角色ID, 坐标.地图) || 换图过快(队员)) return;
   加载地图玩家(队员, 客户表().取坐标(队员).地图, 坐标);
 }
 

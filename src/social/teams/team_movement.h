@@ -4,7 +4,9 @@
 // asks for its lists of pending team requests to be emptied through F908 30011 and 30012.
 //
 // Each acts only for the leader of a team and on a member of that team: 40 AE and 10 98
-// on one present (not away), 40 AE only on the leader's own map.
+// on one present (not away), 40 AE only on the map both stand on. 10 98 leaves a member
+// who fights where its battle runs, and brings nobody onto the tournament field who did
+// not sign up for it.
 #pragma once
 
 #include "net/connection_id.h"
