@@ -6,10 +6,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <optional>
 
+#include "core/executor.h"
 #include "core/text.h"
 
 namespace core {
@@ -299,6 +301,7 @@ struct DbPool::State {
   // Connections made before a re-open or close belong to the old database.
   std::uint64_t generation = 0;
   std::string last_connect_error;
+  std::atomic<std::uint64_t> statements{0};
 };
 
 DbPool::DbPool(DbKind kind) : kind_(kind), state_(std::make_unique<State>()) { library_init(); }
@@ -388,6 +391,8 @@ DbLease DbPool::acquire() {
   }
   return lease;
 }
+
+std::uint64_t DbPool::statements_run() const { return state_->statements.load(std::memory_order_relaxed); }
 
 DbResult DbPool::run(GameSql statement, std::initializer_list<DbValue> values) {
   return acquire().run(statement, values);
@@ -497,6 +502,8 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
     result.error = "unknown statement";
     return result;
   }
+  check_sql_off_logic(texts[static_cast<std::size_t>(index)].name);
+  pool_->state_->statements.fetch_add(1, std::memory_order_relaxed);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (connection_ == nullptr) {
       result.error = "no connection: " + pool_->last_connect_error();

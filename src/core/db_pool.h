@@ -132,6 +132,9 @@ class DbPool {
   DbResult run(AccountSql statement, std::initializer_list<DbValue> values = {});
 
   DbKind kind() const { return kind_; }
+  // The statements run on the pool's connections since it was made, counted as each
+  // starts: what a test or a benchmark compares before and after a burst of requests.
+  std::uint64_t statements_run() const;
   // The reason the last connection attempt failed (never holds the password).
   std::string last_connect_error() const;
 
