@@ -130,10 +130,14 @@ void 计时名单(benchmark::State& state, const std::function<void()>& request)
 
 void BM_GM查询在线(benchmark::State& state) {
   if (!准备(state)) return;
+  core::clock::fix(core::clock::now());
   计时名单(state, [] {
+    // A second later each time: the session's allowance never stops a list.
+    core::clock::advance(std::chrono::seconds(1));
     封包读取类 nothing;
     console::GM_查询在线(connection_of(0), nothing);
   });
+  core::clock::release();
   收拾();
 }
 BENCHMARK(BM_GM查询在线)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);

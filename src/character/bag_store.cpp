@@ -1,12 +1,14 @@
 #include "character/bag_store.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "character/document.h"
 #include "character/save_cycle.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
@@ -51,6 +53,16 @@ constexpr std::int32_t 背包末格 = 165;
 
 }  // namespace
 
+std::optional<std::string> 工作线程读背包(std::int32_t 角色ID) {
+  const character::DocumentRead 缓存 = 文档缓存().read_document(std::to_string(角色ID) + "背包", false);
+  if (缓存.found()) return 缓存.utf8();
+  if (缓存.failed()) return std::nullopt;
+  if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) return 留下的;
+  const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
+  if (!行.has_row()) return std::nullopt;
+  return 行.text(0, std::size_t{0});
+}
+
 bool 背包类::打开背包(std::int32_t 角色ID) {
   TRACE_ROUTINE("背包类.打开背包");
   // A reused object must not keep another character's bag under this key.
@@ -70,6 +82,8 @@ bool 背包类::打开背包(std::int32_t 角色ID) {
     if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) {
       文本 = std::move(*留下的);
     } else {
+      std::optional<core::AllowSqlOnLogic> 丢失;
+      if (core::on_logic_executor() && 客户表().ID取客户(角色ID) != 0) 丢失.emplace(core::SqlOnLogic::lost_document_in_game);
       core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
       if (!行.ok) {
         输出系统日志("背包读取失败:" + std::to_string(角色ID) + " " + 行.error);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ using 背包文档 = 配置表;
 // 0 or the empty text when the item or the field is missing.
 std::int32_t 基础整数(const boost::json::value& 物品, std::string_view 字段);
 std::string 基础文本(const boost::json::value& 物品, std::string_view 字段);
+
+// On a worker: the character's bag as text, as 打开背包 finds it (the cache's, else a kept
+// write's, else the row's); nullopt when none answers. For a look at another character's
+// bag that its owner is not in the game for.
+std::optional<std::string> 工作线程读背包(std::int32_t 角色ID);
 
 class 背包类 : public character::CachedStore {
  public:

@@ -8,6 +8,7 @@
 
 #include "character/save_cycle.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
@@ -51,18 +52,35 @@ std::shared_ptr<const 角色文档> 看角色(std::int32_t id) {
   // a newer document than the row. For a character in the game the request fails, with
   // the empty document on which every feature refuses, rather than carry the row's older
   // values back into the game and through 置角色.
-  if (cached.failed() && 客户表().ID取客户(id) != 0) return 空文档();
+  const bool in_game = 客户表().ID取客户(id) != 0;
+  if (cached.failed() && in_game) return 空文档();
   auto document = std::make_shared<角色文档>();
   if (std::optional<std::string> kept = 待写文本(id, kDocumentSuffix)) {
     document->parse(*kept);
     return document;
   }
+  std::optional<core::AllowSqlOnLogic> lost;
+  if (in_game) lost.emplace(core::SqlOnLogic::lost_document_in_game);
   core::DbResult row = 游戏库连接池().run(core::GameSql::select_character_document, {id});
   if (row.has_row()) document->parse(row.text(0, std::size_t{0}));
   return document;
 }
 
 角色文档 取角色(std::int32_t id) { return *看角色(id); }
+
+角色文档 工作线程取角色(std::int32_t id) {
+  character::DocumentRead cached = 文档缓存().read_document(角色文档键(id));
+  if (cached.found()) return cached.document ? *cached.document : 角色文档{};
+  if (cached.failed()) return {};
+  角色文档 document;
+  if (std::optional<std::string> kept = 待写文本(id, kDocumentSuffix)) {
+    document.parse(*kept);
+    return document;
+  }
+  const core::DbResult row = 游戏库连接池().run(core::GameSql::select_character_document, {id});
+  if (row.has_row()) document.parse(row.text(0, std::size_t{0}));
+  return document;
+}
 
 bool 置角色(const 角色文档& document) {
   TRACE_ROUTINE("置角色");
@@ -89,6 +107,8 @@ bool 置角色(const 角色文档& document) {
   if (cached.failed() || !document.has("名字")) return false;
   if (json.empty()) json = document.dump();
   if (交给待写(id, kDocumentSuffix, json)) return true;
+  std::optional<core::AllowSqlOnLogic> lost;
+  if (core::on_logic_executor() && 客户表().ID取客户(id) != 0) lost.emplace(core::SqlOnLogic::lost_document_in_game);
   core::DbResult row = 游戏库连接池().run(core::GameSql::update_character_document, {json, id_text});
   if (!row.ok) 输出系统日志("角色写入失败:" + id_text + " " + row.error);
   return row.ok;

@@ -36,6 +36,12 @@ std::string 角色文档键(std::int32_t id);
 // a copy. Never null.
 std::shared_ptr<const 角色文档> 看角色(std::int32_t id);
 
+// On a worker: the character's document as 取角色 reads it (the cache's, else a kept
+// write's, else the row's); empty when the cache cannot be read or there is none. For a
+// request about any character a client names: the logic executor answers a held one from
+// memory and hands every other to a worker, never waiting on Memcached or the row itself.
+角色文档 工作线程取角色(std::int32_t id);
+
 // Writes the document back: to the cache when the character is cached there, otherwise
 // to its row, and only when the document holds both "ID" and "名字". Never to the row
 // when the cache did not answer: it may hold a newer document. False when nothing was

@@ -487,7 +487,12 @@ class 存档写入队列 {
         快照 = std::move(队列_.front());
         队列_.pop_front();
       }
-      写入(快照);
+      {
+        // The writes are the pool's work, also when this thread does them for want of one.
+        std::optional<core::WorkerScope> 工作;
+        if (在此) 工作.emplace();
+        写入(快照);
+      }
       auto 完成 = [快照 = std::move(快照)]() mutable { 完成存档(std::move(快照)); };
       if (在此 && !core::executor_running()) {
         完成();
@@ -709,9 +714,12 @@ void 结束存档(存档快照 快照) {
     }
   }
   // A cache that did not answer would fail the reload too, and throw the player out.
-  if (!快照.请求.下线 && 快照.需重载 && 快照.读取错误.empty() && 连接 != 0 && !ID创建缓存(std::to_string(角色ID))) {
-    登陆提示(连接, "数据读取失败，请重新连接");
-    服务_断开(连接);
+  if (!快照.请求.下线 && 快照.需重载 && 快照.读取错误.empty() && 连接 != 0) {
+    const core::AllowSqlOnLogic 重载(core::SqlOnLogic::reload_after_lost_keys);
+    if (!ID创建缓存(std::to_string(角色ID))) {
+      登陆提示(连接, "数据读取失败，请重新连接");
+      服务_断开(连接);
+    }
   }
 
   auto& 表 = 存档表();

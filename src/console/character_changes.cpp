@@ -254,18 +254,4 @@ void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std:
   直写(请求者, 角色ID, [角色ID, 改 = std::move(改)] { return 离线修改角色(角色ID, 改); }, std::move(完成));
 }
 
-角色文档 工作线程取角色(std::int32_t 角色ID) {
-  character::DocumentRead 缓存 = 文档缓存().read_document(角色文档键(角色ID));
-  if (缓存.found()) return 缓存.document ? *缓存.document : 角色文档{};
-  if (缓存.failed()) return {};
-  角色文档 文档;
-  if (std::optional<std::string> 待写 = 待写文本(角色ID, "角色")) {
-    文档.parse(*待写);
-    return 文档;
-  }
-  const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_character_document, {角色ID});
-  if (行.has_row()) 文档.parse(行.text(0, std::size_t{0}));
-  return 文档;
-}
-
 }  // namespace console

@@ -46,8 +46,4 @@ void 修改角色文档(net::ConnectionId 请求者, std::int32_t 角色ID, std:
 // game: they are read and written on the logic executor then. Logic executor.
 bool 在游戏中(std::int32_t 角色ID);
 
-// On a worker: the character's document as 取角色 reads it (the cache's, else a kept
-// write's, else the row's); empty when the cache cannot be read or there is none.
-角色文档 工作线程取角色(std::int32_t 角色ID);
-
 }  // namespace console

@@ -17,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "session/allowance.h"
 #include "session/held_work.h"
 #include "session/login_guard.h"
 #include "net/packet_reader.h"
@@ -54,26 +55,66 @@ std::string 包含模式(std::string_view 文本) {
 }
 
 // One list query at a time per GM session: one that comes while the session's last is
-// still being built (its groups on the logic executor, or its statements on a worker) is
-// dropped without a reply. A burst of them otherwise had the executor build a whole list
-// for each, every other player's request waiting behind them. The mark lives in what runs
-// on the logic executor alone (the list's groups, a search's reply step): the worker's
-// part may be let go only after the reply has gone out, and would drop the next query.
-using 名单占用 = std::shared_ptr<const int>;
+// still being built (its groups on the logic executor, or its statements on a worker, the
+// session held) is dropped without a reply. A burst of them otherwise had the executor
+// build a whole list for each, every other player's request waiting behind them. A query
+// sent once the answer has arrived must find the mark gone, however fast it follows: the
+// mark is let go by a logic task posted with the reply (名单放开), which runs before any
+// packet that comes after the reply and after those that waited behind it. Letting it go
+// with the last owner instead left it standing for a moment after the task that sent the
+// reply, long enough for the network thread to run the next query and drop it.
+class 名单占用 {
+ public:
+  名单占用(net::ConnectionId 连接, std::uint64_t 号) : 连接_(连接), 号_(号) {}
+  名单占用(const 名单占用&) = delete;
+  名单占用& operator=(const 名单占用&) = delete;
+  // A query that ends without a reply (the executor stopping) lets it go here.
+  ~名单占用() {
+    if (core::may_touch_logic_state()) 放开();
+  }
+  void 放开();
 
-std::unordered_map<net::ConnectionId, std::weak_ptr<const int>>& 名单表() {
-  static std::unordered_map<net::ConnectionId, std::weak_ptr<const int>> 表;
-  return 表;
+ private:
+  net::ConnectionId 连接_;
+  std::uint64_t 号_;
+};
+
+struct 名单标记表 {
+  std::unordered_map<net::ConnectionId, std::uint64_t> 占用;
+  std::uint64_t 下一号 = 0;
+};
+
+名单标记表& 名单表() {
+  static auto* 表 = new 名单标记表;
+  return *表;
+}
+
+void 名单占用::放开() {
+  auto& 表 = 名单表().占用;
+  if (const auto 项 = 表.find(连接_); 项 != 表.end() && 项->second == 号_) 表.erase(项);
+}
+
+// With the reply: the mark goes in the next logic task (see 名单占用).
+void 名单放开(std::shared_ptr<名单占用> 占用) {
+  if (!core::post_logic([占用] { 占用->放开(); })) 占用->放开();
 }
 
 // The session's mark for a new query; null while its last one runs.
-名单占用 占用名单(net::ConnectionId 连接) {
-  auto& 表 = 名单表();
-  if (const auto 项 = 表.find(连接); 项 != 表.end() && !项->second.expired()) return nullptr;
-  std::erase_if(表, [](const auto& 项) { return 项.second.expired(); });
-  auto 占用 = std::make_shared<const int>(0);
-  表[连接] = 占用;
-  return 占用;
+std::shared_ptr<名单占用> 占用名单(net::ConnectionId 连接) {
+  名单标记表& 表 = 名单表();
+  const std::uint64_t 号 = ++表.下一号;
+  if (!表.占用.try_emplace(连接, 号).second) return nullptr;
+  return std::make_shared<名单占用>(连接, 号);
+}
+
+// The lists of everyone online (D07A) and of a map (D07C) cost the executor a pass over
+// every session: a few at once, then one a second, as a look at a ranked item.
+constexpr double k名单突发 = 3;
+constexpr double k名单每秒 = 1;
+
+bool 名单放行(net::ConnectionId 连接) {
+  static 会话配额表 配额(k名单突发, k名单每秒);
+  return 配额.放行(连接);
 }
 
 // As the daily reset: the packets that arrive while a list of 2000 is built wait for one
@@ -86,7 +127,7 @@ struct 在线名单进度 {
   std::vector<std::pair<std::int32_t, net::ConnectionId>> 在线;  // the ID index when asked
   std::size_t 下一位 = 0;
   GM名单 名单{0xFA07, true};
-  名单占用 占用;
+  std::shared_ptr<名单占用> 占用;
 };
 
 // One group of the list, then the next as a task of its own; the reply when the list is
@@ -102,12 +143,14 @@ void 续建在线名单(const std::shared_ptr<在线名单进度>& 进度) {
   }
   进度->下一位 = 止;
   if (!已满 && 止 < 进度->在线.size() && core::post_logic([进度] { 续建在线名单(进度); })) return;
+  名单放开(std::move(进度->占用));
   服务_Send(进度->连接, 进度->名单.取封包());
 }
 
 // D07A and D07C: the characters of the ID index (on the map, when given).
 void 回复在线名单(net::ConnectionId 连接, std::optional<std::int32_t> 地图) {
-  名单占用 占用 = 占用名单(连接);
+  if (!名单放行(连接)) return;
+  std::shared_ptr<名单占用> 占用 = 占用名单(连接);
   if (!占用) return;
   auto 进度 = std::make_shared<在线名单进度>();
   进度->连接 = 连接;
@@ -153,7 +196,7 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
     服务_Send(连接, GM名单(0xFA07, true).取封包());
     return;
   }
-  名单占用 占用 = 占用名单(连接);
+  std::shared_ptr<名单占用> 占用 = 占用名单(连接);
   if (!占用) return;
   // The search reads every name: it runs on a worker, takes of each character only the
   // fields the entry shows, and only the lookups of the sessions come back to the logic
@@ -184,6 +227,7 @@ void GM_名字查询(net::ConnectionId 连接, 封包读取类& 读取) {
         }
       },
       [连接, 状态, 占用 = std::move(占用)] {
+        名单放开(占用);
         const core::DbResult& 角色们 = 状态->角色们;
         if (!角色们.ok) {
           文本提示(连接, k查询失败);
@@ -209,7 +253,7 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 账号 = 读取.读文本();
   读取.读文本();  // not used
   GM审计(连接, 0xD036, "GM_账号查询", {账号});
-  名单占用 占用 = 占用名单(连接);
+  std::shared_ptr<名单占用> 占用 = 占用名单(连接);
   if (!占用) return;
   struct 查询 {
     std::string 账号;
@@ -234,6 +278,7 @@ void GM_账号查询(net::ConnectionId 连接, 封包读取类& 读取) {
         状态->ok = 状态->角色们.ok;
       },
       [连接, 状态, 占用 = std::move(占用)] {
+        名单放开(占用);
         if (!状态->ok) {
           文本提示(连接, k查询失败);
           return;

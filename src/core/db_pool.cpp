@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/executor.h"
 #include "core/text.h"
 
 namespace core {
@@ -302,6 +303,7 @@ struct DbPool::State {
   std::string last_connect_error;
   // By statement index of the pool's database.
   std::unique_ptr<std::atomic<std::uint64_t>[]> runs;
+  std::atomic<std::uint64_t> statements{0};
 };
 
 DbPool::DbPool(DbKind kind) : kind_(kind), state_(std::make_unique<State>()) {
@@ -404,6 +406,8 @@ DbLease DbPool::acquire() {
   }
   return lease;
 }
+
+std::uint64_t DbPool::statements_run() const { return state_->statements.load(std::memory_order_relaxed); }
 
 DbResult DbPool::run(GameSql statement, std::initializer_list<DbValue> values) {
   return acquire().run(statement, values);
@@ -513,7 +517,9 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
     result.error = "unknown statement";
     return result;
   }
+  check_sql_off_logic(texts[static_cast<std::size_t>(index)].name);
   pool_->state_->runs[static_cast<std::size_t>(index)].fetch_add(1, std::memory_order_relaxed);
+  pool_->state_->statements.fetch_add(1, std::memory_order_relaxed);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (connection_ == nullptr) {
       result.error = "no connection: " + pool_->last_connect_error();

@@ -136,6 +136,9 @@ class DbPool {
   // found no connection counts too): what a burst of requests costs the database.
   std::uint64_t runs(GameSql statement) const;
   std::uint64_t runs(AccountSql statement) const;
+  // The statements run on the pool's connections since it was made, counted as each
+  // starts: what a test or a benchmark compares before and after a burst of requests.
+  std::uint64_t statements_run() const;
   // The reason the last connection attempt failed (never holds the password).
   std::string last_connect_error() const;
 

@@ -28,6 +28,7 @@
 #include "core/asio_context.h"
 #include "core/log.h"
 #include "core/thread_pool.h"
+#include "core/trace.h"
 
 namespace core {
 namespace {
@@ -231,24 +232,33 @@ bool may_touch_logic_state() {
   return t_on_logic || (!t_network_thread && !g_logic_running.load(std::memory_order_relaxed));
 }
 
-void logic_state_breach(const char* place) {
+namespace {
+
+// Logs the breach once per kind and place; built with GAME_LOGIC_CHECKS, ends the process.
+void breach(const char* kind, const char* place) {
   static std::mutex mutex;
   static std::set<std::string> reported;
+  const std::string line = std::string(kind) + place;
   bool first = false;
   {
     std::lock_guard lock(mutex);
-    first = reported.insert(place).second;
+    first = reported.insert(line).second;
   }
-  if (first) 输出系统日志(std::string("逻辑状态越界:") + place);
+  if (first) 输出系统日志(line);
 #ifdef GAME_LOGIC_CHECKS
   // The log's writer may never get to the line: standard error has it at once, with the
-  // calls that led here (addr2line -f -e <executable> turns them into names).
-  std::fprintf(stderr, "逻辑状态越界:%s\n", place);
+  // routines and the calls that led here (addr2line -f -e <executable> turns them into
+  // names).
+  std::fprintf(stderr, "%s\n%s", line.c_str(), trace::active_routines().c_str());
   void* calls[32];
   backtrace_symbols_fd(calls, backtrace(calls, 32), 2);
   std::abort();
 #endif
 }
+
+}  // namespace
+
+void logic_state_breach(const char* place) { breach("逻辑状态越界:", place); }
 
 bool logic_breach_ends_process() {
 #ifdef GAME_LOGIC_CHECKS
@@ -256,6 +266,25 @@ bool logic_breach_ends_process() {
 #else
   return false;
 #endif
+}
+
+namespace {
+
+std::atomic<bool> g_serving{false};
+// The exception open on this thread (AllowSqlOnLogic), -1 when none.
+thread_local int t_sql_allowed = -1;
+
+}  // namespace
+
+void serving_started() { g_serving.store(true); }
+void serving_stopped() { g_serving.store(false); }
+
+AllowSqlOnLogic::AllowSqlOnLogic(SqlOnLogic why) : outer_(t_sql_allowed) { t_sql_allowed = static_cast<int>(why); }
+AllowSqlOnLogic::~AllowSqlOnLogic() { t_sql_allowed = outer_; }
+
+void check_sql_off_logic(const char* statement) {
+  if (!t_on_logic || t_worker || t_sql_allowed >= 0 || !g_serving.load(std::memory_order_relaxed)) return;
+  breach("逻辑执行器SQL:", statement);
 }
 
 WorkerScope::WorkerScope() : outer_(t_worker) { t_worker = true; }
@@ -313,6 +342,14 @@ void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, 
 }
 
 bool post_worker(std::function<void()> task) { return 线程池().投递任务(std::move(task)); }
+
+void post_worker_or_run(std::function<void()> task) {
+  // A refused task is handed back unrun only through this copy.
+  auto shared = std::make_shared<std::function<void()>>(std::move(task));
+  if (post_worker([shared] { (*shared)(); })) return;
+  WorkerScope worker;
+  run_task(*shared);
+}
 
 namespace {
 

@@ -69,6 +69,42 @@ inline void check_logic_state(const char* place) {
   if (!may_touch_logic_state()) logic_state_breach(place);
 }
 
+// The logic executor never waits on the database for anyone once clients can reach it:
+// from serving_started() (the start-up sequence has the game port listening) until
+// serving_stopped() (the stop has closed it), a statement
+// that the logic executor runs itself is a breach ("逻辑执行器SQL:<statement>"), logged
+// once per statement and, built with GAME_LOGIC_CHECKS, ending the process as a touch of
+// the logic state from elsewhere does. Work of the worker pool that runs inline on the
+// executor (no pool running) is the pool's, and runs what it likes.
+void serving_started();
+void serving_stopped();
+// The few places that still run a statement on the logic executor while serving, each
+// named here and opened by AllowSqlOnLogic around its statements; none is a request a
+// client can repeat.
+enum class SqlOnLogic {
+  // A save that found a key of a character in the game gone from Memcached (lost by it,
+  // or a broken document dropped) loads the character again at once, before the next
+  // save of it may start. Only a cache that lost what it held gets there.
+  reload_after_lost_keys,
+  // A character in the game whose document Memcached does not hold (it lost the key, or
+  // with documents not held in memory, "//gs.文档常驻" 0, it was never there) is read
+  // from, or written to, its row where it is asked for. A client cannot make the cache
+  // lose a key, and a character in the game held in memory never gets here.
+  lost_document_in_game,
+};
+class AllowSqlOnLogic {
+ public:
+  explicit AllowSqlOnLogic(SqlOnLogic why);
+  ~AllowSqlOnLogic();
+  AllowSqlOnLogic(const AllowSqlOnLogic&) = delete;
+  AllowSqlOnLogic& operator=(const AllowSqlOnLogic&) = delete;
+
+ private:
+  int outer_;
+};
+// Called by the database pool before each statement.
+void check_sql_off_logic(const char* statement);
+
 // Marks the calling thread as doing worker-pool work until the scope ends. The pool's
 // own threads hold one for their whole life.
 class WorkerScope {
@@ -96,6 +132,10 @@ void post_logic_steps(std::size_t count, std::function<void(std::size_t)> step, 
 
 // Queues work on the worker pool. False when the pool is not running.
 bool post_worker(std::function<void()> task);
+// Queues work on the worker pool, or, when none runs (start-up, tests, the end of a stop),
+// runs it here, still as the pool's work (WorkerScope): database or file work handed off
+// by a logic task.
+void post_worker_or_run(std::function<void()> task);
 
 // How many works of post_worker_then_logic run at once, at most: enough that a burst of
 // logins and entries (each a few cache and database round trips) keeps up with its

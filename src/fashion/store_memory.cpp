@@ -114,8 +114,7 @@ class 行写入器 {
   };
 
   void 开始(std::int32_t 角色ID) {
-    // Without a running pool (start-up, tests) the write runs here.
-    if (!core::post_worker([this, 角色ID] { 写出(角色ID); })) 写出(角色ID);
+    core::post_worker_or_run([this, 角色ID] { 写出(角色ID); });
   }
 
   // On a worker: writes what waits until nothing does.

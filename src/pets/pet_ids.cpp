@@ -29,8 +29,7 @@ std::int32_t 新ID(已有 已用) {
     ++ID;
   }
   上次ID = ID;
-  // Without a running pool (start-up, tests) the caller writes.
-  if (!core::post_worker([ID] { 记下宠物ID(ID); })) 记下宠物ID(ID);
+  core::post_worker_or_run([ID] { 记下宠物ID(ID); });
   return ID;
 }
 

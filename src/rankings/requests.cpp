@@ -76,19 +76,6 @@ std::optional<物品文档> 找物品(const std::string& 背包文本, std::int3
   return 找物品(背包, 唯一ID);
 }
 
-// The owner's bag as text, off the logic executor: the cache, else a write that waits,
-// else the row. Nullopt when none answers.
-std::optional<std::string> 读背包文本(std::int32_t 角色ID) {
-  const std::string 键 = std::to_string(角色ID) + "背包";
-  const character::DocumentRead 缓存 = 文档缓存().read_document(键, false);
-  if (缓存.found()) return 缓存.utf8();
-  if (缓存.failed()) return std::nullopt;
-  if (std::optional<std::string> 留下的 = 待写文本(角色ID, "背包")) return 留下的;
-  const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_bag_store, {角色ID});
-  if (!行.has_row()) return std::nullopt;
-  return 行.text(0, std::size_t{0});
-}
-
 void 发送物品(net::ConnectionId 连接, const 物品文档& 物品) {
   封包写入类 写入;
   写入.写十六进制("B0 17 01");
@@ -159,7 +146,7 @@ void 查看排行榜装备(net::ConnectionId 连接, 封包读取类& 读取) {
   net::读库后回复(
       连接,
       [主人 = *主人, 唯一ID = *唯一ID, 找到] {
-        if (std::optional<std::string> 文本 = 读背包文本(主人)) *找到 = 找物品(*文本, 唯一ID);
+        if (std::optional<std::string> 文本 = 工作线程读背包(主人)) *找到 = 找物品(*文本, 唯一ID);
       },
       [连接, 找到] {
         if (*找到) 发送物品(连接, **找到);

@@ -57,6 +57,7 @@
 #include "items/commands.h"
 #include "life/commands.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "session/login_guard.h"
@@ -259,6 +260,8 @@ bool 启动服务() {
   记录日志("启动服务器:" + std::to_string(port) + ":" + (listening ? "真" : "假"));
   // The online counter starts again from nothing, but only for a server that is really up.
   if (listening) 文档缓存().remove("在线");
+  // From now on clients are served: the logic executor runs no statement of its own.
+  if (listening) core::serving_started();
   return listening;
 }
 
@@ -350,8 +353,12 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // both stop only once the saves are in the database (or their time ran out).
   记录战斗表概况("停服时战斗表");
   net::tcp_server().stop();
+  core::serving_stopped();
   // No operator action runs during the stop; the log still reaches standard output.
   console::stop_console();
+  // A request's database work in flight holds its session: its reply runs first, so the
+  // logout's save carries what the reply changed (a rename's card taken).
+  if (!net::等待会话步骤(存档限时)) 输出系统日志("请求未完");
   // A trade in flight holds its session: its take, transaction and settle end first, so
   // the logout's save carries the settle.
   if (!economy::等待交易完成(存档限时)) 输出系统日志("交易未完:" + std::to_string(economy::进行中交易数()));

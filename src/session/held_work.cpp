@@ -1,5 +1,9 @@
 #include "session/held_work.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "core/executor.h"
@@ -14,6 +18,9 @@ std::unordered_map<ConnectionId, int>& 未完步骤() {
   static auto* 表 = new std::unordered_map<ConnectionId, int>;
   return *表;
 }
+
+// Steps of 读库后回复 whose reply has not run yet, for the stop. Any thread.
+std::atomic<int> g_在途步骤{0};
 
 }  // namespace
 
@@ -33,7 +40,12 @@ void 放开会话(ConnectionId 连接) {
 
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
   保持会话(连接);
-  core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复)] {
+  ++g_在途步骤;
+  // Counted off however the step ends: run, or dropped unrun by a stopped executor.
+  struct 在途 {
+    ~在途() { --g_在途步骤; }
+  };
+  core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复), 计 = std::make_shared<在途>()] {
     // Resumes however the reply ends, once no step started from it is still out.
     struct 续行 {
       ConnectionId 连接;
@@ -41,6 +53,15 @@ void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::fun
     } 之后{连接};
     回复();
   });
+}
+
+bool 等待会话步骤(std::chrono::milliseconds 限时) {
+  const auto 截止 = std::chrono::steady_clock::now() + 限时;
+  while (g_在途步骤.load() > 0) {
+    if (std::chrono::steady_clock::now() >= 截止) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace net

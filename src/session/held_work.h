@@ -4,6 +4,7 @@
 // requests and a reply never meets a session that moved on.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "net/connection_id.h"
@@ -22,5 +23,11 @@ void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::fun
 // holds nothing. Logic executor only.
 void 保持会话(ConnectionId 连接);
 void 放开会话(ConnectionId 连接);
+
+// Waits until no step of 读库后回复 is out (its reply run, and any step that reply
+// started). For the stop, once no packet comes any more: a request's database work ends
+// with its reply (a rename's card taken for the name it stored) before the players are
+// saved and logged out. False when the time ran out. Not on the logic executor.
+bool 等待会话步骤(std::chrono::milliseconds 限时);
 
 }  // namespace net

@@ -90,7 +90,7 @@ bool 人物表类::刷新() {
 }
 
 void 人物表类::请求刷新() {
-  if (!core::post_worker([this] { 刷新(); })) 刷新();
+  core::post_worker_or_run([this] { 刷新(); });
 }
 
 std::shared_ptr<const 人物快照> 人物表类::取() const {

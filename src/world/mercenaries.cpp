@@ -150,7 +150,7 @@ class 假人写入队列 {
       排空中_ = true;
     }
     const auto 凭据 = std::make_shared<排空凭据>(this);
-    if (!core::post_worker([凭据] { 凭据->运行(); })) 凭据->运行();
+    core::post_worker_or_run([凭据] { 凭据->运行(); });
   }
 
  private:

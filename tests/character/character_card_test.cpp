@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "items/item_packet.h"
 #include "net/bytes_text.h"
 #include "net/packet_writer.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -75,22 +77,26 @@ class CharacterCard : public character_test::GrantTest {
     GrantTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     core::replace_main_config(配置表::from_text(R"({"gs":{"name":"测试一服"}})"));
+    at(2026, 12, 15, 10, 0, 0);
   }
   void TearDown() override {
     core::replace_main_config(配置表());
     GrantTest::TearDown();
   }
 
-  static 封包读取类 text_request(const std::string& text) {
+  static 字节集 click_request(const std::string& hex_id) {
     封包写入类 w;
-    w.写文本(text);
-    return 封包读取类(w.取字节集());
+    w.写短整数(0x8207, true);
+    w.写文本(hex_id);
+    return w.取字节集();
   }
-  std::vector<字节集> click(test_support::ProtocolClient& client, net::ConnectionId c, const std::string& hex_id) {
-    return packets_of(client, c, [&] {
-      封包读取类 r = text_request(hex_id);
-      角色_点击头像(c, r);
-    });
+  // A click through the dispatch, a second after the last: the session's allowance never
+  // stops one. A character not in memory is read on a worker, so what it caused is known
+  // by the marker's answer, which waits for that.
+  std::vector<字节集> click(test_support::ProtocolClient& client, net::ConnectionId, const std::string& hex_id) {
+    core::clock::advance(std::chrono::seconds(1));
+    EXPECT_TRUE(client.send_packet(click_request(hex_id)));
+    return replies_to(client);
   }
   static std::string hex_of(int id, bool lower = false) {
     std::string h = 整数到十六进制文本(id);
@@ -190,6 +196,45 @@ TEST_F(CharacterCard, HexDigitsOfEitherCaseNameTheSameCharacter) {
   EXPECT_EQ(card.sid, "SID：|26");
 }
 
+// A click names any id: one of a character not in memory is read on a worker, never on
+// the logic executor, and a session gets five cards at once, then two a second.
+TEST_F(CharacterCard, ABurstOfClicksAtAStoredCharacterReadsItAFewTimesOnly) {
+  stored_row(id(2));
+  test_support::ProtocolClient& viewer = online(id(0));
+  const 字节集 one = test_support::ProtocolClient::frame(click_request(hex_of(id(2))));
+  字节集 burst;
+  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const std::uint64_t before = 游戏库连接池().statements_run();
+  ASSERT_TRUE(viewer.send_raw(burst));
+  const auto cards = [&] {
+    int n = 0;
+    for (const 字节集& p : replies_to(viewer)) n += net_test::command_code(p) == 0x9007 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(cards(), 5);
+  // One read each: the cache does not hold it, so its row.
+  EXPECT_LE(游戏库连接池().statements_run() - before, 5u);
+  core::clock::advance(std::chrono::seconds(1));
+  ASSERT_TRUE(viewer.send_raw(burst));
+  EXPECT_EQ(cards(), 2);
+}
+
+// While the database does not answer, a click at a character it would be read for waits
+// on a worker: the logic executor, and so every other player, goes on.
+TEST_F(CharacterCard, AClickWaitingForTheDatabaseHoldsUpNobodyElse) {
+  stored_row(id(2));
+  test_support::ProtocolClient& viewer = online(id(0));
+  test_support::ProtocolClient& bystander = online(id(1));
+  {
+    test_support::StalledGameDatabase stalled(settings_);
+    ASSERT_TRUE(stalled.ok());
+    ASSERT_TRUE(viewer.send_packet(click_request(hex_of(id(2)))));
+    EXPECT_TRUE(bystander.settle());
+    stalled.resume();
+    EXPECT_EQ(described(replies_to(viewer)), (std::vector<std::string>{"9007", "206D"}));
+  }
+}
+
 TEST_F(CharacterCard, ThroughTheDispatch) {
   character(id(1), R"("等级":45)");
   test_support::ProtocolClient& viewer = online(id(0));
@@ -208,13 +253,21 @@ TEST_F(CharacterCard, ThroughTheDispatch) {
 
 class ViewCharacter : public character_test::GrantTest {
  protected:
-  std::vector<字节集> view(test_support::ProtocolClient& client, net::ConnectionId c, const std::string& hex_id) {
-    return packets_of(client, c, [&] {
-      封包写入类 w;
-      w.写文本(hex_id);
-      封包读取类 r(w.取字节集());
-      角色_查看属性(c, r);
-    });
+  void SetUp() override {
+    GrantTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    at(2026, 12, 15, 10, 0, 0);
+  }
+  // A look through the dispatch, a second after the last (the allowance of 82 07), known
+  // by the marker's answer.
+  std::vector<字节集> view(test_support::ProtocolClient& client, net::ConnectionId, const std::string& hex_id) {
+    core::clock::advance(std::chrono::seconds(1));
+    封包写入类 w;
+    w.写短整数(0xF908, true);
+    w.写短整数(40005, true);
+    w.写文本(hex_id);
+    EXPECT_TRUE(client.send_packet(w.取字节集()));
+    return replies_to(client);
   }
 };
 

@@ -15,7 +15,9 @@
 #include "confirm_fixture.h"
 #include "core/config.h"
 #include "core/text.h"
+#include "support/concurrency.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -106,8 +108,10 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
       {"a spelling holding jun", "君临天下", 1, "1FE5 名字中包含非法字符!!"},
       {"one Chinese character", "乙", 1, "1FE5 名字长度非法!"},
       {"seven Chinese characters", "一二三四五六七", 1, "1FE5 名字长度非法!"},
-      {"a taken name, before the card", taken, 0, "1FE5 该名称已存在!"},
+      // The card before the database: a request without one never asks it.
+      {"a taken name without a card", taken, 0, "1FE5 你背包中没有#R改头换面卡"},
       {"no card", "乙丙", 0, "1FE5 你背包中没有#R改头换面卡"},
+      {"a taken name", taken, 1, "1FE5 该名称已存在!"},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& k : cases) {
@@ -240,6 +244,54 @@ TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
   const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(0)));
   ASSERT_EQ(bag.size(), 1u);
   EXPECT_FALSE(配置表::from_text(bag[0][0]).has("41"));
+}
+
+// A rename without a card is refused on what the session holds: a client that repeats it
+// at will costs the database nothing.
+TEST_F(Identity, ABurstOfRenamesWithoutACardAsksTheDatabaseNothing) {
+  stored(0);
+  character(id(0));
+  cache(id(0), "背包", "{}");
+  test_support::ProtocolClient& client = online(id(0));
+  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(f908(1, {"庚辛"})));
+  字节集 burst;
+  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const std::uint64_t before = 游戏库连接池().statements_run();
+  ASSERT_TRUE(client.send_raw(burst));
+  int refused = 0;
+  for (const std::string& p : replies_described(client, "A0 30")) refused += p == "1FE5 你背包中没有#R改头换面卡";
+  EXPECT_EQ(refused, 1000);
+  EXPECT_EQ(游戏库连接池().statements_run() - before, 0u);
+}
+
+// The name is stored on a worker and the card taken in the reply. Should the card be gone
+// by then (an operator took it), the old name goes back: no name without a card. Meanwhile
+// the stalled database holds up nobody else.
+TEST_F(Identity, ACardGoneWhileTheNameIsStoredUndoesTheRename) {
+  stored(0);
+  character(id(0));
+  cache(id(0), "背包", R"({"41":)" + item_stack("改头换面卡", 1) + "}");
+  test_support::ProtocolClient& client = online(id(0));
+  test_support::ProtocolClient& bystander = online(id(1));
+  {
+    test_support::StalledGameDatabase stalled(settings_);
+    ASSERT_TRUE(stalled.ok());
+    const std::uint64_t before = 游戏库连接池().statements_run();
+    ASSERT_TRUE(client.send_packet_hex(f908(1, {"庚辛"})));
+    // The name check has started on a worker, against the stalled database.
+    ASSERT_TRUE(test_support::eventually([&] { return 游戏库连接池().statements_run() > before; }));
+    EXPECT_TRUE(bystander.settle());
+    cache(id(0), "背包", "{}");
+    stalled.resume();
+    EXPECT_EQ(until_tip_or_close(client), std::vector<std::string>{"1FE5 你背包中没有#R改头换面卡"});
+  }
+  EXPECT_EQ(row_name(0), "检" + std::to_string(id(0)));
+  const auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(0)));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(配置表::from_text(rows[0][0]).text("名字"), "检" + std::to_string(id(0)));
+  EXPECT_EQ(cached(id(0), "角色").text("名字"), "检" + std::to_string(id(0)));
+  // Still in the game.
+  EXPECT_EQ(described(replies(client, "A0 30")).size(), 1u);
 }
 
 TEST_F(Identity, GenderChangeTakesTwoCardsFlipsTheGenderAndEntersAgain) {

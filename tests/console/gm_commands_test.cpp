@@ -121,6 +121,43 @@ TEST_F(GmCommands, AGmSessionHasOneListQueryAtATime) {
   EXPECT_EQ(fa07_entries(only_reply(gm, Request(0xD07A).bytes())), std::vector<Fa07Entry>{online_entry(gm)});
 }
 
+// The lists of everyone online and of the map cost a pass over every session: a session
+// gets three at once, then one a second, however many a write carries (of the three, one
+// that comes while the one before is still being answered is dropped as well).
+TEST_F(GmCommands, ListsOfWhoIsOnlineComeThreeAtOnceThenOneASecond) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  struct FixedClock {
+    FixedClock() { core::clock::fix(core::clock::now()); }
+    ~FixedClock() { core::clock::release(); }
+  } fixed;
+  const auto lists = [&](int asked) {
+    字节集 burst;
+    for (int i = 0; i < asked; ++i) {
+      const 字节集 framed = ProtocolClient::frame(Request(i % 2 == 0 ? 0xD07A : 0xD07C).bytes());
+      burst.insert(burst.end(), framed.begin(), framed.end());
+    }
+    EXPECT_TRUE(gm.client->send_raw(burst));
+    int n = 0;
+    for (const 字节集& p : drain(gm)) n += net_test::command_code(p) == 0xFA07 ? 1 : 0;
+    return n;
+  };
+  const int first = lists(300);
+  EXPECT_GE(first, 1);
+  EXPECT_LE(first, 3);
+  EXPECT_EQ(lists(1), 0);
+  core::clock::advance(std::chrono::seconds(1));
+  EXPECT_EQ(lists(300), 1);
+}
+
+// A query sent once the answer to the one before has arrived is answered, however fast it
+// follows: the mark of the one before is let go before its answer leaves.
+TEST_F(GmCommands, AQuerySentAfterTheAnswerBeforeIsAlwaysAnswered) {
+  Player& gm = in_game(0, "监" + tag_ + "甲", true);
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(net_test::command_code(only_reply(gm, Request(0xD036).text(account(0)).text("").bytes())), 0xFA2B) << i;
+  }
+}
+
 TEST_F(GmCommands, AccountQueryListsTheAccountsCharactersOnlineOrNot) {
   Player& gm = in_game(0, "监" + tag_ + "甲", true);
   Player& online = in_game(1, "监" + tag_ + "乙");

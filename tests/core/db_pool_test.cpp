@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
+#include "core/executor.h"
 #include "core/text.h"
 #include "support/concurrency.h"
 #include "support/services.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -222,6 +225,48 @@ TEST_F(DbPoolTest, ManyThreadsShareOnePool) {
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(failures.load(), 0);
+}
+
+// Once the game port listens, the logic executor never runs a statement itself: a request
+// a client repeats would have everyone wait on the database. The start-up, the pool's work
+// (also when it runs on the executor for want of a pool) and the named exceptions run
+// theirs; a statement run by the executor otherwise is caught, and in the build types the
+// tests run the process ends there.
+TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
+  const auto read = [this] { return pool_.run(GameSql::select_character_name, {kBase}).ok; };
+  struct Executor {
+    Executor() { EXPECT_TRUE(core::start_executor(1)); }
+    ~Executor() {
+      core::serving_stopped();
+      core::stop_executor();
+    }
+  } executor;
+  const auto on_logic = [](const std::function<bool()>& step) {
+    bool ok = false;
+    EXPECT_TRUE(core::run_on_logic([&] { ok = step(); }));
+    return ok;
+  };
+  EXPECT_TRUE(on_logic(read)) << "at start-up";
+  core::serving_started();
+  EXPECT_TRUE(read()) << "off the executor";
+  EXPECT_TRUE(on_logic([&] {
+    bool ok = false;
+    core::post_worker_then_logic([&] { ok = read(); }, [] {});
+    return ok;
+  })) << "the pool's work, run on the executor";
+  EXPECT_TRUE(on_logic([&] {
+    const core::AllowSqlOnLogic allowed(core::SqlOnLogic::reload_after_lost_keys);
+    return read();
+  })) << "a named exception";
+  if (core::logic_breach_ends_process()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(on_logic(read), "逻辑执行器SQL:select_character_name");
+  } else {
+    on_logic(read);
+    EXPECT_GT(test_support::system_log_count("逻辑执行器SQL:select_character_name"), 0u);
+  }
+  core::serving_stopped();
+  EXPECT_TRUE(on_logic(read)) << "once the port is closed";
 }
 
 TEST(DbPoolDown, EveryStatementFailsAndTheSecretStaysSecret) {

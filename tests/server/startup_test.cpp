@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <fstream>
 #include <string>
@@ -164,15 +165,17 @@ class StartAndStop : public testing::Test {
     for (int p = 0; p < kPlayers; ++p) {
       const int id = first_ + p;
       character_row(id);
-      bool loaded = false;
+      // Loaded on a worker, as the entry loads: the serving logic executor runs no
+      // statement itself.
+      std::promise<bool> loaded;
       ASSERT_TRUE(core::run_on_logic([&] {
         const net::ConnectionId c = 901 + static_cast<net::ConnectionId>(p);
         账号记录 account{.sid = "s", .账号 = "停服" + std::to_string(p), .权限 = 0, .代理 = ""};
         客户表().客户上线(c, account);
         客户表().置ID(c, id);
-        loaded = ID创建缓存(std::to_string(id));
+        ID创建缓存(std::to_string(id), [&loaded](bool ok) { loaded.set_value(ok); });
       }));
-      ASSERT_TRUE(loaded);
+      ASSERT_TRUE(loaded.get_future().get());
       ASSERT_TRUE(文档缓存().set(std::to_string(id) + "角色", document(id, 20 + p).dump()));
     }
   }

@@ -24,7 +24,13 @@ constexpr const char* kMonthGift =
     "4D 5A 00 00 00 00 00 00 00 1F A0 5B 01 11 6D 6F 6E 74 68 5F 63 68 61 72 67 65 5F 67 69 66 74 00 00 5C 2A 83 "
     "50 5E 0B B6 CF";
 
-class TeamRequests : public social_test::TeamTest {};
+class TeamRequests : public social_test::TeamTest {
+ protected:
+  void on_tower_floor(int n, const std::string& floor) {
+    character(id(n), kLooks + R"(,"当前妖塔":")" + floor + "\"");
+    place(n, {1, 1, 0, 40000});
+  }
+};
 
 // ---- founding and asking to join
 
@@ -111,13 +117,10 @@ TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
        [this] { set_state(0, [](状态记录& s) { s.在队伍 = 1, s.在战斗 = 1; }); }, 1, "无法组队"},
       {"fighting", [this] { set_state(0, [](状态记录& s) { s.在战斗 = 1; }); }, 1,
        "战斗中无法组队!"},
-      {"another tower floor, target offline too",
-       [this] {
-         character(id(0), R"("当前妖塔":"3")");
-         place(0, {1, 1, 0, 40000});
-       },
-       -1, "对方与你不在同一层的妖塔，无法组队"},
-      {"target offline", [] {}, -1, "对方已下线!"},
+      // Online before the floors: only a character in the game has its document at hand.
+      {"target offline, also on another tower floor", [this] { on_tower_floor(0, "3"); }, -1, "对方已下线!"},
+      {"another tower floor, target in no team", [this] { on_tower_floor(0, "3"); }, 1,
+       "对方与你不在同一层的妖塔，无法组队"},
       {"target in no team", [] {}, 1, "对方不在队伍中!"},
       {"five present", [this] { team({1, 2, 3, 4, 5}); }, 3, "队伍已满!"},
   };
@@ -129,6 +132,37 @@ TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
     const std::int64_t target = k.target < 0 ? id(7) : id(k.target);
     EXPECT_EQ(ask(0, "某人", target, "request_join"), std::vector<std::string>{"1FE5 " + k.tip});
     EXPECT_TRUE(received(1).empty());
+  }
+}
+
+// A request to join names any id, or any name: one for a character not in the game reads
+// nothing of it (on the tower's map neither, where the floors are compared), and one by
+// name looks the name up on a worker, a few at once, then two a second.
+TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLookupsAtMost) {
+  at(2026, 12, 15, 10, 0, 0);
+  player(0);
+  on_tower_floor(0, "3");
+  stored_row(id(7));
+  const struct {
+    const char* what;
+    std::string request;
+    int answered;
+    std::uint64_t statements;
+  } cases[] = {
+      {"by id", request("某人", id(7), "request_join"), 1000, 0},
+      {"by name", request(name(7), 0, "request_join"), 5, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
+    字节集 burst;
+    for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const std::uint64_t before = 游戏库连接池().statements_run();
+    ASSERT_TRUE(client(0).send_raw(burst));
+    int offline = 0;
+    for (const std::string& p : described(replies(client(0), "A0 30"))) offline += p == "1FE5 对方已下线!";
+    EXPECT_EQ(offline, c.answered);
+    EXPECT_EQ(游戏库连接池().statements_run() - before, c.statements);
   }
 }
 

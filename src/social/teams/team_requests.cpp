@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
+#include "session/allowance.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "session/index_tables.h"
@@ -103,13 +104,20 @@ void 取申请卡(发送缓冲& 缓冲, std::string_view 种类, const 角色文
   }
 }
 
+// A request by name costs a statement: a few at once, then a couple a second.
+constexpr double k查名突发 = 5;
+constexpr double k查名每秒 = 2;
+
 // The character a request names: its id, else (0) the id of the character of that name,
 // read on a worker; then 继续 on the logic executor with the id (0 for an unknown name).
+// A lookup over the session's allowance drops the request.
 void 取目标ID(net::ConnectionId 连接, std::string 名字, std::int32_t 目标ID, std::function<void(std::int32_t)> 继续) {
-  if (目标ID != 0) {
+  if (目标ID != 0 || 名字.empty()) {
     继续(目标ID);
     return;
   }
+  static 会话配额表 配额(k查名突发, k查名每秒);
+  if (!配额.放行(连接)) return;
   auto 找到 = std::make_shared<std::int32_t>(0);
   net::读库后回复(
       连接, [名字 = std::move(名字), 找到] { *找到 = 名字取ID(名字); },
@@ -130,12 +138,15 @@ void 申请入队(net::ConnectionId 连接, const std::string& 名字, std::int3
     if (!组建队伍(连接, 角色ID, 坐标, 状态, "你创建了一支队伍")) 记录日志("这里组队出错！！！");
     return;
   }
-  const 角色文档 文档 = 取角色(角色ID);
-  if (坐标.地图 == k妖塔层地图 && !同层妖塔(文档, 取角色(目标ID))) {
-    return 文本提示(连接, "对方与你不在同一层的妖塔，无法组队");
-  }
+  // Online first: the floor test reads the target's document, which only a character in
+  // the game has in memory; any id a client names would otherwise be read from Memcached
+  // and the row on the logic executor, and found offline after all.
   const net::ConnectionId 目标连接 = 客户表().ID取客户(目标ID);
   if (目标连接 == 0) return 文本提示(连接, "对方已下线!");
+  const 角色文档 文档 = 取角色(角色ID);
+  if (坐标.地图 == k妖塔层地图 && !同层妖塔(文档, *看角色(目标ID))) {
+    return 文本提示(连接, "对方与你不在同一层的妖塔，无法组队");
+  }
   std::int32_t 目标队伍 = 0;
   队伍记录 在场;
   队伍表().取队伍(目标连接, 目标队伍, 在场, false);
@@ -173,20 +184,24 @@ void 邀请玩家(net::ConnectionId 连接, const std::string& 名字, std::int3
   文本提示(连接, "你邀请#Y" + 名字 + "#n加入队伍");
 }
 
-// "invite_join" of a fake player, once its row is read (nullopt: no row): it joins at once.
-// A fake player holds no session here: nothing is sent to it, and its team is found by
-// its character.
-void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int32_t 假人ID,
-              const std::optional<std::string>& 存档) {
+// A fake player as the worker read it: its row (nullopt: none) and the document the map
+// shows when it was drawn there (nullopt: none in the cache).
+struct 假人读到 {
+  std::optional<std::string> 存档;
+  std::optional<std::string> 缓存;
+};
+
+// "invite_join" of a fake player, once it is read: it joins at once. A fake player holds
+// no session here: nothing is sent to it, and its team is found by its character.
+void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int32_t 假人ID, const 假人读到& 读到) {
   坐标记录 坐标;
   状态记录 状态;
   const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
   if (角色ID == 0) return;
-  if (!存档) return 文本提示(连接, "对方已下线!");
-  // The document the map shows when the fake player was drawn there, else its row's.
+  if (!读到.存档) return 文本提示(连接, "对方已下线!");
   const std::string 键 = 角色文档键(假人ID);
-  const std::optional<std::string> 缓存 = 文档缓存().get(键);
-  const 角色文档 假人文档 = 角色文档::from_text(缓存 ? *缓存 : *存档);
+  const std::optional<std::string>& 缓存 = 读到.缓存;
+  const 角色文档 假人文档 = 角色文档::from_text(缓存 ? *缓存 : *读到.存档);
   const 角色文档 文档 = 取角色(角色ID);
   if (坐标.地图 == k妖塔层地图 && !同层妖塔(文档, 假人文档)) {
     return 文本提示(连接, "对方与你不在同一层的妖塔，无法组队");
@@ -220,14 +235,16 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
 }
 
 void 邀请假人(net::ConnectionId 连接, std::string 名字, std::int32_t 假人ID) {
-  auto 存档 = std::make_shared<std::optional<std::string>>();
+  auto 读到 = std::make_shared<假人读到>();
   net::读库后回复(
       连接,
-      [假人ID, 存档] {
+      [假人ID, 读到] {
         const core::DbResult 行 = 游戏库连接池().run(core::GameSql::select_mercenary, {假人ID});
-        if (行.has_row()) *存档 = 行.text(0, "角色");
+        if (!行.has_row()) return;
+        读到->存档 = 行.text(0, "角色");
+        读到->缓存 = 文档缓存().get(角色文档键(假人ID));
       },
-      [连接, 名字 = std::move(名字), 假人ID, 存档] { 假人入队(连接, 名字, 假人ID, *存档); });
+      [连接, 名字 = std::move(名字), 假人ID, 读到] { 假人入队(连接, 名字, 假人ID, *读到); });
 }
 
 // "request_team_leader": the leader is asked, in a box, to hand the lead to the sender.

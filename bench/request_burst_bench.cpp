@@ -1,0 +1,247 @@
+// What a burst of one request, sent by clients as fast as their links take it, costs the
+// database and another player: twelve sessions keep writing one request 64 at a time (the
+// server holds 64 of a connection's packets at a time), and each iteration is one time
+// request (A030) of a player elsewhere, timed from its send to its reply. The counters
+// give that player's p50, p99 and max, the requests a second the flooders got written
+// (the server reads a connection's next ones once it has handled those it holds), and the
+// statements a second the game database ran (the pool's own count).
+//
+// Argument: 0 nobody floods; 1 a rename (F908 1) without a card; 2 a click on the avatar
+// (82 07) of a stored character that is not in the game; 3 a request to join (10 3C
+// "request_join") a character that is not in the game, on the tower's map 40000; 4 a GM's
+// list of everyone online (D0 7A).
+//
+//   build/bench/bench_request_burst_bench --benchmark_min_time=3s
+#include <benchmark/benchmark.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "character/document.h"
+#include "core/config.h"
+#include "core/log.h"
+#include "core/db_pool.h"
+#include "core/executor.h"
+#include "core/thread_pool.h"
+#include "loopback.h"
+#include "net/packet_writer.h"
+#include "net/tcp_server.h"
+#include "server/startup.h"
+#include "service_bench.h"
+#include "session/client_table.h"
+#include "session/index_tables.h"
+#include "support/paths.h"
+
+namespace {
+
+constexpr int kFlooders = 12;
+constexpr std::int32_t kFirstId = 1'870'000'000;
+constexpr std::int32_t kBystander = kFirstId + kFlooders;
+constexpr std::int32_t kStored = kFirstId + kFlooders + 1;  // a row, never in the game
+constexpr std::int32_t kTower = 40000;
+
+std::string document(std::int32_t id) {
+  角色文档 d;
+  d.set_int("ID", id);
+  d.set_text("名字", "洪" + std::to_string(id));
+  d.set_int("等级", 80);
+  d.set_text("当前妖塔", "3");
+  for (int i = 0; i < 120; ++i) d.set_int("属性" + std::to_string(i), i * 37);
+  return d.dump();
+}
+
+字节集 framed(const 封包写入类& w) {
+  封包写入类 copy = w;
+  return copy.取封包();
+}
+
+字节集 request_of(int kind) {
+  封包写入类 w;
+  switch (kind) {
+    case 1:
+      w.写短整数(0xF908, true);
+      w.写短整数(1, true);
+      w.写文本("庚辛壬癸");
+      break;
+    case 2: {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(kStored));
+      w.写短整数(0x8207, true);
+      w.写文本(hex);
+      break;
+    }
+    case 3:
+      w.写短整数(0x103C, true);
+      w.写文本_短长度("某人", true, true);
+      w.写整数(kStored, true);
+      w.写文本_短长度("request_join", true, true);
+      break;
+    default:
+      w.写短整数(0xD07A, true);
+      break;
+  }
+  return framed(w);
+}
+
+// The players' eight documents in Memcached and held in memory, as their entry into the
+// game leaves them (an empty bag: no card).
+bool lay_documents() {
+  for (std::int32_t id = kFirstId; id <= kBystander; ++id) {
+    std::array<character::LoadedDocument, 8> loaded{};
+    for (std::size_t kind = 0; kind < loaded.size(); ++kind) {
+      const std::string text = kind == 0 ? document(id) : "{}";
+      if (!文档缓存().set(std::to_string(id) + std::string(character::kDocumentSuffixes[kind]), text)) return false;
+      loaded[kind] = {text, true};
+    }
+    if (!文档缓存().hold(id, loaded)) return false;
+  }
+  return true;
+}
+
+// Reads one whole packet: its frame, then the payload the frame announces.
+bool read_packet(int fd) {
+  unsigned char frame[10];
+  std::size_t got = 0;
+  while (got < sizeof frame) {
+    const ssize_t n = ::recv(fd, frame + got, sizeof frame - got, 0);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  std::size_t rest = (static_cast<std::size_t>(frame[8]) << 8) | frame[9];
+  std::vector<char> payload(rest);
+  got = 0;
+  while (got < rest) {
+    const ssize_t n = ::recv(fd, payload.data() + got, rest - got, 0);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void BM_请求洪水(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  if (!lay_documents()) {
+    state.SkipWithError("documents");
+    return;
+  }
+  std::vector<int> flooders;
+  for (int i = 0; i < kFlooders && kind != 0; ++i) {
+    const std::int32_t id = kFirstId + i;
+    const 坐标记录 at = kind == 3 ? 坐标记录{1, 1, 0, kTower} : 坐标记录{10, 10, 1, 5000};
+    const int fd = connect_session(id, at, kind == 4 ? 1000 : 0);
+    if (fd < 0) {
+      state.SkipWithError("sessions");
+      return;
+    }
+    flooders.push_back(fd);
+  }
+  const int bystander = connect_session(kBystander, 坐标记录{10, 10, 1, 23000});
+  if (bystander < 0) {
+    state.SkipWithError("bystander");
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<std::int64_t> written{0};
+  const 字节集 one = request_of(kind);
+  字节集 burst;
+  for (int i = 0; i < 64; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  std::vector<std::thread> threads;
+  for (const int fd : flooders) {
+    threads.emplace_back([&, fd] {
+      while (!stop && send_all(fd, burst)) written += 64;
+    });
+    threads.emplace_back([&, fd] {
+      std::vector<char> chunk(1 << 16);
+      while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0 && ::recv(fd, chunk.data(), chunk.size(), 0) <= 0) break;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the flood under way
+  const std::uint64_t statements_before = 游戏库连接池().statements_run();
+  const std::int64_t written_before = written.load();
+  const auto measured_from = std::chrono::steady_clock::now();
+
+  const 字节集 ping{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 2, 0xA0, 0x30};
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    send_all(bystander, ping);
+    read_packet(bystander);
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  const double statements = static_cast<double>(游戏库连接池().statements_run() - statements_before);
+  const double requests = static_cast<double>(written.load() - written_before);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measured_from).count();
+  stop = true;
+  // The sessions go before their connections: a close then logs nobody out, and no save
+  // of these players (who have no rows) runs into the next measurement.
+  core::run_on_logic([] {
+    索引表() = 索引类{};
+    客户表() = 客户类{};
+    客户表().创建();
+  });
+  for (const int fd : flooders) ::shutdown(fd, SHUT_RDWR);
+  for (std::thread& t : threads) t.join();
+  for (const int fd : flooders) ::close(fd);
+  ::close(bystander);
+
+  std::sort(latencies.begin(), latencies.end());
+  if (latencies.empty()) return;
+  const auto at = [&](double q) {
+    return latencies[static_cast<std::size_t>(q * static_cast<double>(latencies.size() - 1))];
+  };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = latencies.back();
+  state.counters["requests_per_s"] = requests / seconds;
+  state.counters["statements_per_s"] = statements / seconds;
+}
+BENCHMARK(BM_请求洪水)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string populate(const test_support::ServiceSettings& s, test_support::SqlFixture& sql) {
+  core::set_standard_output_echo(false);
+  if (!游戏库连接池().open(test_support::game_db_settings(s))) return "game database";
+  if (!文档缓存().open("127.0.0.1", s.cache_port)) return "cache";
+  core::set_run_directory(test_support::source_dir() + "/sample");
+  core::初始化配置();
+  if (!lay_documents()) return "documents";
+  sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(kStored));
+  if (!sql.exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(kStored) + ", '洪存', 'b', '" +
+                document(kStored) + "')")) {
+    return sql.error();
+  }
+  最大玩家数 = 2000;
+  if (!core::start_executor(4)) return "executor";
+  server::初始化通讯();
+  if (!net::tcp_server().start("127.0.0.1", 0)) return "server";
+  core::run_on_logic([] { 客户表().创建(); });
+  if (!core::线程池().创建()) return "worker pool";
+  return "";
+}
+
+void remove_rows(test_support::SqlFixture& sql) {
+  core::线程池().停止();
+  net::tcp_server().stop();
+  core::stop_executor();
+  for (std::int32_t id = kFirstId; id <= kStored; ++id) {
+    for (std::string_view suffix : character::kDocumentSuffixes) 文档缓存().remove(std::to_string(id) + std::string(suffix));
+    文档缓存().release(id);
+  }
+  sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(kStored));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_support::run_on_services(argc, argv, populate, remove_rows); }
