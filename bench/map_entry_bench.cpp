@@ -287,50 +287,14 @@ void BM_雇佣兵城镇(benchmark::State& state) {
 }
 BENCHMARK(BM_雇佣兵城镇)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A further client of the loopback server, logged in as the character and standing there.
-int connect_session(std::int32_t id, const 坐标记录& at) {
-  const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
-  const int fd = connect_loopback(net::tcp_server().local_port());
-  if (fd < 0) return -1;
-  net::ConnectionId c = 0;
-  for (int tries = 0; tries < 500 && c == 0; ++tries) {
-    for (net::ConnectionId id_now : net::tcp_server().connection_ids()) {
-      if (std::find(before.begin(), before.end(), id_now) == before.end()) c = id_now;
-    }
-    if (c == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  bool in = false;
-  core::run_on_logic([&] {
-    账号记录 account{.sid = "e", .账号 = "e" + std::to_string(id), .权限 = 0, .代理 = ""};
-    坐标记录 target;
-    in = c != 0 && 客户表().客户上线(c, account) && 客户表().置ID(c, id);
-    客户表().置坐标(c, at, target, false);
-  });
-  if (!in) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool send_all(int fd, const 字节集& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void BM_回到固定点洪水(benchmark::State& state) {
   // Characters and client slots of their own for each run.
   const std::int32_t flooder_id = kFirstId + kPlayers + 2 * static_cast<std::int32_t>(state.range(0));
   const std::int32_t probe_id = flooder_id + 1;
   文档缓存().set(角色文档键(flooder_id), played_document(flooder_id));
   文档缓存().set(角色文档键(probe_id), played_document(probe_id));
-  const int flooder = connect_session(flooder_id, 坐标记录{51, 21, 0, kMapB});
-  const int probe = connect_session(probe_id, 坐标记录{10, 10, 1, kElsewhere});
+  const int flooder = connect_session(flooder_id, 坐标记录{51, 21, 0, kMapB}, "e");
+  const int probe = connect_session(probe_id, 坐标记录{10, 10, 1, kElsewhere}, "e");
   if (flooder < 0 || probe < 0) {
     state.SkipWithError("sessions");
     return;
