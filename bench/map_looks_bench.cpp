@@ -167,6 +167,7 @@ class World {
     if (leader_ < 0 || member_ < 0 || wearer_ < 0 || neighbour_ < 0 || probe_ < 0) return "sessions";
     bool teamed = false;
     core::run_on_logic([&] {
+      队伍表().创建();
       std::int32_t number = 0;
       const net::ConnectionId leader = 客户表().ID取客户(kLeader);
       const net::ConnectionId member = 客户表().ID取客户(kMember);

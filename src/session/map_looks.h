@@ -1,5 +1,5 @@
 // The looks a request shows a whole map: a character's look update or appearance, its
-// redraw, its team's flight looks, its state, its pets and their vanishing. A client can
+// redraw (with its state), its team's flight looks, its pets and their vanishing. A client can
 // repeat the requests behind them (stepping away and back, changing clothes, riding, a
 // pet that follows) as fast as its link goes, and each used to reach everybody on the
 // map: one client's burst of a thousand gave each neighbour thousands of frames and slowed
@@ -36,7 +36,6 @@ enum class 外观项 : std::uint8_t {
   外观,      // FF F9 of the character
   当前,      // FF F9, F0 E7 and the pets, as 角色_更新当前 draws them
   飞行,      // the flight looks of the character's team (or of itself), for a vehicle
-  状态,      // F0 E7
   跟宠,      // FF F9 of the worn follow pet
   跟宠消失,  // 2F FD of the follow pet the map saw
   跟随消失,  // 2F FD of the following pet the map saw
