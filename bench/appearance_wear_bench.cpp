@@ -64,14 +64,7 @@ std::string played_document(int id) {
 class World {
  public:
   std::string open(const test_support::ServiceSettings& s, test_support::SqlFixture& sql) {
-    if (!游戏库连接池().open(test_support::game_db_settings(s))) return "game database";
-    if (!文档缓存().open("127.0.0.1", s.cache_port) || !怪物缓存().open("127.0.0.1", s.monster_cache_port)) {
-      return "cache";
-    }
-    core::set_run_directory(test_support::source_dir() + "/sample");
-    core::初始化配置();
-    core::初始化存取();
-    地图缓存().创建();
+    if (std::string failed = bench_support::open_sample_world(s); !failed.empty()) return failed;
     remove_rows(sql);
     if (!sql.exec("INSERT INTO `时装` (id, data, `穿戴`) VALUES (" + std::to_string(kFirstId) +
                   R"(, '{"4001":"龙吟水"}', ''))")) {

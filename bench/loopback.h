@@ -44,6 +44,47 @@ inline int connect_loopback(std::uint16_t port) {
   return fd;
 }
 
+// Writes every byte, however many sends it takes; false once the connection fails.
+inline bool send_all(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// One more client of the running server, its session logged in as the character (the
+// account the prefix and the id) and standing at `at`: -1 when it cannot connect or log in.
+inline int connect_session(std::int32_t id, const 坐标记录& at, std::string_view account_prefix) {
+  const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
+  const int fd = connect_loopback(net::tcp_server().local_port());
+  if (fd < 0) return -1;
+  net::ConnectionId c = 0;
+  for (int tries = 0; tries < 500 && c == 0; ++tries) {
+    for (net::ConnectionId now : net::tcp_server().connection_ids()) {
+      if (std::find(before.begin(), before.end(), now) == before.end()) c = now;
+    }
+    if (c == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  bool in = false;
+  core::run_on_logic([&] {
+    账号记录 account{.sid = std::string(account_prefix),
+                     .账号 = std::string(account_prefix) + std::to_string(id),
+                     .权限 = 0,
+                     .代理 = ""};
+    坐标记录 target;
+    in = c != 0 && 客户表().客户上线(c, account) && 客户表().置ID(c, id);
+    客户表().置坐标(c, at, target, false);
+  });
+  if (!in) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Many such clients, read by one thread that counts and drops what arrives, so that the
 // server's queues never fill.
 class LoopbackClients {

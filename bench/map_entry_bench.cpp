@@ -287,15 +287,14 @@ void BM_雇佣兵城镇(benchmark::State& state) {
 }
 BENCHMARK(BM_雇佣兵城镇)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A further client of the loopback server, logged in as the character and standing there.
 void BM_回到固定点洪水(benchmark::State& state) {
   // Characters and client slots of their own for each run.
   const std::int32_t flooder_id = kFirstId + kPlayers + 2 * static_cast<std::int32_t>(state.range(0));
   const std::int32_t probe_id = flooder_id + 1;
   文档缓存().set(角色文档键(flooder_id), played_document(flooder_id));
   文档缓存().set(角色文档键(probe_id), played_document(probe_id));
-  const int flooder = connect_session(flooder_id, 坐标记录{51, 21, 0, kMapB});
-  const int probe = connect_session(probe_id, 坐标记录{10, 10, 1, kElsewhere});
+  const int flooder = connect_session(flooder_id, 坐标记录{51, 21, 0, kMapB}, "e");
+  const int probe = connect_session(probe_id, 坐标记录{10, 10, 1, kElsewhere}, "e");
   if (flooder < 0 || probe < 0) {
     state.SkipWithError("sessions");
     return;

@@ -11,11 +11,16 @@
 #include <string_view>
 
 #include "character/document.h"
+#include "character/document_cache.h"
 #include "core/capacity.h"
+#include "core/config.h"
+#include "core/db_pool.h"
 #include "core/json_table.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
+#include "support/paths.h"
 #include "support/services.h"
+#include "world/map_cache.h"
 
 namespace bench_support {
 
@@ -45,6 +50,21 @@ inline int run_on_services(int argc, char** argv,
   benchmark::Shutdown();
   remove(sql);
   return 0;
+}
+
+// The game database's pool, both caches, the sample world as the run directory with its
+// configuration and tables read, and its map cache: what a benchmark over the server's own
+// handlers opens first. The empty text when all is open, else what failed.
+inline std::string open_sample_world(const test_support::ServiceSettings& s) {
+  if (!游戏库连接池().open(test_support::game_db_settings(s))) return "game database";
+  if (!文档缓存().open("127.0.0.1", s.cache_port) || !怪物缓存().open("127.0.0.1", s.monster_cache_port)) {
+    return "cache";
+  }
+  core::set_run_directory(test_support::source_dir() + "/sample");
+  core::初始化配置();
+  core::初始化存取();
+  地图缓存().创建();
+  return "";
 }
 
 // count monsters with ids from 100000, every tenth of them on the map and the others on

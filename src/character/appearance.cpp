@@ -340,27 +340,31 @@ void 取角色消失(发送缓冲& 缓冲, std::int32_t 对象ID) {
   写入.追加封包到(缓冲);
 }
 
+地图外观类::生成器 当前加载外观(net::ConnectionId 连接) {
+  return [连接](发送缓冲& 缓冲) { 取加载外观(缓冲, 取角色(客户表().取ID(连接)), 客户表().取坐标(连接)); };
+}
+
 void 角色_更新当前(net::ConnectionId 连接) {
   TRACE_ROUTINE("角色_更新当前");
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
   // Nobody is drawn for a session that has no character yet: the map of such a session
   // is 0, where the role-list screens would receive the empty character.
+  const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  // The session's position is the one the others see; the document's may lag behind.
-  const std::shared_ptr<const 角色文档> 看 = 看角色(角色ID);
-  const 角色文档& 文档 = *看;
-
-  发送缓冲 缓冲;
-  取加载外观(缓冲, 文档, 坐标);
-  取加载状态(缓冲, 角色ID, 状态);
-  if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
-  if (const std::int32_t 跟随宠物ID = 文档.integer("跟随宠物ID"); 跟随宠物ID != 0) {
-    取宠物跟随外观(缓冲, 文档, 坐标);
+  if (const std::int32_t 跟随宠物ID = 看角色(角色ID)->integer("跟随宠物ID"); 跟随宠物ID != 0) {
     跟宠按钮(连接, 跟随宠物ID);
   }
-  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+  群发_地图外观(连接, 连接, 外观项::当前, [连接](发送缓冲& 缓冲) {
+    坐标记录 坐标;
+    状态记录 状态;
+    const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
+    // The session's position is the one the others see; the document's may lag behind.
+    const std::shared_ptr<const 角色文档> 看 = 看角色(角色ID);
+    const 角色文档& 文档 = *看;
+    取加载外观(缓冲, 文档, 坐标);
+    取加载状态(缓冲, 角色ID, 状态);
+    if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
+    if (文档.integer("跟随宠物ID") != 0) 取宠物跟随外观(缓冲, 文档, 坐标);
+  });
 }
 
 std::string 取门派名(std::int32_t 门派) {

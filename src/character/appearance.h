@@ -16,14 +16,16 @@
 
 #include "character/document.h"
 #include "session/client_slot.h"
+#include "session/map_looks.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
 class 封包写入类;
 
 // Redraws the connection's character for everyone on its map, itself included: its
-// appearance at the session's position, its state and its follow pets. The owner alone
-// also gets the button of its following pet. A session without a character sends nothing.
+// appearance at the session's position, its state and its follow pets, at the session's
+// pace of map looks (session/map_looks.h). The owner alone also gets the button of its
+// following pet, at once. A session without a character sends nothing.
 void 角色_更新当前(net::ConnectionId 连接);
 
 // The character's team as its flight block shows it: the leader's flying state and
@@ -73,6 +75,9 @@ void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 坐标记录& 位置);
 // Both given.
 void 取加载外观(发送缓冲& 缓冲, const 角色文档& 文档, const 飞行队伍* 队伍, const 坐标记录& 位置);
+// The appearance of the connection's character where its session stands, as a look for its
+// map built when it leaves (session/map_looks.h).
+地图外观类::生成器 当前加载外观(net::ConnectionId 连接);
 
 // The state packet: the marks of the leader (full team or not), of a fight, of a member
 // and of a spectator, in that order.

@@ -79,6 +79,8 @@ thread_local bool t_executor_thread = false;
 thread_local bool t_network_thread = false;
 // Doing work of the worker pool (WorkerScope).
 thread_local bool t_worker = false;
+// Counted by the logic tasks, one at a time: no lock needed beyond `running`.
+std::uint64_t g_task_number = 0;
 // Whether a logic executor runs: then only its tasks own the logic state. Set once its
 // threads run, cleared once they are joined.
 std::atomic<bool> g_logic_running{false};
@@ -177,6 +179,7 @@ void end_of_task(ExecutorState& state) {
 // Runs one logic task as part of the batch, under the `running` lock.
 void run_logic_task(ExecutorState& state, const std::function<void()>& task) {
   if (!state.batch_start) state.batch_start = std::chrono::steady_clock::now();
+  ++g_task_number;
   t_on_logic = true;
   run_task(task);
   end_of_task(state);
@@ -226,6 +229,8 @@ bool run_or_post_logic(std::function<void()> task) {
 }
 
 bool on_logic_executor() { return t_on_logic; }
+
+std::uint64_t logic_task_number() { return g_task_number; }
 
 bool may_touch_logic_state() {
   if (t_worker) return false;

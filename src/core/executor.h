@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace core {
@@ -48,6 +49,11 @@ bool run_or_post_logic(std::function<void()> task);
 
 // True on the thread that is running a logic task right now.
 bool on_logic_executor();
+
+// A number of its own for each logic task run, counting up from 1 (0 before the first):
+// what one task did can be told apart from what the next one did, whatever the clock
+// says. Logic executor only.
+std::uint64_t logic_task_number();
 
 // Where state of the logic executor (the client table, the save table) may be touched:
 // in a logic task, or, while no logic executor runs, on a thread that runs no work of

@@ -15,6 +15,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "session/client_table.h"
+#include "session/map_looks.h"
 
 namespace fashion {
 namespace {
@@ -55,15 +56,10 @@ bool 在仓库(const 时装类& 仓库, std::string_view 名字) {
 
 // The new look to everybody on the map where the player stands, the player included.
 void 换装(net::ConnectionId 连接, 角色文档& 文档, const 时装类& 仓库) {
-  坐标记录 坐标;
-  状态记录 状态;
-  客户表().取坐标_ID_状态(连接, 坐标, 状态);
   文档.set_int("时装", 取自定义基础外观(文档.integer("性别")));
   文档.set_text("zdy时装", 穿戴外观编码(仓库));
   if (!置角色(文档)) return;
-  发送缓冲 外观;
-  取加载外观(外观, 文档, 坐标);
-  客户表().地图_send2(坐标.地图, 外观.取内容(), {}, false);
+  群发_地图外观(连接, 连接, 外观项::外观, 当前加载外观(连接));
 }
 
 void 发送(net::ConnectionId 连接, 发送缓冲& 缓冲) {

@@ -17,6 +17,7 @@
 #include "net/tips.h"
 #include "pets/mounts/mounts.h"
 #include "session/client_table.h"
+#include "session/map_looks.h"
 #include "world/appearance_packets.h"
 #include "world/map_entry.h"
 
@@ -88,10 +89,10 @@ void 置外观键(角色文档& 文档, 种类 类, std::string_view 名字) {
 }
 
 // The follow pet that walked beside the character vanishes for everybody on its map.
-void 跟宠消失(const 角色文档& 文档) {
+void 跟宠消失(net::ConnectionId 连接, const 角色文档& 文档) {
   发送缓冲 消失;
   取角色消失(消失, 文档.integer("跟宠ID"));
-  客户表().地图_send2(文档.integer("map"), 消失.取内容(), {}, false);
+  群发_地图外观(连接, 连接, 外观项::跟宠消失, 消失, [消失](发送缓冲& 缓冲) { 缓冲.追加(消失.取内容()); });
 }
 
 void 穿一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类& 仓库, const 外观种类& 种, const std::string& 名字) {
@@ -104,7 +105,7 @@ void 穿一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
     // Without room the old one takes the position the new one leaves: nothing is lost.
     空位 = 仓库.搜寻空位(种.标签);
     if (空位 == 0) 空位 = 位置;
-    if (种.类 == 种类::跟宠) 跟宠消失(取角色(角色ID));
+    if (种.类 == 种类::跟宠) 跟宠消失(连接, 取角色(角色ID));
   }
   仓库.置穿戴(名字);
   仓库.删时装(位置);
@@ -124,18 +125,20 @@ void 穿一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
   服务_Send_快速(连接, std::move(缓冲));
   仓库.保存();
   if (种.类 == 种类::跟宠) {
-    发送缓冲 跟宠;
-    取跟宠外观(跟宠, 文档);
-    群发_地图(文档.integer("map"), 跟宠);
+    群发_地图外观(连接, 连接, 外观项::跟宠, [连接](发送缓冲& 跟宠) {
+      const 角色文档 文档 = 取角色(客户表().取ID(连接));
+      if (文档.integer("跟宠ID") != 0) 取跟宠外观(跟宠, 文档);
+    });
   }
 }
 
 // The character enters its map again where it stands: the others see its new look. The
 // full entry, follow pet included: the flight form would leave a worn follow pet vanished.
 // Wearing and taking off can be repeated without end, so the entry keeps the limit of
-// every map change a client asks for: none within a second of the last.
+// every map change a client asks for: none within a second of the last. Within it the
+// map still gets the new look, at the pace of the session's map looks.
 void 重进地图(net::ConnectionId 连接) {
-  if (换图过快(连接)) return;
+  if (换图过快(连接)) return 群发_地图外观(连接, 连接, 外观项::外观, 当前加载外观(连接));
   const 坐标记录 坐标 = 客户表().取坐标(连接);
   加载地图玩家源(连接, 坐标.地图, 坐标);
 }
@@ -146,7 +149,7 @@ bool 卸一种(net::ConnectionId 连接, std::int32_t 角色ID, 名字仓库类&
   if (旧.empty()) return false;
   const std::int32_t 空位 = 仓库.搜寻空位(种.标签);
   if (空位 == 0) return false;
-  if (种.类 == 种类::跟宠) 跟宠消失(取角色(角色ID));
+  if (种.类 == 种类::跟宠) 跟宠消失(连接, 取角色(角色ID));
   仓库.置时装(空位, 旧);
   发送缓冲 缓冲;
   快速_置空背包_单(缓冲, 种.背包位置);
@@ -171,7 +174,7 @@ enum class 卸部件结果 {
 
 // Every worn custom piece back into the custom store; nothing at all when the store has
 // no room for every one of them.
-卸部件结果 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标记录& 坐标) {
+卸部件结果 卸全部部件(net::ConnectionId 连接, std::int32_t 角色ID) {
   时装类 仓库;
   仓库.打开_自定义(角色ID);
   const core::JsonTable 穿戴 = 仓库.取自定义穿戴();
@@ -213,11 +216,7 @@ enum class 卸部件结果 {
   const bool 外观有变 = 有部件 || 文档.integer("时装") != 0 || !文档.text("zdy时装").empty();
   文档.set_int("时装", 0);
   文档.set_text("zdy时装", "");
-  if (置角色(文档) && 外观有变) {
-    发送缓冲 外观;
-    取加载外观(外观, 文档);
-    客户表().地图_send2(坐标.地图, 外观.取内容(), {}, false);
-  }
+  if (置角色(文档) && 外观有变) 群发_地图外观(连接, 连接, 外观项::外观, 当前加载外观(连接));
   return 有部件 ? 卸部件结果::已卸下 : 卸部件结果::无部件;
 }
 
@@ -238,11 +237,9 @@ void 时装_穿戴时装(net::ConnectionId 连接, 封包读取类& 读取) {
 void 时装_卸下时装(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("时装_卸下时装");
   const std::int32_t 位置 = 读取.读短整数();
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
+  const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  载入外观后(连接, 角色ID, [连接, 角色ID, 位置, 坐标] {
+  载入外观后(连接, 角色ID, [连接, 角色ID, 位置] {
     if (客户表().取ID(连接) != 角色ID) return;
     // Only a take-off that took something off refreshes the map; any other position is
     // no request at all.
@@ -252,7 +249,7 @@ void 时装_卸下时装(net::ConnectionId 连接, 封包读取类& 读取) {
       if (卸一种(连接, 角色ID, 仓库.取(种.类), 种)) 重进地图(连接);
       return;
     }
-    if (位置 >= k首部件位 && 位置 <= k末部件位 && 卸全部部件(连接, 角色ID, 坐标) == 卸部件结果::已卸下) {
+    if (位置 >= k首部件位 && 位置 <= k末部件位 && 卸全部部件(连接, 角色ID) == 卸部件结果::已卸下) {
       重进地图(连接);
     }
   });

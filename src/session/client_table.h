@@ -23,6 +23,7 @@
 #include "core/json_table.h"
 #include "core/position.h"
 #include "session/client_slot.h"
+#include "session/map_looks.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
@@ -223,6 +224,9 @@ class 客户类 {
   void 妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔);
   // Only on map 38004: to the characters whose level lies in the same ten as 等级.
   void 世道地图_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::int32_t 等级);
+  // The looks requests show a whole map, each session's at most once a second
+  // (session/map_looks.h).
+  地图外观类& 地图外观() { return 地图外观_; }
 
   // ---- team and battle return (life/map_delivery.cpp: they call the battle, the team
   // and the world, which this table sits below)
@@ -266,6 +270,7 @@ class 客户类 {
   ID表类 ID表_;
   GM表类 GM表_;
   std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
+  地图外观类 地图外观_;
 };
 
 // The one instance, alive for the whole process; start-up calls 创建 on it. Reached off

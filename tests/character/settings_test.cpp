@@ -133,6 +133,8 @@ TEST_F(Settings, HidingTheMountMarksPetAndCharacterAndRedrawsForTheMap) {
   } cases[] = {{"hide", 77, 1, true}, {"show", 77, 0, true}, {"flag 2", 77, 2, false}, {"another's pet", 78, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each case the first redraw of its second: the map gets it at once.
+    logic([] { 客户表().地图外观() = 地图外观类{}; });
     character(id(0), R"("坐骑隐藏":9)");
     cache(id(0), "宠物", R"({"77":{"ID":77,"原名":"踏云驹","名字":"踏云驹","坐骑隐藏":9}})");
     const auto packets = replies(owner, "D0 A4 " + be32(c.pet) + " 0" + std::to_string(c.flag));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "character/appearance.h"
 #include "core/clock.h"
 #include "core/time_helpers.h"
 #include "fashion/stores.h"
@@ -205,6 +206,43 @@ TEST_F(WearTest, ItemsAreNeverLostOrDoubled) {
     });
     EXPECT_EQ(stored("时装", id(0)), (std::vector<std::string>{memory, worn}));
   }
+}
+
+// Custom pieces put on (8226 mode 0) and taken off (A21D 33) without end: each reached
+// everybody on the map with the wearer's appearance. A neighbour now gets it at most once
+// a second, the last one as the wearer looks after the last request.
+TEST_F(WearTest, PiecesOnAndOffInABurstReachTheMapOnceASecondEndingWithTheLatestLook) {
+  row("自定义时装", id(0), R"({"5001":)" + piece("云容丝·红", 33, 7101) + R"(,"5002":)" + piece("云容衣·白", 34, 7102) + "}",
+      "{}");
+  character(id(1), R"("map":1000,"等级":10)");
+  test_support::ProtocolClient& neighbour = online(id(1));
+  logic([&] {
+    坐标记录 target;
+    客户表().置坐标(connection_of(id(1)), 坐标记录{30, 30, 0, 1000}, target, false);
+  });
+  const std::string on = "82 26 00 " + text8("云容丝·红|云容衣·白");
+  for (int i = 0; i < 999; ++i) {
+    ASSERT_TRUE(client_->send_packet_hex(on));
+    ASSERT_TRUE(client_->send_packet_hex("A2 1D 00 21"));
+  }
+  ASSERT_TRUE(client_->send_packet_hex(on));
+  replies(*client_, "A2 1D 00 21");
+  const net::ConnectionId wearer = connection_of(id(0));
+  until_looks_sent(wearer);
+
+  std::vector<字节集> seen;
+  for (const 字节集& p : packets_of(neighbour, connection_of(id(1)), [] {})) {
+    const std::uint16_t command = net_test::command_code(p);
+    if ((command == 0xFFF9 || command == 0xF0DD) && net_test::hex(std::span(p).subspan(12, 4)) == be32(id(0))) {
+      seen.push_back(p);
+    }
+  }
+  EXPECT_LE(seen.size(), 30u);
+  EXPECT_EQ(doc().text("zdy时装"), "");
+  发送缓冲 latest;
+  logic([&] { 取加载外观(latest, 取角色(id(0)), 客户表().取坐标(wearer)); });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
 }
 
 }  // namespace

@@ -130,6 +130,18 @@ class OnlineTest : public CharacterServiceTest {
   // send is shown by the answer to a later one, not by a quiet while.
   bool sent_nothing(test_support::ProtocolClient& client) { return replies_to(client).empty(); }
 
+  // Waits until no look of the session's requests waits for its second (session/map_looks.h):
+  // what they showed the map has been queued for every neighbour before anything sent after.
+  static void until_looks_sent(net::ConnectionId c) {
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+          bool waiting = true;
+          logic([&] { waiting = 客户表().地图外观().有待发(c); });
+          return !waiting;
+        },
+        std::chrono::seconds(10)));
+  }
+
   test_support::LocalServer server_;
   std::vector<std::unique_ptr<test_support::ProtocolClient>> clients_;
 };

@@ -49,9 +49,12 @@ class TeamTest : public GangTest {
     place(n, at);
     return client;
   }
-  // Players 0 … count - 1 as player() left them: no team, no state, at home, nothing unread.
+  // Players 0 … count - 1 as player() left them: no team, no state, at home, nothing unread,
+  // no look waiting for its second and none sent in the last (the cases of a table run
+  // within one second of the fixed clock).
   void reset_players(int count) {
     logic([&] {
+      客户表().地图外观() = 地图外观类{};
       for (std::int32_t number = 1; number <= 2000; ++number) 队伍表().解散队伍(number);
       for (int n = 0; n < count; ++n) 客户表().置状态(客户表().ID取客户(id(n)), 状态记录{});
     });

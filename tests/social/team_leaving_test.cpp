@@ -13,6 +13,8 @@
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
 #include "social/team_fixture.h"
+#include "social/teams/team_lists.h"
+#include "world/map_entry.h"
 
 namespace {
 
@@ -570,6 +572,87 @@ TEST_F(TeamLeaving, ALeaderIsDrawnAnewAfterAMemberLeftAtMostOnceASecond) {
   };
   EXPECT_TRUE(drawn_anew(false));
   EXPECT_FALSE(drawn_anew(true));
+}
+
+// ---- the map's pace
+
+class MapPace : public TeamLeaving {
+ protected:
+  // The look frames of the character (F0 DD, FF F9) among the packets, in order.
+  static std::vector<字节集> looks_of(const std::vector<字节集>& packets, int character_id) {
+    std::vector<字节集> out;
+    for (const 字节集& p : packets) {
+      const std::uint16_t command = net_test::command_code(p);
+      if ((command == 0xF0DD || command == 0xFFF9) && p.size() >= 16 &&
+          net_test::hex(std::span(p).subspan(12, 4)) == be32(character_id)) {
+        out.push_back(p);
+      }
+    }
+    return out;
+  }
+};
+
+// A client that steps away and back without end reached everybody on its map with every
+// look (thousands of frames a neighbour, everyone's replies slowed): each neighbour now
+// gets the looks at most once a second, and the last it gets is the look of the last
+// request. The member's own client still gets each of its own at once.
+TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook) {
+  for (int n = 0; n < 3; ++n) player(n);
+  character(id(0), kLooks + R"(,"载具":1,"起飞":1)");
+  team({0, 1});
+  for (int i = 0; i < 999; ++i) {
+    ASSERT_TRUE(client(1).send_packet_hex("10 20"));
+    ASSERT_TRUE(client(1).send_packet_hex("00 1C"));
+  }
+  ASSERT_TRUE(client(1).send_packet_hex("10 20"));
+  const std::vector<字节集> own = replies(client(1), "00 1C");
+  until_looks_sent(connection_of(id(1)));
+  const std::vector<字节集> neighbour = received(2);
+
+  const std::vector<字节集> seen = looks_of(neighbour, id(1));
+  EXPECT_LE(seen.size(), 30u);
+  EXPECT_LE(looks_of(neighbour, id(0)).size(), 30u);
+  // Back in the team: its flight look beneath the leader's vehicle.
+  发送缓冲 latest;
+  logic([&] { 取更新队员飞行外观(latest, 取角色(id(1)), 取角色(id(0)), 客户表().ID取客户(id(0))); });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
+  EXPECT_EQ(away_flag(1), 0);
+  EXPECT_GE(looks_of(own, id(1)).size(), 2000u);
+}
+
+// A look that waits for its second is dropped when its character has gone from the map
+// by then: after its vanishing the neighbours there get no look of it.
+TEST_F(MapPace, AWaitingLookOfACharacterNoLongerThereIsNeverSent) {
+  const struct {
+    const char* what;
+    std::function<void(net::ConnectionId)> leave;
+  } cases[] = {
+      {"to another map",
+       [](net::ConnectionId c) { logic([&] { 加载地图玩家(c, kTown, 坐标记录{40, 50, 2, 6000}); }); }},
+      {"out of the game", [](net::ConnectionId c) { logic([&] { 客户表().掉线下线(c); }); }},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(3);
+    team({0, 1});
+    const net::ConnectionId member = connection_of(id(1));
+    send(1, "10 20");
+    send(1, "00 1C");
+    bool waiting = false;
+    logic([&] { waiting = 客户表().地图外观().有待发(member); });
+    EXPECT_TRUE(waiting);
+    k.leave(member);
+    until_looks_sent(member);
+    const std::vector<字节集> neighbour = received(2);
+    const auto gone = std::ranges::find_if(neighbour, [&](const 字节集& p) {
+      return net_test::command_code(p) == 0x2FFD && net_test::hex(std::span(p).subspan(12, 4)) == be32(id(1));
+    });
+    ASSERT_NE(gone, neighbour.end()) << net_test::commands_of(neighbour);
+    EXPECT_TRUE(looks_of(std::vector<字节集>(gone, neighbour.end()), id(1)).empty()) << net_test::commands_of(neighbour);
+  }
+  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
 }
 
 }  // namespace

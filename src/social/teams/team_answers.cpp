@@ -66,18 +66,6 @@ void 满员时标记(std::int32_t 队伍索引, 答方& 领队) {
   公布答方状态(领队);
 }
 
-// Every member's flight look (drawn for 参考's vehicle) to the map.
-void 发送飞行外观(net::ConnectionId 连接, const 角色文档& 参考, net::ConnectionId 乘客连接, std::int32_t 地图) {
-  std::int32_t 队伍索引 = 0;
-  队伍记录 队伍;
-  队伍表().取队伍(连接, 队伍索引, 队伍, true);
-  std::vector<std::int32_t> 成员ID;
-  for (const 队员记录& 员 : 队伍.队员) 成员ID.push_back(员.角色ID);
-  发送缓冲 缓冲;
-  for (const 角色文档& 成员 : 取多个角色(成员ID)) 取更新队员飞行外观(缓冲, 成员, 参考, 乘客连接);
-  群发_地图(地图, 缓冲);
-}
-
 // "request_join" accepted by the leader (领队) of the requester (申请).
 void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   if (领队.状态.是队长 == 0) return;
@@ -116,7 +104,7 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   队伍_更新队伍(领队.连接);
   服务_Send(领队.连接, 取清理列表包(k申请入队, 记录.申请者名字, false));
   if (申请.坐标.地图 != 领队.坐标.地图) 加载地图玩家(申请.连接, 申请.坐标.地图, 领队.坐标);
-  发送飞行外观(领队.连接, 领队文档, 申请.连接, 领队.坐标.地图);
+  群发_地图外观(领队.连接, 领队.连接, 外观项::飞行, 队伍飞行外观(领队.连接, true, 申请.连接));
 }
 
 // "invite_join" accepted by the invited (受邀) from the inviter (邀请).
@@ -152,7 +140,9 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   队伍_更新队伍(邀请.连接);
   if (换图) 加载地图玩家(受邀.连接, 受邀.坐标.地图, 邀请.坐标);
   const 角色文档 邀请文档 = 取角色(邀请.角色ID);
-  if (邀请文档.integer("起飞") == 1) 发送飞行外观(邀请.连接, 邀请文档, 邀请.连接, 邀请.坐标.地图);
+  if (邀请文档.integer("起飞") == 1) {
+    群发_地图外观(受邀.连接, 邀请.连接, 外观项::飞行, 队伍飞行外观(邀请.连接, true, 邀请.连接));
+  }
 }
 
 // The pending request of that kind from the character of that name to the sender; nullopt

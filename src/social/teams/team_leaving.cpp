@@ -14,6 +14,7 @@
 #include "session/client_table.h"
 #include "net/hex_bytes.h"
 #include "session/index_tables.h"
+#include "session/map_looks.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/teams/pending_requests.h"
@@ -83,11 +84,16 @@ std::vector<std::int32_t> 成员ID(const 队伍记录& 队伍) {
   return ID;
 }
 
+// The character's look update (F0 DD) as it stands when it leaves.
+地图外观类::生成器 角色外观更新(net::ConnectionId 连接) {
+  return [连接](发送缓冲& 外观) { 取更新外观(外观, 取角色(客户表().取ID(连接))); };
+}
+
 // The vehicle as it was, the leader put back where it stands so its map draws it anew.
 // Not within a second of its last map entry (members joining and leaving on the map,
 // which no limit holds, would otherwise have the leader entered again at their pace): the
 // map then gets the team's flight looks, as for a new leader, and sees the vehicle back.
-void 恢复载具(const 载具暂停& 暂停) {
+void 恢复载具(const 载具暂停& 暂停, net::ConnectionId 请求) {
   if (暂停.载具 == 0) return;
   角色文档 文档 = 取角色(暂停.角色ID);
   if (文档.integer("ID") != 暂停.角色ID) return;
@@ -95,13 +101,14 @@ void 恢复载具(const 载具暂停& 暂停) {
   文档.set_int("载具", 暂停.载具);
   置角色(文档);
   if (换图过快(暂停.连接)) {
-    队伍记录 队伍;
-    std::int32_t 队伍索引 = 0;
-    队伍表().取队伍(暂停.连接, 队伍索引, 队伍, false);
-    发送缓冲 飞行;
-    if (队伍.队员.empty()) 取更新队员飞行外观(飞行, 文档, 文档, 暂停.连接);  // the team is gone
-    for (const 角色文档& 成员 : 取多个角色(成员ID(队伍))) 取更新队员飞行外观(飞行, 成员, 文档, 暂停.连接);
-    群发_地图(客户表().取坐标(暂停.连接).地图, 飞行);
+    群发_地图外观(请求, 暂停.连接, 外观项::飞行, [连接 = 暂停.连接](发送缓冲& 飞行) {
+      队伍记录 队伍;
+      std::int32_t 队伍索引 = 0;
+      队伍表().取队伍(连接, 队伍索引, 队伍, false);
+      const 角色文档 队长 = 取角色(客户表().取ID(连接));
+      if (队伍.队员.empty()) 取更新队员飞行外观(飞行, 队长, 队长, 连接);  // the team is gone
+      for (const 角色文档& 成员 : 取多个角色(成员ID(队伍))) 取更新队员飞行外观(飞行, 成员, 队长, 连接);
+    });
     return;
   }
   const 坐标记录 坐标 = 客户表().取坐标(暂停.连接);
@@ -139,11 +146,12 @@ void 解散(std::int32_t 队伍索引, net::ConnectionId 队长连接) {
     服务_Send_快速(员.连接, 缓冲);
     缓冲.清空();
   }
-  // Drawn as they stand now, out of any team.
-  for (const 角色文档& 文档 : 取多个角色(成员ID(队伍))) 取更新外观(缓冲, 文档, nullptr);
-  客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
+  // Drawn as they stand, out of any team, on the leader's map.
+  群发_地图外观(队长连接, 队长连接, 外观项::外观更新, [成员 = 成员ID(队伍)](发送缓冲& 外观) {
+    for (const 角色文档& 文档 : 取多个角色(成员)) 取更新外观(外观, 文档);
+  });
   队伍表().解散队伍(队伍索引);
-  恢复载具(暂停);
+  恢复载具(暂停, 队长连接);
 }
 
 // After a member went: a leader that led five no longer leads a full team, its map sees
@@ -188,11 +196,9 @@ void 队员离队(std::int32_t 队伍索引, net::ConnectionId 连接, net::Conn
   const 角色文档 文档 = 取角色(角色ID);
   发送队伍列表(队伍索引, 缓冲, "#Y" + 文档.text("名字") + "#n离开了队伍");
 
-  发送缓冲 外观;
-  取更新外观(外观, 文档, nullptr);
-  群发_地图(客户表().取坐标(连接).地图, 外观);
+  群发_地图外观(连接, 连接, 外观项::外观更新, 角色外观更新(连接));
   客户表().离队更新外观(连接, 角色ID);
-  恢复载具(暂停);
+  恢复载具(暂停, 连接);
 }
 
 }  // namespace
@@ -243,10 +249,8 @@ void 队伍_暂离队伍(net::ConnectionId 连接) {
   自己.追加(十六进制到字节集(k清空在场列表));
   取文本提示(自己, "你暂离了队伍");
   服务_Send_快速(连接, 自己);
-  发送缓冲 外观;
-  取更新外观(外观, 取角色(角色ID));
-  群发_地图(坐标.地图, 外观);
-  恢复载具(暂停);
+  群发_地图外观(连接, 连接, 外观项::外观更新, 角色外观更新(连接));
+  恢复载具(暂停, 连接);
 }
 
 void 队伍_归队处理(net::ConnectionId 连接) {
@@ -288,16 +292,10 @@ void 队伍_归队处理(net::ConnectionId 连接) {
   取文本提示(自己, "你回到了队伍");
   服务_Send_快速(连接, 自己);
 
-  发送缓冲 外观;
-  取更新外观(外观, 取角色(角色ID));
-  群发_地图(客户表().取坐标(连接).地图, 外观);
+  群发_地图外观(连接, 连接, 外观项::外观更新, 角色外观更新(连接));
   const 角色文档 队长文档 = 取角色(队伍表().取队长ID(队伍索引));
   if (队长文档.integer("起飞") == 1) {
-    队伍记录 队伍;
-    队伍表().取队伍_索引(队伍索引, 队伍);
-    发送缓冲 飞行;
-    for (const 角色文档& 成员 : 取多个角色(成员ID(队伍))) 取更新队员飞行外观(飞行, 成员, 队长文档, 队长连接);
-    群发_地图(队长坐标.地图, 飞行);
+    群发_地图外观(连接, 队长连接, 外观项::飞行, 队伍飞行外观(队长连接, true, 队长连接));
   }
 }
 
@@ -341,10 +339,11 @@ void 队伍_踢出队伍(net::ConnectionId 连接, 封包读取类& 读取) {
   队伍表().减少队员(队伍索引, 目标连接);
   公布队长未满(队伍索引, 连接, 缓冲, false);
   发送队伍列表(队伍索引, 缓冲, "");
-  发送缓冲 外观;
-  取更新队员飞行外观(外观, 目标文档, 目标文档, 目标连接);
-  群发_地图(客户表().取坐标(目标连接).地图, 外观);
-  恢复载具(暂停);
+  群发_地图外观(连接, 目标连接, 外观项::飞行, [目标连接](发送缓冲& 外观) {
+    const 角色文档 文档 = 取角色(客户表().取ID(目标连接));
+    取更新队员飞行外观(外观, 文档, 文档, 目标连接);
+  });
+  恢复载具(暂停, 连接);
 }
 
 void 队伍_升为队长(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -406,9 +405,7 @@ void 队伍_变更队长(net::ConnectionId 连接, std::int32_t 角色ID) {
   队伍记录 存入 = 新队伍;  // 置队伍 hands the old record back in it
   队伍表().置队伍(队伍索引, 存入);
 
-  发送缓冲 飞行;
-  for (const 角色文档& 成员 : 取多个角色(成员ID(新队伍))) 取更新队员飞行外观(飞行, 成员, 新队长文档, 新连接);
-  群发_地图(客户表().取坐标(新连接).地图, 飞行);
+  群发_地图外观(连接, 新连接, 外观项::飞行, 队伍飞行外观(新连接, true, 新连接));
 }
 
 net::ConnectionId 队伍_交出队长(net::ConnectionId 连接) {

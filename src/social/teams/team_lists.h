@@ -12,6 +12,7 @@
 #include "net/connection_id.h"
 #include "net/hex_bytes.h"
 #include "net/send_buffer.h"
+#include "session/map_looks.h"
 #include "social/teams/team_table.h"
 
 // One member's entry of a team list, from its document: with 带坐标 the 10 19 form, whose
@@ -35,3 +36,7 @@ void 群发_队伍(const 队伍记录& 队伍, const 发送缓冲& 缓冲);
 // on a large vehicle ("载具" 3 or more) the present members of 连接's team as passengers,
 // in list order; on a small one, no passenger besides the member itself.
 void 取更新队员飞行外观(发送缓冲& 缓冲, const 角色文档& 成员, const 角色文档& 参考, net::ConnectionId 连接);
+// Every member's flight look drawn for the vehicle of 连接's character (the leader, or the
+// member that invited), as a map look built when it leaves (session/map_looks.h): the
+// members of 连接's team as the table lists them then, away ones only with 含暂离.
+地图外观类::生成器 队伍飞行外观(net::ConnectionId 连接, bool 含暂离, net::ConnectionId 乘客连接);

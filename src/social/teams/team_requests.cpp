@@ -225,13 +225,7 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
     公布状态(连接, 角色ID, 坐标.地图, 状态);
   }
   队伍_更新队伍(连接);
-  if (文档.integer("起飞") == 1) {
-    std::vector<std::int32_t> 成员ID;
-    for (const 队员记录& 员 : 队伍.队员) 成员ID.push_back(员.角色ID);
-    发送缓冲 缓冲;
-    for (const 角色文档& 成员 : 取多个角色(成员ID)) 取更新队员飞行外观(缓冲, 成员, 文档, 0);
-    群发_地图(坐标.地图, 缓冲);
-  }
+  if (文档.integer("起飞") == 1) 群发_地图外观(连接, 连接, 外观项::飞行, 队伍飞行外观(连接, true, 0));
 }
 
 void 邀请假人(net::ConnectionId 连接, std::string 名字, std::int32_t 假人ID) {
