@@ -56,8 +56,10 @@ inline bool send_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 // One more client of the running server, its session logged in as the character (the
-// account the prefix and the id) and standing at `at`: -1 when it cannot connect or log in.
-inline int connect_session(std::int32_t id, const 坐标记录& at, std::string_view account_prefix) {
+// account the prefix and the id, with the rights given: 1000 is a GM) and standing at `at`:
+// -1 when it cannot connect or log in.
+inline int connect_session(std::int32_t id, const 坐标记录& at, std::string_view account_prefix = "e",
+                           std::int32_t rights = 0) {
   const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
   const int fd = connect_loopback(net::tcp_server().local_port());
   if (fd < 0) return -1;
@@ -72,7 +74,7 @@ inline int connect_session(std::int32_t id, const 坐标记录& at, std::string_
   core::run_on_logic([&] {
     账号记录 account{.sid = std::string(account_prefix),
                      .账号 = std::string(account_prefix) + std::to_string(id),
-                     .权限 = 0,
+                     .权限 = rights,
                      .代理 = ""};
     坐标记录 target;
     in = c != 0 && 客户表().客户上线(c, account) && 客户表().置ID(c, id);
@@ -195,44 +197,6 @@ class LoopbackServer {
   LoopbackClients clients_;
   bool running_ = false;
 };
-
-// A client of its own for a benchmark, on the LoopbackServer's port, logged in as the
-// character (account "e" + id, with the rights given) and standing at the place; its
-// socket, or -1.
-inline int connect_session(std::int32_t id, const 坐标记录& at, std::int32_t rights = 0) {
-  const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
-  const int fd = connect_loopback(net::tcp_server().local_port());
-  if (fd < 0) return -1;
-  net::ConnectionId c = 0;
-  for (int tries = 0; tries < 500 && c == 0; ++tries) {
-    for (net::ConnectionId now : net::tcp_server().connection_ids()) {
-      if (std::find(before.begin(), before.end(), now) == before.end()) c = now;
-    }
-    if (c == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  bool in = false;
-  core::run_on_logic([&] {
-    账号记录 account{.sid = "e", .账号 = "e" + std::to_string(id), .权限 = rights, .代理 = ""};
-    坐标记录 target;
-    in = c != 0 && 客户表().客户上线(c, account) && 客户表().置ID(c, id);
-    客户表().置坐标(c, at, target, false);
-  });
-  if (!in) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-inline bool send_all(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The calling thread's processor time in milliseconds: what a timed call cost the logic
 // executor, which the machine's other load does not inflate.

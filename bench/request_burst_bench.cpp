@@ -138,7 +138,7 @@ void BM_请求洪水(benchmark::State& state) {
   for (int i = 0; i < kFlooders && kind != 0; ++i) {
     const std::int32_t id = kFirstId + i;
     const 坐标记录 at = kind == 3 ? 坐标记录{1, 1, 0, kTower} : 坐标记录{10, 10, 1, 5000};
-    const int fd = connect_session(id, at, kind == 4 ? 1000 : 0);
+    const int fd = connect_session(id, at, "e", kind == 4 ? 1000 : 0);
     if (fd < 0) {
       state.SkipWithError("sessions");
       return;
