@@ -232,10 +232,10 @@ void 排队(std::int32_t 角色ID, std::function<void(std::function<void()>)> �
 
 using 续 = std::function<void()>;
 
-// Runs 然后 on the logic executor once k重问间隔 has passed.
-void 稍后(续 然后) {
-  core::post_worker_then_logic([] { std::this_thread::sleep_for(k重问间隔); }, std::move(然后));
-}
+// Runs 然后 on the logic executor once k重问间隔 has passed. While the database is out,
+// every character with a trade under way waits here, each asking again every second: a
+// wait that slept on a worker would keep the lanes the logins and saves need asleep.
+void 稍后(续 然后) { core::post_logic_after(k重问间隔, std::move(然后)); }
 
 // The note is done: its row (recorded or cancelled) goes first, then the note. A DELETE
 // that failed, or whose answer was lost, keeps the note and is asked again, alone: a row

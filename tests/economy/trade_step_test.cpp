@@ -19,6 +19,7 @@
 #include "item_stacks.h"
 #include "net/bytes_text.h"
 #include "support/stalled_database.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -429,6 +430,49 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     EXPECT_EQ(records(id(0)), 0);
     sql_->exec("DELETE FROM `集市` WHERE gid = " + std::to_string(id(0)));
   }
+}
+
+
+// The database goes away while seven characters' notes wait on it (each given back, its
+// row's DELETE refused): each asks again every second until the database is back, and
+// meanwhile another player's requests that read the database are answered as soon as
+// their reads fail. A wait that slept on a worker kept a lane (and a worker) asleep for
+// each note, and every read of the others waited its turn behind their seconds.
+TEST_F(TradeStep, NotesWaitingOnAnOutageLeaveTheWorkersToOthers) {
+  using namespace std::chrono_literals;
+  constexpr int kWaiting = 7;
+  constexpr int kAsks = 5;
+  for (int n = 3; n < kWaiting; ++n) online(id(n));
+  test_support::ProtocolClient& other = online(id(kWaiting));
+  for (int n = 0; n < kWaiting; ++n) character(id(n), R"("交易":{"W":{"状态":"退"}})");
+  test_support::StalledGameDatabase database(settings_, false);
+  ASSERT_TRUE(database.ok());
+  database.cut();
+  logic([&] {
+    for (int n = 0; n < kWaiting; ++n) economy::交易恢复(id(n));
+  });
+  // Each DELETE refused once: every note waits to ask again.
+  for (int n = 0; n < kWaiting; ++n) {
+    const std::string refused = "交易记录删除失败:" + std::to_string(id(n)) + " W";
+    ASSERT_TRUE(test_support::eventually([&] { return test_support::system_log_count(refused) > 0; }, 20s));
+  }
+  // The session runs the requests one after another, each behind its read on a worker.
+  for (int ask = 0; ask < kAsks; ++ask) ASSERT_TRUE(other.send_packet_hex("A2 07"));
+  int answered = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (answered < kAsks) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) break;
+    const auto reply = other.read_packet(left);
+    if (!reply) break;
+    if (net_test::command_code(*reply) == 0xA208) ++answered;
+  }
+  EXPECT_EQ(answered, kAsks) << "another player's reads waited behind the notes' waits";
+  EXPECT_EQ(economy::进行中交易数(), kWaiting);
+
+  ASSERT_TRUE(database.restore());
+  settled();
+  for (int n = 0; n < kWaiting; ++n) EXPECT_FALSE(has_notes(id(n))) << cached(id(n), "角色").dump();
 }
 
 }  // namespace
