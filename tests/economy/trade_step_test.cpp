@@ -18,6 +18,7 @@
 #include "economy/market/market_table.h"
 #include "item_stacks.h"
 #include "net/bytes_text.h"
+#include "support/stalled_cache.h"
 #include "support/stalled_database.h"
 #include "support/system_log.h"
 
@@ -473,6 +474,48 @@ TEST_F(TradeStep, NotesWaitingOnAnOutageLeaveTheWorkersToOthers) {
   ASSERT_TRUE(database.restore());
   settled();
   for (int n = 0; n < kWaiting; ++n) EXPECT_FALSE(has_notes(id(n))) << cached(id(n), "角色").dump();
+}
+
+
+// Memcached is what a crash of the process leaves, and its writer sends the keys of one
+// step in no fixed order (a write folded into one queued earlier goes first). A settle that
+// placed an item in the bag keeps the note naming that place until Memcached has taken
+// the bag: here Memcached stops answering just as the bag is written. The shorter note
+// was once written in the same step as the bag, and could reach Memcached first; a crash
+// then would have lost the item with the note that names it.
+TEST_F(TradeStep, TheNoteKeepsItsPlacesUntilMemcachedHasTheBag) {
+  using namespace std::chrono_literals;
+  const int c = id(0);
+  test_support::StalledDocumentCache memcached(settings_.cache_port);
+  ASSERT_TRUE(memcached.ok());
+  character(c, R"("交易":{"K":{"状态":"结","待给":{"0":)" + item_stack("灵石", 1) + "}}}");
+  bool held = false;
+  logic([&] { held = ID创建缓存(std::to_string(c)) && 文档缓存().held(c); });
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(文档缓存().wait_written(10s));
+  const auto places = [&] { return cached(c, "角色").object("交易").object("K").object("格"); };
+
+  // The note with its places waits for Memcached; meanwhile the executor is held, and the
+  // settle's next step (the one that writes the bag) is queued behind it once Memcached
+  // has taken the note and stops answering again.
+  memcached.stall();
+  logic([&] { economy::交易恢复(c); });
+  ASSERT_TRUE(test_support::eventually([&] { return !places().empty(); }, 10s));
+  logic([&] {
+    memcached.resume();
+    EXPECT_TRUE(test_support::eventually([&] { return 文档缓存().unwritten().empty(); }, 10s));
+    memcached.stall();
+  });
+  logic([] {});
+  EXPECT_EQ(bag_units(c, "灵石"), 1);
+  EXPECT_FALSE(places().empty()) << "the note gave up its places before Memcached had the bag: "
+                                 << cached(c, "角色").object("交易").dump();
+
+  memcached.resume();
+  settled();
+  EXPECT_FALSE(has_notes(c)) << cached(c, "角色").dump();
+  EXPECT_EQ(bag_units(c, "灵石"), 1);
+  logic([&] { 文档缓存().release(c); });
 }
 
 }  // namespace
