@@ -3,6 +3,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -202,6 +203,17 @@ bool post_logic(std::function<void()> task) {
     state->waiting.fetch_sub(1);
     if (state->stopping) return;
     run_logic_task(*state, task);
+  });
+  return true;
+}
+
+bool post_logic_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  if (!task) return false;
+  std::shared_lock lock(g_state_mutex);
+  if (!g_state) return false;
+  auto timer = std::make_shared<asio::steady_timer>(g_state->io, delay);
+  timer->async_wait([timer, task = std::move(task)](const boost::system::error_code& error) mutable {
+    if (!error) post_logic(std::move(task));
   });
   return true;
 }

@@ -14,6 +14,7 @@
 //   线程池().停止(0);  stop_executor();
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,13 @@ int executor_thread_count();
 // Queues a task on the logic executor; tasks run in posting order, one at a time. False
 // (and the task is released unrun) when the executor is not running.
 bool post_logic(std::function<void()> task);
+
+// Queues a task on the logic executor once the delay has passed. The wait is a timer of
+// the network's io_context and holds no thread: a step that asks the database again a
+// second later must not keep a worker (and a lane of post_worker_then_logic) asleep for
+// that second, away from the logins and saves that need it. False (the task released
+// unrun) when the executor is not running; dropped unrun when it stops meanwhile.
+bool post_logic_after(std::chrono::milliseconds delay, std::function<void()> task);
 
 // On a network thread: runs the task at once on this thread when the logic executor is
 // idle (no task running, none waiting), as a batch of its own, so that a request met at

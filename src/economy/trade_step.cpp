@@ -232,10 +232,10 @@ void 排队(std::int32_t 角色ID, std::function<void(std::function<void()>)> �
 
 using 续 = std::function<void()>;
 
-// Runs 然后 on the logic executor once k重问间隔 has passed.
-void 稍后(续 然后) {
-  core::post_worker_then_logic([] { std::this_thread::sleep_for(k重问间隔); }, std::move(然后));
-}
+// Runs 然后 on the logic executor once k重问间隔 has passed. While the database is out,
+// every character with a trade under way waits here, each asking again every second: a
+// wait that slept on a worker would keep the lanes the logins and saves need asleep.
+void 稍后(续 然后) { core::post_logic_after(k重问间隔, std::move(然后)); }
 
 // The note is done: its row (recorded or cancelled) goes first, then the note. A DELETE
 // that failed, or whose answer was lost, keeps the note and is asked again, alone: a row
@@ -386,14 +386,22 @@ enum class 放置 { 已放, 冲突, 文档不在 };
 }
 
 // The note as it stands once its plans (or some of them) are in their documents, written
-// over the planned one while that is still what the 角色 document holds; false when it
-// could not be (the document gone, or the note changed under the step).
-bool 记下已落(std::int32_t 角色ID, const std::string& 键, const core::JsonTable& 计划的, const core::JsonTable& 落后) {
-  if (同内容(计划的, 落后)) return true;
-  std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
-  if (!角色 || !同内容(取笔记(*角色, 键), 计划的)) return false;
-  置笔记(*角色, 键, 落后);
-  return 写文档(角色ID, "角色", *角色);
+// over the planned one while that is still what the 角色 document holds, but only once
+// Memcached has taken the writes that made them: the writer sends the keys of one task in
+// no fixed order (a write of 角色 folded into one queued earlier goes first), and a crash
+// that left the shorter note there without the bag, pet or mail it stands for would lose
+// them. 然后(false) when it could not be written (the document gone, or the note changed
+// under the step).
+void 记下已落(std::int32_t 角色ID, const std::string& 键, core::JsonTable 计划的, core::JsonTable 落后,
+              std::function<void(bool)> 然后) {
+  if (同内容(计划的, 落后)) return 然后(true);
+  文档缓存().after_written(角色ID, [角色ID, 键, 计划的 = std::move(计划的), 落后 = std::move(落后),
+                                    然后 = std::move(然后)] {
+    std::optional<core::JsonTable> 角色 = 读文档(角色ID, "角色");
+    if (!角色 || !同内容(取笔记(*角色, 键), 计划的)) return 然后(false);
+    置笔记(*角色, 键, 落后);
+    然后(写文档(角色ID, "角色", *角色));
+  });
 }
 
 void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落格表 落格 = nullptr, int 重排 = 0) {
@@ -465,9 +473,10 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
       for (const std::string& 位 : 格.member_names()) 落格->格.emplace_back(core::text_to_int32(位), 格.object(位).object("后"));
     }
     const auto 停在 = [&](bool 重来) {
-      if (!记下已落(角色ID, 键, 笔记, 落后)) return 完成();
-      if (!重来) return 完成();
-      完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
+      记下已落(角色ID, 键, 笔记, 落后, [角色ID, 键, 重来, 完成 = std::move(完成), 落格, 重排](bool 记下) mutable {
+        if (!记下 || !重来) return 完成();
+        完成笔记(角色ID, 键, std::move(完成), 落格, 重排 + 1);
+      });
     };
     switch (放宠(角色ID, 笔记.object("宠"))) {
       case 放置::已放: break;
@@ -481,18 +490,20 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
     }
     if (!放邮(角色ID, 笔记.object("邮"))) return 停在(false);
     落后.remove("邮");
-    if (!记下已落(角色ID, 键, 笔记, 落后)) return 完成();
-    文档缓存().after_written(角色ID, [角色ID, 键, 落后, 完成 = std::move(完成), 落格]() mutable {
-      中断("settle");
-      // What found no slot stays recorded, note and row, for the next resolution.
-      if (落后.is_object("待给") || 落后.is_object("待宠") || 落后.is_object("待邮")) return 完成();
-      if (落后.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
-      // The row goes only once a save that holds the settle has landed, judged by that
-      // save's own answer. Until then the session stays held and the note is settled
-      // again (it has nothing left to make) and saved again.
-      存档角色(角色ID, [角色ID, 键, 完成 = std::move(完成), 落格](bool 存好) mutable {
-        if (存好) return 收笔记(角色ID, 键, std::move(完成));
-        稍后([角色ID, 键, 完成 = std::move(完成), 落格]() mutable { 完成笔记(角色ID, 键, std::move(完成), 落格); });
+    记下已落(角色ID, 键, 笔记, 落后, [角色ID, 键, 落后, 完成 = std::move(完成), 落格](bool 记下) mutable {
+      if (!记下) return 完成();
+      文档缓存().after_written(角色ID, [角色ID, 键, 落后, 完成 = std::move(完成), 落格]() mutable {
+        中断("settle");
+        // What found no slot stays recorded, note and row, for the next resolution.
+        if (落后.is_object("待给") || 落后.is_object("待宠") || 落后.is_object("待邮")) return 完成();
+        if (落后.text("状态") == k已退) return 收笔记(角色ID, 键, std::move(完成));
+        // The row goes only once a save that holds the settle has landed, judged by that
+        // save's own answer. Until then the session stays held and the note is settled
+        // again (it has nothing left to make) and saved again.
+        存档角色(角色ID, [角色ID, 键, 完成 = std::move(完成), 落格](bool 存好) mutable {
+          if (存好) return 收笔记(角色ID, 键, std::move(完成));
+          稍后([角色ID, 键, 完成 = std::move(完成), 落格]() mutable { 完成笔记(角色ID, 键, std::move(完成), 落格); });
+        });
       });
     });
   });

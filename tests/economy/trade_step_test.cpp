@@ -18,7 +18,9 @@
 #include "economy/market/market_table.h"
 #include "item_stacks.h"
 #include "net/bytes_text.h"
+#include "support/stalled_cache.h"
 #include "support/stalled_database.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -429,6 +431,91 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     EXPECT_EQ(records(id(0)), 0);
     sql_->exec("DELETE FROM `集市` WHERE gid = " + std::to_string(id(0)));
   }
+}
+
+
+// The database goes away while seven characters' notes wait on it (each given back, its
+// row's DELETE refused): each asks again every second until the database is back, and
+// meanwhile another player's requests that read the database are answered as soon as
+// their reads fail. A wait that slept on a worker kept a lane (and a worker) asleep for
+// each note, and every read of the others waited its turn behind their seconds.
+TEST_F(TradeStep, NotesWaitingOnAnOutageLeaveTheWorkersToOthers) {
+  using namespace std::chrono_literals;
+  constexpr int kWaiting = 7;
+  constexpr int kAsks = 5;
+  for (int n = 3; n < kWaiting; ++n) online(id(n));
+  test_support::ProtocolClient& other = online(id(kWaiting));
+  for (int n = 0; n < kWaiting; ++n) character(id(n), R"("交易":{"W":{"状态":"退"}})");
+  test_support::StalledGameDatabase database(settings_, false);
+  ASSERT_TRUE(database.ok());
+  database.cut();
+  logic([&] {
+    for (int n = 0; n < kWaiting; ++n) economy::交易恢复(id(n));
+  });
+  // Each DELETE refused once: every note waits to ask again.
+  for (int n = 0; n < kWaiting; ++n) {
+    const std::string refused = "交易记录删除失败:" + std::to_string(id(n)) + " W";
+    ASSERT_TRUE(test_support::eventually([&] { return test_support::system_log_count(refused) > 0; }, 20s));
+  }
+  // The session runs the requests one after another, each behind its read on a worker.
+  for (int ask = 0; ask < kAsks; ++ask) ASSERT_TRUE(other.send_packet_hex("A2 07"));
+  int answered = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (answered < kAsks) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) break;
+    const auto reply = other.read_packet(left);
+    if (!reply) break;
+    if (net_test::command_code(*reply) == 0xA208) ++answered;
+  }
+  EXPECT_EQ(answered, kAsks) << "another player's reads waited behind the notes' waits";
+  EXPECT_EQ(economy::进行中交易数(), kWaiting);
+
+  ASSERT_TRUE(database.restore());
+  settled();
+  for (int n = 0; n < kWaiting; ++n) EXPECT_FALSE(has_notes(id(n))) << cached(id(n), "角色").dump();
+}
+
+
+// Memcached is what a crash of the process leaves, and its writer sends the keys of one
+// step in no fixed order (a write folded into one queued earlier goes first). A settle that
+// placed an item in the bag keeps the note naming that place until Memcached has taken
+// the bag: here Memcached stops answering just as the bag is written. The shorter note
+// was once written in the same step as the bag, and could reach Memcached first; a crash
+// then would have lost the item with the note that names it.
+TEST_F(TradeStep, TheNoteKeepsItsPlacesUntilMemcachedHasTheBag) {
+  using namespace std::chrono_literals;
+  const int c = id(0);
+  test_support::StalledDocumentCache memcached(settings_.cache_port);
+  ASSERT_TRUE(memcached.ok());
+  character(c, R"("交易":{"K":{"状态":"结","待给":{"0":)" + item_stack("灵石", 1) + "}}}");
+  bool held = false;
+  logic([&] { held = ID创建缓存(std::to_string(c)) && 文档缓存().held(c); });
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(文档缓存().wait_written(10s));
+  const auto places = [&] { return cached(c, "角色").object("交易").object("K").object("格"); };
+
+  // The note with its places waits for Memcached; meanwhile the executor is held, and the
+  // settle's next step (the one that writes the bag) is queued behind it once Memcached
+  // has taken the note and stops answering again.
+  memcached.stall();
+  logic([&] { economy::交易恢复(c); });
+  ASSERT_TRUE(test_support::eventually([&] { return !places().empty(); }, 10s));
+  logic([&] {
+    memcached.resume();
+    EXPECT_TRUE(test_support::eventually([&] { return 文档缓存().unwritten().empty(); }, 10s));
+    memcached.stall();
+  });
+  logic([] {});
+  EXPECT_EQ(bag_units(c, "灵石"), 1);
+  EXPECT_FALSE(places().empty()) << "the note gave up its places before Memcached had the bag: "
+                                 << cached(c, "角色").object("交易").dump();
+
+  memcached.resume();
+  settled();
+  EXPECT_FALSE(has_notes(c)) << cached(c, "角色").dump();
+  EXPECT_EQ(bag_units(c, "灵石"), 1);
+  logic([&] { 文档缓存().release(c); });
 }
 
 }  // namespace
