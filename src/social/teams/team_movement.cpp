@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arena/entry.h"
+#include "battle/battle_manager.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
