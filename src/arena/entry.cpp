@@ -8,6 +8,7 @@
 #include "arena/schedule.h"
 #include "arena/stage_packet.h"
 #include "arena/tournament.h"
+#include "battle/battle_manager.h"
 #include "character/cultivation.h"
 #include "character/document.h"
 #include "character/experience.h"

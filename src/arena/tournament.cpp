@@ -138,7 +138,12 @@ void 试道类::登记(std::int32_t 队伍索引, const 队伍记录& 队伍) {
   表->参赛队伍表.置(队伍索引, 0);
   表->待战表.置(队伍索引, 1);
   登记序号_[队伍索引] = 队伍表().取创建序号(队伍索引);
-  for (const 队员记录& 员 : 队伍.队员) 参战角色_[队伍索引].insert(员.角色ID);
+  // Those who follow it now play for it. One away (left in town by the sign-up, which moved
+  // only its followers, or standing aside on the field) plays no part in its duels unless
+  // it comes back and fights one.
+  for (const 队员记录& 员 : 队伍.队员) {
+    if (员.暂离 == 0) 参战角色_[队伍索引].insert(员.角色ID);
+  }
 }
 
 队伍记录 试道类::参赛成员(std::int32_t 队伍索引) const {

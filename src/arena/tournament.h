@@ -16,8 +16,9 @@
 // team that holds it now is touched.
 //
 // A team is crowned, and its places paid, only to those who play for it in its bracket:
-// its members when it was registered and every character who fought for it since. One who
-// joins it later and fights no fight of it takes nothing.
+// its members following it when it was registered and every character who fought for it
+// since. One who joins it later, or stood away at registration, and fights no fight of it
+// takes nothing.
 //
 // Plain data of the logic executor; the pairing walks a copy of a bracket's keys, so the
 // clear-outs and re-pairings it sets off may change the tables under it.
@@ -116,8 +117,8 @@ class 试道类 {
 
   std::array<赛区表, k试道赛区.size()> 赛区_;
   std::unordered_map<std::int32_t, std::uint64_t> 登记序号_;
-  // By team number, beside its serial: the character ids of its members at registration
-  // and of all who fought for it since.
+  // By team number, beside its serial: the character ids of its members following it at
+  // registration and of all who fought for it since.
   std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> 参战角色_;
   // By battle index and side.
   std::map<std::pair<std::int32_t, std::int32_t>, 对决方> 对决方_;

@@ -280,3 +280,7 @@ std::set<std::int32_t> 战斗类::战斗中锁定怪物() const {
   static 战斗类 表;
   return 表;
 }
+
+bool 战斗中(net::ConnectionId 连接) {
+  return 客户表().取状态(连接).在战斗 != 0 || 战斗表().取索引(连接) != 0;
+}

@@ -208,3 +208,10 @@ class 战斗类 {
 
 // The one instance, alive for the whole process; the start-up job calls 创建 on it.
 战斗类& 战斗表();
+
+// Whether the connection's character fights: mapped to a battle, from its registration
+// until its own report of the end takes it out, or marked so in its state. The mapping
+// outlasts the mark, which fleeing and leaving a team clear while the battle still holds
+// the fighter. What every request that would move a fighter off its battle's map, or take
+// away a pet its battle fights with copies of, asks; the one test of it.
+bool 战斗中(net::ConnectionId 连接);

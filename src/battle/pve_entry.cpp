@@ -130,7 +130,7 @@ std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& a) 
 bool 队伍在战斗(const 队伍记录& 队伍) {
   for (const 队员记录& 员 : 队伍.队员) {
     if (员.连接 == 0) continue;
-    if (客户表().取状态(员.连接).在战斗 != 0 || 战斗表().取索引(员.连接) != 0) return true;
+    if (战斗中(员.连接)) return true;
   }
   return false;
 }

@@ -59,6 +59,8 @@ Loss loss_of(unsigned int error) {
 
 }  // namespace
 
+bool DbResult::may_have_run() const { return !ok && loss_of(error_number) == Loss::after_sending; }
+
 class DbConnection {
  public:
   DbConnection(DbKind kind, std::uint64_t generation) : kind_(kind), generation_(generation) {

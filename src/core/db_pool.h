@@ -63,6 +63,9 @@ struct DbResult {
 
   // The number of rows, -1 when the statement failed.
   int row_count() const { return ok ? static_cast<int>(rows.size()) : -1; }
+  // Whether a statement that failed may have run all the same: its connection was lost
+  // after it was sent, so the database may have done it and only its answer is missing.
+  bool may_have_run() const;
   bool has_row() const { return ok && !rows.empty(); }
   // A column of a row by position or by name; the empty text when there is none.
   std::string text(std::size_t row, std::size_t column) const;

@@ -24,10 +24,8 @@ bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
   return false;
 }
 
-bool 主人战斗中(net::ConnectionId 连接) { return 战斗表().取索引(连接) != 0; }
-
 bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID) {
-  return !主人战斗中(连接) && !宠物有职责(文档, 宠物ID);
+  return !战斗中(连接) && !宠物有职责(文档, 宠物ID);
 }
 
 void 清除共生(宠物记录& 宠物) {

@@ -25,13 +25,9 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
 // ridden (乘骑) or fighting as the ghost pet (鬼宠参战).
 bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID);
 
-// Whether the connection's character is in a battle. A battle fights with copies of the
-// pets it brought in and may summon more from the carried ones: a pet that left meanwhile
-// fought on.
-bool 主人战斗中(net::ConnectionId 连接);
-
-// Whether a pet may leave at its owner's request now: the owner is in no battle and no
-// duty names the pet. Every handler that takes a pet away for its owner asks this first,
+// Whether a pet may leave at its owner's request now: the owner is in no battle (战斗中: a
+// battle fights with copies of the pets it brought in and may summon more from the
+// carried ones, so a pet that left meanwhile would fight on) and no duty names the pet. Every handler that takes a pet away for its owner asks this first,
 // before anything is charged, and refuses the way it refuses its other bad requests.
 bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID);
 

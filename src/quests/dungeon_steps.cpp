@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "battle/battle_manager.h"
 #include "character/daily_reward.h"
 #include "character/document.h"
 #include "character/task_store.h"

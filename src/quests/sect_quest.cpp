@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/bag_store.h"
 #include "character/daily_reward.h"
 #include "character/document.h"
@@ -362,7 +363,7 @@ void 师门提交收集(net::ConnectionId 连接) {
     case k宠物: {
       // In a fight no pet is handed in: the battle may bring it in by summons and fight on
       // with its copy.
-      if (主人战斗中(连接)) return;
+      if (战斗中(连接)) return;
       const 角色文档 角色 = 取角色(角色ID);
       宠物仓库类 仓库;
       仓库.打开宠物(角色ID);

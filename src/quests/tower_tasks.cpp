@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "core/position.h"
 #include "core/trace.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "battle/battle_manager.h"
 #include "session/client_table.h"
 #include "net/commands.h"
 #include "world/dialog_packets.h"

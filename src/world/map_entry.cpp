@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/panel_packet.h"
@@ -276,10 +275,6 @@ void 取撒花瓣(发送缓冲& 缓冲) {
 
 bool 换图过快(net::ConnectionId 连接) {
   return core::clock::now() - 客户表().取入图时间(连接) < k换图间隔;
-}
-
-bool 战斗中(net::ConnectionId 连接) {
-  return 客户表().取状态(连接).在战斗 != 0 || 战斗表().取索引(连接) != 0;
 }
 
 void 加载地图玩家源(net::ConnectionId 连接, std::int32_t 旧地图, const 坐标记录& 目标) {

@@ -37,13 +37,6 @@ void 加载地图玩家(net::ConnectionId 连接, std::int32_t 旧地图, const 
 // joining or coming back to a team on another map, the dungeon's and the tower's way out.
 bool 换图过快(net::ConnectionId 连接);
 
-// Whether the character fights: its battle runs on the map it stands on, so a move that a
-// client asks for (its own, its leader's, its team's) must leave it there, and the caller
-// drops the request as it drops one within a second of the last. A character counts as
-// fighting from the battle's start until its own report of the end takes it out, also
-// after leaving its team cleared the state's mark.
-bool 战斗中(net::ConnectionId 连接);
-
 // B0 65: the client drops what it shows of the character before the map switch.
 void 取清除角色(发送缓冲& 缓冲, std::int32_t 角色ID, std::int32_t 地图);
 // FF E1: the client switches to the position's map and stands the character there.

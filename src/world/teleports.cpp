@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arena/entry.h"
+#include "battle/battle_manager.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "quests/activities/heaven_tower.h"

@@ -387,6 +387,34 @@ TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
   EXPECT_EQ(champion_row("70")[0][0], std::to_string(id(0)) + ",检" + std::to_string(id(0)) + ",75,0,0");
 }
 
+// A member away from its team when the sign-up moved the others onto the field stayed in
+// town, signed up for nothing; when the duels register the team it plays no part in them.
+// The team is crowned alone in its bracket: its players take the title, the rewards and
+// the row, the away member nothing.
+TEST_F(Settlement, AMemberAwayAtRegistrationIsNotCrowned) {
+  fielded(0, 75, kFit);
+  fielded(1, 75, kFit);
+  enter(2, R"("等级":75)");
+  logic([&] {
+    std::int32_t index = 0;
+    ASSERT_TRUE(队伍表().创建队伍(connection(0), id(0), index));
+    for (int m : {1, 2}) ASSERT_TRUE(队伍表().增加队员(index, connection(m), id(m)));
+    队伍表().暂离队伍(connection(2));
+    for (int m : {0, 1}) 记下试道报名(id(m), 70);
+  });
+  start_duels();
+  timers_pool_.advance(10s);
+  ASSERT_TRUE(test_support::eventually([&] { return !champion_row("70").empty(); }));
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(holds_title(i, "试道王者")) << i;
+    EXPECT_EQ(doc(i).integer("积分"), 30) << i;
+  }
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+  EXPECT_EQ(doc(2).integer("积分"), 0);
+  EXPECT_EQ(champion_row("70")[0][0], std::to_string(id(0)) + ",检" + std::to_string(id(0)) + ",75,0,0|" +
+                                          std::to_string(id(1)) + ",检" + std::to_string(id(1)) + ",75,0,0");
+}
+
 TEST_F(Settlement, TheForcedEndCrownsTheFirstOfTheHighestScore) {
   for (int i : {0, 1, 2}) fielded(i, 75);
   const std::int32_t a = team({0});

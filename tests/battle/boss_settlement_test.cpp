@@ -20,10 +20,12 @@
 #include "net/bytes_text.h"
 #include "packets.h"
 #include "social/teams/team_table.h"
+#include "support/concurrency.h"
 #include "support/monster_registry.h"
 #include "test_teams.h"
 #include "support/sample_data.h"
 #include "support/services.h"
+#include "support/stalled_database.h"
 
 namespace {
 
@@ -119,6 +121,14 @@ class BossSettlement : public character_test::GrantTest {
     return rows.empty() ? std::vector<std::string>{} : rows[0];
   }
   void lay(const std::string& monsters) { test_support::lay_monsters(monsters); }
+  // The super bosses' first-kill board (A0 57) as player 3's achievements panel shows it.
+  std::string super_board() {
+    EXPECT_TRUE(client(3).send_packet_hex("80 B4"));
+    for (const 字节集& p : replies_to(client(3))) {
+      if (net_test::command_code(p) == 0xA057) return net_test::hex(std::span(p).subspan(10));
+    }
+    return std::string();
+  }
   bool monster_stands(std::int32_t monster) {
     bool stands = false;
     logic([&] { stands = 怪物注册表().取怪物(monster) != nullptr; });
@@ -202,19 +212,45 @@ TEST_F(BossSettlement, TwoTeamsWinningTogetherMakeOneClaim) {
 // The achievements panel keeps the rows it read: a first kill that lands shows on the next
 // request all the same.
 TEST_F(BossSettlement, AFirstKillShowsOnTheAchievementsBoards) {
-  const auto super_board = [&] {
-    EXPECT_TRUE(client(3).send_packet_hex("80 B4"));
-    for (const 字节集& p : replies_to(client(3))) {
-      if (net_test::command_code(p) == 0xA057) return net_test::hex(std::span(p).subspan(10));
-    }
-    return std::string();
-  };
   const std::string bear = battle_test::gbk_text("黑熊妖皇");
   EXPECT_NE(super_board().find(bear + " 00 00 00 00 00"), std::string::npos) << "no kill yet";
   team({0, 1});
   std::int32_t now = 0;
   logic([&] { now = 取时间戳(); });
   settle([&] { 战斗结算_整体(c(0), "黑熊妖皇", ids({0, 1})); });
+  EXPECT_NE(super_board().find(bear + " " + battle_test::be32(now) + " 02"), std::string::npos);
+}
+
+// The claim of a first kill lands, but its answer is lost on the way (the database's
+// connection drops after it ran): the boards read the table again all the same, and show
+// the kill once the database answers again.
+TEST_F(BossSettlement, AFirstKillWhoseAnswerIsLostShowsOnTheBoardsAllTheSame) {
+  const std::string bear = battle_test::gbk_text("黑熊妖皇");
+  EXPECT_NE(super_board().find(bear + " 00 00 00 00 00"), std::string::npos) << "no kill yet";
+  team({0, 1});
+  std::int32_t now = 0;
+  logic([&] { now = 取时间戳(); });
+  {
+    test_support::StalledGameDatabase database(settings_, false);
+    ASSERT_TRUE(database.ok());
+    // The first-kill row held here: the claim waits on it at the database.
+    test_support::SqlFixture holder(settings_, settings_.game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+    ASSERT_EQ(holder.query("SELECT `id` FROM `首杀` WHERE `id` = 6600 FOR UPDATE").size(), 1u);
+    logic([&] { 战斗结算_整体(c(0), "黑熊妖皇", ids({0, 1})); });
+    ASSERT_TRUE(test_support::eventually([&] {
+      return !sql_->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                          "' AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'")
+                  .empty();
+    })) << "the claim never waited";
+    // Its answer stays in the relay; the row let go, the claim lands; then the relay goes.
+    database.stall();
+    ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+    ASSERT_TRUE(test_support::eventually([&] { return first_kill_row(6600).at(0) != ""; }));
+    database.cut();
+    // The leader's session is held until the claim's answer is in.
+    replies_to(client(0));
+  }
   EXPECT_NE(super_board().find(bear + " " + battle_test::be32(now) + " 02"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // gang activity commands that answer nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "net/packet_reader.h"
 #include "social/gang_fixture.h"
 #include "social/gangs/gang_members.h"
+#include "support/concurrency.h"
+#include "support/stalled_database.h"
+#include "support/system_log.h"
 #include "world/dialog_packets.h"
 #include "support/paths.h"
 #include "world/map_cache.h"
@@ -198,6 +202,78 @@ TEST_F(GangServices, DonationTheFundsRefuseIsGivenBack) {
     logged = logged || line.find("帮派_捐献资金") != std::string::npos;
   }
   EXPECT_TRUE(logged);
+}
+
+// The funds' write waits on its row (held here) and loses its connection: the write may
+// have landed. Killed while it waited, it did not, and the same write again lands it: the
+// donation is made once. Landed with its answer lost on the way, and no database for the
+// write again, nobody can tell: its coins stay taken, never given back on top of funds
+// that may hold them.
+TEST_F(GangServices, DonationWhoseWriteLosesItsAnswerIsPaidOnce) {
+  const struct {
+    const char* what;
+    bool landed;  // the write ran before its connection went
+    std::vector<std::string> replies;
+    std::int32_t coins;
+    const char* log;
+  } cases[] = {
+      {"killed while it waited", false, {"FFF7 001B03=0", "1FE5 成功为帮派捐献#Y1000000#n资金", "3FFF"}, 0, nullptr},
+      {"landed, its answer lost", true, {"FFF7 001B03=0", "1FE5 #R数据库繁忙!"}, 0, "不明, 未退还"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    character(id(0), member(R"("帮派职位":"帮众","游戏币":1000000,"等级":45,"头像":6)"));
+    ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `帮派资金` = 500"));
+    pending(1);
+    test_support::StalledGameDatabase database(settings_, false);
+    ASSERT_TRUE(database.ok());
+    test_support::SqlFixture holder(settings_, settings_.game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+    ASSERT_EQ(holder.query("SELECT id FROM `帮派` WHERE id = " + std::to_string(gang_) + " FOR UPDATE").size(), 1u);
+    const std::size_t logged = k.log == nullptr ? 0 : test_support::system_log_count(k.log);
+
+    const net::ConnectionId c = connection_of(id(0));
+    packets_of(client(0), c, [&] { 组合npc对话框(c, 0, "", 6000, "[帮派捐钱一][离开]"); });
+    ASSERT_TRUE(client(0).send_packet_hex("30 38 " + be32(0) + " " + text8("帮派捐钱一")));
+    const auto waiting = [&] {
+      return sql_->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                         "' AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'");
+    };
+    ASSERT_TRUE(test_support::eventually([&] { return !waiting().empty(); })) << "the funds' write never waited";
+    if (k.landed) {
+      // Its answer stays in the relay; the row let go, the write lands; then the relay
+      // goes, and with it every way to the database.
+      database.stall();
+      ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+      ASSERT_TRUE(test_support::eventually([&] { return gang_column(gang_, "帮派资金") == "1000500"; }));
+      database.cut();
+    } else {
+      const std::string killed = waiting()[0][0];
+      ASSERT_TRUE(sql_->exec("KILL " + killed)) << sql_->error();
+      // The write again waits on the row in its turn, and lands once it is let go.
+      ASSERT_TRUE(test_support::eventually([&] {
+        const auto rows = waiting();
+        return std::ranges::any_of(rows, [&](const auto& row) { return row[0] != killed; });
+      })) << "no write again";
+      ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+    }
+
+    ASSERT_TRUE(client(0).send_packet_hex("B1 02"));
+    std::vector<字节集> got;
+    while (auto p = client(0).read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) break;
+      got.push_back(*p);
+    }
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(net_test::command_code(got[0]), 0x103B);  // the dialog's close
+    got.erase(got.begin());
+    EXPECT_EQ(described(got), k.replies);
+    EXPECT_EQ(coins(0), k.coins);
+    EXPECT_EQ(gang_column(gang_, "帮派资金"), "1000500");
+    if (k.log != nullptr) {
+      EXPECT_EQ(test_support::system_log_count(k.log), logged + 1);
+    }
+  }
 }
 
 TEST_F(GangServices, RepairClearsOnlyTheGangIdOfAStaleMember) {

@@ -368,30 +368,44 @@ TEST_F(TeamRequests, TheLeaderBringsAMemberToItsExactPlace) {
 }
 
 // The leader brings its members one by one: a member who fights stays on its battle's map
-// while the other comes. A step the leader reports names the leader's map: it walks no
-// member who stands on another, fighting or not.
+// while the other comes, and steps away from the team rather than stay behind as one the
+// leader leads; once its fight is over its 00 1C brings it to the leader. A step the
+// leader reports names the leader's map: it walks no member who stands on another,
+// fighting or not.
 TEST_F(TeamRequests, TheLeaderBringsNoFighterOffItsBattlesMap) {
   player(0, "", {77, 66, 5, 6000});
   player(1);
   player(2);
-  team({0, 1, 2});
+  const std::int32_t number = team({0, 1, 2});
   const auto where = [&](int n) {
     坐标记录 at;
     logic([&] { at = 客户表().取坐标(客户表().ID取客户(id(n))); });
     return at;
   };
-  set_state(1, [](状态记录& s) { s.在战斗 = 1; });
-  send(0, "10 98 " + be32(id(1)));
-  send(0, "10 98 " + be32(id(2)));
-  EXPECT_EQ(where(1), kHome);
-  EXPECT_EQ(where(2), (坐标记录{77, 66, 5, 6000}));
-
   for (const int fighting : {1, 0}) {
-    SCOPED_TRACE(fighting ? "in a battle" : "out of battle");
+    SCOPED_TRACE(fighting ? "a step in a battle" : "a step out of battle");
     set_state(1, [&](状态记录& s) { s.在战斗 = fighting; });
     EXPECT_TRUE(send(0, "40 AE " + be32(id(1)) + " " + be32(6000) + " 00 01 00 01 00 01").empty());
     EXPECT_EQ(where(1), kHome);
   }
+
+  set_state(1, [](状态记录& s) { s.在战斗 = 1; });
+  received(1);
+  send(0, "10 98 " + be32(id(1)));
+  send(0, "10 98 " + be32(id(2)));
+  EXPECT_EQ(where(1), kHome);
+  EXPECT_EQ(where(2), (坐标记录{77, 66, 5, 6000}));
+  const std::vector<std::string> told = described(received(1));
+  EXPECT_NE(std::ranges::find(told, "1FE5 你暂离了队伍"), told.end());
+  std::int32_t away = 0;
+  logic([&] { away = 队伍表().是否暂离(number, id(1)); });
+  EXPECT_NE(away, 0);
+  EXPECT_EQ(state_of(1).是队员, 0);
+
+  set_state(1, [](状态记录& s) { s.在战斗 = 0; });
+  send(1, "00 1C");
+  EXPECT_EQ(where(1), (坐标记录{77, 66, 5, 6000}));
+  EXPECT_EQ(state_of(1).是队员, 1);
 }
 
 // Each 10 98 is a whole entry of the member, and the leader may send it without end: the

@@ -16,7 +16,8 @@ namespace test_support {
 bool start_sparring(ProtocolClient& from, net::ConnectionId from_connection, net::ConnectionId target_connection,
                     std::int32_t target_id);
 
-// Every battle gone, as a test that started one leaves the table. On the logic executor.
+// Every battle gone, and the sparring's fighters no longer marked as fighting, as a test
+// that started one leaves the table. On the logic executor.
 void end_battles();
 
 }  // namespace test_support

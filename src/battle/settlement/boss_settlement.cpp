@@ -131,8 +131,10 @@ void 战斗结算_整体(net::ConnectionId 连接, std::string_view 名字, std:
   net::读库后回复(
       连接, [到手, 号 = boss->首杀号, 队伍成员, 时间 = 取时间戳()] { *到手 = 领取首杀(号, 队伍成员, 时间); },
       [到手, 名 = std::string(名字), 成员ID = std::move(成员ID), 名单] {
-        if (!*到手) return;
-        首杀到手(名, 成员ID, 名单);
+        if (*到手) 首杀到手(名, 成员ID, 名单);
+        // A claim that did not come back as landed may have landed all the same (its
+        // answer lost on the way): the boards read the table again either way, once per
+        // boss won, where keeping their rows would show the kill to nobody.
         首杀榜已变();
       });
 }

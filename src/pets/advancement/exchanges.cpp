@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "character/pet_store.h"
@@ -113,7 +114,7 @@ void 宠物_生肖兑换神兽(net::ConnectionId 连接, 封包读取类& 读取
   宠物仓库类 仓库;
   if (!仓库.打开宠物(角色ID)) return;
   // In a fight none of the twelve goes: the battle's copies of them would fight on.
-  const std::vector<宠物记录> 生肖 = 主人战斗中(连接) ? std::vector<宠物记录>{} : 取十二生肖(仓库, 取角色(角色ID));
+  const std::vector<宠物记录> 生肖 = 战斗中(连接) ? std::vector<宠物记录>{} : 取十二生肖(仓库, 取角色(角色ID));
   if (生肖.empty()) {
     文本提示(连接, "宠物兑换失败");
     return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/bag_store.h"
 #include "character/document.h"
 #include "character/formula.h"
@@ -228,7 +229,7 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   TRACE_ROUTINE("宠物_宠物幻化");
   const std::string 位置文本 = 读取.读文本();
   const std::int32_t 选项 = core::text_to_int32(读取.读文本());
-  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size()) || 主人战斗中(请求.连接)) return;
+  if (选项 < 1 || 选项 > static_cast<std::int32_t>(k幻化表.size()) || 战斗中(请求.连接)) return;
   const 宠物记录 被吸收 = 文本位置取宠物(请求.仓库, 位置文本);
   const std::string 被吸收名 = 被吸收.text("原名");
   const std::int32_t 被吸收ID = 被吸收.integer("ID");
@@ -401,7 +402,7 @@ void 坐骑融合(打造请求& 请求, 封包读取类& 读取) {
     return;
   }
   const bool 用宠物 = core::text_to_int32(请求.参数) == 0;
-  if (用宠物 && 主人战斗中(请求.连接)) return;
+  if (用宠物 && 战斗中(请求.连接)) return;
   const std::string 宠物文本 = 用宠物 ? 读取.读文本() : std::string();
   背包类 背包;
   if (!背包.打开背包(请求.角色ID)) return;

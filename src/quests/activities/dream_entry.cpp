@@ -1,4 +1,5 @@
 #include "quests/activities/dream_entry.h"
+#include "battle/battle_manager.h"
 #include "quests/dream_stages.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "battle/battle_manager.h"
 #include "core/position.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/position.h"

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "character/document.h"
@@ -35,23 +34,37 @@ constexpr std::string_view k数据正常 = "阁下帮派数据正常，无需清
 // donor's still.
 constexpr std::string_view k资金已满 = "帮派资金已满，无法继续捐献";
 
-// Step 3, on the logic executor again: what the funds took (入账, nullopt when the write
-// failed) is the donation; the rest of the coins goes back.
-void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额,
-          std::optional<std::int32_t> 入账) {
-  if (!入账) {
-    记录日志("帮派_捐献资金: 帮派 " + std::to_string(SQLID) + " 未收到角色 " + std::to_string(角色ID) + " 的 " +
-             std::to_string(数额) + " 游戏币, 已退还");
+// What the funds' write made of a donation: the part that fits under the cap (可入), and
+// whether the write of it landed. Not written (未写, also when the gang was not read):
+// every coin goes back.
+struct 捐献入账 {
+  std::int32_t 可入 = 0;
+  帮派写结果 结局 = 帮派写结果::未写;
+};
+
+// Step 3, on the logic executor again: what the funds took is the donation; the rest of
+// the coins goes back. A write nobody can tell landed keeps what it may have taken: given
+// back as well, it would be paid twice whenever it landed.
+void 捐献完成(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t SQLID, std::int32_t 数额, const 捐献入账& 入账) {
+  const std::string 谁的 = "帮派_捐献资金: 帮派 " + std::to_string(SQLID) + " ";
+  if (入账.结局 == 帮派写结果::未写) {
+    记录日志(谁的 + "未收到角色 " + std::to_string(角色ID) + " 的 " + std::to_string(数额) + " 游戏币, 已退还");
     获得游戏币(连接, 数额);
     文本提示(连接, "#R数据库繁忙!");
     return;
   }
-  if (*入账 < 数额) 获得游戏币(连接, 数额 - *入账);
-  if (*入账 == 0) {
+  if (入账.可入 < 数额) 获得游戏币(连接, 数额 - 入账.可入);
+  if (入账.结局 == 帮派写结果::不明) {
+    记录日志(谁的 + "是否收到角色 " + std::to_string(角色ID) + " 的 " + std::to_string(入账.可入) +
+             " 游戏币不明, 未退还");
+    文本提示(连接, "#R数据库繁忙!");
+    return;
+  }
+  if (入账.可入 == 0) {
     文本提示(连接, k资金已满);
     return;
   }
-  const std::string 数 = std::to_string(*入账);
+  const std::string 数 = std::to_string(入账.可入);
   文本提示(连接, "成功为帮派捐献#Y" + 数 + "#n资金");
   const 角色文档 文档 = 取角色(角色ID);
   发送缓冲 缓冲;
@@ -76,16 +89,17 @@ void 捐献付款(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 
   更新角色面板包_整数型(缓冲, 角色ID, "001B03", 游戏币 - 数额);
   服务_Send_快速(连接, 缓冲);
 
-  auto 入账 = std::make_shared<std::optional<std::int32_t>>();
+  auto 入账 = std::make_shared<捐献入账>();
   net::读库后回复(
       连接,
       [SQLID, 数额, 入账] {
         const std::lock_guard<std::mutex> 锁(帮派写锁());
         帮派类型 帮派;
         if (!ID取帮派(SQLID, 帮派)) return;
-        const std::int32_t 可入 = static_cast<std::int32_t>(
+        入账->可入 = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(std::int64_t{k余额上限} - 帮派.帮派资金, 0, 数额));
-        if (可入 == 0 || ID更新帮派sql(SQLID, 帮派列::帮派资金, 帮派.帮派资金 + 可入)) *入账 = 可入;
+        入账->结局 = 入账->可入 == 0 ? 帮派写结果::已写
+                                     : 更新帮派列(SQLID, 帮派列::帮派资金, 帮派.帮派资金 + 入账->可入);
       },
       [连接, 角色ID, SQLID, 数额, 入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *入账); });
 }

@@ -140,10 +140,20 @@ std::string 新帮派技能() {
   return 查名.has_row() ? 添加帮派结果::名字已用 : 添加帮派结果::失败;
 }
 
+帮派写结果 更新帮派列(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值) {
+  TRACE_ROUTINE("更新帮派列");
+  const core::DbResult 结果 = 游戏库连接池().run(更新语句(列), {值, SQLID});
+  if (结果.ok) return 帮派写结果::已写;
+  if (!结果.may_have_run()) return 帮派写结果::未写;
+  // Its connection went after it was sent: it may have landed. The column set whole again
+  // ends with the same value either way; only a failure of that one leaves it unknown.
+  const core::DbResult 再写 = 游戏库连接池().run(更新语句(列), {值, SQLID});
+  return 再写.ok ? 帮派写结果::已写 : 帮派写结果::不明;
+}
+
 bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值) {
   TRACE_ROUTINE("ID更新帮派sql");
-  const core::DbResult 结果 = 游戏库连接池().run(更新语句(列), {值, SQLID});
-  return 结果.ok;
+  return 更新帮派列(SQLID, 列, 值) == 帮派写结果::已写;
 }
 
 bool ID增加帮派建设资金(std::int32_t SQLID, std::int32_t 建设度, std::int32_t 帮派资金) {

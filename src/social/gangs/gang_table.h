@@ -96,8 +96,14 @@ enum class 添加帮派结果 { 成功, 名字已用, 已满, 失败 };
 // meet.
 添加帮派结果 添加数据_帮派(帮派类型& 帮派);
 
+// How a write of one column ended: it landed, it did not, or nobody can tell (its answer
+// was lost, and so was the same write's again).
+enum class 帮派写结果 { 已写, 未写, 不明 };
 // One column of a gang, the value bound: 帮派阶数, 建设度 and 帮派资金 take numbers, the others
-// texts. False when the statement failed.
+// texts. A write whose answer was lost is made once more: each sets the column whole, so
+// a second lands the same value whatever the first did.
+帮派写结果 更新帮派列(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值);
+// 更新帮派列, landed or not: false when it did not land, or nobody can tell.
 bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值);
 // Adds to the gang's 建设度 and 帮派资金 in one statement, each held at k余额上限, so that
 // increments made at the same time all count. False when the statement failed; a missing

@@ -6,6 +6,7 @@
 
 #include "arena/entry.h"
 #include "arena/stage_packet.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/trace.h"

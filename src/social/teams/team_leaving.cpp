@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arena/entry.h"
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "character/misc_tip.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arena/entry.h"
+#include "battle/battle_manager.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
@@ -12,6 +13,7 @@
 #include "quests/confirm_box.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/request_packets.h"
+#include "social/teams/team_leaving.h"
 #include "social/teams/team_table.h"
 #include "world/map_entry.h"
 #include "world/walking.h"
@@ -59,13 +61,23 @@ void 队伍_队伍切图(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 角色ID = 读取.读整数();
   if (!是所领在场队员(连接, 角色ID)) return;
   const net::ConnectionId 队员 = 客户表().ID取客户(角色ID);
+  if (队员 == 0) return;
   const 坐标记录 坐标 = 客户表().取坐标(连接);
+  const std::int32_t 旧地图 = 客户表().取坐标(队员).地图;
   // The leader brings its members one by one: a member who fights stays on its battle's
   // map (the others come), and one the tournament did not sign up is not brought onto its
-  // field. The leader may send it again and again, and each is a whole entry of the
-  // member: one a second, as the member's own map changes.
-  if (队员 == 0 || 战斗中(队员) || !试道场可进(角色ID, 坐标.地图) || 换图过快(队员)) return;
-  加载地图玩家(队员, 客户表().取坐标(队员).地图, 坐标);
+  // field. Left on another map as a follower, it would still be led: the leader's next
+  // fight would take it in from there, and its client would wait for steps that never
+  // come. It steps away instead, told so as by its own 10 20, and comes back with 00 1C
+  // once it may.
+  if (战斗中(队员) || !试道场可进(角色ID, 坐标.地图)) {
+    if (旧地图 != 坐标.地图) 队伍_暂离队伍(队员);
+    return;
+  }
+  // The leader may send it again and again, and each is a whole entry of the member: one
+  // a second, as the member's own map changes.
+  if (换图过快(队员)) return;
+  加载地图玩家(队员, 旧地图, 坐标);
 }
 
 void 队伍_召唤队友(net::ConnectionId 连接, 封包读取类& 读取) {
