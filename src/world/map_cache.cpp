@@ -14,6 +14,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
+#include "world/option_routes.h"
 
 namespace {
 
@@ -269,10 +270,12 @@ bool 地图缓存类::取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐�
   const auto* NPC们 = 条目 == nullptr ? nullptr : 条目->NPC.root().if_object();
   if (NPC们 == nullptr) return false;
   // Drawn among the NPCs other than 16024 at once: redrawing until another comes up
-  // never ends on a map where 16024 stands alone.
+  // never ends on a map where 16024 stands alone. Nor is an NPC drawn whose click or menu
+  // would never fight the round: the team could only give it up.
   std::vector<const boost::json::key_value_pair*> 可选;
   for (const auto& 项 : *NPC们) {
-    if (core::text_to_int32(项.key()) != k不刷道NPC) 可选.push_back(&项);
+    const std::int32_t NPC号 = core::text_to_int32(项.key());
+    if (NPC号 != k不刷道NPC && 可作刷道目标(NPC号)) 可选.push_back(&项);
   }
   if (可选.empty()) return false;
   const auto* 选中 = 可选[随机序号(可选.size())];
