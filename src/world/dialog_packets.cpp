@@ -1,5 +1,8 @@
 #include "world/dialog_packets.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -31,29 +34,45 @@ std::vector<std::string> 取对话选项(std::string_view 内容) {
   return 选项;
 }
 
-std::vector<std::string> 取链接选项(std::string_view 内容) {
+std::vector<链接选项> 取链接选项及NPC(std::string_view 内容) {
   constexpr std::string_view 界 = "#P";
-  std::vector<std::string> 选项;
+  constexpr std::string_view 转 = "@P";
+  std::vector<链接选项> 选项;
   std::size_t 起 = 内容.find(界);
   while (起 != std::string_view::npos) {
     const std::size_t 止 = 内容.find(界, 起 + 界.size());
     if (止 == std::string_view::npos) break;
-    std::vector<std::string_view> 按M;
+    std::vector<链接选项> 按M;
     std::vector<std::string_view> 按E;
+    std::string_view NPC名;
     for (std::string_view 段 : core::split(内容.substr(起 + 界.size(), 止 - 起 - 界.size()), '|')) {
-      if (段.starts_with("E=")) {
-        按E.push_back(段.substr(2));
-      } else if (段.starts_with("M=")) {
-        段.remove_prefix(2);
-        按M.push_back(段.substr(0, 段.find("@P")));
+      // "@P" ends any field (a place, a name, an option) and names the NPC of the options
+      // that follow it.
+      const std::size_t 名起 = 段.find(转);
+      const std::string_view 值 = 段.substr(0, 名起);
+      if (值.starts_with("E=")) {
+        按E.push_back(值.substr(2));
+      } else if (值.starts_with("M=") && 值.size() > 2) {
+        按M.push_back({std::string(值.substr(2)), std::string(NPC名)});
       }
+      if (名起 != std::string_view::npos) NPC名 = 段.substr(名起 + 转.size());
     }
-    for (std::string_view 项 : 按E.empty() ? 按M : 按E) {
-      if (!项.empty()) 选项.emplace_back(项);
+    if (按E.empty()) {
+      std::ranges::move(按M, std::back_inserter(选项));
+    } else {
+      for (std::string_view 项 : 按E) {
+        if (!项.empty()) 选项.push_back({std::string(项), {}});
+      }
     }
     起 = 内容.find(界, 止 + 界.size());
   }
   return 选项;
+}
+
+std::vector<std::string> 取链接选项(std::string_view 内容) {
+  std::vector<std::string> 文本;
+  for (链接选项& 项 : 取链接选项及NPC(内容)) 文本.push_back(std::move(项.选项));
+  return 文本;
 }
 
 void 记录对话选项(net::ConnectionId 连接, std::int32_t NPC, std::string_view 内容) {

@@ -28,8 +28,16 @@ enum class 对话框形式 : std::int16_t { 菜单 = 0, 对话 = 1 };
 // (the steward's menu has one such "[VIP系统"); an option never closed offers nothing.
 std::vector<std::string> 取对话选项(std::string_view 内容);
 // The options the walk-to links of a text name, as a click on a link sends them back:
-// each "M=" field of a link (up to an "@P" that names the NPC it belongs to), or, in a
-// link whose "M=" holds the place, its "E=" field instead.
+// each "M=" field of a link (up to an "@P" and the name of an NPC), or, in a link whose
+// "M=" holds the place, its "E=" field instead. An option belongs to the NPC the link
+// leads to, and those after an "@P" to the NPC it names ("@P北斗星使|M=【进塔】进入通天塔"):
+// the client walks there instead when the link's own NPC is out of reach.
+struct 链接选项 {
+  std::string 选项;
+  std::string NPC名;  // the "@P" name before it; empty: the link's own NPC
+};
+std::vector<链接选项> 取链接选项及NPC(std::string_view 内容);
+// The option texts alone.
 std::vector<std::string> 取链接选项(std::string_view 内容);
 // Records that the NPC's last dialog to this session offered the options of 内容
 // (replacing what that NPC offered before). 取NPC对话包 does it for every 2037; a story

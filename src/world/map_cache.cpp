@@ -14,6 +14,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "net/packet_writer.h"
+#include "world/option_routes.h"
 
 namespace {
 
@@ -260,6 +261,17 @@ bool 地图缓存类::取NPC坐标(std::int32_t 地图, std::int32_t NPC, 坐标
   return true;
 }
 
+std::int32_t 地图缓存类::名取NPC(std::int32_t 地图, std::string_view 名称) const {
+  const auto 快照 = 取快照();
+  const 地图条目* 条目 = 取条目(*快照, 地图);
+  const auto* NPC们 = 条目 == nullptr ? nullptr : 条目->NPC.root().if_object();
+  if (NPC们 == nullptr) return 0;
+  for (const auto& 项 : *NPC们) {
+    if (文本成员(项.value(), "名称") == 名称) return core::text_to_int32(项.key());
+  }
+  return 0;
+}
+
 bool 地图缓存类::是地图NPC(std::int32_t NPC) const { return 取快照()->NPC表.contains(NPC); }
 
 bool 地图缓存类::取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐标记录& 坐标) const {
@@ -269,10 +281,12 @@ bool 地图缓存类::取刷道NPC(std::int32_t& NPC, std::string& 名称, 坐�
   const auto* NPC们 = 条目 == nullptr ? nullptr : 条目->NPC.root().if_object();
   if (NPC们 == nullptr) return false;
   // Drawn among the NPCs other than 16024 at once: redrawing until another comes up
-  // never ends on a map where 16024 stands alone.
+  // never ends on a map where 16024 stands alone. Nor is an NPC drawn whose click or menu
+  // would never fight the round: the team could only give it up.
   std::vector<const boost::json::key_value_pair*> 可选;
   for (const auto& 项 : *NPC们) {
-    if (core::text_to_int32(项.key()) != k不刷道NPC) 可选.push_back(&项);
+    const std::int32_t NPC号 = core::text_to_int32(项.key());
+    if (NPC号 != k不刷道NPC && 可作刷道目标(NPC号)) 可选.push_back(&项);
   }
   if (可选.empty()) return false;
   const auto* 选中 = 可选[随机序号(可选.size())];

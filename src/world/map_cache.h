@@ -81,6 +81,8 @@ class 地图缓存类 final : public core::MapNameDirectory {
   // x, y and map of an NPC on the map; z is left as the caller set it. False, with the
   // record untouched, when the map has no such NPC.
   bool 取NPC坐标(std::int32_t 地图, std::int32_t NPC, 坐标记录& 坐标) const;
+  // The NPC of that name on the map (the first its file lists); 0 when it has none.
+  std::int32_t 名取NPC(std::int32_t 地图, std::string_view 名称) const;
   // Whether the NPC file of any map lists the id.
   bool 是地图NPC(std::int32_t NPC) const;
   // A random NPC of a random map of the nineteen grinding maps, never NPC 16024: its id,

@@ -128,12 +128,16 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
 constexpr std::int32_t k任务链接NPC = 0;
 
 // The held task whose walk-to link names the option: the NPC the link leads to (its
-// record's 对话, 0 when it names none) and the task's button there. Every task the
-// character holds was sent to its client (at entry, and with each change), so the record
-// is the offer, for as long as it is held. The client sends the option alone, and two
-// tasks may carry the same one (the level envoy's and the hunter's "【天墉城】", whose
-// NPCs stand a few steps apart): the link has walked the player to its NPC, so the task
-// whose NPC stands nearest within reach is the one, else the first.
+// record's 对话, 0 when it names none) and the task's button there; for an option after
+// an "@P", the NPC of that name when it stands on the player's map, where the link walked
+// him because its own NPC was out of reach (the tower's way in is 北斗星使's, not the
+// star lord's). Elsewhere such an option stays the task's own NPC's, as the dream's way
+// back from inside the dream is. Every task the character holds was sent to its
+// client (at entry, and with each change), so the record is the offer, for as long as it
+// is held. The client sends the option alone, and two tasks may carry the same one (the
+// level envoy's and the hunter's "【天墉城】", whose NPCs stand a few steps apart): the link
+// has walked the player to its NPC, so the task whose NPC stands nearest within reach is
+// the one, else the first.
 struct 任务链接 {
   std::int32_t NPC = 0;
   std::string 按钮;
@@ -152,14 +156,18 @@ std::optional<任务链接> 取任务链接(net::ConnectionId 连接, std::strin
     if (!成员.value().is_object()) continue;
     const 任务记录 记录(成员.value());
     for (std::string_view 字段 : {"介绍", "窗口"}) {
-      const std::vector<std::string> 选项 = 取链接选项(记录.text(字段));
-      if (std::ranges::find(选项, 文本) == 选项.end()) continue;
-      const 任务链接 链接{记录.integer("对话"), 记录.text("按钮")};
-      if (!首个) 首个 = 链接;
-      const std::optional<float> 距离 = NPC距离(链接.NPC, 坐标);
-      if (距离 && *距离 <= 最近距离) {
-        最近 = 链接;
-        最近距离 = *距离;
+      for (const 链接选项& 项 : 取链接选项及NPC(记录.text(字段))) {
+        if (项.选项 != 文本) continue;
+        任务链接 链接{记录.integer("对话"), 记录.text("按钮")};
+        if (!项.NPC名.empty()) {
+          if (const std::int32_t 指名 = 地图缓存().名取NPC(坐标.地图, 项.NPC名); 指名 != 0) 链接 = {指名, {}};
+        }
+        if (!首个) 首个 = 链接;
+        const std::optional<float> 距离 = NPC距离(链接.NPC, 坐标);
+        if (距离 && *距离 <= 最近距离) {
+          最近 = 链接;
+          最近距离 = *距离;
+        }
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "world/option_routes.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -331,4 +332,11 @@ bool 链接自有路由(std::int32_t NPC, std::string_view 按钮, std::string_v
   // The menu the NPC id picks whatever the text: an empty text reaches it alone.
   if (const auto 菜单 = 按NPC(NPC, {}); 菜单 && 菜单->动作 == 首) return false;
   return 首 != 按钮动作::挑战进入战斗;
+}
+
+bool 可作刷道目标(std::int32_t NPC) {
+  using enum 按钮动作;
+  constexpr std::array k不接刷道{钧天君按钮, 帮派总管按钮, 猎杀者按钮, 升级按钮, 理财VIP管家, 白帮忙按钮};
+  const std::optional<路由动作> 菜单 = 按NPC(NPC, "【刷道】击杀");
+  return !菜单 || std::ranges::find(k不接刷道, 菜单->动作) == k不接刷道.end();
 }

@@ -86,6 +86,13 @@ struct 按钮路由 {
 // task's button.
 bool 链接自有路由(std::int32_t NPC, std::string_view 按钮, std::string_view 文本);
 
+// Whether a path-training round may send its team to the NPC: the round's button
+// ("【刷道】击杀" + its name) must be offered by a click on it and lead to the fight there.
+// Every NPC does but those whose own menu takes every option and has no row for the round
+// (the nine-heavens envoy, the gang steward, the hunter, the level envoy, the steward),
+// and 白帮忙, whose click ends in his day's menu in place of the dialog with the button.
+bool 可作刷道目标(std::int32_t NPC);
+
 // The GBK byte cuts the text rows use, returned as UTF-8: the last 数量 bytes, and the
 // text without its first 数量 bytes. A cut through a character reads the bytes left as GBK does.
 std::string GBK尾部(std::string_view 文本, std::size_t 数量);

@@ -26,6 +26,7 @@ namespace battle_test {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t kTown = 1000;     // 揽仙镇
+constexpr std::int32_t kOutskirts = 1100;  // 揽仙镇外
 constexpr std::int32_t kCity = 5000;     // 天墉城
 constexpr std::int32_t kVillage = 11000; // 东海渔村
 constexpr std::int32_t kHamlet = 23000;  // 无名小镇

@@ -76,15 +76,15 @@ TEST_F(TaskMonsters, GhostAndBanditOfTheOwnerOnTheirPoints) {
        "就你们还想度化我？拿命来吧。[【抓鬼】为民除害][我先准备准备/离开]"},
       {"ghost, toss lost", false, {5, 5001}, "短命鬼", 6141, kUnderworld,
        "就你们还想度化我？拿命来吧。[【抓鬼】为民除害][我先准备准备/离开]"},
-      {"bandit", true, {1, 1}, "强盗黄扒皮", 6201, kTown,
+      {"bandit", true, {1, 1}, "强盗黄扒皮", 6201, kOutskirts,
        "想抓我得先问问我手中的家伙答不答应。[【除暴】为民除害][我先准备准备/离开]"},
   };
   ProtocolClient& underworld = player(1, {10, 10, 0, kUnderworld});
-  ProtocolClient& town = player(2, {10, 10, 0, kTown});
+  ProtocolClient& outskirts = player(2, {10, 10, 0, kOutskirts});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::lay_monsters(std::nullopt);
-    const std::uint32_t counter = counter_with_point(c.bandit ? "除暴" : "抓鬼", c.bandit ? "揽仙镇(" : "");
+    const std::uint32_t counter = counter_with_point(c.bandit ? "除暴" : "抓鬼", c.bandit ? "揽仙镇外(" : "");
     const std::string expected_point = registry().取随机坐标(c.bandit ? "除暴" : "抓鬼");
     const 坐标记录 at = 文本到坐标(expected_point);
     core::random::fix_counter(counter);
@@ -111,10 +111,10 @@ TEST_F(TaskMonsters, GhostAndBanditOfTheOwnerOnTheirPoints) {
 
     发送缓冲 appear;
     加载怪物外观(appear, *monster(100000));
-    const std::vector<字节集> seen = drain(c.map == kTown ? town : underworld);
+    const std::vector<字节集> seen = drain(c.map == kOutskirts ? outskirts : underworld);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(net_test::hex(seen[0]), net_test::hex(appear.取内容()));
-    EXPECT_TRUE(sent_nothing(c.map == kTown ? underworld : town));
+    EXPECT_TRUE(sent_nothing(c.map == kOutskirts ? underworld : outskirts));
   }
 }
 

@@ -285,6 +285,37 @@ TEST_F(HeavenTower, NoRequestMovesAClimberInABattle) {
   }
 }
 
+// Back into the tower from outside by the climb's task line: its link's option
+// "【进塔】进入通天塔" follows "@P北斗星使", so it is the envoy's, and the link that walked
+// the player to him opens his dialog, whose "通天塔" goes back onto the floor. The star lord
+// the link names first stands in the tower alone: his dialog is no answer out here.
+TEST_F(HeavenTower, TheTaskLinksWayInOpensTheEnvoysDialog) {
+  climber(kAtNpc, "", "{}");
+  const std::string envoy_dialog = "20 37 " + be32(kNpc);
+  const auto offers = [](const std::vector<std::string>& got, const std::string& dialog, const std::string& option) {
+    const std::string gbk = core::utf8_to_gbk("[" + option + "]");
+    const std::string text = net_test::hex(std::span(reinterpret_cast<const std::uint8_t*>(gbk.data()), gbk.size()));
+    return std::ranges::any_of(
+        got, [&](const std::string& p) { return p.starts_with(dialog) && p.find(text) != std::string::npos; });
+  };
+  // Today's climb as a player takes it: the envoy's dialog, his option, the reward kind.
+  ASSERT_TRUE(offers(send("10 36 " + be32(kNpc) + " 00"), envoy_dialog, "通天塔"));
+  send("30 38 " + be32(kNpc) + " " + text8("通天塔"));
+  send("B1 73 " + text8("通天塔") + " " + text8("tao"));
+  ASSERT_TRUE(task().has("窗口"));
+  ASSERT_EQ(position(0), kInside);
+  const std::string lord = task().text("星君");
+  at(2024, 3, 5, 15, 0, 2);
+  send(kLeave);
+  ASSERT_EQ(position(0), kOutside);
+
+  const std::vector<std::string> opened = send("30 38 " + be32(0) + " " + text8("【进塔】进入通天塔"));
+  EXPECT_TRUE(offers(opened, envoy_dialog, "通天塔")) << lord;
+  at(2024, 3, 5, 15, 0, 4);
+  send("30 38 " + be32(kNpc) + " " + text8("通天塔"));
+  EXPECT_EQ(position(0), kInside);
+}
+
 // Leaving keeps the climb; only from inside the tower and out of battle.
 TEST_F(HeavenTower, LeavingTheTower) {
   const struct {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -387,9 +388,43 @@ class SampleLines : public QuestTest {
     EXPECT_EQ(value(n, "游戏币"), bought ? 5000000 - 50 * 20000 : 5000000);
   }
 
-  // 刷道: the givers draw a target on one of the nineteen grinding maps; every map
-  // of the draw has one (an empty map gave nothing at all, not even a tip). One round of
-  // 降妖 and one of 飞仙 are fought to the report that sends the team back.
+  // The NPCs a grinding draw can pick on the map: every NPC of its file but 16024.
+  static int draw_choices(std::int32_t map) {
+    int count = 0;
+    for (const auto& [name, entry] : 地图缓存().取快照()->地图表) {
+      if (entry->ID != map) continue;
+      for (const std::string& npc : entry->NPC.member_names()) count += npc != "16024" ? 1 : 0;
+    }
+    return count;
+  }
+
+  // One round given at the giver with the draw scripted (the map's place in the draw, then
+  // the NPC's), then fought at its target to the report that sends the team back.
+  void play_round(ProtocolClient& c, const Round& r, std::int32_t map_draw, std::int32_t npc_draw) {
+    core::random::script({map_draw, npc_draw});
+    const Frames got = choose(c, r.n, r.giver, r.option);
+    EXPECT_EQ(core::random::script_left(), 0u);
+    // The leader is walked to the target of a round given.
+    ASSERT_TRUE(has(got, 0xB007)) << "nothing given";
+    const 配置表 given = task(r.n, r.kind);
+    const std::int32_t target = given.integer("对话");
+    SCOPED_TRACE(target);
+    EXPECT_EQ(npc_place(target).地图, kGrindingMaps[map_draw - 1]);
+    const std::string kill = "【刷道】击杀" + npc_name(target);
+    ASSERT_EQ(given.text("按钮"), kill);
+    const Frames won = fight(c, r.n, choose(c, r.n, target, kill));
+    ASSERT_FALSE(won.empty()) << npc_name(target) << " does not fight the round";
+    const 配置表 report = task(r.n, r.kind);
+    EXPECT_EQ(report.integer("对话"), r.giver);
+    EXPECT_EQ(report.text("按钮"), "");
+    EXPECT_TRUE(report.text("介绍").starts_with("任务完成：回去找#P "));
+  }
+
+  // 刷道: the givers draw a target on one of the nineteen grinding maps; every map of the
+  // draw has one (an empty map gave nothing at all, not even a tip), and every NPC the
+  // draw can pick fights the round (a target whose own menu drops the round's button, as
+  // the level envoy's on 天墉城 did, left the round unplayable). 降妖 is given and fought
+  // at every target of every map; 飞仙 at one.
   void path_training(const Round& r) {
     const 坐标记录 home = npc_place(r.giver);
     ProtocolClient& c = newcomer(r.n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(r.level));
@@ -397,39 +432,20 @@ class SampleLines : public QuestTest {
     send_hex(c, "10 3C " + world_test::text16("检" + std::to_string(id(r.n))) + " " + be32(id(r.n)) + " " +
                     world_test::text16("request_join"));
     ASSERT_NE(state(r.n).在队伍, 0);
-    // 降妖 is drawn on every map in turn; 飞仙 on the first map the sample had no data for.
-    std::vector<std::size_t> draws{3};
-    if (r.n == 5) {
-      draws.clear();
-      for (std::size_t drawn = 1; drawn <= std::size(kGrindingMaps); ++drawn) draws.push_back(drawn);
-    }
-    std::int32_t target = 0;
-    for (const std::size_t drawn : draws) {
-      SCOPED_TRACE(kGrindingMaps[drawn - 1]);
-      core::random::script({static_cast<std::int32_t>(drawn), 1});
-      const Frames got = choose(c, r.n, r.giver, r.option);
-      EXPECT_EQ(core::random::script_left(), 0u);
-      // The leader is walked to the target of a round given.
-      if (!has(got, 0xB007)) {
-        ADD_FAILURE() << "nothing given";
-        continue;
+    int rounds = 0;
+    for (std::int32_t map_draw = 1; map_draw <= std::ssize(kGrindingMaps); ++map_draw) {
+      SCOPED_TRACE(kGrindingMaps[map_draw - 1]);
+      // 降妖 at every NPC of the map; 飞仙 at the first NPC of the third map only.
+      const int choices = r.kind == std::string_view("降妖") ? draw_choices(kGrindingMaps[map_draw - 1])
+                          : map_draw == 3                    ? 1
+                                                             : 0;
+      for (std::int32_t npc_draw = 1; npc_draw <= choices; ++npc_draw) {
+        // A round that cannot be fought leaves no battle behind: the next draw goes on.
+        play_round(c, r, map_draw, npc_draw);
+        ++rounds;
       }
-      const 配置表 given = task(r.n, r.kind);
-      target = given.integer("对话");
-      EXPECT_EQ(npc_place(target).地图, kGrindingMaps[drawn - 1]);
-      EXPECT_EQ(given.text("按钮"), "【刷道】击杀" + npc_name(target));
     }
-    ASSERT_NE(target, 0);
-    const Frames won = fight(c, r.n, choose(c, r.n, target, "【刷道】击杀" + npc_name(target)));
-    EXPECT_FALSE(won.empty());
-    const 配置表 report = task(r.n, r.kind);
-    EXPECT_EQ(report.integer("对话"), r.giver);
-    EXPECT_EQ(report.text("按钮"), "");
-    EXPECT_TRUE(report.text("介绍").starts_with("任务完成：回去找#P "));
-    EXPECT_EQ(value(r.n, "刷道积分"), 2);
-    // Back at the giver, the next round.
-    choose(c, r.n, r.giver, r.option);
-    EXPECT_NE(task(r.n, r.kind).integer("对话"), r.giver);
+    EXPECT_EQ(value(r.n, "刷道积分"), 2 * rounds);
   }
 
   bool started_ = false;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/executor.h"
@@ -63,6 +64,29 @@ TEST(DialogPackets, WalkToLinksNameTheOptionTheirClickSends) {
       {"#P未完|M=禀报情况|$0", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(取链接选项(c.content), c.options) << c.content;
+}
+
+// The options before any "@P" are the link's own NPC's; those after one, the NPC it names.
+TEST(DialogPackets, AnOptionAfterAnAtPBelongsToTheNpcItNames) {
+  const struct {
+    const char* content;
+    std::vector<std::pair<std::string, std::string>> options;  // option, NPC name
+  } cases[] = {
+      {"挑战#P天枢星君|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P",
+       {{"烦请星君多多指教", ""}, {"【进塔】进入通天塔", "北斗星使"}}},
+      // After a place, a name or an option alike.
+      {"收集#P回春散|天墉城(139,39)::杜卜思@P杜卜思|M=买卖#P", {{"买卖", "杜卜思"}}},
+      {"去找#P太白金星|太白金星@P蓬莱使者|M=我要进入八仙梦境#P", {{"我要进入八仙梦境", "蓬莱使者"}}},
+      // The name holds for the options after it, up to the next "@P".
+      {"#P甲|M=一@P乙|M=二|M=三@P丙|M=四#P", {{"一", ""}, {"二", "乙"}, {"三", "乙"}, {"四", "丙"}}},
+      // Each link starts with its own NPC again.
+      {"#P甲|M=一@P乙|M=二#P又#P丁|M=五#P", {{"一", ""}, {"二", "乙"}, {"五", ""}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const 链接选项& o : 取链接选项及NPC(c.content)) got.emplace_back(o.选项, o.NPC名);
+    EXPECT_EQ(got, c.options) << c.content;
+  }
 }
 
 TEST(DialogPackets, AutoPathHintIsTwoText8s) {

@@ -2,6 +2,7 @@
 // there and hang together, and the bosses' reward documents pay what the sample has.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/console_model.h"
@@ -11,6 +12,7 @@
 #include "frames.h"
 #include "sample_cache_fixture.h"
 #include "world/map_cache.h"
+#include "world/point_files.h"
 
 namespace {
 
@@ -41,6 +43,24 @@ TEST_F(SampleWorld, NamedMapsAreKnownBothWays) {
   for (const char* hall : {"金系证道殿", "木系证道殿", "水系证道殿", "火系证道殿", "土系证道殿"}) {
     EXPECT_EQ(cache_.名取ID(hall), 29002) << hall;
   }
+}
+
+// A map's point file holds points of that map, one the cache knows: the rebels drawn from
+// 揽仙镇外's file, and a star lord sent to a map by name, stand on that map.
+TEST_F(SampleWorld, EachMapsPointFileHoldsPointsOfThatMap) {
+  const std::filesystem::path folder = core::run_path("/data/地图/无障碍");
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string map = entry.path().stem().string();
+    const std::string path = "/data/地图/无障碍/" + entry.path().lexically_relative(folder).generic_string();
+    EXPECT_NE(cache_.名取ID(map), 0) << path;
+    const std::vector<std::string> lines = 读位置行(path);
+    EXPECT_FALSE(lines.empty()) << path;
+    for (const std::string& line : lines) EXPECT_EQ(line.substr(0, line.find('(')), map) << path << ": " << line;
+    ++files;
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
