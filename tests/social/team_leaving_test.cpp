@@ -619,6 +619,10 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
   EXPECT_EQ(away_flag(1), 0);
   EXPECT_GE(looks_of(own, id(1)).size(), 2000u);
+  // Its place beneath the leader's vehicle too, with each return: the team's flight looks
+  // wait under the leader, but the member that asked sees them at once.
+  const auto beneath = [&](const 字节集& p) { return net_test::hex(p) == net_test::hex(latest.取内容()); };
+  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 1000);
 }
 
 // A look that waits for its second is dropped when its character has gone from the map
