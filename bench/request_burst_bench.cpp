@@ -86,8 +86,14 @@ std::string document(std::int32_t id) {
       w.写整数(kStored, true);
       w.写文本_短长度("request_join", true, true);
       break;
-    default:
+    case 4:
       w.写短整数(0xD07A, true);
+      break;
+    case 5:
+      w.写短整数(0x7777, true);
+      break;
+    default:
+      w.写短整数(0xD386, true);
       break;
   }
   return framed(w);
@@ -209,6 +215,103 @@ void BM_请求洪水(benchmark::State& state) {
   state.counters["statements_per_s"] = statements / seconds;
 }
 BENCHMARK(BM_请求洪水)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads packets until one whose command is `command`; false when the connection fails.
+bool read_until(int fd, std::uint16_t command) {
+  for (;;) {
+    unsigned char frame[10];
+    std::size_t got = 0;
+    while (got < sizeof frame) {
+      const ssize_t n = ::recv(fd, frame + got, sizeof frame - got, 0);
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    const std::size_t rest = (static_cast<std::size_t>(frame[8]) << 8) | frame[9];
+    std::vector<unsigned char> payload(rest);
+    got = 0;
+    while (got < rest) {
+      const ssize_t n = ::recv(fd, payload.data() + got, rest - got, 0);
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    if (rest >= 2 && ((payload[0] << 8) | payload[1]) == command) return true;
+  }
+}
+
+// One client writes 1000 of the request at once, then a time request whose answer ends
+// the burst; meanwhile the player elsewhere times its time requests without pause. Each
+// iteration is one burst: `burst_ms` from its write to the end, the bystander's p50, p99
+// and max over every burst, and the statements a burst cost the game pool.
+void BM_一次突发(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  if (!lay_documents()) {
+    state.SkipWithError("documents");
+    return;
+  }
+  const 坐标记录 at = kind == 3 ? 坐标记录{1, 1, 0, kTower} : 坐标记录{10, 10, 1, 5000};
+  const int flooder = connect_session(kFirstId, at, "e", kind == 4 ? 1000 : 0);
+  const int bystander = connect_session(kBystander, 坐标记录{10, 10, 1, 23000});
+  if (flooder < 0 || bystander < 0) {
+    state.SkipWithError("sessions");
+    return;
+  }
+  const 字节集 ping{0x4D, 0x5A, 0, 0, 0, 0, 0, 0, 0, 2, 0xA0, 0x30};
+  const 字节集 one = request_of(kind);
+  字节集 burst;
+  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  burst.insert(burst.end(), ping.begin(), ping.end());
+
+  std::atomic<bool> during{false}, stop{false};
+  std::vector<double> latencies;
+  std::thread probe([&] {
+    while (!stop) {
+      const bool counted = during.load();
+      const auto start = std::chrono::steady_clock::now();
+      if (!send_all(bystander, ping) || !read_packet(bystander)) return;
+      if (counted) {
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      }
+    }
+  });
+  double burst_ms = 0;
+  std::uint64_t statements = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = 游戏库连接池().statements_run();
+    during = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!send_all(flooder, burst) || !read_until(flooder, 0xA031)) {
+      state.SkipWithError("burst");
+      break;
+    }
+    burst_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    during = false;
+    statements += 游戏库连接池().statements_run() - before;
+    // The allowances fill up again between bursts, as after a quiet while.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+  }
+  stop = true;
+  probe.join();
+  core::run_on_logic([] {
+    索引表() = 索引类{};
+    客户表() = 客户类{};
+    客户表().创建();
+  });
+  ::close(flooder);
+  ::close(bystander);
+  std::sort(latencies.begin(), latencies.end());
+  if (latencies.empty() || state.iterations() == 0) return;
+  const auto q = [&](double f) {
+    return latencies[static_cast<std::size_t>(f * static_cast<double>(latencies.size() - 1))];
+  };
+  const double n = static_cast<double>(state.iterations());
+  state.counters["burst_ms"] = burst_ms / n;
+  state.counters["p50_ms"] = q(0.5);
+  state.counters["p99_ms"] = q(0.99);
+  state.counters["max_ms"] = latencies.back();
+  state.counters["statements"] = static_cast<double>(statements) / n;
+}
+BENCHMARK(BM_一次突发)->Arg(5)->Arg(6)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string populate(const test_support::ServiceSettings& s, test_support::SqlFixture& sql) {
   core::set_standard_output_echo(false);

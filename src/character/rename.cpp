@@ -47,8 +47,9 @@ struct 改名请求 {
 constexpr std::string_view k帮主 = "帮主";
 constexpr std::string_view k副帮主 = "副帮主";
 
-// A rename that reaches the database costs a statement or two: a few at once, then one a
-// second. Requests without a card never get that far.
+// Every rename costs the logic executor the name's rules, a search of the bag and a tip at
+// least, and one that reaches the database a statement or two: a few at once, then one a
+// second, and the ones beyond get nothing.
 constexpr double k改名突发 = 3;
 constexpr double k改名每秒 = 1;
 // Between two questions to a database that did not say whether it took the update.
@@ -198,6 +199,9 @@ void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 名字 = 读取.读文本();
   // A session already being thrown out (a rename just done) renames nothing more.
   if (net::session_closed(连接)) return;
+  // Before any refusal: a client that repeats the request at will costs next to nothing.
+  static 会话配额表 配额(k改名突发, k改名每秒);
+  if (!配额.放行(连接)) return;
   if (const std::string_view 拒绝 = 名字不可用(名字); !拒绝.empty()) {
     文本提示(连接, 拒绝);
     return;
@@ -210,8 +214,6 @@ void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
     文本提示(连接, "你背包中没有#R改头换面卡");
     return;
   }
-  static 会话配额表 配额(k改名突发, k改名每秒);
-  if (!配额.放行(连接)) return;
   auto 请求 = std::make_shared<改名请求>();
   请求->连接 = 连接;
   请求->角色ID = 角色ID;

@@ -434,6 +434,8 @@ DbLease::DbLease(DbLease&& other) noexcept
 
 bool DbLease::begin() {
   if (connection_ == nullptr || in_transaction_) return false;
+  // A transaction's control waits on the server as a statement does.
+  check_sql_off_logic("BEGIN");
   Loss loss = Loss::none;
   if (!connection_->autocommit(false, loss)) {
     // Nothing ran yet: a lost connection is replaced and asked once more.
@@ -452,6 +454,7 @@ DbLease::Commit DbLease::commit() {
     return Commit::failed;
   }
   in_transaction_ = false;
+  check_sql_off_logic("COMMIT");
   Loss loss = Loss::none;
   if (connection_->commit(loss)) {
     connection_->autocommit(true, loss);
@@ -474,6 +477,7 @@ void DbLease::rollback() {
   if (!in_transaction_) return;
   in_transaction_ = false;
   if (connection_ == nullptr) return;
+  check_sql_off_logic("ROLLBACK");
   Loss loss = Loss::none;
   // A connection that cannot roll back is not given back: its transaction dies with it.
   if (!connection_->rollback(loss) || !connection_->autocommit(true, loss)) connection_.reset();

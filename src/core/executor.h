@@ -116,7 +116,8 @@ class AllowSqlOnLogic {
  private:
   int outer_;
 };
-// Called by the database pool before each statement.
+// Called by the database pool before each statement, and before a transaction's BEGIN,
+// COMMIT and ROLLBACK.
 void check_sql_off_logic(const char* statement);
 
 // Marks the calling thread as doing worker-pool work until the scope ends. The pool's

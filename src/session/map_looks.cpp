@@ -60,7 +60,11 @@ void 地图外观类::送出(net::ConnectionId 请求, net::ConnectionId 主体,
     记录.已发.assign(1, 键);
     return 客户表().地图_send(坐标.地图, 现在, 坐标记录{}, false);
   }
-  if (主体 == 请求 && !本人已有) 服务_Send_快速(请求, 现在);
+  // Meanwhile the request's own parties get it at once, as the map's copy would have
+  // brought it: the character it shows, and the requester where it stands on that map (a
+  // member back in its team sees itself beneath the leader's vehicle).
+  if (主体 != 请求 || !本人已有) 服务_Send_快速(主体, 现在);
+  if (主体 != 请求 && 客户表().取坐标(请求).地图 == 坐标.地图) 服务_Send_快速(请求, 现在);
   排队(记录, 待发项{主体, 角色ID, 项, 坐标.地图, 客户表().取入图时间(主体), std::move(生成)});
   if (记录.代 == 0) 定时(请求, 记录);
 }

@@ -14,8 +14,9 @@
 // of a pet is never dropped: the map saw that pet, and only the first of the second is
 // kept (the pets that came after it were never shown there).
 //
-// While its look waits, the requester's own client gets it at once, as the map's copy
-// used to bring it: the player sees its own change without delay.
+// While its look waits, the client of the character it shows gets it at once, and so does
+// the requester's when it stands on that map, as the map's copy used to bring it to both:
+// a player sees its own change, and the change it asked for, without delay.
 //
 // Logic executor only. The wait is an Asio timer whose end runs as a logic task; without
 // a running executor (a handler driven by hand) everything goes at once.
@@ -50,9 +51,10 @@ class 地图外观类 {
   // it is). Nothing for a subject without a character.
   void 送出(net::ConnectionId 请求, net::ConnectionId 主体, 外观项 项, 生成器 生成);
   // The same for a request that has not stored its change yet: 现在 is the look as the
-  // request has it, for the map now (and for the requester while the map's copy waits);
-  // 生成 builds it later from what has been stored by then. With 本人已有 the requester
-  // has its own copy in its reply already and gets none while the map's waits.
+  // request has it, for the map now (and for the subject and the requester while the
+  // map's copy waits); 生成 builds it later from what has been stored by then. With
+  // 本人已有 the requester, being the subject, has its own copy in its reply already and
+  // gets none while the map's waits.
   void 送出(net::ConnectionId 请求, net::ConnectionId 主体, 外观项 项, const 发送缓冲& 现在, 生成器 生成,
             bool 本人已有 = false);
   // Whether a look of the session's requests waits.

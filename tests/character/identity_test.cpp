@@ -114,8 +114,10 @@ TEST_F(Identity, RenameRefusalsComeInOrderAndChangeNothing) {
       {"a taken name", taken, 1, "1FE5 该名称已存在!"},
   };
   test_support::ProtocolClient& client = online(id(0));
+  at(2026, 12, 15, 10, 0, 0);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
+    core::clock::advance(1s);  // the session's allowance stops none of them
     character(id(0));
     cache(id(0), "背包", k.cards > 0 ? R"({"41":)" + item_stack("改头换面卡", k.cards) + "}" : "{}");
     ASSERT_TRUE(client.send_packet_hex(f908(1, {k.name})));
@@ -247,7 +249,8 @@ TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
 }
 
 // A rename without a card is refused on what the session holds: a client that repeats it
-// at will costs the database nothing.
+// at will costs the database nothing, and the logic executor next to nothing beyond the
+// first few, which alone are answered.
 TEST_F(Identity, ABurstOfRenamesWithoutACardAsksTheDatabaseNothing) {
   stored(0);
   character(id(0));
@@ -256,11 +259,12 @@ TEST_F(Identity, ABurstOfRenamesWithoutACardAsksTheDatabaseNothing) {
   const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(f908(1, {"庚辛"})));
   字节集 burst;
   for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  at(2026, 12, 15, 10, 0, 0);
   const std::uint64_t before = 游戏库连接池().statements_run();
   ASSERT_TRUE(client.send_raw(burst));
   int refused = 0;
   for (const std::string& p : replies_described(client, "A0 30")) refused += p == "1FE5 你背包中没有#R改头换面卡";
-  EXPECT_EQ(refused, 1000);
+  EXPECT_EQ(refused, 3);
   EXPECT_EQ(游戏库连接池().statements_run() - before, 0u);
 }
 

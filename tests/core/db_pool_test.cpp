@@ -258,12 +258,35 @@ TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
     const core::AllowSqlOnLogic allowed(core::SqlOnLogic::reload_after_lost_keys);
     return read();
   })) << "a named exception";
-  if (core::logic_breach_ends_process()) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(on_logic(read), "逻辑执行器SQL:select_character_name");
-  } else {
-    on_logic(read);
-    EXPECT_GT(test_support::system_log_count("逻辑执行器SQL:select_character_name"), 0u);
+  // A transaction's control is a round trip as a statement is: begun there, or ended there
+  // for one a worker began.
+  core::DbLease begun = pool_.acquire();
+  ASSERT_TRUE(begun.begin());
+  const struct {
+    const char* breach;
+    std::function<bool()> step;
+  } breaches[] = {
+      {"逻辑执行器SQL:select_character_name", read},
+      {"逻辑执行器SQL:BEGIN", [this] { return pool_.acquire().begin(); }},
+      {"逻辑执行器SQL:COMMIT", [&] { return begun.commit() == core::DbLease::Commit::committed; }},
+      {"逻辑执行器SQL:ROLLBACK",
+       [&] {
+         begun.rollback();
+         return true;
+       }},
+  };
+  for (const auto& b : breaches) {
+    SCOPED_TRACE(b.breach);
+    if (core::logic_breach_ends_process()) {
+      GTEST_FLAG_SET(death_test_style, "threadsafe");
+      EXPECT_DEATH(on_logic(b.step), b.breach);
+    } else {
+      on_logic(b.step);
+      EXPECT_GT(test_support::system_log_count(b.breach), 0u);
+      if (!begun.in_transaction()) {
+        ASSERT_TRUE(begun.begin());
+      }
+    }
   }
   core::serving_stopped();
   EXPECT_TRUE(on_logic(read)) << "once the port is closed";

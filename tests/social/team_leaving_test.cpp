@@ -619,6 +619,10 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
   EXPECT_EQ(away_flag(1), 0);
   EXPECT_GE(looks_of(own, id(1)).size(), 2000u);
+  // Its place beneath the leader's vehicle too, with each return: the team's flight looks
+  // wait under the leader, but the member that asked sees them at once.
+  const auto beneath = [&](const 字节集& p) { return net_test::hex(p) == net_test::hex(latest.取内容()); };
+  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 1000);
 }
 
 // A look that waits for its second is dropped when its character has gone from the map
@@ -651,6 +655,39 @@ TEST_F(MapPace, AWaitingLookOfACharacterNoLongerThereIsNeverSent) {
     });
     ASSERT_NE(gone, neighbour.end()) << net_test::commands_of(neighbour);
     EXPECT_TRUE(looks_of(std::vector<字节集>(gone, neighbour.end()), id(1)).empty()) << net_test::commands_of(neighbour);
+  }
+  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+}
+
+// The end of a team draws each member out of it for the leader's map. Within the leader's
+// second that waits, and each member's look stays its own: neither a look of the leader's
+// own that follows (as a member of another team) nor the leader's going takes it away.
+TEST_F(MapPace, TheMembersLooksAtTheEndOfATeamReachTheMapWhateverTheLeaderDoesNext) {
+  const struct {
+    const char* what;
+    std::function<void()> then;
+  } cases[] = {
+      {"the leader steps away in another team",
+       [this] {
+         team({1, 0});
+         send(0, "10 20");
+       }},
+      {"the leader leaves the game", [this] { logic([&] { 客户表().掉线下线(connection_of(id(0))); }); }},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(3);
+    team({0, 1});
+    send(0, "00 1A");  // the first look of the leader's second goes at once
+    team({0, 1});
+    send(0, "00 1A");
+    received(2);
+    const net::ConnectionId leader = connection_of(id(0));
+    k.then();
+    until_looks_sent(leader);
+    const std::vector<字节集> seen = received(2);
+    EXPECT_EQ(looks_of(seen, id(1)).size(), 1u) << net_test::commands_of(seen);
   }
   EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
 }

@@ -137,7 +137,8 @@ TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
 
 // A request to join names any id, or any name: one for a character not in the game reads
 // nothing of it (on the tower's map neither, where the floors are compared), and one by
-// name looks the name up on a worker, a few at once, then two a second.
+// name looks the name up on a worker, a few at once, then two a second. So does an
+// invitation of a fake player, whose row is read.
 TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLookupsAtMost) {
   at(2026, 12, 15, 10, 0, 0);
   player(0);
@@ -151,9 +152,11 @@ TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLoo
   } cases[] = {
       {"by id", request("某人", id(7), "request_join"), 1000, 0},
       {"by name", request(name(7), 0, "request_join"), 5, 5},
+      {"a fake player without a row", request("假", fake_ + 9, "invite_join"), 5, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    core::clock::advance(std::chrono::seconds(10));  // a full allowance each
     const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
     字节集 burst;
     for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());

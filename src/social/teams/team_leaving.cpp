@@ -147,11 +147,14 @@ void 解散(std::int32_t 队伍索引, net::ConnectionId 队长连接) {
     服务_Send_快速(员.连接, 缓冲);
     缓冲.清空();
   }
-  // Drawn as they stand, out of any team, on the leader's map.
-  群发_地图外观(队长连接, 队长连接, 外观项::外观更新, [成员 = 成员ID(队伍)](发送缓冲& 外观) {
-    for (const 角色文档& 文档 : 取多个角色(成员)) 取更新外观(外观, 文档);
-  });
   队伍表().解散队伍(队伍索引);
+  // Each member drawn out of any team for the leader's map, once the team is gone, as a
+  // look of its own: one look of them all, under the leader, was replaced by the leader's
+  // next look of its own while it waited, and dropped with the leader's going.
+  for (const 队员记录& 员 : 队伍.队员) {
+    if (员.连接 == 0 || 客户表().取坐标(员.连接).地图 != 地图) continue;
+    群发_地图外观(队长连接, 员.连接, 外观项::外观更新, 角色外观更新(员.连接));
+  }
   恢复载具(暂停, 队长连接);
 }
 
