@@ -34,8 +34,7 @@ std::optional<奖励条目> 读奖励条目(std::string_view 条目);
 // when nothing of it will be refused for want of room: a free carrying place in the pet
 // store (always asked, whatever the text holds), and one for each pet entry of a known
 // pet ("#R宠物携带上限，无法领取邮件宠物，清理宠物后再次领取"), room in the bag for every
-// item entry together ("背包不足"), and no entry whose grant is not built yet (refused
-// without a word).
+// item entry together ("背包不足").
 bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 文本);
 
 // Grants every entry in order: a title whatever its count, every other kind only for a
