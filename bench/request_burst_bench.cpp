@@ -11,6 +11,12 @@
 // "request_join") a character that is not in the game, on the tower's map 40000; 4 a GM's
 // list of everyone online (D0 7A).
 //
+// BM_一次突发 is the other shape: one client writes 1,000 of the request at once, then a
+// time request whose answer ends the burst, while the player elsewhere times its own
+// without pause; a burst each iteration, three seconds apart. Its arguments 1-4 as above,
+// and two floors to hold them against: 5 a command the server does not know (dropped
+// unread), 6 one it answers with a fixed tip (D3 86).
+//
 //   build/bench/bench_request_burst_bench --benchmark_min_time=3s
 #include <benchmark/benchmark.h>
 
