@@ -120,8 +120,9 @@ bool lay_documents() {
   return true;
 }
 
-// Reads one whole packet: its frame, then the payload the frame announces.
-bool read_packet(int fd) {
+// Reads one whole packet: its frame, then the payload the frame announces; its command
+// in `command` when asked for.
+bool read_packet(int fd, std::uint16_t* command = nullptr) {
   unsigned char frame[10];
   std::size_t got = 0;
   while (got < sizeof frame) {
@@ -130,13 +131,14 @@ bool read_packet(int fd) {
     got += static_cast<std::size_t>(n);
   }
   std::size_t rest = (static_cast<std::size_t>(frame[8]) << 8) | frame[9];
-  std::vector<char> payload(rest);
+  std::vector<unsigned char> payload(rest);
   got = 0;
   while (got < rest) {
     const ssize_t n = ::recv(fd, payload.data() + got, rest - got, 0);
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
+  if (command) *command = rest >= 2 ? static_cast<std::uint16_t>((payload[0] << 8) | payload[1]) : 0;
   return true;
 }
 
@@ -224,23 +226,9 @@ BENCHMARK(BM_请求洪水)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchma
 
 // Reads packets until one whose command is `command`; false when the connection fails.
 bool read_until(int fd, std::uint16_t command) {
-  for (;;) {
-    unsigned char frame[10];
-    std::size_t got = 0;
-    while (got < sizeof frame) {
-      const ssize_t n = ::recv(fd, frame + got, sizeof frame - got, 0);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    const std::size_t rest = (static_cast<std::size_t>(frame[8]) << 8) | frame[9];
-    std::vector<unsigned char> payload(rest);
-    got = 0;
-    while (got < rest) {
-      const ssize_t n = ::recv(fd, payload.data() + got, rest - got, 0);
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    if (rest >= 2 && ((payload[0] << 8) | payload[1]) == command) return true;
+  for (std::uint16_t got = 0;;) {
+    if (!read_packet(fd, &got)) return false;
+    if (got == command) return true;
   }
 }
 
