@@ -15,10 +15,12 @@
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/text_helpers.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/auction/bidding.h"
 #include "economy/auction/operation.h"
 #include "economy/trade_step.h"
+#include "support/concurrency.h"
 #include "support/sample_data.h"
 #include "social/chat/chat_packet.h"
 #include "at_once.h"
@@ -101,6 +103,16 @@ class Auction : public character_test::RequestTest {
       out.push_back(box.text("//" + k + ".title") + "|" + box.text("//" + k + ".attachment"));
     }
     return out;
+  }
+  // What the character was given under a mail title: mails of its cached mailbox and rows
+  // still waiting for its entry.
+  int received(int who, const std::string& title) {
+    int n = 0;
+    for (const std::string& m : mails(who)) n += m.starts_with(title + "|") ? 1 : 0;
+    for (const auto& row : sql_->query("SELECT `收到` FROM `交易记录` WHERE `角色ID` = " + std::to_string(who))) {
+      n += row[0].find(title) != std::string::npos ? 1 : 0;
+    }
+    return n;
   }
   std::vector<std::vector<std::string>> rows() {
     return sql_->query("SELECT id, name, type, price, win_id, record FROM `拍卖` ORDER BY id");
@@ -226,14 +238,19 @@ class AuctionOperator : public Auction {
     }
     Auction::TearDown();
   }
-  // The messages of a click's reply, once its worker chain has ended.
-  std::vector<std::string> click(const std::string& control) {
+  // The click's reply, when its worker chain has ended.
+  std::future<console::Outcome> press(const std::string& control) {
     auto promise = std::make_shared<std::promise<console::Outcome>>();
     auto reply = promise->get_future();
     logic([&] {
       console::run_event({"json配置窗口", control, "click", {}},
                          [promise](console::Outcome out) { promise->set_value(std::move(out)); });
     });
+    return reply;
+  }
+  // The messages of a click's reply, once its worker chain has ended.
+  std::vector<std::string> click(const std::string& control) { return messages(press(control)); }
+  std::vector<std::string> messages(std::future<console::Outcome> reply) {
     std::vector<std::string> out;
     for (const console::Effect& e : reply.get().effects) {
       if (e.kind == console::Effect::Kind::message) out.push_back(e.text);
@@ -330,6 +347,52 @@ TEST_F(AuctionOperator, EndMailsEachWinnerItsPrize) {
   EXPECT_EQ(sql_->query("SELECT COUNT(*) FROM `拍卖` WHERE type = '1'"), (std::vector<std::vector<std::string>>{{"0"}}));
   EXPECT_EQ(send(*client_, bid(1001, 700)), std::vector<std::string>{"5001 日你妈敢刷wpe？"}) << "settled";
   EXPECT_EQ(points(id(0)), 1000);
+}
+
+// The end settles an item as its row stands once locked: a bid that commits while the end
+// runs makes its bidder the winner, and the leader it outbid gets its refund, not the
+// prize as well.
+TEST_F(AuctionOperator, ABidCommittedWhileTheEndRunsWinsAndTheOutbidLeaderIsOnlyRefunded) {
+  // The end's database work on a worker, so that it can wait on the row this test holds.
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
+  at(2026, 5, 1, 12, 0, 0);
+  const int leader = id(0), bidder = id(1);
+  item(1001, "回春散", 10);
+  EXPECT_EQ(send(*client_, bid(1001, 100)).back(), "8027");
+
+  // The other player's bid in its transaction: the row locked, the leader changed and the
+  // outbid leader's refund recorded, committed only once the end waits on the row.
+  test_support::SqlFixture other(settings_, settings_.game_database);
+  ASSERT_TRUE(other.exec("START TRANSACTION")) << other.error();
+  ASSERT_EQ(other.query("SELECT id FROM `拍卖` WHERE id = 1001 FOR UPDATE").size(), 1u) << other.error();
+  auto reply = press("拍卖_按钮1");
+  // A statement of the server that runs this long waits on the row: one that runs freely
+  // is over within a millisecond.
+  const std::string waiting = "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                              "' AND ID <> CONNECTION_ID() AND INFO IS NOT NULL AND TIME_MS >= 100";
+  EXPECT_TRUE(test_support::eventually([&] { return !sql_->query(waiting).empty(); }, std::chrono::seconds(20)))
+      << "the end never waited on the held row";
+  EXPECT_TRUE(other.exec("UPDATE `拍卖` SET win = '检" + std::to_string(bidder) + "', win_id = " + std::to_string(bidder) +
+                         ", price = 200, record = CONCAT(record, '" + std::to_string(bidder) + "|') WHERE id = 1001"))
+      << other.error();
+  EXPECT_TRUE(other.exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('退款1001', " +
+                         std::to_string(leader) +
+                         R"(, '{"邮件":{"0":{"标题":"竞价被超越","内容":"退款","附件":"#I积分|积分#r100#I","天数":3}}}', 1))"))
+      << other.error();
+  ASSERT_TRUE(other.exec("COMMIT")) << other.error();
+  EXPECT_EQ(messages(std::move(reply)), std::vector<std::string>{});
+
+  EXPECT_EQ(received(leader, "竞拍物品到账"), 0) << "the outbid leader is paid its refund and the prize both";
+  EXPECT_EQ(received(leader, "竞价被超越"), 1);
+  EXPECT_EQ(received(bidder, "竞拍物品到账"), 1) << "the winning bid paid for nothing";
+  EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"1001", "回春散", "2", "200", std::to_string(bidder),
+                                                            std::to_string(leader) + "|" + std::to_string(bidder) + "|"}}));
+  const std::string notice = "本次#R拍卖已结束#n！恭喜#Y检" + std::to_string(bidder) +
+                             "#n,成功拍到了心仪的物品,奖励已通过邮箱发放完毕！";
+  EXPECT_EQ(heard({{30, notice}}), std::vector<std::string>{"30 " + notice});
 }
 
 }  // namespace
