@@ -395,4 +395,59 @@ TEST_F(AuctionOperator, ABidCommittedWhileTheEndRunsWinsAndTheOutbidLeaderIsOnly
   EXPECT_EQ(heard({{30, notice}}), std::vector<std::string>{"30 " + notice});
 }
 
+// A won treasure is paid when its mail is claimed (A000 action 1), at the level and with
+// the polarity its mail names; a prize no table knows is refused by the claim and stays in
+// its mail, never claimed for nothing.
+TEST_F(AuctionOperator, AClaimedPrizeMailGivesTheTreasureOrStaysUnclaimed) {
+  cache(id(0), "背包", "{}");
+  cache(id(0), "宠物", "{}");
+  const std::string me = std::to_string(id(0)) + "|";
+  item(1001, "番天印|3", 600, "1", id(0), me);
+  item(1002, "定海珠|2", 500, "1", id(0), me);
+  item(1003, "无名之物", 50, "1", id(0), me);
+  EXPECT_EQ(click("拍卖_按钮1"), std::vector<std::string>{});
+  pending(*client_);
+
+  struct Case {
+    const char* attachment;
+    std::vector<std::string> reply;
+    int status;
+  };
+  const Case cases[] = {
+      {"#I法宝|番天印·金相性·3级#r1#I", {"A001"}, 2},
+      {"#I法宝|定海珠·火相性·2级#r1#I", {"A001"}, 2},
+      {"#I物品|无名之物#r1#I", {"1FE5 没有道具配置:无名之物"}, 0},
+  };
+  const 配置表 box = cached(id(0), "邮件");
+  ASSERT_EQ(box.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    std::string mail;
+    for (const std::string& k : box.member_names()) {
+      if (box.text("//" + k + ".attachment") == c.attachment) mail = k;
+    }
+    if (mail.empty()) {
+      ADD_FAILURE() << "no prize mail of this attachment";
+      continue;
+    }
+    std::vector<std::string> got = replies_described(*client_, "A0 00 00 00 00 " + text8(mail) + be16(1));
+    // The item grant's own effect and the bag's packets come before the mail's.
+    if (!got.empty() && got.back() == "A001") got = {"A001"};
+    EXPECT_EQ(got, c.reply);
+    EXPECT_EQ(cached(id(0), "邮件").integer("//" + mail + ".status"), c.status);
+  }
+  // Each treasure at its level with the polarity its mail named (定海珠's 火, not the 水
+  // an item entry of it gets).
+  const 配置表 bag = cached(id(0), "背包");
+  EXPECT_EQ(bag.size(), 2u);
+  std::vector<std::string> treasures;
+  for (const std::string& slot : bag.member_names()) {
+    const std::string base = "//" + slot + ".0.";
+    treasures.push_back(bag.text(base + "1") + " " + std::to_string(bag.integer(base + "31")) + " " +
+                        std::to_string(bag.integer(base + "899")));
+  }
+  std::sort(treasures.begin(), treasures.end());
+  EXPECT_EQ(treasures, (std::vector<std::string>{"定海珠 2 4", "番天印 3 1"}));
+}
+
 }  // namespace

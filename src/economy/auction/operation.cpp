@@ -133,7 +133,10 @@ std::string 拍卖奖品(const std::string& 显示名, const std::string& 等级
   if (表有键("道具配置", 显示名)) return "#I物品|" + 显示名 + "#r1#I";
   if (表有键("宠物配置", 显示名)) return "#I宠物|" + 显示名 + "(神兽)#r1#I";
   if (表有键("装备配置", 显示名)) return "#I首饰|" + 显示名 + "#r1#I";
-  return {};
+  // Not an empty prize: a claim of one would be marked claimed with nothing paid for the
+  // winner's 积分. An item no table knows is refused at the claim, and the mail stays
+  // until the tables know the name.
+  return "#I物品|" + 显示名 + "#r1#I";
 }
 
 void 拍卖_添加() {

@@ -23,8 +23,8 @@ void 拍卖_添加();
 void 拍卖_开始();
 void 拍卖_结束拍卖处理();
 
-// The prize text of an item by its display name (and a treasure's level); empty for a
-// name no prize table knows.
+// The prize text of an item by its display name (and a treasure's level); a name no prize
+// table knows is written as an item, which a claim refuses while no table knows it.
 std::string 拍卖奖品(const std::string& 显示名, const std::string& 等级);
 
 }  // namespace economy
