@@ -15,10 +15,12 @@
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "core/text_helpers.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "economy/auction/bidding.h"
 #include "economy/auction/operation.h"
 #include "economy/trade_step.h"
+#include "support/concurrency.h"
 #include "support/sample_data.h"
 #include "social/chat/chat_packet.h"
 #include "at_once.h"
@@ -101,6 +103,16 @@ class Auction : public character_test::RequestTest {
       out.push_back(box.text("//" + k + ".title") + "|" + box.text("//" + k + ".attachment"));
     }
     return out;
+  }
+  // What the character was given under a mail title: mails of its cached mailbox and rows
+  // still waiting for its entry.
+  int received(int who, const std::string& title) {
+    int n = 0;
+    for (const std::string& m : mails(who)) n += m.starts_with(title + "|") ? 1 : 0;
+    for (const auto& row : sql_->query("SELECT `收到` FROM `交易记录` WHERE `角色ID` = " + std::to_string(who))) {
+      n += row[0].find(title) != std::string::npos ? 1 : 0;
+    }
+    return n;
   }
   std::vector<std::vector<std::string>> rows() {
     return sql_->query("SELECT id, name, type, price, win_id, record FROM `拍卖` ORDER BY id");
@@ -226,14 +238,19 @@ class AuctionOperator : public Auction {
     }
     Auction::TearDown();
   }
-  // The messages of a click's reply, once its worker chain has ended.
-  std::vector<std::string> click(const std::string& control) {
+  // The click's reply, when its worker chain has ended.
+  std::future<console::Outcome> press(const std::string& control) {
     auto promise = std::make_shared<std::promise<console::Outcome>>();
     auto reply = promise->get_future();
     logic([&] {
       console::run_event({"json配置窗口", control, "click", {}},
                          [promise](console::Outcome out) { promise->set_value(std::move(out)); });
     });
+    return reply;
+  }
+  // The messages of a click's reply, once its worker chain has ended.
+  std::vector<std::string> click(const std::string& control) { return messages(press(control)); }
+  std::vector<std::string> messages(std::future<console::Outcome> reply) {
     std::vector<std::string> out;
     for (const console::Effect& e : reply.get().effects) {
       if (e.kind == console::Effect::Kind::message) out.push_back(e.text);
@@ -330,6 +347,107 @@ TEST_F(AuctionOperator, EndMailsEachWinnerItsPrize) {
   EXPECT_EQ(sql_->query("SELECT COUNT(*) FROM `拍卖` WHERE type = '1'"), (std::vector<std::vector<std::string>>{{"0"}}));
   EXPECT_EQ(send(*client_, bid(1001, 700)), std::vector<std::string>{"5001 日你妈敢刷wpe？"}) << "settled";
   EXPECT_EQ(points(id(0)), 1000);
+}
+
+// The end settles an item as its row stands once locked: a bid that commits while the end
+// runs makes its bidder the winner, and the leader it outbid gets its refund, not the
+// prize as well.
+TEST_F(AuctionOperator, ABidCommittedWhileTheEndRunsWinsAndTheOutbidLeaderIsOnlyRefunded) {
+  // The end's database work on a worker, so that it can wait on the row this test holds.
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
+  at(2026, 5, 1, 12, 0, 0);
+  const int leader = id(0), bidder = id(1);
+  item(1001, "回春散", 10);
+  EXPECT_EQ(send(*client_, bid(1001, 100)).back(), "8027");
+
+  // The other player's bid in its transaction: the row locked, the leader changed and the
+  // outbid leader's refund recorded, committed only once the end waits on the row.
+  test_support::SqlFixture other(settings_, settings_.game_database);
+  ASSERT_TRUE(other.exec("START TRANSACTION")) << other.error();
+  ASSERT_EQ(other.query("SELECT id FROM `拍卖` WHERE id = 1001 FOR UPDATE").size(), 1u) << other.error();
+  auto reply = press("拍卖_按钮1");
+  // A statement of the server that runs this long waits on the row: one that runs freely
+  // is over within a millisecond.
+  const std::string waiting = "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                              "' AND ID <> CONNECTION_ID() AND INFO IS NOT NULL AND TIME_MS >= 100";
+  EXPECT_TRUE(test_support::eventually([&] { return !sql_->query(waiting).empty(); }, std::chrono::seconds(20)))
+      << "the end never waited on the held row";
+  EXPECT_TRUE(other.exec("UPDATE `拍卖` SET win = '检" + std::to_string(bidder) + "', win_id = " + std::to_string(bidder) +
+                         ", price = 200, record = CONCAT(record, '" + std::to_string(bidder) + "|') WHERE id = 1001"))
+      << other.error();
+  EXPECT_TRUE(other.exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('退款1001', " +
+                         std::to_string(leader) +
+                         R"(, '{"邮件":{"0":{"标题":"竞价被超越","内容":"退款","附件":"#I积分|积分#r100#I","天数":3}}}', 1))"))
+      << other.error();
+  ASSERT_TRUE(other.exec("COMMIT")) << other.error();
+  EXPECT_EQ(messages(std::move(reply)), std::vector<std::string>{});
+
+  EXPECT_EQ(received(leader, "竞拍物品到账"), 0) << "the outbid leader is paid its refund and the prize both";
+  EXPECT_EQ(received(leader, "竞价被超越"), 1);
+  EXPECT_EQ(received(bidder, "竞拍物品到账"), 1) << "the winning bid paid for nothing";
+  EXPECT_EQ(rows(), (std::vector<std::vector<std::string>>{{"1001", "回春散", "2", "200", std::to_string(bidder),
+                                                            std::to_string(leader) + "|" + std::to_string(bidder) + "|"}}));
+  const std::string notice = "本次#R拍卖已结束#n！恭喜#Y检" + std::to_string(bidder) +
+                             "#n,成功拍到了心仪的物品,奖励已通过邮箱发放完毕！";
+  EXPECT_EQ(heard({{30, notice}}), std::vector<std::string>{"30 " + notice});
+}
+
+// A won treasure is paid when its mail is claimed (A000 action 1), at the level and with
+// the polarity its mail names; a prize no table knows is refused by the claim and stays in
+// its mail, never claimed for nothing.
+TEST_F(AuctionOperator, AClaimedPrizeMailGivesTheTreasureOrStaysUnclaimed) {
+  cache(id(0), "背包", "{}");
+  cache(id(0), "宠物", "{}");
+  const std::string me = std::to_string(id(0)) + "|";
+  item(1001, "番天印|3", 600, "1", id(0), me);
+  item(1002, "定海珠|2", 500, "1", id(0), me);
+  item(1003, "无名之物", 50, "1", id(0), me);
+  EXPECT_EQ(click("拍卖_按钮1"), std::vector<std::string>{});
+  pending(*client_);
+
+  struct Case {
+    const char* attachment;
+    std::vector<std::string> reply;
+    int status;
+  };
+  const Case cases[] = {
+      {"#I法宝|番天印·金相性·3级#r1#I", {"A001"}, 2},
+      {"#I法宝|定海珠·火相性·2级#r1#I", {"A001"}, 2},
+      {"#I物品|无名之物#r1#I", {"1FE5 没有道具配置:无名之物"}, 0},
+  };
+  const 配置表 box = cached(id(0), "邮件");
+  ASSERT_EQ(box.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    std::string mail;
+    for (const std::string& k : box.member_names()) {
+      if (box.text("//" + k + ".attachment") == c.attachment) mail = k;
+    }
+    if (mail.empty()) {
+      ADD_FAILURE() << "no prize mail of this attachment";
+      continue;
+    }
+    std::vector<std::string> got = replies_described(*client_, "A0 00 00 00 00 " + text8(mail) + be16(1));
+    // The item grant's own effect and the bag's packets come before the mail's.
+    if (!got.empty() && got.back() == "A001") got = {"A001"};
+    EXPECT_EQ(got, c.reply);
+    EXPECT_EQ(cached(id(0), "邮件").integer("//" + mail + ".status"), c.status);
+  }
+  // Each treasure at its level with the polarity its mail named (定海珠's 火, not the 水
+  // an item entry of it gets).
+  const 配置表 bag = cached(id(0), "背包");
+  EXPECT_EQ(bag.size(), 2u);
+  std::vector<std::string> treasures;
+  for (const std::string& slot : bag.member_names()) {
+    const std::string base = "//" + slot + ".0.";
+    treasures.push_back(bag.text(base + "1") + " " + std::to_string(bag.integer(base + "31")) + " " +
+                        std::to_string(bag.integer(base + "899")));
+  }
+  std::sort(treasures.begin(), treasures.end());
+  EXPECT_EQ(treasures, (std::vector<std::string>{"定海珠 2 4", "番天印 3 1"}));
 }
 
 }  // namespace

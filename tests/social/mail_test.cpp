@@ -194,6 +194,34 @@ TEST_F(Mail, ItemsComeWithTheirLevelAndTheMagicWeaponsPolarity) {
   EXPECT_EQ(stored_mail().integer("status"), 2);
 }
 
+TEST_F(Mail, ATreasureComesAtItsLevelWithThePolarityItsEntryNames) {
+  struct Case {
+    const char* attachment;
+    const char* name;
+    int level, polarity;
+  };
+  const Case cases[] = {
+      {"#I法宝|金蛟剪·木相性·5级#r1#I", "金蛟剪", 5, 2},
+      // The named polarity over the one an item entry of the name gets (水, 3).
+      {"#I法宝|定海珠·火相性·2级#r1#I", "定海珠", 2, 4},
+      // None named: as an item entry of the name.
+      {"#I法宝|阴阳镜·3级#r1#I", "阴阳镜", 3, 4},
+      {"#I法宝|金蛟剪·水相性#r1#I", "金蛟剪", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attachment);
+    cache(id(0), "背包", "{}");
+    mailbox(mail(kMail, c.attachment));
+    EXPECT_EQ(described(claim()).back(), "A001");
+    const 配置表 bag = cached(id(0), "背包");
+    EXPECT_EQ(bag.size(), 1u);
+    EXPECT_EQ(bag.text("//41.0.1"), c.name);
+    EXPECT_EQ(bag.integer("//41.0.31"), c.level);
+    EXPECT_EQ(bag.integer("//41.0.899"), c.polarity);
+    EXPECT_EQ(stored_mail().integer("status"), 2);
+  }
+}
+
 TEST_F(Mail, ADotInAnItemsNameIsNoLevel) {
   ASSERT_TRUE(test_support::set_table("道具配置", R"({"烟花·繁花":{"单位":"个","40":9,"74":1,"205":0,"206":8192,"209":"蓝色"}})"));
   mailbox(mail(kMail, "#I物品|烟花·繁花#r1#I#I物品|烟花·繁花·2级#r1#I"));
@@ -297,6 +325,10 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
        {"1FE5 背包不足"}},
       {"the 130 set and three free slots", Case::three_slots, "#I金币|#r500#I#I首饰|一套130X5首饰#r1#I", 86400,
        {"1FE5 背包不足"}},
+      {"an item no table knows", Case::nothing, "#I金币|#r500#I#I物品|无名之物#r1#I", 86400,
+       {"1FE5 没有道具配置:无名之物"}},
+      {"a treasure no table knows", Case::nothing, "#I金币|#r500#I#I法宝|无名宝·金相性·3级#r1#I", 86400,
+       {"1FE5 没有道具配置:无名宝"}},
       {"a mail lapsing within the minute", Case::nothing, "#I金币|#r500#I", 30, {}},
   };
   for (const Case& c : cases) {

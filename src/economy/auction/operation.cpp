@@ -75,26 +75,32 @@ struct 结算结果 {
 };
 
 // On a worker: each open item closed, with its winner's prize mail recorded in the same
-// transaction.
+// transaction. The list read first only names the items: a bid may commit after it, so
+// the winner and the item are taken from the row locked inside the transaction. A bid
+// still in flight on the item then either commits before the lock is had (and wins) or
+// finds the item closed (and its 积分 go back to it); the leader it outbid is paid its
+// refund and never the prize as well.
 结算结果 结算() {
   结算结果 结果;
-  const std::vector<拍卖项> 项 = 读拍卖项(游戏库连接池().run(core::GameSql::select_open_auction_items, {}));
-  if (项.empty()) return 结果;
+  const std::vector<拍卖项> 列表 = 读拍卖项(游戏库连接池().run(core::GameSql::select_open_auction_items, {}));
+  if (列表.empty()) return 结果;
   结果.无 = false;
-  for (const 拍卖项& 一 : 项) {
-    const std::string 名 = 拍卖显示名(一.名称);
-    const auto 末 = 一.名称.rfind('|');
-    const std::string 等级 = 末 == std::string::npos ? std::string() : 一.名称.substr(末 + 1);
-    const std::string 奖品 = 拍卖奖品(名, 等级);
+  for (const 拍卖项& 列出 : 列表) {
     core::DbLease 库 = 游戏库连接池().acquire();
     if (!库.begin()) continue;
-    if (库.run(core::GameSql::settle_auction_item, {一.id}).affected_rows != 1) {
+    const std::vector<拍卖项> 锁定 = 读拍卖项(库.run(core::GameSql::lock_open_auction_item, {列出.id}));
+    if (锁定.size() != 1 || 库.run(core::GameSql::settle_auction_item, {列出.id}).affected_rows != 1) {
       库.rollback();
       continue;
     }
+    const 拍卖项& 一 = 锁定.front();
     if (一.领先ID != 0) {
+      const std::string 名 = 拍卖显示名(一.名称);
+      const auto 末 = 一.名称.rfind('|');
+      const std::string 等级 = 末 == std::string::npos ? std::string() : 一.名称.substr(末 + 1);
       交易物 奖;
-      奖.邮件.push_back({"竞拍物品到账", "您在拍卖场竞拍的#R" + 名 + "#n,已发送至您的邮箱！请注意查收！", 奖品, k奖品天数});
+      奖.邮件.push_back(
+          {"竞拍物品到账", "您在拍卖场竞拍的#R" + 名 + "#n,已发送至您的邮箱！请注意查收！", 拍卖奖品(名, 等级), k奖品天数});
       if (!库.run(core::GameSql::insert_trade_record, {新集市键(), 一.领先ID, 奖.转文档().dump(), k记录成交}).ok) {
         库.rollback();
         continue;
@@ -127,7 +133,10 @@ std::string 拍卖奖品(const std::string& 显示名, const std::string& 等级
   if (表有键("道具配置", 显示名)) return "#I物品|" + 显示名 + "#r1#I";
   if (表有键("宠物配置", 显示名)) return "#I宠物|" + 显示名 + "(神兽)#r1#I";
   if (表有键("装备配置", 显示名)) return "#I首饰|" + 显示名 + "#r1#I";
-  return {};
+  // Not an empty prize: a claim of one would be marked claimed with nothing paid for the
+  // winner's 积分. An item no table knows is refused at the claim, and the mail stays
+  // until the tables know the name.
+  return "#I物品|" + 显示名 + "#r1#I";
 }
 
 void 拍卖_添加() {

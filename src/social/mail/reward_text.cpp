@@ -14,6 +14,7 @@
 #include "character/titles.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
+#include "items/generation/attribute_names.h"
 #include "items/generation/jewellery.h"
 #include "items/item_grant.h"
 #include "items/item_use_effects.h"
@@ -39,6 +40,14 @@ std::int32_t 相性之(std::string_view 名字) {
     if (法宝 == 名字) return 相性;
   }
   return 0;
+}
+
+// A polarity by its attribute name, "金相性" (45) to "土相性" (49): 1 to 5; 0 for any
+// other text.
+std::int32_t 相性名之(std::string_view 名) {
+  constexpr std::int32_t k金相性 = 45;
+  const std::int32_t 编号 = 属性名称取ID(名);
+  return 编号 >= k金相性 && 编号 < k金相性 + 5 ? 编号 - k金相性 + 1 : 0;
 }
 
 // What a jewellery entry gives: its pieces with the presets of the jewellery grant. Any
@@ -189,6 +198,15 @@ std::optional<奖励条目> 读奖励条目(std::string_view 条目) {
     } else {
       结果.名字 = std::string(取到(正文, "#"));
     }
+  } else if (结果.种类 == "法宝") {
+    // "番天印·金相性·3级": the name, the polarity it was shown with, the level.
+    结果.名字 = std::string(取到(正文, "·"));
+    if (!结果.名字.empty()) {
+      const std::string_view 之后 = 正文.substr(结果.名字.size() + std::string_view("·").size());
+      const std::string_view 相 = 取到(之后, "·");
+      结果.相性 = 相性名之(相.empty() ? 取到(之后, "#") : 相);
+    }
+    if (const auto 等级 = 等级部分(正文)) 结果.等级 = 等级->second;
   } else if (结果.种类 == "称谓" || 结果.种类 == "首饰") {
     结果.名字 = std::string(取到(正文, "#"));
   }
@@ -216,8 +234,15 @@ bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std:
     if (条目.种类 == "首饰") 首饰所需(条目.名字, 道具);
     // One pet an entry, whatever its count; a name without a template gets none.
     if (条目.种类 == "宠物" && 有宠物配置(条目.名字)) ++宠物数;
-    // A name without a template is refused by the grant itself and takes no room.
-    if (条目.种类 == "物品" && 有道具模板(条目.名字)) 道具.push_back({条目.名字, 条目.数量, 0});
+    if (条目.种类 == "物品" || 条目.种类 == "法宝") {
+      // Refused now, not by the grant after the mail is marked claimed: the mail stays
+      // and pays once the tables know the name.
+      if (!有道具模板(条目.名字)) {
+        文本提示(连接, "没有道具配置:" + 条目.名字);
+        return false;
+      }
+      道具.push_back({条目.名字, 条目.数量, 0});
+    }
   }
   // A place for each pet, or one of them would be lost.
   if (空位 < 宠物数) {
@@ -243,8 +268,9 @@ void 邮件奖励处理(net::ConnectionId 连接, std::int32_t 角色ID, std::st
       continue;
     }
     if (条目.数量 <= 0) continue;
-    if (条目.种类 == "物品") {
-      获得道具(连接, 条目.名字, 条目.数量, 0, 条目.等级 > 0 ? 条目.等级 : 1, true, 0, 相性之(条目.名字));
+    if (条目.种类 == "物品" || 条目.种类 == "法宝") {
+      const std::int32_t 相性 = 条目.相性 != 0 ? 条目.相性 : 相性之(条目.名字);
+      获得道具(连接, 条目.名字, 条目.数量, 0, 条目.等级 > 0 ? 条目.等级 : 1, true, 0, 相性);
     } else if (条目.种类 == "宠物") {
       获得宠物(连接, 条目.名字);
     } else if (条目.种类 == "首饰") {

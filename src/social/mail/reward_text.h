@@ -1,8 +1,11 @@
 // 奖励文本: the reward text of mail attachments. A text is a run of entries, each between
 // its own pair of "#I" marks: kind "|" body, as in
 //   #I金币|#r500#I#I物品|番天印·3级#r1#I#I宠物|青蛙(一阶)#r1#I#I称谓|天下第一#r1#I
+//   #I法宝|番天印·金相性·3级#r1#I
 // The count follows the last "#r"; the name ends at "#" (titles, jewellery, items), at
-// "·" (an item with a level "·<n>级") or at "(" (pets). Text outside the pairs is ignored.
+// "·" (an item with a level "·<n>级", a treasure) or at "(" (pets). A treasure (the
+// auction's prize) names its polarity between its name and its level. Text outside the
+// pairs is ignored.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +26,22 @@ struct 奖励条目 {
   std::string 名字;
   // The leading number after the last "#r"; 0 without one.
   std::int32_t 数量 = 0;
-  // Items only: the number between "·" and "级"; 0 for none.
+  // Items and treasures: the number between "·" and "级"; 0 for none.
   std::int32_t 等级 = 0;
+  // Treasures: the polarity named, 1 (金相性) to 5 (土相性); 0 for none.
+  std::int32_t 相性 = 0;
 };
 
 // nullopt for an entry without "|": it yields nothing.
 std::optional<奖励条目> 读奖励条目(std::string_view 条目);
 
 // Whether the whole text can be granted now, so that a claim marks its mail claimed only
-// when nothing of it will be refused for want of room: a free carrying place in the pet
-// store (always asked, whatever the text holds), and one for each pet entry of a known
-// pet ("#R宠物携带上限，无法领取邮件宠物，清理宠物后再次领取"), room in the bag for every
-// item entry together ("背包不足").
+// when nothing of it will be refused for want of room or of a template (what a claim
+// refuses stays in the mail; what its grant refuses would be lost): a free carrying place
+// in the pet store (always asked, whatever the text holds), and one for each pet entry of
+// a known pet ("#R宠物携带上限，无法领取邮件宠物，清理宠物后再次领取"), a template for
+// every item and treasure entry ("没有道具配置:<名字>"), and room in the bag for all of
+// them together ("背包不足").
 bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 文本);
 
 // Grants every entry in order: a title whatever its count, every other kind only for a
