@@ -96,6 +96,12 @@ std::int32_t 邮件类::添加邮件(邮件记录& 记录) {
   return id;
 }
 
+std::int32_t 邮件类::放入邮件(邮件记录& 记录) {
+  const std::int32_t id = 添加邮件(记录);
+  character::put_member(文档_, std::to_string(id), 记录);
+  return id;
+}
+
 bool 邮件类::删除邮件(std::string_view 邮件ID, 邮件记录& 记录) {
   TRACE_ROUTINE("邮件类.删除邮件");
   if (!character::has_member(文档_, 邮件ID)) return false;

@@ -32,6 +32,8 @@ class 邮件类 {
   // Gives the record a new mail id (one the mailbox does not hold) without putting it
   // into the mailbox.
   std::int32_t 添加邮件(邮件记录& 记录);
+  // The same, and the record put into the mailbox under that id.
+  std::int32_t 放入邮件(邮件记录& 记录);
   bool 删除邮件(std::string_view 邮件ID, 邮件记录& 记录);
   // False, changing nothing, when the mail is missing or already has the status.
   bool 置邮件状态(std::int32_t 邮件ID, std::int32_t 状态, 邮件记录& 记录);

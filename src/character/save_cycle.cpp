@@ -209,10 +209,12 @@ std::map<std::int32_t, std::vector<std::function<void()>>>& 载入后表() {
   return 表;
 }
 
-// The characters whose rows a feature is writing directly, with the number of such
-// writes, and the loads that wait for them. Logic executor only.
+// The characters whose rows a feature is writing directly: the write under way, the
+// writes that wait for their turn, and the loads that wait for all of them. Logic
+// executor only.
 struct 直写记录 {
   int 数 = 0;
+  std::deque<std::function<void()>> 待写;
   std::vector<std::function<void()>> 待载入;
 };
 std::map<std::int32_t, 直写记录>& 直写表() {
@@ -863,11 +865,34 @@ void 载入后执行(std::int32_t 角色ID, std::function<void()> 后续) {
   载入后表()[角色ID].push_back(std::move(后续));
 }
 
-void 开始直写(std::int32_t 角色ID) { ++直写表()[角色ID].数; }
+void 开始直写(std::int32_t 角色ID, std::function<void()> 开始) {
+  直写记录& 记录 = 直写表()[角色ID];
+  if (记录.数 > 0 || !记录.待写.empty()) {
+    记录.待写.push_back(开始 ? std::move(开始) : [] {});
+    return;
+  }
+  ++记录.数;
+  if (开始) 开始();
+}
+
+bool 直写中(std::int32_t 角色ID) { return 直写表().contains(角色ID); }
+
+bool 直写等候(std::int32_t 角色ID) {
+  const auto 项 = 直写表().find(角色ID);
+  return 项 != 直写表().end() && !项->second.待写.empty();
+}
 
 void 结束直写(std::int32_t 角色ID) {
   auto 项 = 直写表().find(角色ID);
   if (项 == 直写表().end() || --项->second.数 > 0) return;
+  // The next write reads what this one left; the loads wait until none is left.
+  if (!项->second.待写.empty()) {
+    std::function<void()> 下一个 = std::move(项->second.待写.front());
+    项->second.待写.pop_front();
+    ++项->second.数;
+    下一个();
+    return;
+  }
   std::vector<std::function<void()>> 待载入 = std::move(项->second.待载入);
   直写表().erase(项);
   for (auto& 载入 : 待载入) 载入();

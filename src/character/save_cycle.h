@@ -64,10 +64,18 @@ void 载入后执行(std::int32_t 角色ID, std::function<void()> 后续);
 
 // A feature writes a character's rows directly on the worker pool (a mail to a character
 // out of the game): a load of the character that starts meanwhile waits until the write
-// has ended, so it reads the rows the write left. Every 开始直写 is ended by one
-// 结束直写. Logic executor only.
-void 开始直写(std::int32_t 角色ID);
+// has ended, so it reads the rows the write left. One direct write of a character runs at
+// a time, since each reads a document, changes it and writes it whole: two at once would
+// each write what it read, and the later would drop the earlier's change. 开始 runs at
+// once when none of the character's runs or waits, else when those before it have ended,
+// in the order asked; without 开始 the write is taken as started at once, which only a
+// caller that found 直写中 false may do. Every 开始直写 is ended by one 结束直写. Logic
+// executor only.
+void 开始直写(std::int32_t 角色ID, std::function<void()> 开始 = {});
 void 结束直写(std::int32_t 角色ID);
+// A direct write of the character runs; 直写等候: another waits for its turn besides.
+bool 直写中(std::int32_t 角色ID);
+bool 直写等候(std::int32_t 角色ID);
 
 // Lets go of the documents of a character that is not in the game, not loading and not
 // saving: its keys are served by Memcached again. Logic executor only.

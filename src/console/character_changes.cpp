@@ -125,19 +125,37 @@ struct 离线投递 {
 
 // Runs a write to a character out of the game on the worker pool, with the character's
 // loads kept off its rows meanwhile. 记账, on the logic executor, turns what the write
-// left into its result before those loads may start.
+// left into its result before those loads may start. A write that finds another of the
+// character's under way waits for its turn (each reads the document it writes whole), with
+// the requester's session held meanwhile as during the write.
 void 直写(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<改动结果()> 写,
         std::function<void(改动结果)> 完成, std::function<改动结果(改动结果)> 记账 = {}) {
   if (载入进行中(角色ID)) return 完成(改动结果::失败);
-  开始直写(角色ID);
-  auto 结果 = std::make_shared<改动结果>(改动结果::失败);
-  net::读库后回复(
-      请求者, [写 = std::move(写), 结果] { *结果 = 写(); },
-      [角色ID, 结果, 记账 = std::move(记账), 完成 = std::move(完成)] {
-        if (记账) *结果 = 记账(*结果);
-        结束直写(角色ID);
-        完成(*结果);
-      });
+  net::保持会话(请求者);
+  开始直写(角色ID, [请求者, 角色ID, 写 = std::move(写), 完成 = std::move(完成), 记账 = std::move(记账)] {
+    auto 结果 = std::make_shared<改动结果>(改动结果::失败);
+    net::读库后回复(
+        请求者, [写, 结果] { *结果 = 写(); },
+        [角色ID, 结果, 记账, 完成] {
+          if (记账) *结果 = 记账(*结果);
+          结束直写(角色ID);
+          完成(*结果);
+        });
+    net::放开会话(请求者);
+  });
+}
+
+// A mail to a character out of the game, on the worker pool as 直写 runs it.
+void 投递离线(net::ConnectionId 请求者, std::int32_t 角色ID, std::string 标题, std::string 内容, std::string 附件,
+          std::int32_t 天数, std::function<void(改动结果)> 完成) {
+  auto 留下 = std::make_shared<离线投递>();
+  直写(
+      请求者, 角色ID,
+      [角色ID, 标题 = std::move(标题), 内容 = std::move(内容), 附件 = std::move(附件), 天数, 留下] {
+        *留下 = 投递离线邮件(角色ID, 标题, 内容, 附件, 天数);
+        return 留下->结果;
+      },
+      std::move(完成), [角色ID, 留下](改动结果) { return 记下离线投递(角色ID, *留下); });
 }
 
 // The state of one 投递多人邮件 between its logic tasks.
@@ -151,7 +169,17 @@ struct 多人投递 {
   std::vector<std::int32_t> 稍后;
   std::vector<std::int32_t> 直写们;
   std::vector<离线投递> 离线们;  // what each of 直写们 left, in its order
+  // Characters another direct write held: each mailed alone in its turn. 完成 runs once
+  // the worker step and all of these are over.
+  std::int32_t 单写未完 = 0;
+  bool 批已写 = false;
 };
+
+void 收尾(const std::shared_ptr<多人投递>& 投递) {
+  if (!投递->批已写 || 投递->单写未完 > 0 || !投递->完成) return;
+  auto 完成 = std::exchange(投递->完成, nullptr);
+  完成(投递->送达, std::move(投递->稍后));
+}
 
 // Characters looked at per logic task. A mail into a held mailbox costs some 15-50 µs
 // (the copy, the new snapshot, the packet): a slice whose every character is online
@@ -173,6 +201,17 @@ void 投递一批(std::shared_ptr<多人投递> 投递) {
       }
     } else if (载入进行中(角色ID)) {
       投递->稍后.push_back(角色ID);
+    } else if (直写中(角色ID)) {
+      ++投递->单写未完;
+      投递离线(0, 角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数, [投递, 角色ID](改动结果 结果) {
+        if (结果 == 改动结果::成功) {
+          ++投递->送达;
+        } else {
+          输出系统日志("邮件未投递:" + std::to_string(角色ID));
+        }
+        --投递->单写未完;
+        收尾(投递);
+      });
     } else {
       开始直写(角色ID);
       投递->直写们.push_back(角色ID);
@@ -199,7 +238,9 @@ void 投递一批(std::shared_ptr<多人投递> 投递) {
           }
         }
         for (const std::int32_t 角色ID : 投递->直写们) 结束直写(角色ID);
-        投递->完成(投递->送达 + 离线送达, std::move(投递->稍后));
+        投递->送达 += 离线送达;
+        投递->批已写 = true;
+        收尾(投递);
       });
 }
 
@@ -213,14 +254,7 @@ void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
   if (const net::ConnectionId 目标 = 客户表().ID取客户(角色ID); 目标 != 0) {
     return 完成(投递在线邮件(目标, 角色ID, 标题, 内容, 附件, 天数));
   }
-  auto 留下 = std::make_shared<离线投递>();
-  直写(
-      请求者, 角色ID,
-      [角色ID, 标题 = std::move(标题), 内容 = std::move(内容), 附件 = std::move(附件), 天数, 留下] {
-        *留下 = 投递离线邮件(角色ID, 标题, 内容, 附件, 天数);
-        return 留下->结果;
-      },
-      std::move(完成), [角色ID, 留下](改动结果) { return 记下离线投递(角色ID, *留下); });
+  投递离线(请求者, 角色ID, std::move(标题), std::move(内容), std::move(附件), 天数, std::move(完成));
 }
 
 void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 标题, std::string 内容, std::string 附件,

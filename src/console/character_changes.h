@@ -22,14 +22,15 @@ enum class 改动结果 { 成功, 没有角色, 失败 };
 // asked on the worker pool, with the requester's session held (connection 0 holds none).
 // While a load of the character is under way the mail is refused (失败), since the load may
 // have read the stored mailbox already; a load that starts meanwhile waits for the mail.
-// 完成 runs on the logic executor.
+// Direct writes of one character (mails, document changes) run one after another, each
+// on what the one before left. 完成 runs on the logic executor.
 void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::string 标题, std::string 内容, std::string 附件,
           std::int32_t 天数, std::function<void(改动结果)> 完成);
 
 // The same mail to many characters (the operator's send to all). Characters in memory
 // get it there; the others on one worker step, each as 投递邮件 writes it. A character
 // whose load is under way is not mailed now: 完成 gets it among 稍后, with the number of
-// mails delivered. Failures are logged with the id. Logic executor; the characters are
+// mails delivered; one that another direct write is changing is mailed alone after it. Failures are logged with the id. Logic executor; the characters are
 // gone through a few dozen per logic task, each checked when its turn comes.
 void 投递多人邮件(const std::vector<std::int32_t>& 角色IDs, std::string 标题, std::string 内容, std::string 附件,
               std::int32_t 天数, std::function<void(std::int32_t 送达, std::vector<std::int32_t> 稍后)> 完成);

@@ -321,15 +321,43 @@ void 排宠(std::int32_t 角色ID, core::JsonTable& 笔记) {
   if (!仍待.empty()) 笔记.set_object("待宠", 仍待);
 }
 
+enum class 放置 { 已放, 冲突, 文档不在 };
+
+// The mail the mailbox holds under a planned id is that plan's own: the same record, its
+// status aside (claimed since it landed). A mail that came in meanwhile (a send to all,
+// an award) draws its id from the mailbox alone, so it may have taken the planned one.
+bool 同一邮件(core::JsonTable 存, core::JsonTable 计划) {
+  存.remove("status");
+  计划.remove("status");
+  return 同内容(存, 计划);
+}
+
 // Plans the mails a note gives: each waiting mail ("待邮") gets its id and record in
-// "邮", as the mailbox will hold it.
+// "邮", as the mailbox will hold it. A planned id another mail holds by now gets a new id,
+// drawn past the mailbox and the note's other plans alike.
 void 排邮(std::int32_t 角色ID, core::JsonTable& 笔记) {
+  const core::JsonTable 旧计划 = 笔记.object("邮");
   const core::JsonTable 待 = 笔记.object("待邮");
-  if (待.empty()) return;
-  邮件类 邮箱;
+  if (旧计划.empty() && 待.empty()) return;
   // A mailbox not in the cache: the mails wait in the note.
-  if (!邮箱.打开(角色ID) || !邮箱.可写()) return;
-  core::JsonTable 计划 = 笔记.object("邮");
+  std::optional<core::JsonTable> 现 = 读文档(角色ID, "邮件");
+  if (!现) return;
+  core::JsonTable 计划;
+  std::vector<core::JsonTable> 改号;
+  for (const std::string& 号 : 旧计划.member_names()) {
+    const core::JsonTable 邮 = 旧计划.object(号);
+    if (现->has(号) && !同一邮件(现->object(号), 邮)) {
+      输出系统日志("交易邮件号冲突:" + std::to_string(角色ID) + " " + 号);
+      改号.push_back(邮);
+      continue;
+    }
+    // Held in the copy the new ids are drawn past.
+    现->set_object(号, 邮);
+    计划.set_object(号, 邮);
+  }
+  邮件类 邮箱;
+  if (!邮箱.打开_置(角色ID, 现->dump())) return;
+  for (core::JsonTable& 邮 : 改号) 计划.set_object(std::to_string(邮箱.放入邮件(邮)), 邮);
   for (const std::string& 序 : 待.member_names()) {
     const core::JsonTable 邮 = 待.object(序);
     邮件记录 记录;
@@ -341,31 +369,33 @@ void 排邮(std::int32_t 角色ID, core::JsonTable& 笔记) {
 }
 
 // Puts each planned mail the mailbox does not hold yet, and announces it to a receiver
-// in the game; false when the mailbox is gone (nothing put).
-bool 放邮(std::int32_t 角色ID, const core::JsonTable& 计划) {
-  if (计划.empty()) return true;
+// in the game. 冲突 (nothing put) when a planned id holds another mail now, for the plan
+// to draw again; 文档不在 when the mailbox is gone.
+放置 放邮(std::int32_t 角色ID, const core::JsonTable& 计划) {
+  if (计划.empty()) return 放置::已放;
   std::optional<core::JsonTable> 邮箱 = 读文档(角色ID, "邮件");
-  if (!邮箱) return false;
+  if (!邮箱) return 放置::文档不在;
   std::vector<core::JsonTable> 新;
   for (const std::string& 号 : 计划.member_names()) {
-    if (邮箱->has(号)) continue;
+    if (邮箱->has(号)) {
+      if (同一邮件(邮箱->object(号), 计划.object(号))) continue;
+      return 放置::冲突;
+    }
     邮箱->set_object(号, 计划.object(号));
     新.push_back(计划.object(号));
   }
-  if (新.empty()) return true;
-  if (!写文档(角色ID, "邮件", *邮箱)) return false;
+  if (新.empty()) return 放置::已放;
+  if (!写文档(角色ID, "邮件", *邮箱)) return 放置::文档不在;
   const net::ConnectionId 连接 = 客户表().ID取客户(角色ID);
-  if (连接 == 0) return true;
+  if (连接 == 0) return 放置::已放;
   for (const core::JsonTable& 邮 : 新) {
     发送缓冲 缓冲;
     邮件包_单一_快速_Vey(缓冲, 邮);
     服务_Send_快速(连接, 缓冲);
     组合提示(连接, 邮.text("msg"));
   }
-  return true;
+  return 放置::已放;
 }
-
-enum class 放置 { 已放, 冲突, 文档不在 };
 
 // Stores each planned pet the document does not hold yet. 冲突 (nothing stored) when a
 // planned place holds another pet now; 文档不在 when the pet document is gone.
@@ -488,7 +518,11 @@ void 完成笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, 落
       const core::JsonTable 宠 = 笔记.object("宠");
       for (const std::string& 号 : 宠.member_names()) 落格->宠.push_back(宠.object(号));
     }
-    if (!放邮(角色ID, 笔记.object("邮"))) return 停在(false);
+    switch (放邮(角色ID, 笔记.object("邮"))) {
+      case 放置::已放: break;
+      case 放置::冲突: return 停在(true);
+      case 放置::文档不在: return 停在(false);
+    }
     落后.remove("邮");
     记下已落(角色ID, 键, 笔记, 落后, [角色ID, 键, 落后, 完成 = std::move(完成), 落格](bool 记下) mutable {
       if (!记下) return 完成();

@@ -20,7 +20,8 @@
 // note left and every row recorded for the character: a row recorded is settled; a trade
 // without a row is marked cancelled (a late commit then fails on the row) and given back.
 // Each place a note names is compared with the note: as noted, the step landed; else it is
-// made now. Each part that landed (the places, the pets, the mails) then leaves the note,
+// made now. A planned mail is compared by its record, not its id alone: another mail may
+// have drawn that id meanwhile, and the plan then draws a new one. Each part that landed (the places, the pets, the mails) then leaves the note,
 // so that no later resolution makes it again, whatever the character did with it since.
 // A row goes once a save of the character that holds the settle has landed, judged by
 // that save's own answer; until then the session stays held and the save is asked again.

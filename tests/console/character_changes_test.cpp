@@ -1,9 +1,10 @@
-// The GM tools' change of a character document while the character is being loaded,
-// against the test MariaDB and Memcached.
+// The GM tools' changes of a character out of the game (while it is being loaded, two at
+// once), against the test MariaDB and Memcached.
 #include "console/character_changes.h"
 
 #include "character/save_cycle.h"
 #include "console/gm_fixture.h"
+#include "core/thread_pool.h"
 
 namespace {
 
@@ -36,6 +37,85 @@ TEST_F(CharacterChanges, AChangeDuringALoadReachesTheLoadedCopy) {
   ASSERT_TRUE(test_support::eventually([&] { return done.load(); }));
   EXPECT_EQ(result, console::改动结果::成功);
   EXPECT_EQ(cached(1).integer("金元宝"), 4321);
+}
+
+// Two mails for one character out of the game, asked for together: a console mail, an
+// award, the send to all. Each reads the stored mailbox, adds its mail and writes the
+// mailbox whole. The test holds the row, so that the first write waits on it, and lets it
+// go once the second is on its way too (at the row's lock as well, or waiting its turn).
+// Two writes at once once each wrote what it read, and the later dropped the earlier's
+// mail, both reported delivered.
+TEST_F(CharacterChanges, TwoMailsAtOnceToAStoredMailboxBothStay) {
+  struct Case {
+    const char* what;
+    bool to_all[2];  // each mail: the send to all, else a single mail
+  };
+  const Case cases[] = {
+      {"two mails", {false, false}},
+      {"the send to all, then a mail", {true, false}},
+      {"a mail, then the send to all", {false, true}},
+  };
+  // The writes run side by side on workers (without a pool they would run inline, one
+  // after the other, on the logic executor).
+  struct Workers {
+    bool ok = core::线程池().创建(2, 2);
+    ~Workers() { core::线程池().停止(1); }
+  } workers;
+  ASSERT_TRUE(workers.ok);
+  // The mailbox writes that wait on a lock; the names of the game's tables and columns do
+  // not come through the process list's character set.
+  const auto waiting_writes = [&] {
+    return game_sql_
+        ->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + services_->db_user +
+                "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE 'UPDATE `%` SET `%` = ? WHERE `id` = ?'")
+        .size();
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    const std::string who = std::to_string(id(n));
+    character(n, "信" + tag_ + std::to_string(n));
+    ASSERT_TRUE(game_sql_->exec("INSERT INTO `数据` (id, `邮件json`) VALUES (" + who +
+                                R"(, '{"5":{"id":5,"title":"旧信","expired_time":2000000000}}'))"))
+        << game_sql_->error();
+    test_support::SqlFixture holder(*services_, services_->game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+    ASSERT_EQ(holder.query("SELECT id FROM `数据` WHERE id = " + who + " FOR UPDATE").size(), 1u);
+
+    std::atomic<int> delivered = 0;
+    core::run_on_logic([&] {
+      for (int k = 0; k < 2; ++k) {
+        std::string title = k == 0 ? "甲" : "乙";
+        if (c.to_all[k]) {
+          console::投递多人邮件({id(n)}, title, "正文", "", 1, [&](std::int32_t got, std::vector<std::int32_t> later) {
+            EXPECT_EQ(got, 1);
+            EXPECT_TRUE(later.empty());
+            ++delivered;
+          });
+        } else {
+          console::投递邮件(0, id(n), title, "正文", "", 1, [&](console::改动结果 result) {
+            EXPECT_EQ(result, console::改动结果::成功);
+            ++delivered;
+          });
+        }
+      }
+    });
+    ASSERT_TRUE(test_support::eventually([&] { return waiting_writes() >= 1; }, 20s));
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+          bool queued = false;
+          core::run_on_logic([&] { queued = 直写等候(id(n)); });
+          return queued || waiting_writes() == 2;
+        },
+        20s));
+    ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+    ASSERT_TRUE(test_support::eventually([&] { return delivered == 2; }, 20s));
+    EXPECT_EQ(titles(stored_mailbox(n)), (std::vector<std::string>{"旧信", "甲", "乙"}));
+    bool left = true;
+    core::run_on_logic([&] { left = 直写中(id(n)); });
+    EXPECT_FALSE(left) << "a direct write still marked: the character's loads would wait for ever";
+  }
 }
 
 }  // namespace

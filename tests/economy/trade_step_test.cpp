@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "character/grant_fixture.h"
+#include "character/mail_store.h"
 #include "character/save_cycle.h"
 #include "core/db_statements.h"
+#include "core/random.h"
+#include "core/text_helpers.h"
+#include "core/time_helpers.h"
 #include "economy/market/market_table.h"
 #include "item_stacks.h"
 #include "net/bytes_text.h"
@@ -282,6 +287,99 @@ TEST_F(TradeStep, WhatLandedIsNotMadeAgainWhileTheRestWaitsForRoom) {
     EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
     EXPECT_EQ(records(who), 0);
   }
+}
+
+// A mail a note plans keeps its id only while the mailbox holds nothing else under it: a
+// mail that came in since (a send to all, an award) draws its id from the mailbox alone
+// and may take the planned one. Taken for the plan, it let the note and its row go, and
+// the refund or prize was never put. Its own mail, claimed since it landed, is the plan's.
+TEST_F(TradeStep, APlannedMailIdTakenByAnotherMailIsDrawnAgain) {
+  const int who = id(0);
+  const std::string planned = "1234567";
+  const std::string refund =
+      R"({"id":1234567,"sender":"GM","title":"竞拍退款","msg":"退款","attachment":"#I积分|积分#r500#I",)"
+      R"("create_time":1800000000,"expired_time":1800259200,"status":0})";
+  const std::string award =
+      R"({"id":1234567,"sender":"GM","title":"系统","msg":"奖励","attachment":"#I金钱|金钱#r1#I",)"
+      R"("create_time":1800000000,"expired_time":1800086400,"status":0})";
+  std::string claimed = refund;
+  claimed.replace(claimed.find(R"("status":0)"), 10, R"("status":2)");
+  struct Case {
+    const char* what;
+    std::string held;  // what the mailbox holds under the planned id
+    std::vector<std::string> attachments;
+  };
+  const Case cases[] = {
+      {"another mail drew the id", award, {"#I积分|积分#r500#I", "#I金钱|金钱#r1#I"}},
+      {"its own mail, claimed since", claimed, {"#I积分|积分#r500#I"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(who, R"("交易":{"K1":{"状态":"结","邮":{")" + planned + R"(":)" + refund + "}}}");
+    cache(who, "邮件", R"({")" + planned + R"(":)" + c.held + "}");
+    sql_->exec("DELETE FROM `交易记录` WHERE `角色ID` = " + std::to_string(who));
+    ASSERT_TRUE(sql_->exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('K1', " +
+                           std::to_string(who) + ", '{}', 1)"))
+        << sql_->error();
+    logic([&] { economy::交易恢复(who); });
+    settled();
+    const 配置表 mailbox = cached(who, "邮件");
+    std::vector<std::string> attachments;
+    for (const std::string& mail : mailbox.member_names()) {
+      attachments.push_back(mailbox.text("//" + mail + ".attachment"));
+      EXPECT_EQ(std::to_string(mailbox.integer("//" + mail + ".id")), mail);
+    }
+    std::sort(attachments.begin(), attachments.end());
+    EXPECT_EQ(attachments, c.attachments) << mailbox.dump();
+    EXPECT_FALSE(has_notes(who)) << cached(who, "角色").dump();
+    EXPECT_EQ(records(who), 0);
+  }
+}
+
+// The same while the settle runs: the plan is in the note and waits for Memcached to take
+// it, and meanwhile an award mail draws the planned id (the clock held and the draw
+// scripted, as a 10-ms time base and a draw of 1..999 allow). The put then finds the id
+// taken by another mail and plans again.
+TEST_F(TradeStep, AMailDrawingThePlannedIdWhileTheSettleWaitsLeavesBoth) {
+  using namespace std::chrono_literals;
+  const int c = id(0);
+  test_support::StalledDocumentCache memcached(settings_.cache_port);
+  ASSERT_TRUE(memcached.ok());
+  at(2027, 3, 1, 12, 0, 0);
+  cache(c, "邮件", "{}");
+  ASSERT_TRUE(sql_->exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('K', " +
+                         std::to_string(c) +
+                         R"(, '{"邮件":{"0":{"标题":"竞拍退款","内容":"退款","附件":"#I积分|积分#r500#I","天数":3}}}', 1))"))
+      << sql_->error();
+  bool held = false;
+  logic([&] { held = ID创建缓存(std::to_string(c)) && 文档缓存().held(c); });
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(文档缓存().wait_written(10s));
+
+  memcached.stall();
+  logic([&] { economy::交易恢复(c); });
+  const auto plan = [&] { return cached(c, "角色").object("交易").object("K").object("邮"); };
+  ASSERT_TRUE(test_support::eventually([&] { return !plan().empty(); }, 10s));
+  const std::string planned = plan().member_names()[0];
+  logic([&] {
+    core::random::script({core::text_to_int32(planned) - 外部_取时间戳ID()});
+    邮件类 mailbox;
+    邮件记录 mail;
+    ASSERT_TRUE(mailbox.打开(c));
+    EXPECT_EQ(std::to_string(mailbox.快速添加邮件("#I金钱|金钱#r1#I", 1, mail, "系统", "奖励")), planned);
+    ASSERT_TRUE(mailbox.保存());
+  });
+  memcached.resume();
+  settled();
+
+  const 配置表 mailbox = cached(c, "邮件");
+  std::vector<std::string> attachments;
+  for (const std::string& mail : mailbox.member_names()) attachments.push_back(mailbox.text("//" + mail + ".attachment"));
+  std::sort(attachments.begin(), attachments.end());
+  EXPECT_EQ(attachments, (std::vector<std::string>{"#I积分|积分#r500#I", "#I金钱|金钱#r1#I"})) << mailbox.dump();
+  EXPECT_FALSE(has_notes(c)) << cached(c, "角色").dump();
+  EXPECT_EQ(records(c), 0);
+  logic([&] { 文档缓存().release(c); });
 }
 
 // Memcached loses documents of the character between the transaction and the settle (a
