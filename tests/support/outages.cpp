@@ -110,6 +110,7 @@ struct TcpRelay::Impl {
   bool stalled = false;
   bool ending = false;
   std::set<int> open;  // both ends of every carried connection
+  std::set<int> dropped;  // ends whose connection drop() closed: nothing more is carried
   int wake[2] = {-1, -1};
   std::thread acceptor;
   std::vector<std::thread> pumps;
@@ -131,8 +132,8 @@ struct TcpRelay::Impl {
           // it: the connection closes without the peer ever seeing it (a statement held
           // back must not reach the database just because the relay is going away).
           std::unique_lock lock(mutex);
-          changed.wait(lock, [&] { return !stalled || ending || !want_listen; });
-          if (!want_listen) {
+          changed.wait(lock, [&] { return !stalled || ending || !want_listen || dropped.contains(a); });
+          if (!want_listen || dropped.contains(a)) {
             go = false;
             break;
           }
@@ -152,6 +153,8 @@ struct TcpRelay::Impl {
     shutdown(b, SHUT_RDWR);
     open.erase(a);
     open.erase(b);
+    dropped.erase(a);
+    dropped.erase(b);
     close(a);
     close(b);
   }
@@ -240,6 +243,16 @@ bool TcpRelay::restore() {
   if (impl_->listener < 0) impl_->listener = listen_on(impl_->port);
   impl_->poke();
   return impl_->listener >= 0;
+}
+
+void TcpRelay::drop() {
+  std::lock_guard lock(impl_->mutex);
+  for (int fd : impl_->open) {
+    shutdown(fd, SHUT_RDWR);
+    impl_->dropped.insert(fd);
+  }
+  impl_->stalled = false;
+  impl_->changed.notify_all();
 }
 
 void TcpRelay::stall() {
