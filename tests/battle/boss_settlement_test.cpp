@@ -1,8 +1,9 @@
 // The settlements of won boss fights for a team in the game: the whole-team settlement
 // with its first kill in table 首杀 (who is paid and marked, the row, the notice, two
-// teams racing for one row, the 天君 without a first kill, reporters who get nothing) and
-// the world-boss settlements (hundred-year bosses, ancient monsters, stars, pirates and
-// the war god), each paying a small reward document of the test's own.
+// teams racing for one row, a claim whose answer is lost, the 天君 without a first kill,
+// reporters who get nothing) and the world-boss settlements (hundred-year bosses, ancient
+// monsters, stars, pirates and the war god), each paying a small reward document of the
+// test's own.
 #include "battle/settlement/boss_settlement.h"
 
 #include <gtest/gtest.h>

@@ -165,8 +165,6 @@ TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
                                                    "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
 }
 
-// Pack 7's weapon (追魂剑 for school 3) without its template: it is left out, as its grant
-// would leave it, and the rest of the pack is given.
 // A claim's write whose answer is lost is found landed from the column and paid once;
 // when the database cannot say, it is not paid at all and the operator is told.
 TEST_F(Welfare, ANewbieClaimWhoseAnswerIsLostIsPaidOnceWhenItLanded) {
@@ -194,6 +192,8 @@ TEST_F(Welfare, ANewbieClaimWhoseAnswerIsLostIsPaidOnceWhenItLanded) {
   }
 }
 
+// Pack 7's weapon (追魂剑 for school 3) without its template: it is left out, as its grant
+// would leave it, and the rest of the pack is given.
 TEST_F(Welfare, APieceWithoutATemplateIsLeftOut) {
   配置表 equipment = 配置表::from_text(test_support::sample_file("data/装备/装备配置.json"));
   ASSERT_TRUE(equipment.remove("追魂剑"));
