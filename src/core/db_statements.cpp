@@ -113,6 +113,7 @@ constexpr StatementText kGame[] = {
      "`角色`.`角色` = ?, `帮派`.`副帮主` = ? WHERE `角色`.`id` = ?"},
     {"claim_first_kill",
      "UPDATE `首杀` SET `队伍成员` = ?, `首杀时间` = ? WHERE `id` = ? AND `队伍成员` = '' AND `首杀时间` = ''"},
+    {"select_first_kill", "SELECT `队伍成员`, `首杀时间` FROM `首杀` WHERE `id` = ?"},
     {"select_first_kills", "SELECT `id`, `BOSS名称`, `队伍成员`, `首杀时间` FROM `首杀` WHERE `id` <> 0 ORDER BY `id`"},
     {"insert_market_offer",
      "INSERT INTO `集市` (`唯一`, `索引`, `gid`, `类型`, `价格`, `属性`, `公式`) VALUES (?, ?, ?, ?, ?, ?, ?)"},

@@ -165,6 +165,8 @@ enum class GameSql {
   // (队伍成员, 首杀时间, first-kill id) A boss's first kill, written only while its row still
   // holds none: of two teams that beat the boss together, one changes the row.
   claim_first_kill,
+  // (first-kill id) 队伍成员 and 首杀时间 of one boss's row: whose claim landed.
+  select_first_kill,
   // () Every first-kill row but id 0, by id: the achievements panel's boards.
   select_first_kills,
   // Market offers (table 集市). (唯一, 索引, gid, 类型, 价格, 属性, 公式) A new offer; the

@@ -1,8 +1,9 @@
 // The settlements of won boss fights for a team in the game: the whole-team settlement
 // with its first kill in table 首杀 (who is paid and marked, the row, the notice, two
-// teams racing for one row, the 天君 without a first kill, reporters who get nothing) and
-// the world-boss settlements (hundred-year bosses, ancient monsters, stars, pirates and
-// the war god), each paying a small reward document of the test's own.
+// teams racing for one row, a claim whose answer is lost, the 天君 without a first kill,
+// reporters who get nothing) and the world-boss settlements (hundred-year bosses, ancient
+// monsters, stars, pirates and the war god), each paying a small reward document of the
+// test's own.
 #include "battle/settlement/boss_settlement.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@
 #include "test_teams.h"
 #include "support/sample_data.h"
 #include "support/services.h"
+#include "support/held_update.h"
 #include "support/stalled_database.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -183,14 +186,14 @@ TEST_F(BossSettlement, TwoTeamsWinningTogetherMakeOneClaim) {
   std::atomic<int> claimed{0};
   std::vector<std::thread> racers;
   for (const char* members : {"1|甲|80|1|,", "2|乙|80|1|,"}) {
-    racers.emplace_back([&, members] { claimed += 领取首杀(6603, members, 1000) ? 1 : 0; });
+    racers.emplace_back([&, members] { claimed += 领取首杀(6603, members, 1000) == core::ClaimOutcome::landed ? 1 : 0; });
   }
   for (auto& t : racers) t.join();
   EXPECT_EQ(claimed, 1);
   const std::string holder = first_kill_row(6603)[0];
   EXPECT_TRUE(holder == "1|甲|80|1|," || holder == "2|乙|80|1|,") << holder;
   // A boss without its row has no first kill to win.
-  EXPECT_FALSE(领取首杀(999999, "3|丙|80|1|,", 1000));
+  EXPECT_EQ(领取首杀(999999, "3|丙|80|1|,", 1000), core::ClaimOutcome::refused);
 
   // Two teams settled one after the other before either claim came back: only the first
   // is marked and announced.
@@ -252,6 +255,42 @@ TEST_F(BossSettlement, AFirstKillWhoseAnswerIsLostShowsOnTheBoardsAllTheSame) {
     replies_to(client(0));
   }
   EXPECT_NE(super_board().find(bear + " " + battle_test::be32(now) + " 02"), std::string::npos);
+}
+
+// The claim's answer lost: found from the row, the members are marked and the kill
+// announced once when it landed; when the database cannot say, nobody is marked (a mark
+// is a reward to claim) and the operator is told.
+TEST_F(BossSettlement, AFirstKillWhoseAnswerIsLostIsPaidOnceWhenItLanded) {
+  const char* const unknown = "不明, 未置首杀标记";
+  team({0, 1});
+  std::int32_t now = 0;
+  logic([&] { now = 取时间戳(); });
+  for (const auto& k : test_support::kLostAnswers) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(sql_->exec("UPDATE `首杀` SET `队伍成员` = '', `首杀时间` = ''"));
+    for (int n : {0, 1}) player(n, 80);
+    forget_all();
+    const std::size_t logged = test_support::system_log_count(unknown);
+    {
+      test_support::StalledGameDatabase database(settings_, false);
+      ASSERT_TRUE(database.ok());
+      test_support::HeldUpdate held(settings_, "SELECT `id` FROM `首杀` WHERE `id` = 6600 FOR UPDATE");
+      ASSERT_TRUE(held.ok()) << held.why();
+      logic([&] { 战斗结算_整体(c(0), "黑熊妖皇", ids({0, 1})); });
+      ASSERT_TRUE(held.lose_answer(database, k.how, [&] { return first_kill_row(6600).at(0) != ""; })) << held.why();
+      // The leader's session is held until the claim's answer is in.
+      replies_to(client(0));
+    }
+    EXPECT_EQ(first_kill_row(6600),
+              (std::vector<std::string>{entry(id(1), name(1), 80, 6001) + entry(id(0), name(0), 80, 6000),
+                                        std::to_string(now)}));
+    for (int n : {0, 1}) {
+      EXPECT_EQ(doc(n).integer("黑熊妖皇首杀"), k.told ? 1 : 0) << n;
+      EXPECT_EQ(doc(n).integer("积分"), 1) << n << ": the reward document, whatever the claim";
+    }
+    EXPECT_EQ(told(3).size(), k.told ? 1u : 0u) << "the notice";
+    EXPECT_EQ(test_support::system_log_count(unknown), logged + (k.told ? 0 : 1));
+  }
 }
 
 TEST_F(BossSettlement, LadderCountersAndBossesWithoutAFirstKill) {

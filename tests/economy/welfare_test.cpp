@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 #include "economy/welfare/newbie_pack.h"
 #include "economy/welfare/recharge.h"
 #include "life/daily_reset.h"
+#include "support/held_update.h"
 #include "support/local_time.h"
 #include "support/sample_data.h"
+#include "support/stalled_database.h"
+#include "support/system_log.h"
 #include "item_stacks.h"
 
 namespace {
@@ -78,8 +82,23 @@ class Welfare : public character_test::RequestTest {
     core::clock::fix(test_support::local_time(2026, 5, 1, 12, 0, 0) + std::chrono::seconds(seconds));
   }
 
+  // The request sent, its column's write held on the character's row and its answer lost
+  // as `how` says once `landed` holds: what the client got for it.
+  std::vector<字节集> with_lost_answer(const std::string& request, test_support::LostAnswer how,
+                                     const std::function<bool()>& landed) {
+    test_support::StalledGameDatabase database(settings_, false);
+    EXPECT_TRUE(database.ok());
+    test_support::HeldUpdate held(settings_, "SELECT id FROM `角色` WHERE id = " + std::to_string(id(0)) + " FOR UPDATE");
+    EXPECT_TRUE(held.ok()) << held.why();
+    EXPECT_TRUE(client_->send_packet_hex(request));
+    EXPECT_TRUE(held.lose_answer(database, how, landed)) << held.why();
+    // The session is held until the write's answer is in: this comes after it.
+    return replies_to(*client_);
+  }
+
   test_support::ProtocolClient* client_ = nullptr;
 };
+
 
 TEST_F(Welfare, StartingEquipmentNames) {
   struct Case {
@@ -146,6 +165,33 @@ TEST_F(Welfare, AClaimStoresThePackThenGivesItWholeOnce) {
                                                    "金刚手镯/2", "青珑挂珠/2", "青锋剑/2"}));
 }
 
+// A claim's write whose answer is lost is found landed from the column and paid once;
+// when the database cannot say, it is not paid at all and the operator is told.
+TEST_F(Welfare, ANewbieClaimWhoseAnswerIsLostIsPaidOnceWhenItLanded) {
+  const std::string claimed = R"({"门派":3,"性别":1,"1":1})";
+  for (const auto& k : test_support::kLostAnswers) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(
+        sql_->exec("UPDATE `角色` SET `新手` = '{\"门派\":3,\"性别\":1}' WHERE id = " + std::to_string(id(0))));
+    cache(id(0), "背包", "{}");
+    const char* const unknown = "的新手礼包 1 是否记下不明, 未发放";
+    const std::size_t logged = test_support::system_log_count(unknown);
+
+    const auto got = described(with_lost_answer(f908(40013, {"0"}), k.how, [&] { return column("新手") == claimed; }));
+    EXPECT_EQ(column("新手"), claimed);
+    if (k.told) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), "C013");
+      EXPECT_EQ(bag_names(), (std::vector<std::string>{"喇叭/0", "布鞋/2", "皮帽/2", "虎皮衣/2", "青锋剑/2"}));
+    } else {
+      EXPECT_EQ(got, std::vector<std::string>{});
+      EXPECT_EQ(bag_names(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(test_support::system_log_count(unknown), logged + (k.told ? 0 : 1));
+    EXPECT_EQ(replies(*client_, f908(40013, {"0"})).size(), 0u) << "claimed: no reply";
+  }
+}
+
 // Pack 7's weapon (追魂剑 for school 3) without its template: it is left out, as its grant
 // would leave it, and the rest of the pack is given.
 TEST_F(Welfare, APieceWithoutATemplateIsLeftOut) {
@@ -206,6 +252,36 @@ TEST_F(Welfare, OneEggWhenDueOnce) {
   character(id(0), R"("等级":30,"砸蛋次数":9)");
   online_for(900);
   EXPECT_EQ(replies_described(*client_, "A2 09 03"), std::vector<std::string>{"1FE5 没有可砸开的蛋"}) << "nine today";
+}
+
+TEST_F(Welfare, ASmashWhoseAnswerIsLostIsPaidOnceWhenItLanded) {
+  online_for(300);
+  const std::string smashed = R"({"0奖励":"潜能","0倍数":2})";
+  for (const auto& k : test_support::kLostAnswers) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(sql_->exec("UPDATE `角色` SET `砸蛋` = '' WHERE id = " + std::to_string(id(0))));
+    character(id(0), R"("等级":30,"砸蛋次数":0)");
+    const char* const unknown = " 的蛋 1:潜能19010 是否记下不明, 未支付";
+    const std::size_t logged = test_support::system_log_count(unknown);
+    // 潜能, multiplier 2, base 9500, extra 10: 19010; the 战神's chance missed.
+    core::random::script({3, 2, 9500, 10, 10000});
+
+    const auto got = with_lost_answer("A2 09 01", k.how, [&] { return column("砸蛋") == smashed; });
+    EXPECT_EQ(column("砸蛋"), smashed);
+    const 配置表 role = cached(id(0), "角色");
+    if (k.told) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(payload(got.back()), "A2 0A 01 00 " + text8("潜能") + " 02");
+      EXPECT_EQ(role.integer("潜能"), 19010);
+      EXPECT_EQ(role.integer("砸蛋次数"), 1);
+    } else {
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(role.integer("潜能"), 0);
+      EXPECT_EQ(role.integer("砸蛋次数"), 0);
+    }
+    EXPECT_EQ(test_support::system_log_count(unknown), logged + (k.told ? 0 : 1));
+    EXPECT_EQ(replies_described(*client_, "A2 09 01"), std::vector<std::string>{"1FE5 没有可砸开的蛋"});
+  }
 }
 
 TEST_F(Welfare, EveryDueEggInOneBatchThenNothing) {

@@ -110,6 +110,7 @@ struct TcpRelay::Impl {
   bool stalled = false;
   bool ending = false;
   std::set<int> open;  // both ends of every carried connection
+  std::set<int> dropped;  // ends whose connection drop() closed: nothing more is carried
   int wake[2] = {-1, -1};
   std::thread acceptor;
   std::vector<std::thread> pumps;
@@ -131,8 +132,8 @@ struct TcpRelay::Impl {
           // it: the connection closes without the peer ever seeing it (a statement held
           // back must not reach the database just because the relay is going away).
           std::unique_lock lock(mutex);
-          changed.wait(lock, [&] { return !stalled || ending || !want_listen; });
-          if (!want_listen) {
+          changed.wait(lock, [&] { return !stalled || ending || !want_listen || dropped.contains(a); });
+          if (!want_listen || dropped.contains(a)) {
             go = false;
             break;
           }
@@ -152,6 +153,8 @@ struct TcpRelay::Impl {
     shutdown(b, SHUT_RDWR);
     open.erase(a);
     open.erase(b);
+    dropped.erase(a);
+    dropped.erase(b);
     close(a);
     close(b);
   }
@@ -162,11 +165,6 @@ struct TcpRelay::Impl {
       {
         std::unique_lock lock(mutex);
         if (ending) break;
-        if (!want_listen && listener >= 0) {
-          close(listener);
-          listener = -1;
-          changed.notify_all();
-        }
         fd = listener;
       }
       pollfd p[2] = {{wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
@@ -179,16 +177,28 @@ struct TcpRelay::Impl {
       if (fd < 0 || p[1].revents == 0) continue;
       int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      int server = connect_to(target);
+      // While cut, a connection is closed as it comes: the port stays the relay's, where a
+      // closed one could go to another process's listener, or to the client's own socket.
+      int server = carrying() ? connect_to(target) : -1;
       if (server < 0) {
         close(client);
         continue;
       }
       std::lock_guard lock(mutex);
+      if (!want_listen) {
+        close(client);
+        close(server);
+        continue;
+      }
       open.insert(client);
       open.insert(server);
       pumps.emplace_back([this, client, server] { pump(client, server); });
     }
+  }
+
+  bool carrying() {
+    std::lock_guard lock(mutex);
+    return want_listen;
   }
 
   void poke() { [[maybe_unused]] ssize_t n = write(wake[1], "x", 1); }
@@ -221,16 +231,15 @@ TcpRelay::~TcpRelay() {
     pumps.swap(impl_->pumps);
   }
   for (std::thread& t : pumps) t.join();
+  if (impl_->listener >= 0) close(impl_->listener);
   close(impl_->wake[0]);
   close(impl_->wake[1]);
 }
 
 void TcpRelay::cut() {
-  std::unique_lock lock(impl_->mutex);
+  std::lock_guard lock(impl_->mutex);
   impl_->want_listen = false;
   impl_->changed.notify_all();
-  impl_->poke();
-  impl_->changed.wait(lock, [&] { return impl_->listener < 0; });
   for (int fd : impl_->open) shutdown(fd, SHUT_RDWR);
 }
 
@@ -240,6 +249,16 @@ bool TcpRelay::restore() {
   if (impl_->listener < 0) impl_->listener = listen_on(impl_->port);
   impl_->poke();
   return impl_->listener >= 0;
+}
+
+void TcpRelay::drop() {
+  std::lock_guard lock(impl_->mutex);
+  for (int fd : impl_->open) {
+    shutdown(fd, SHUT_RDWR);
+    impl_->dropped.insert(fd);
+  }
+  impl_->stalled = false;
+  impl_->changed.notify_all();
 }
 
 void TcpRelay::stall() {

@@ -34,10 +34,12 @@ class PrivateMemcached {
 };
 
 // Listens on a free loopback port and carries every connection to the target port.
-// cut() closes every connection and stops listening (connections are refused) until
-// restore(). stall() keeps every connection open but carries nothing either way until
+// cut() closes every connection, and each new one as it comes, until restore(); the port
+// stays the relay's meanwhile. stall() keeps every connection open but carries nothing either way until
 // resume(): to its clients, a database that has stopped answering (a process stopped
-// with SIGSTOP, a lock that never comes free), without stopping the shared one.
+// with SIGSTOP, a lock that never comes free), without stopping the shared one. drop()
+// closes every connection, dropping what a stall held, and carries new ones at once: a
+// connection lost with an answer on its way while the database stays up.
 class TcpRelay {
  public:
   explicit TcpRelay(const std::string& target_port);
@@ -51,6 +53,7 @@ class TcpRelay {
   bool restore();
   void stall();
   void resume();
+  void drop();
 
   struct Impl;
 

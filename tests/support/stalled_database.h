@@ -39,6 +39,8 @@ class StalledDatabase {
   void resume() { relay_.resume(); }
   // The database gone (every connection closed, new ones refused) and back.
   void cut() { relay_.cut(); }
+  // Every connection lost, what a stall held with it; new ones are carried at once.
+  void drop() { relay_.drop(); }
   bool restore() { return relay_.restore(); }
 
  private:

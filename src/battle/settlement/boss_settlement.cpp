@@ -10,6 +10,7 @@
 #include "character/document.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/db_claim.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
 #include "core/log.h"
@@ -79,11 +80,22 @@ void 首杀到手(const std::string& 名字, const std::vector<std::int32_t>& �
 
 }  // namespace
 
-bool 领取首杀(std::int32_t 首杀号, const std::string& 队伍成员, std::int32_t 首杀时间) {
-  const core::DbResult 结果 =
-      游戏库连接池().run(core::GameSql::claim_first_kill, {队伍成员, std::to_string(首杀时间), 首杀号});
-  if (!结果.ok) core::log_line("系统日志", "首杀记录写入失败：" + 结果.error);
-  return 结果.ok && 结果.affected_rows == 1;
+core::ClaimOutcome 领取首杀(std::int32_t 首杀号, const std::string& 队伍成员, std::int32_t 首杀时间) {
+  const std::string 时间 = std::to_string(首杀时间);
+  const core::ClaimResult 结果 = core::run_claim(游戏库连接池(), {.update = core::GameSql::claim_first_kill,
+                                                               .values = {队伍成员, 时间, 首杀号},
+                                                               .read = core::GameSql::select_first_kill,
+                                                               .read_values = {首杀号},
+                                                               .written = {队伍成员, 时间}});
+  if (结果.outcome == core::ClaimOutcome::refused && !结果.error.empty()) {
+    core::log_line("系统日志", "首杀记录写入失败：" + 结果.error);
+  } else if (结果.outcome == core::ClaimOutcome::unknown) {
+    // Marks set now could be paid for a row that names nobody; an operator who finds the
+    // row naming this team sets them.
+    core::log_line("系统日志", "首杀记录 " + std::to_string(首杀号) + " 是否记下 " + 队伍成员 + " 不明, 未置首杀标记：" +
+                                 结果.error);
+  }
+  return 结果.outcome;
 }
 
 void 置首杀奖励(net::ConnectionId 连接, std::string_view 名字) {
@@ -127,14 +139,14 @@ void 战斗结算_整体(net::ConnectionId 连接, std::string_view 名字, std:
     if (boss) 读给奖励类型(员.连接, *core::取数据表(boss->奖励));
   }
   if (!可首杀) return;
-  auto 到手 = std::make_shared<bool>(false);
+  auto 结局 = std::make_shared<core::ClaimOutcome>(core::ClaimOutcome::unknown);
   net::读库后回复(
-      连接, [到手, 号 = boss->首杀号, 队伍成员, 时间 = 取时间戳()] { *到手 = 领取首杀(号, 队伍成员, 时间); },
-      [到手, 名 = std::string(名字), 成员ID = std::move(成员ID), 名单] {
-        if (*到手) 首杀到手(名, 成员ID, 名单);
-        // A claim that did not come back as landed may have landed all the same (its
-        // answer lost on the way): the boards read the table again either way, once per
-        // boss won, where keeping their rows would show the kill to nobody.
+      连接, [结局, 号 = boss->首杀号, 队伍成员, 时间 = 取时间戳()] { *结局 = 领取首杀(号, 队伍成员, 时间); },
+      [结局, 名 = std::string(名字), 成员ID = std::move(成员ID), 名单] {
+        if (*结局 == core::ClaimOutcome::landed) 首杀到手(名, 成员ID, 名单);
+        // A claim the database could not judge may have landed all the same: the boards
+        // read the table again either way, once per boss won, where keeping their rows
+        // would show the kill to nobody.
         首杀榜已变();
       });
 }

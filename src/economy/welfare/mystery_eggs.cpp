@@ -8,8 +8,10 @@
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/grants.h"
+#include "core/db_claim.h"
 #include "core/db_pool.h"
 #include "core/executor.h"
+#include "core/log.h"
 #include "core/random.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
@@ -91,11 +93,18 @@ void 砸开(net::ConnectionId 连接, std::int32_t 角色ID, core::JsonTable 记
     记录.set_text(种类键(蛋.蛋), 蛋.奖励.种类);
     记录.set_int(倍数键(蛋.蛋), 蛋.奖励.倍数);
   }
-  auto 已存 = std::make_shared<bool>(false);
+  auto 结局 = std::make_shared<core::ClaimOutcome>(core::ClaimOutcome::refused);
   net::读库后回复(
-      连接, [角色ID, 记录, 原文本, 已存] { *已存 = ID置砸蛋(角色ID, 记录, 原文本); },
-      [连接, 角色ID, 蛋表, 已存] {
-        if (!*已存) return;
+      连接, [角色ID, 记录, 原文本, 结局] { *结局 = ID置砸蛋(角色ID, 记录, 原文本); },
+      [连接, 角色ID, 蛋表, 结局] {
+        // Eggs that may be stored as smashed are not paid: paid now, they would be paid
+        // again whenever the record was not stored. The log keeps what they held.
+        if (*结局 == core::ClaimOutcome::unknown) {
+          std::string 蛋文 = "神秘砸蛋: 角色 " + std::to_string(角色ID) + " 的蛋";
+          for (const 一蛋& 蛋 : 蛋表) 蛋文 += " " + std::to_string(蛋.蛋) + ":" + 蛋.奖励.种类 + std::to_string(蛋.奖励.数额);
+          记录日志(蛋文 + " 是否记下不明, 未支付");
+        }
+        if (*结局 != core::ClaimOutcome::landed) return;
         发送缓冲 批;
         for (const 一蛋& 蛋 : 蛋表) {
           支付(连接, 角色ID, 蛋);
@@ -138,8 +147,9 @@ core::JsonTable ID取砸蛋(std::int32_t 角色ID, std::string* 文本) {
   return 记录;
 }
 
-bool ID置砸蛋(std::int32_t 角色ID, const core::JsonTable& 记录, const std::string& 原文本) {
-  return 游戏库连接池().run(core::GameSql::update_egg_column_if, {记录.dump(), 角色ID, 原文本}).affected_rows == 1;
+core::ClaimOutcome ID置砸蛋(std::int32_t 角色ID, const core::JsonTable& 记录, const std::string& 原文本) {
+  return core::claim_text_column(游戏库连接池(), core::GameSql::update_egg_column_if, core::GameSql::select_egg_column, 角色ID,
+                                 记录.dump(), 原文本);
 }
 
 void ID刷新砸蛋(std::int32_t 角色ID) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/db_claim.h"
 #include "core/json_table.h"
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
@@ -32,8 +33,9 @@ struct 砸蛋奖励 {
 
 // On a worker: the column 砸蛋 as its text (文本) and parsed (empty or invalid: empty).
 core::JsonTable ID取砸蛋(std::int32_t 角色ID, std::string* 文本 = nullptr);
-// On a worker: writes the record while the column still holds 原文本; true when it did.
-bool ID置砸蛋(std::int32_t 角色ID, const core::JsonTable& 记录, const std::string& 原文本);
+// On a worker: writes the record while the column still holds 原文本 (a claim: an answer
+// lost on the way is found from the column).
+core::ClaimOutcome ID置砸蛋(std::int32_t 角色ID, const core::JsonTable& 记录, const std::string& 原文本);
 // The day's record cleared, on the worker pool (the daily reset's; logic executor).
 void ID刷新砸蛋(std::int32_t 角色ID);
 

@@ -6,7 +6,9 @@
 
 #include "character/bag_store.h"
 #include "core/config.h"
+#include "core/db_claim.h"
 #include "core/db_pool.h"
+#include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/bag_slots.h"
@@ -167,8 +169,9 @@ core::JsonTable ID取新手礼包(std::int32_t 角色ID, std::string* 文本) {
   return 记录;
 }
 
-bool ID置新手礼包(std::int32_t 角色ID, const core::JsonTable& 礼包, const std::string& 原文本) {
-  return 游戏库连接池().run(core::GameSql::update_newbie_column_if, {礼包.dump(), 角色ID, 原文本}).affected_rows == 1;
+core::ClaimOutcome ID置新手礼包(std::int32_t 角色ID, const core::JsonTable& 礼包, const std::string& 原文本) {
+  return core::claim_text_column(游戏库连接池(), core::GameSql::update_newbie_column_if,
+                                 core::GameSql::select_newbie_column, 角色ID, 礼包.dump(), 原文本);
 }
 
 void 福利_新手礼包(net::ConnectionId 连接, 封包读取类& /*读取*/) {
@@ -191,7 +194,7 @@ void 福利_领取新手(net::ConnectionId 连接, 封包读取类& 读取) {
   struct 读得 {
     core::JsonTable 记录;
     std::string 文本;
-    bool 已存 = false;
+    core::ClaimOutcome 结局 = core::ClaimOutcome::refused;
   };
   auto 得 = std::make_shared<读得>();
   net::读库后回复(
@@ -208,10 +211,16 @@ void 福利_领取新手(net::ConnectionId 连接, 封包读取类& 读取) {
         core::JsonTable 新记录 = 得->记录;
         新记录.set_int(键, 1);
         net::读库后回复(
-            连接, [角色ID, 新记录, 得] { 得->已存 = ID置新手礼包(角色ID, 新记录, 得->文本); },
+            连接, [角色ID, 新记录, 得] { 得->结局 = ID置新手礼包(角色ID, 新记录, 得->文本); },
             [连接, 角色ID, 序号, 新记录, 礼包, 得] {
+              // Paid only for a claim known to be stored: one that may be stored, paid now,
+              // could be claimed and paid again whenever it was not.
+              if (得->结局 == core::ClaimOutcome::unknown) {
+                记录日志("福利_领取新手: 角色 " + std::to_string(角色ID) + " 的新手礼包 " + std::to_string(序号) +
+                         " 是否记下不明, 未发放");
+              }
               // Another claim or a failed write changed nothing: nothing is paid.
-              if (!得->已存) return;
+              if (得->结局 != core::ClaimOutcome::landed) return;
               发放礼包(连接, 角色ID, 礼包, 新记录, 序号);
               服务_Send(连接, 组合新手礼包(新记录));
             });

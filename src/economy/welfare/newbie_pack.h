@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/db_claim.h"
 #include "core/json_table.h"
 #include "net/connection_id.h"
 #include "net/packet_reader.h"
@@ -26,7 +27,8 @@ std::string 取指定备名(std::int32_t 等级, std::int32_t 性别, std::int32
 // On a worker: the column 新手 of the character, as its text (文本) and parsed (an empty
 // or invalid text gives the empty object).
 core::JsonTable ID取新手礼包(std::int32_t 角色ID, std::string* 文本 = nullptr);
-// On a worker: writes the object while the column still holds 原文本; true when it did.
-bool ID置新手礼包(std::int32_t 角色ID, const core::JsonTable& 礼包, const std::string& 原文本);
+// On a worker: writes the object while the column still holds 原文本 (a claim: an answer
+// lost on the way is found from the column).
+core::ClaimOutcome ID置新手礼包(std::int32_t 角色ID, const core::JsonTable& 礼包, const std::string& 原文本);
 
 }  // namespace economy
