@@ -145,7 +145,8 @@ TEST_F(Mail, AClaimGrantsTheEntriesInOrderThenShowsTheMailClaimed) {
        {"FFF7 001B03=500"},
        500,
        0},
-      {"an unknown kind", "#I仙丹|#r9#I", {}, 0, 0},
+      {"a kind no grant knows, without a count: shown, not sent", "#I金币|#r500#I#I金钱|金钱#I",
+       {"FFF7 001B03=500"}, 500, 0},
       {"an empty attachment", "", {}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -233,9 +234,9 @@ TEST_F(Mail, ADotInAnItemsNameIsNoLevel) {
 }
 
 TEST_F(Mail, APetEntryGivesOnePetOfTheNameBeforeTheParenthesis) {
-  // A name the pet table lacks takes no place and gives nothing.
+  // One pet whatever the count: the one free place is enough.
   pets_carried(7);
-  mailbox(mail(kMail, "#I宠物|青蛙(一阶)#r2#I#I宠物|小青(一阶)#r1#I"));
+  mailbox(mail(kMail, "#I宠物|青蛙(一阶)#r2#I"));
   claim();
   EXPECT_EQ(stored_mail().integer("status"), 2);
   const 配置表 pets = cached(id(0), "宠物");
@@ -329,6 +330,13 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
        {"1FE5 没有道具配置:无名之物"}},
       {"a treasure no table knows", Case::nothing, "#I金币|#r500#I#I法宝|无名宝·金相性·3级#r1#I", 86400,
        {"1FE5 没有道具配置:无名宝"}},
+      {"a pet no table knows", Case::nothing, "#I金币|#r500#I#I宠物|无名兽(神兽)#r1#I", 86400,
+       {"1FE5 没有宠物配置:无名兽"}},
+      {"jewellery no table knows", Case::nothing, "#I金币|#r500#I#I首饰|无名项链#r1#I", 86400,
+       {"1FE5 没有装备配置:无名项链"}},
+      {"jewellery without a name", Case::nothing, "#I金币|#r500#I#I首饰|#r1#I", 86400, {"1FE5 没有装备配置:"}},
+      {"a counted entry of a kind no grant knows", Case::nothing, "#I金币|#r500#I#I仙丹|#r9#I", 86400,
+       {"1FE5 未知奖励:仙丹"}},
       {"a mail lapsing within the minute", Case::nothing, "#I金币|#r500#I", 30, {}},
   };
   for (const Case& c : cases) {
