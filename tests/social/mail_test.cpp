@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "character/request_fixture.h"
+#include "core/config.h"
 #include "core/console_model.h"
 #include "core/time_helpers.h"
 #include "net/packet_writer.h"
@@ -357,6 +358,37 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
   }
   // The lapsed mail was not saved away by a claim that found nothing.
   EXPECT_EQ(stored_mail().integer("expired_time"), now_ + 30);
+}
+
+// The reward tables mail their rewards as they stand: each must be claimed whole, or the
+// mail would stay unclaimable (or, once, be claimed for nothing).
+TEST_F(Mail, EveryRewardTheSampleTablesMailIsClaimedWhole) {
+  struct Table {
+    const char* name;
+    const char* group;  // the rewards are the members of this group; empty: each row's "奖励"
+  };
+  const Table tables[] = {{"首杀奖励", "首杀奖励"}, {"累计充值奖励", ""}, {"猎杀者配置", ""}, {"升级转生奖励配置", ""}};
+  for (const Table& t : tables) {
+    ASSERT_TRUE(test_support::load_sample_table(t.name)) << t.name;
+    const core::TableSnapshot table = core::取数据表(t.name);
+    ASSERT_TRUE(table) << t.name;
+    std::vector<std::string> rewards;
+    for (const std::string& row : table->member_names(t.group)) {
+      const std::string path = *t.group ? std::string("//") + t.group + "." + row : "//" + row + ".奖励";
+      if (table->has(path)) rewards.push_back(table->text(path));
+    }
+    test_support::unload_table(t.name);
+    EXPECT_FALSE(rewards.empty()) << t.name;
+    for (const std::string& reward : rewards) {
+      SCOPED_TRACE(std::string(t.name) + " " + reward);
+      cache(id(0), "背包", "{}");
+      mailbox(mail(kMail, reward));
+      const std::vector<std::string> got = described(claim());
+      EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& p) { return p.starts_with("1FE5"); }), 0);
+      EXPECT_EQ(stored_mail().integer("status"), 2);
+      EXPECT_FALSE(cached(id(0), "背包").member_names().empty()) << "every table pays an item";
+    }
+  }
 }
 
 TEST_F(Mail, JewelleryEntriesGiveTheirPiecesAndPresets) {
