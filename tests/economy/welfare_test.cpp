@@ -464,7 +464,7 @@ TEST_F(Welfare, FirstKillFlagsAtOneBecomeMailsInOrder) {
   ASSERT_EQ(got.size(), 3u);
   EXPECT_NE(squash(payload(got[0])).find(squash(text8("血炼魔猪首杀"))), std::string::npos);
   EXPECT_NE(squash(payload(got[1])).find(squash(text8("七杀九天首杀"))), std::string::npos);
-  EXPECT_NE(squash(payload(got[1])).find(squash(text8("#I道具|血池#r1#I")).substr(2)), std::string::npos)
+  EXPECT_NE(squash(payload(got[1])).find(squash(text8("#I物品|血池#r1#I")).substr(2)), std::string::npos)
       << "朱天君 pays the 九天真君 reward";
   EXPECT_NE(squash(payload(got[2])).find(squash(text8("领取首杀奖励成功，#R奖励#n以邮件方式发放到你的邮箱。[离开]")).substr(2)),
             std::string::npos);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "character/request_fixture.h"
+#include "core/config.h"
 #include "core/console_model.h"
 #include "core/time_helpers.h"
 #include "net/packet_writer.h"
@@ -145,7 +146,8 @@ TEST_F(Mail, AClaimGrantsTheEntriesInOrderThenShowsTheMailClaimed) {
        {"FFF7 001B03=500"},
        500,
        0},
-      {"an unknown kind", "#I仙丹|#r9#I", {}, 0, 0},
+      {"a kind no grant knows, without a count: shown, not sent", "#I金币|#r500#I#I金钱|金钱#I",
+       {"FFF7 001B03=500"}, 500, 0},
       {"an empty attachment", "", {}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -233,9 +235,9 @@ TEST_F(Mail, ADotInAnItemsNameIsNoLevel) {
 }
 
 TEST_F(Mail, APetEntryGivesOnePetOfTheNameBeforeTheParenthesis) {
-  // A name the pet table lacks takes no place and gives nothing.
+  // One pet whatever the count: the one free place is enough.
   pets_carried(7);
-  mailbox(mail(kMail, "#I宠物|青蛙(一阶)#r2#I#I宠物|小青(一阶)#r1#I"));
+  mailbox(mail(kMail, "#I宠物|青蛙(一阶)#r2#I"));
   claim();
   EXPECT_EQ(stored_mail().integer("status"), 2);
   const 配置表 pets = cached(id(0), "宠物");
@@ -329,6 +331,13 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
        {"1FE5 没有道具配置:无名之物"}},
       {"a treasure no table knows", Case::nothing, "#I金币|#r500#I#I法宝|无名宝·金相性·3级#r1#I", 86400,
        {"1FE5 没有道具配置:无名宝"}},
+      {"a pet no table knows", Case::nothing, "#I金币|#r500#I#I宠物|无名兽(神兽)#r1#I", 86400,
+       {"1FE5 没有宠物配置:无名兽"}},
+      {"jewellery no table knows", Case::nothing, "#I金币|#r500#I#I首饰|无名项链#r1#I", 86400,
+       {"1FE5 没有装备配置:无名项链"}},
+      {"jewellery without a name", Case::nothing, "#I金币|#r500#I#I首饰|#r1#I", 86400, {"1FE5 没有装备配置:"}},
+      {"a counted entry of a kind no grant knows", Case::nothing, "#I金币|#r500#I#I仙丹|#r9#I", 86400,
+       {"1FE5 未知奖励:仙丹"}},
       {"a mail lapsing within the minute", Case::nothing, "#I金币|#r500#I", 30, {}},
   };
   for (const Case& c : cases) {
@@ -349,6 +358,37 @@ TEST_F(Mail, ARefusedClaimGrantsNothingAndLeavesTheMailNew) {
   }
   // The lapsed mail was not saved away by a claim that found nothing.
   EXPECT_EQ(stored_mail().integer("expired_time"), now_ + 30);
+}
+
+// The reward tables mail their rewards as they stand: each must be claimed whole, or the
+// mail would stay unclaimable (or, once, be claimed for nothing).
+TEST_F(Mail, EveryRewardTheSampleTablesMailIsClaimedWhole) {
+  struct Table {
+    const char* name;
+    const char* group;  // the rewards are the members of this group; empty: each row's "奖励"
+  };
+  const Table tables[] = {{"首杀奖励", "首杀奖励"}, {"累计充值奖励", ""}, {"猎杀者配置", ""}, {"升级转生奖励配置", ""}};
+  for (const Table& t : tables) {
+    ASSERT_TRUE(test_support::load_sample_table(t.name)) << t.name;
+    const core::TableSnapshot table = core::取数据表(t.name);
+    ASSERT_TRUE(table) << t.name;
+    std::vector<std::string> rewards;
+    for (const std::string& row : table->member_names(t.group)) {
+      const std::string path = *t.group ? std::string("//") + t.group + "." + row : "//" + row + ".奖励";
+      if (table->has(path)) rewards.push_back(table->text(path));
+    }
+    test_support::unload_table(t.name);
+    EXPECT_FALSE(rewards.empty()) << t.name;
+    for (const std::string& reward : rewards) {
+      SCOPED_TRACE(std::string(t.name) + " " + reward);
+      cache(id(0), "背包", "{}");
+      mailbox(mail(kMail, reward));
+      const std::vector<std::string> got = described(claim());
+      EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& p) { return p.starts_with("1FE5"); }), 0);
+      EXPECT_EQ(stored_mail().integer("status"), 2);
+      EXPECT_FALSE(cached(id(0), "背包").member_names().empty()) << "every table pays an item";
+    }
+  }
 }
 
 TEST_F(Mail, JewelleryEntriesGiveTheirPiecesAndPresets) {

@@ -1,6 +1,8 @@
 #include "social/mail/reward_text.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "character/bag_store.h"
@@ -15,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/generation/attribute_names.h"
+#include "items/generation/equipment_templates.h"
 #include "items/generation/jewellery.h"
 #include "items/item_grant.h"
 #include "items/item_use_effects.h"
@@ -78,6 +81,22 @@ const 首饰套* 查首饰套(std::string_view 名字) {
   return nullptr;
 }
 
+// The first piece of an entry the equipment table does not know, which the grant would
+// skip in silence; none when it knows them all. The level-130 set's pieces are the
+// grant's own. An empty name would be drawn among the jewellery of level 0: there is none.
+std::optional<std::string_view> 缺模板首饰(std::string_view 名字) {
+  if (名字 == k一套130X5首饰) return std::nullopt;
+  const auto 模板表 = 取装备模板();
+  if (const 首饰套* 套 = 查首饰套(名字)) {
+    for (std::string_view 件 : 套->件) {
+      if (!件.empty() && 模板表->查(件) == nullptr) return 件;
+    }
+    return std::nullopt;
+  }
+  if (名字.empty() || 模板表->查(名字) == nullptr) return 名字;
+  return std::nullopt;
+}
+
 // The pieces an entry gives, each taking a bag slot: the claim is refused unless the bag
 // has room for every one.
 void 首饰所需(std::string_view 名字, std::vector<待放道具>& 道具) {
@@ -132,6 +151,13 @@ constexpr 数额种类 k数额种类[] = {
     {"潜能", [](net::ConnectionId c, std::int32_t n) { 获得潜能(c, n); }},
     {"阴德", [](net::ConnectionId c, std::int32_t n) { 获得阴德(c, n); }},
 };
+
+bool 是数额种类(std::string_view 种类) {
+  for (const 数额种类& 数额 : k数额种类) {
+    if (数额.种类 == 种类) return true;
+  }
+  return false;
+}
 
 // The text up to the mark; empty when the mark is missing.
 std::string_view 取到(std::string_view 文本, std::string_view 标记) {
@@ -229,19 +255,33 @@ bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std:
   const std::vector<奖励条目> 条目们 = 读全部条目(文本);
   std::int32_t 宠物数 = 0;
   std::vector<待放道具> 道具;
+  // Whatever the grant would skip is refused here, before the mail is marked claimed: the
+  // mail stays and pays once the tables know the name, and a kind no grant knows (a
+  // sender's slip) shows instead of passing for paid.
   for (const 奖励条目& 条目 : 条目们) {
-    if (条目.数量 <= 0) continue;
-    if (条目.种类 == "首饰") 首饰所需(条目.名字, 道具);
-    // One pet an entry, whatever its count; a name without a template gets none.
-    if (条目.种类 == "宠物" && 有宠物配置(条目.名字)) ++宠物数;
-    if (条目.种类 == "物品" || 条目.种类 == "法宝") {
-      // Refused now, not by the grant after the mail is marked claimed: the mail stays
-      // and pays once the tables know the name.
+    if (条目.数量 <= 0 || 条目.种类.empty() || 条目.种类 == "称谓" || 是数额种类(条目.种类)) continue;
+    if (条目.种类 == "首饰") {
+      if (const std::optional<std::string_view> 缺 = 缺模板首饰(条目.名字)) {
+        文本提示(连接, "没有装备配置:" + std::string(*缺));
+        return false;
+      }
+      首饰所需(条目.名字, 道具);
+    } else if (条目.种类 == "宠物") {
+      // One pet an entry, whatever its count.
+      if (!有宠物配置(条目.名字)) {
+        文本提示(连接, "没有宠物配置:" + 条目.名字);
+        return false;
+      }
+      ++宠物数;
+    } else if (条目.种类 == "物品" || 条目.种类 == "法宝") {
       if (!有道具模板(条目.名字)) {
         文本提示(连接, "没有道具配置:" + 条目.名字);
         return false;
       }
       道具.push_back({条目.名字, 条目.数量, 0});
+    } else {
+      文本提示(连接, "未知奖励:" + 条目.种类);
+      return false;
     }
   }
   // A place for each pet, or one of them would be lost.

@@ -38,10 +38,12 @@ std::optional<奖励条目> 读奖励条目(std::string_view 条目);
 // Whether the whole text can be granted now, so that a claim marks its mail claimed only
 // when nothing of it will be refused for want of room or of a template (what a claim
 // refuses stays in the mail; what its grant refuses would be lost): a free carrying place
-// in the pet store (always asked, whatever the text holds), and one for each pet entry of
-// a known pet ("#R宠物携带上限，无法领取邮件宠物，清理宠物后再次领取"), a template for
-// every item and treasure entry ("没有道具配置:<名字>"), and room in the bag for all of
-// them together ("背包不足").
+// in the pet store (always asked, whatever the text holds), a known pet for each pet entry
+// ("没有宠物配置:<名字>") and a place for each ("#R宠物携带上限，无法领取邮件宠物，清理宠物后
+// 再次领取"), a template for every item and treasure entry ("没有道具配置:<名字>") and for
+// every piece a jewellery entry gives ("没有装备配置:<名字>"), room in the bag for all of
+// them together ("背包不足"), and no counted entry of a kind no grant knows
+// ("未知奖励:<种类>"). Entries without a kind or a count yield nothing and pass.
 bool 可领取邮件奖励(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 文本);
 
 // Grants every entry in order: a title whatever its count, every other kind only for a
