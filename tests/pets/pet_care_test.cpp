@@ -359,16 +359,16 @@ TEST_F(PetCare, AConversionThatCannotHappenCostsNothing) {
 }
 
 // A pet store the cache takes no further byte of: the mount cannot leave it, as its
-// symbiosis partner, alone again, grows by the values it is recomputed with. The price
-// comes back, no soul is made, and the client hears nothing.
+// symbiosis partner, alone again, grows by the values it is recomputed with. Whatever
+// would have taken it, the price comes back, nothing is made of it, and the client hears
+// nothing: a conversion into a soul, and a merge into another mount (D042 "mount_merge",
+// mount 43 absorbing the pet at position 1).
 TEST_F(PetCare, AMountThatCannotLeaveCostsNothing) {
   test_support::ProtocolClient& client = online(id(0));
-  character(id(0), R"("游戏币":1000000)");
-  cache(id(0), "背包", "{}");
   const auto store = [](std::size_t padding) {
     return R"({"41":{"ID":41,"原名":"赤焰驹","位置":1,"是否坐骑":1,"介数":3,"共生ID":"42","共生名":"乙"},)"
            R"("42":{"ID":42,"原名":"青蛙","位置":2,"共生ID":"41","共生名":"甲","备注":")" +
-           std::string(padding, 'a') + R"("}})";
+           std::string(padding, 'a') + R"("},"43":{"ID":43,"原名":"赤焰驹","位置":3,"是否坐骑":1,"介数":4}})";
   };
   // What the removal leaves is a larger store, in the cache's own bytes.
   const auto size = [](const std::string& text) { return core::utf8_to_gbk(text).size(); };
@@ -380,28 +380,43 @@ TEST_F(PetCare, AMountThatCannotLeaveCostsNothing) {
   after.set_object("42", partner);
   character::remove_member(after, "41");
   ASSERT_GT(size(after.dump()), size(store(0)));
-  // The character held in memory, as the game holds one it has entered: a store is
-  // measured against the cache's item limit before anything leaves for Memcached.
-  std::array<character::LoadedDocument, 8> loaded;
-  for (std::size_t k = 0; k < loaded.size(); ++k) {
-    loaded[k] = {文档缓存().get(key(id(0), std::string(character::kDocumentSuffixes[k]))).value_or("{}"), true};
-  }
-  ASSERT_TRUE(文档缓存().hold(id(0), loaded));
-  struct Release {
-    int who;
-    ~Release() {
-      文档缓存().release(who);
-      文档缓存().wait_written(std::chrono::seconds(10));
-    }
-  } release{id(0)};
   const std::string pets_key = key(id(0), "宠物");
   const std::string full = store(core::CacheWriter::kItemLimit - size(store(0)));
-  cache(id(0), "宠物", full);
+  const struct {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"a conversion into a soul", "50 24 00 01"},
+      {"a merge into mount 43",
+       "D0 42 " + text8("mount_merge") + " " + be32(3) + " " + text8("0") + " " + text8("1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), R"("游戏币":1000000)");
+    cache(id(0), "背包", pets_test::bag_with(pets_test::bag_item("聚灵石", 12)));
+    cache(id(0), "宠物", store(0));
+    // The character held in memory, as the game holds one it has entered: a store is
+    // measured against the cache's item limit before anything leaves for Memcached.
+    std::array<character::LoadedDocument, 8> loaded;
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+      loaded[k] = {文档缓存().get(key(id(0), std::string(character::kDocumentSuffixes[k]))).value_or("{}"), true};
+    }
+    ASSERT_TRUE(文档缓存().hold(id(0), loaded));
+    struct Release {
+      int who;
+      ~Release() {
+        文档缓存().release(who);
+        文档缓存().wait_written(std::chrono::seconds(10));
+      }
+    } release{id(0)};
+    cache(id(0), "宠物", full);
 
-  EXPECT_TRUE(replies(client, "50 24 00 01").empty());
-  EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), 1000000);
-  EXPECT_EQ(bag_units(id(0), "3阶骑宠灵魄"), 0);
-  EXPECT_TRUE(文档缓存().get(pets_key) == full) << "the cached pets changed";
+    EXPECT_TRUE(replies(client, c.request).empty());
+    EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), 1000000);
+    EXPECT_EQ(bag_units(id(0), "3阶骑宠灵魄"), 0);
+    EXPECT_EQ(bag_units(id(0), "聚灵石"), 12);
+    EXPECT_TRUE(文档缓存().get(pets_key) == full) << "the cached pets changed";
+  }
 }
 
 // A pet that leaves: gone from the document and the list, no key of the character names

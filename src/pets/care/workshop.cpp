@@ -415,6 +415,8 @@ void 坐骑融合(打造请求& 请求, 封包读取类& 读取) {
     格表 = 取融合格(背包, 请求.参数);
     if (格表.empty()) return;
   }
+  // The bag as it was, should the price have to come back.
+  const 背包类 付前 = 背包;
   发送缓冲 石缓冲;
   if (!背包.名字删除物品(k聚灵石, k聚灵石数量, true, 石缓冲)) {
     文本提示(请求.连接, "道具聚灵石数量不足#R10个");
@@ -428,8 +430,17 @@ void 坐骑融合(打造请求& 请求, 封包读取类& 读取) {
   // The price first: a bag the cache refuses destroys nothing.
   if (!背包.保存()) return;
   发送缓冲 缓冲;
-  for (std::int32_t ID : 宠物表) {
-    if (!宠物离开(请求.连接, 请求.角色ID, 请求.仓库, ID, 缓冲)) return;
+  for (std::size_t 已离开 = 0; 已离开 < 宠物表.size(); ++已离开) {
+    if (宠物离开(请求.连接, 请求.角色ID, 请求.仓库, 宠物表[已离开], 缓冲)) continue;
+    // A pet the cache would not let go stays. While none has left, the stones come back
+    // and nothing is merged; once one has, the merge stands for the pets that left, so
+    // that no pet is gone for nothing.
+    if (已离开 == 0) {
+      背包类 退回 = 付前;
+      退回.保存();
+      return;
+    }
+    break;
   }
   // Read back: a symbiosis a listed pet ended may have changed the mount.
   if (!宠物表.empty()) 坐骑 = 请求.仓库.取宠物(坐骑.integer("ID"));
