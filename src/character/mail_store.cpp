@@ -31,6 +31,7 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
   主人_ = 角色ID;
   可写_ = false;
   来自待写_ = false;
+  行文本_.clear();
   if (角色ID <= 0) return false;
   // A mailbox whose write waits is newer than the row.
   if (std::optional<std::string> 留下的 = 待写文本(角色ID, kMailSuffix)) {
@@ -42,7 +43,8 @@ bool 邮件类::打开_离线(std::int32_t 角色ID, core::DbLease& 连接) {
     输出系统日志("邮件读取失败:" + std::to_string(角色ID) + " " + 行.error);
     return false;
   }
-  const std::string 文本 = 行.text(0, std::size_t{0});
+  行文本_ = 行.text(0, std::size_t{0});
+  const std::string& 文本 = 行文本_;
   if (文档_.parse(文本)) return 可写_ = true;
   // Mail saved over a column that could not be read would replace every mail in it.
   if (!文本.empty()) {
@@ -166,6 +168,7 @@ bool 邮件类::交给存档() const { return 来自待写_ || 待写文本(主�
 
 bool 邮件类::保存_mysql(core::DbLease& 连接) {
   TRACE_ROUTINE("邮件类.保存_mysql");
+  写入不明_ = false;
   if (!可写_) {
     输出系统日志("邮件未保存,读取曾失败:" + std::to_string(主人_));
     return false;
@@ -185,6 +188,7 @@ bool 邮件类::保存_mysql(core::DbLease& 连接) {
     }
   }
   if (!结果.ok) {
+    写入不明_ = 结果.may_have_run();
     输出系统日志("邮件写入失败:" + std::to_string(主人_) + " " + 结果.error);
     return false;
   }

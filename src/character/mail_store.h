@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "character/document_cache.h"
@@ -54,6 +55,11 @@ class 邮件类 {
   // On success the cache entry goes, so the next load reads the row just written. Refused
   // (false) unless 可写, and when 交给存档 holds.
   bool 保存_mysql(core::DbLease& 连接);
+  // The last 保存_mysql failed after a write of it was sent: the row may hold the mailbox
+  // all the same. 行文本 is the column as 打开_离线 read it (the empty text for NULL), the
+  // text a write made again may require the row still to hold.
+  bool 写入不明() const { return 写入不明_; }
+  const std::string& 行文本() const { return 行文本_; }
   // The mailbox was read from a write that waits, or its owner has one by now: the row is
   // older than that write and must not be written. The text (文本) goes to the save that
   // waits instead, from the logic executor (留待写入).
@@ -71,4 +77,6 @@ class 邮件类 {
   std::int32_t 主人_ = 0;
   bool 可写_ = false;
   bool 来自待写_ = false;
+  bool 写入不明_ = false;
+  std::string 行文本_;
 };

@@ -1,6 +1,7 @@
 #include "console/character_changes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,6 +33,9 @@ namespace {
   return 改动结果::成功;
 }
 
+// Where a write that lost its answer went.
+enum class 待查处 { 无, 库, 缓存 };
+
 // What a mail written on the worker pool leaves for its reply step on the logic
 // executor, which alone keeps the save cycle's books.
 struct 离线投递 {
@@ -40,7 +44,71 @@ struct 离线投递 {
   bool 缓存副本 = false;
   // Read from a write that waits: the mailbox with the mail goes to that save instead.
   std::optional<std::string> 交存档;
+  // The write was sent and its answer lost, so it may have landed: 结果 is not known yet.
+  // Reported failed, an operator's resend would mail the character twice. What tells:
+  // the mail (its id and record), the mailbox written and the row text it replaced.
+  待查处 待查 = 待查处::无;
+  std::string 邮件ID, 邮件文本, 写后, 写前;
 };
+
+// A lost answer is asked after again at this interval, on a timer of the logic executor,
+// at most this many times; the character's loads wait for the answer meanwhile.
+constexpr std::chrono::seconds k查明间隔{1};
+constexpr int k查明次数 = 30;
+
+std::string 邮箱键(std::int32_t 角色ID) { return std::to_string(角色ID) + "邮件"; }
+
+bool 含邮件(const 配置表& 邮箱, const 离线投递& 投递) {
+  return character::has_member(邮箱, 投递.邮件ID) && character::member_of(邮箱, 投递.邮件ID).dump() == 投递.邮件文本;
+}
+
+// On the worker pool: whether a write whose answer was lost landed; 待查 stays while
+// nobody can tell. A row still as it was read takes the mailbox again, over that text
+// only: the lost write, should it still run, holds the row's lock ahead of this one, so
+// that no row changed means it changed the row first. A row found changed holds the
+// mail exactly when the write landed (nothing else writes it while the character's
+// direct write is marked). The cache entry is read: a set that failed tells nothing of
+// it; an entry gone meanwhile went to the row with a save.
+void 查明投递(std::int32_t 角色ID, 离线投递& 投递) {
+  const auto 已定 = [&](bool 到了) {
+    投递.待查 = 待查处::无;
+    投递.结果 = 到了 ? 改动结果::成功 : 改动结果::失败;
+  };
+  if (投递.待查 == 待查处::缓存) {
+    const character::DocumentRead 缓存 = 文档缓存().read_document(邮箱键(角色ID));
+    if (缓存.failed()) return;
+    if (缓存.found()) {
+      已定(缓存.document && 含邮件(*缓存.document, 投递));
+      投递.缓存副本 = 投递.结果 == 改动结果::成功;
+      return;
+    }
+  }
+  core::DbLease 库 = 游戏库连接池().acquire();
+  if (投递.待查 == 待查处::库) {
+    const core::DbResult 再写 = 库.run(core::GameSql::update_mail_store_if, {投递.写后, 角色ID, 投递.写前});
+    if (!再写.ok) return;
+    if (再写.affected_rows == 1) {
+      文档缓存().remove(邮箱键(角色ID));
+      return 已定(true);
+    }
+  }
+  const core::DbResult 行 = 库.run(core::GameSql::select_mail_store, {角色ID});
+  if (!行.ok) return;
+  const bool 到了 = 含邮件(配置表::from_text(行.text(0, std::size_t{0})), 投递);
+  if (到了 && 投递.待查 == 待查处::库) 文档缓存().remove(邮箱键(角色ID));
+  已定(到了);
+}
+
+// The write of 邮箱 (with 邮件 in it) lost its answer: it is asked after at once.
+void 待查明(std::int32_t 角色ID, 离线投递& 投递, 待查处 处, const 邮件记录& 邮件, const 邮件类& 邮箱,
+          std::string 写前) {
+  投递.待查 = 处;
+  投递.邮件ID = std::to_string(邮件.integer("id"));
+  投递.邮件文本 = 邮件.dump();
+  投递.写后 = 邮箱.文本();
+  投递.写前 = std::move(写前);
+  查明投递(角色ID, 投递);
+}
 
 // On the worker pool: no game state, only the database and the cache. While the
 // character's documents are cached (logged out with the save still on its way) the cache
@@ -70,7 +138,10 @@ struct 离线投递 {
       return 投递;
     }
     邮箱.快速添加邮件(附件, 天数, 邮件, 标题, 内容);
-    if (!邮箱.写入缓存()) return 投递;
+    if (!邮箱.写入缓存()) {
+      待查明(角色ID, 投递, 待查处::缓存, 邮件, 邮箱, {});
+      return 投递;
+    }
     投递.缓存副本 = true;
     投递.结果 = 改动结果::成功;
     return 投递;
@@ -90,7 +161,11 @@ struct 离线投递 {
     投递.结果 = 改动结果::成功;
     return 投递;
   }
-  if (邮箱.保存_mysql(库)) 投递.结果 = 改动结果::成功;
+  if (邮箱.保存_mysql(库)) {
+    投递.结果 = 改动结果::成功;
+  } else if (邮箱.写入不明()) {
+    待查明(角色ID, 投递, 待查处::库, 邮件, 邮箱, 邮箱.行文本());
+  }
   return 投递;
 }
 
@@ -100,6 +175,30 @@ struct 离线投递 {
   if (投递.缓存副本) 记下离线缓存(角色ID);
   if (投递.交存档) 留待写入(角色ID, "邮件", std::move(*投递.交存档));
   return 投递.结果;
+}
+
+// On the logic executor, with the character's direct write still marked, so that its
+// loads wait: a mail whose write lost its answer is asked after again every k查明间隔
+// until the database or the cache tells. 完成 gets what 记下离线投递 makes of the
+// outcome; one that k查明次数 asks did not tell is logged and not reported 失败, since
+// the mail may be in the mailbox and an operator would send it again.
+void 查明后(std::int32_t 角色ID, std::shared_ptr<离线投递> 投递, int 次, std::function<void(改动结果)> 完成) {
+  if (投递->待查 != 待查处::无) {
+    if (次 < k查明次数) {
+      core::post_logic_after(k查明间隔, [角色ID, 投递, 次, 完成 = std::move(完成)]() mutable {
+        core::post_worker_then_logic(
+            [角色ID, 投递] { 查明投递(角色ID, *投递); },
+            [角色ID, 投递, 次, 完成 = std::move(完成)]() mutable {
+              查明后(角色ID, std::move(投递), 次 + 1, std::move(完成));
+            });
+      });
+      return;
+    }
+    输出系统日志("邮件投递结果不明:" + std::to_string(角色ID) + " 邮件" + 投递->邮件ID);
+    投递->待查 = 待查处::无;
+    投递->结果 = 改动结果::成功;
+  }
+  完成(记下离线投递(角色ID, *投递));
 }
 
 // The same for the character document: the cache entry while there is one, else the row.
@@ -127,19 +226,29 @@ struct 离线投递 {
 // loads kept off its rows meanwhile. 记账, on the logic executor, turns what the write
 // left into its result before those loads may start. A write that finds another of the
 // character's under way waits for its turn (each reads the document it writes whole), with
-// the requester's session held meanwhile as during the write.
+// the requester's session held meanwhile as during the write. 记账 may take its time (a
+// lost answer asked after): the write stays marked and the session held until it hands
+// on the result.
+using 记账步 = std::function<void(改动结果, std::function<void(改动结果)>)>;
 void 直写(net::ConnectionId 请求者, std::int32_t 角色ID, std::function<改动结果()> 写,
-        std::function<void(改动结果)> 完成, std::function<改动结果(改动结果)> 记账 = {}) {
+        std::function<void(改动结果)> 完成, 记账步 记账 = {}) {
   if (载入进行中(角色ID)) return 完成(改动结果::失败);
   net::保持会话(请求者);
   开始直写(角色ID, [请求者, 角色ID, 写 = std::move(写), 完成 = std::move(完成), 记账 = std::move(记账)] {
     auto 结果 = std::make_shared<改动结果>(改动结果::失败);
     net::读库后回复(
         请求者, [写, 结果] { *结果 = 写(); },
-        [角色ID, 结果, 记账, 完成] {
-          if (记账) *结果 = 记账(*结果);
-          结束直写(角色ID);
-          完成(*结果);
+        [请求者, 角色ID, 结果, 记账, 完成] {
+          if (!记账) {
+            结束直写(角色ID);
+            return 完成(*结果);
+          }
+          net::保持会话(请求者);
+          记账(*结果, [请求者, 角色ID, 完成](改动结果 记下) {
+            结束直写(角色ID);
+            完成(记下);
+            net::放开会话(请求者);
+          });
         });
     net::放开会话(请求者);
   });
@@ -155,7 +264,9 @@ void 投递离线(net::ConnectionId 请求者, std::int32_t 角色ID, std::strin
         *留下 = 投递离线邮件(角色ID, 标题, 内容, 附件, 天数);
         return 留下->结果;
       },
-      std::move(完成), [角色ID, 留下](改动结果) { return 记下离线投递(角色ID, *留下); });
+      std::move(完成), [角色ID, 留下](改动结果, std::function<void(改动结果)> 接着) {
+        查明后(角色ID, 留下, 0, std::move(接着));
+      });
 }
 
 // The state of one 投递多人邮件 between its logic tasks.
@@ -181,6 +292,21 @@ void 收尾(const std::shared_ptr<多人投递>& 投递) {
   完成(投递->送达, std::move(投递->稍后));
 }
 
+// A character of the list whose mail ends apart from the worker step: counted, or logged
+// as not delivered, once its outcome is known.
+std::function<void(改动结果)> 单写收尾(std::shared_ptr<多人投递> 投递, std::int32_t 角色ID) {
+  ++投递->单写未完;
+  return [投递 = std::move(投递), 角色ID](改动结果 结果) {
+    if (结果 == 改动结果::成功) {
+      ++投递->送达;
+    } else {
+      输出系统日志("邮件未投递:" + std::to_string(角色ID));
+    }
+    --投递->单写未完;
+    收尾(投递);
+  };
+}
+
 // Characters looked at per logic task. A mail into a held mailbox costs some 15-50 µs
 // (the copy, the new snapshot, the packet): a slice whose every character is online
 // would hold the executor for tens of milliseconds in one task.
@@ -202,16 +328,7 @@ void 投递一批(std::shared_ptr<多人投递> 投递) {
     } else if (载入进行中(角色ID)) {
       投递->稍后.push_back(角色ID);
     } else if (直写中(角色ID)) {
-      ++投递->单写未完;
-      投递离线(0, 角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数, [投递, 角色ID](改动结果 结果) {
-        if (结果 == 改动结果::成功) {
-          ++投递->送达;
-        } else {
-          输出系统日志("邮件未投递:" + std::to_string(角色ID));
-        }
-        --投递->单写未完;
-        收尾(投递);
-      });
+      投递离线(0, 角色ID, 投递->标题, 投递->内容, 投递->附件, 投递->天数, 单写收尾(投递, 角色ID));
     } else {
       开始直写(角色ID);
       投递->直写们.push_back(角色ID);
@@ -228,17 +345,20 @@ void 投递一批(std::shared_ptr<多人投递> 投递) {
         }
       },
       [投递] {
-        std::int32_t 离线送达 = 0;
         for (std::size_t i = 0; i < 投递->直写们.size(); ++i) {
           const std::int32_t 角色ID = 投递->直写们[i];
-          if (i < 投递->离线们.size() && 记下离线投递(角色ID, 投递->离线们[i]) == 改动结果::成功) {
-            ++离线送达;
-          } else {
+          if (i >= 投递->离线们.size()) {
+            结束直写(角色ID);
             输出系统日志("邮件未投递:" + std::to_string(角色ID));
+            continue;
           }
+          // One whose write lost its answer ends apart, once it is known.
+          查明后(角色ID, std::make_shared<离线投递>(std::move(投递->离线们[i])), 0,
+                 [角色ID, 收 = 单写收尾(投递, 角色ID)](改动结果 结果) {
+                   结束直写(角色ID);
+                   收(结果);
+                 });
         }
-        for (const std::int32_t 角色ID : 投递->直写们) 结束直写(角色ID);
-        投递->送达 += 离线送达;
         投递->批已写 = true;
         收尾(投递);
       });

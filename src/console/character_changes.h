@@ -23,7 +23,10 @@ enum class 改动结果 { 成功, 没有角色, 失败 };
 // While a load of the character is under way the mail is refused (失败), since the load may
 // have read the stored mailbox already; a load that starts meanwhile waits for the mail.
 // Direct writes of one character (mails, document changes) run one after another, each
-// on what the one before left. 完成 runs on the logic executor.
+// on what the one before left. A mail whose write lost its answer is looked for (the
+// character's loads and the requester's session waiting) until the database or the cache
+// tells: 失败 only when it surely did not land; one nobody could tell of within some 30 s
+// is logged ("邮件投递结果不明:") and not reported 失败. 完成 runs on the logic executor.
 void 投递邮件(net::ConnectionId 请求者, std::int32_t 角色ID, std::string 标题, std::string 内容, std::string 附件,
           std::int32_t 天数, std::function<void(改动结果)> 完成);
 

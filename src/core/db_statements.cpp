@@ -24,6 +24,7 @@ constexpr StatementText kGame[] = {
     {"update_pet_store", "UPDATE `数据` SET `宠物json` = ? WHERE `id` = ?"},
     {"select_mail_store", "SELECT `邮件json` FROM `数据` WHERE `id` = ?"},
     {"update_mail_store", "UPDATE `数据` SET `邮件json` = ? WHERE `id` = ?"},
+    {"update_mail_store_if", "UPDATE `数据` SET `邮件json` = ? WHERE `id` = ? AND COALESCE(`邮件json`, '') = ?"},
     {"select_store_row",
      "SELECT `宠物json`, `背包json`, `技能json`, `守护json`, `任务json`, `邮件json`, `好友json` FROM `数据` "
      "WHERE `id` = ?"},

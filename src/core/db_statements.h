@@ -35,6 +35,9 @@ enum class GameSql {
   select_mail_store,
   // (mailbox, character id)
   update_mail_store,
+  // (mailbox, character id, the text read) The same, only over the text read (a NULL
+  // column read as the empty text): no row changed when it differs.
+  update_mail_store_if,
   // The seven store columns of a character's 数据 row, in the order 宠物json, 背包json,
   // 技能json, 守护json, 任务json, 邮件json, 好友json.
   select_store_row,
