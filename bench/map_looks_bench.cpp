@@ -319,14 +319,4 @@ BENCHMARK(BM_部件穿卸)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  World world;
-  return bench_support::run_on_services(
-      argc, argv,
-      [&](const test_support::ServiceSettings& services, test_support::SqlFixture& sql) -> std::string {
-        if (std::string failed = world.open(services, sql); !failed.empty()) return failed;
-        g_world = &world;
-        return "";
-      },
-      [&](test_support::SqlFixture& sql) { world.close_all(sql); });
-}
+int main(int argc, char** argv) { return bench_support::run_world_on_services(argc, argv, g_world); }

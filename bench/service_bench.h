@@ -52,6 +52,22 @@ inline int run_on_services(int argc, char** argv,
   return 0;
 }
 
+// The same for a benchmark whose data is one World: `open(services, sql)` lays it (the
+// empty text, or what failed), `close_all(sql)` takes it away; `global` points at it while
+// the benchmarks run.
+template <class World>
+int run_world_on_services(int argc, char** argv, World*& global) {
+  World world;
+  return run_on_services(
+      argc, argv,
+      [&](const test_support::ServiceSettings& services, test_support::SqlFixture& sql) -> std::string {
+        if (std::string failed = world.open(services, sql); !failed.empty()) return failed;
+        global = &world;
+        return "";
+      },
+      [&](test_support::SqlFixture& sql) { world.close_all(sql); });
+}
+
 // The game database's pool, both caches, the sample world as the run directory with its
 // configuration and tables read, and its map cache: what a benchmark over the server's own
 // handlers opens first. The empty text when all is open, else what failed.
