@@ -1,5 +1,6 @@
 #include "battle/pve_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -184,6 +185,10 @@ bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t �
   队伍记录 队伍;
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
   if (队伍索引 == 0) 队伍.队员 = {队员记录{连接, 角色ID, 1, 0, 0}};
+  // A member away from its team fights nothing from here: the list is those who follow the
+  // leader, without it, and it would send them into a fight where they stand while it
+  // stands aside (a world monster's lock then held by no battle it is in).
+  if (std::ranges::none_of(队伍.队员, [&](const 队员记录& 员) { return 员.连接 == 连接; })) return false;
   // A member fighting elsewhere would be mapped to two battles.
   if (队伍在战斗(队伍)) return false;
 

@@ -41,10 +41,11 @@ std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& 实
 
 // Starts the fight of the connection's team (its members present) against the enemies of
 // the kind; 值 goes to the builder and into the battle record. True when the battle
-// started. Nothing happens, without a reply, when any member fights already, the kind
-// starts nothing, its builder is not there, or a side has no fighter. A kind whose
-// builder reads stored characters first answers false and starts later, once the rows
-// are read, with what the caller left by 登记开战提交.
+// started. Nothing happens, without a reply, when the player stands away from its team
+// (the fight of those who follow the leader is not its to start, and it would not be in
+// it), any member fights already, the kind starts nothing, its builder is not there, or a
+// side has no fighter. A kind whose builder reads stored characters first answers false
+// and starts later, once the rows are read, with what the caller left by 登记开战提交.
 bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四 = 0);
 
 // The start of a built battle of a team against enemies: the start packets after 前缀

@@ -415,4 +415,49 @@ TEST_F(LockedFights, AMemberWhoStepsAwayAndLeavesFreesNothing) {
   }
 }
 
+// Over the sockets: M, of L's team, stands beside a pirate and picks its option while L is
+// far off on the map. M following L starts the team's fight under the pirate's lock; M
+// away from the team starts nothing, for L or for itself, and the pirate stays free.
+TEST_F(LockedFights, AMemberAwayFromItsTeamStartsNoFightForIt) {
+  const struct {
+    const char* what;
+    bool away;
+  } cases[] = {{"following", false}, {"away", true}};
+  int first = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Player& l = players_[static_cast<std::size_t>(first)];
+    const Player& m = players_[static_cast<std::size_t>(first + 1)];
+    test_support::lay_monsters(
+        R"({"100001":{"ID":100001,"地图":1000,"x":60,"y":80,"名字":"海盗","是否海盗":"真","头像":6230,"等级":80,)"
+        R"("对话":"[为民除害/斩杀海盗][离开]"}})");
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(l.connection, 坐标记录{20, 20, 0, 1000}, target, false);
+      客户表().置坐标(m.connection, 坐标记录{62, 80, 0, 1000}, target, false);
+    });
+    for (int n = first; n < first + 2; ++n) set(n);
+    if (k.away) {
+      team({first, first + 1}, {first + 1});
+    } else {
+      team({first, first + 1});
+    }
+    first += 2;
+    for (const Player* p : {&l, &m}) received(*p);
+
+    click(m, kBoss);
+    ask(m, kBoss, "斩杀海盗");
+    const std::int32_t index = battle_of(l.connection);
+    if (k.away) {
+      EXPECT_EQ(index, 0);
+      EXPECT_EQ(battle_of(m.connection), 0);
+      EXPECT_EQ(lock(), 0);
+    } else {
+      ASSERT_GT(index, 0);
+      EXPECT_EQ(battle_of(m.connection), index);
+      logic([&] { EXPECT_TRUE(战斗表().持有锁定(index, kBoss)); });
+    }
+  }
+}
+
 }  // namespace
