@@ -141,6 +141,8 @@ void 记录王者(std::shared_ptr<王者记录> 记, 结算队列::完成函数 
 
 void 获得王者(const 队伍记录& 队伍, std::int32_t 赛区等级) {
   TRACE_ROUTINE("获得王者");
+  // A team with nobody left who fought for it is no champion: the bracket's row stays.
+  if (队伍.队员.empty()) return;
   auto 记 = std::make_shared<王者记录>();
   std::string 名字文本;
   授予名次(队伍, k王者, 名字文本, 记->队伍文本);

@@ -439,12 +439,14 @@ TEST_F(Settlement, TheForcedEndOfAnEmptyBracketShoutsNothing) {
   EXPECT_TRUE(sent_nothing(watcher));
 }
 
+// A later champion replaces the row; a team with nobody left who fought for it (-1) is
+// no champion, and the row stays.
 TEST_F(Settlement, ALaterChampionReplacesTheRow) {
   for (int i : {0, 1}) fielded(i, 75);
-  for (std::int32_t champion : {0, 1}) {
+  for (std::int32_t champion : {0, 1, -1}) {
     logic([&] {
       队伍记录 t;
-      t.队员 = {队员记录{connection(champion), id(champion), 1, 0, 0}};
+      if (champion >= 0) t.队员 = {队员记录{connection(champion), id(champion), 1, 0, 0}};
       获得王者(t, 70);
     });
   }
