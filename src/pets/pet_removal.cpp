@@ -1,6 +1,7 @@
 #include "pets/pet_removal.h"
 
 #include <string_view>
+#include <utility>
 
 #include "battle/battle_manager.h"
 #include "character/document.h"
@@ -36,6 +37,10 @@ void 清除共生(宠物记录& 宠物) {
 
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲) {
   TRACE_ROUTINE("宠物离开");
+  // The store as it was: a save the cache refuses leaves the caller's store untouched, so
+  // that a later save of it (a merge that goes on with the pets that did leave) does not
+  // take this one too.
+  宠物仓库类 原仓库 = 仓库;
   const 宠物记录 宠物 = 仓库.取宠物(宠物ID);
   仓库.删宠物(宠物ID);
   const std::int32_t 伙伴ID = core::text_to_int32(宠物.text("共生ID"));
@@ -44,7 +49,10 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
     计算宠物(伙伴, false);
     仓库.置宠物(伙伴);
   }
-  if (!仓库.保存()) return false;
+  if (!仓库.保存()) {
+    仓库 = std::move(原仓库);
+    return false;
+  }
   取删除宠物(缓冲, 宠物ID);
 
   角色文档 文档 = 取角色(角色ID);

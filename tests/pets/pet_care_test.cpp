@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,32 @@
 #include "pets/pet_removal.h"
 
 namespace {
+
+// The character held in memory from what the cache holds now, as the game holds one it
+// has entered: a store is then measured against the cache's item limit before anything
+// leaves for Memcached. Released, and its writes waited for, at the end of the scope.
+class HeldInMemory {
+ public:
+  HeldInMemory(int who, const std::function<std::string(const std::string&)>& key) : who_(who) {
+    std::array<character::LoadedDocument, 8> loaded;
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+      loaded[k] = {文档缓存().get(key(std::string(character::kDocumentSuffixes[k]))).value_or("{}"), true};
+    }
+    held_ = 文档缓存().hold(who, loaded);
+  }
+  ~HeldInMemory() {
+    if (!held_) return;
+    文档缓存().release(who_);
+    文档缓存().wait_written(std::chrono::seconds(10));
+  }
+  HeldInMemory(const HeldInMemory&) = delete;
+  HeldInMemory& operator=(const HeldInMemory&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int who_;
+  bool held_ = false;
+};
 
 class PetCare : public pets_test::PetTest {
  protected:
@@ -395,20 +422,8 @@ TEST_F(PetCare, AMountThatCannotLeaveCostsNothing) {
     character(id(0), R"("游戏币":1000000)");
     cache(id(0), "背包", pets_test::bag_with(pets_test::bag_item("聚灵石", 12)));
     cache(id(0), "宠物", store(0));
-    // The character held in memory, as the game holds one it has entered: a store is
-    // measured against the cache's item limit before anything leaves for Memcached.
-    std::array<character::LoadedDocument, 8> loaded;
-    for (std::size_t k = 0; k < loaded.size(); ++k) {
-      loaded[k] = {文档缓存().get(key(id(0), std::string(character::kDocumentSuffixes[k]))).value_or("{}"), true};
-    }
-    ASSERT_TRUE(文档缓存().hold(id(0), loaded));
-    struct Release {
-      int who;
-      ~Release() {
-        文档缓存().release(who);
-        文档缓存().wait_written(std::chrono::seconds(10));
-      }
-    } release{id(0)};
+    const HeldInMemory held(id(0), [&](const std::string& suffix) { return key(id(0), suffix); });
+    ASSERT_TRUE(held.held());
     cache(id(0), "宠物", full);
 
     EXPECT_TRUE(replies(client, c.request).empty());
@@ -417,6 +432,71 @@ TEST_F(PetCare, AMountThatCannotLeaveCostsNothing) {
     EXPECT_EQ(bag_units(id(0), "聚灵石"), 12);
     EXPECT_TRUE(文档缓存().get(pets_key) == full) << "the cached pets changed";
   }
+}
+
+// A merge of two pets whose second the cache will not let go: the first has left, so the
+// merge stands for it, and the second stays as it was, its partner still linked. The
+// store is sized so that the merged mount fits and the second pet's leaving does not.
+TEST_F(PetCare, AMergeWhoseSecondPetCannotLeaveStandsForTheFirst) {
+  test_support::ProtocolClient& client = online(id(0));
+  const auto size = [](const 配置表& d) { return core::utf8_to_gbk(d.dump()).size(); };
+  // Mount 43 as a merge leaves it, one tier down, so that the merge changes it by little.
+  宠物记录 mount = 配置表::from_text(R"({"ID":43,"原名":"赤焰驹","位置":3,"是否坐骑":1,"介数":4})");
+  计算宠物(mount, true);
+  const auto store = [&](std::size_t padding) {
+    配置表 d = 配置表::from_text(
+        R"({"44":{"ID":44,"原名":"青蛙","位置":4},)"
+        R"("41":{"ID":41,"原名":"赤焰驹","位置":1,"是否坐骑":1,"介数":3,"共生ID":"42","共生名":"乙"},)"
+        R"("42":{"ID":42,"原名":"青蛙","位置":2,"共生ID":"41","共生名":"甲","备注":")" +
+        std::string(padding, 'a') + R"("}})");
+    d.set_object("43", mount);
+    return d;
+  };
+  // What the store would be: without 44; without 41 too, 42 alone again; with 43 merged.
+  const auto without_first = [](配置表 d) {
+    character::remove_member(d, "44");
+    return d;
+  };
+  const auto without_both = [&](配置表 d) {
+    d = without_first(std::move(d));
+    宠物记录 partner = d.object("42");
+    清除共生(partner);
+    计算宠物(partner, false);
+    d.set_object("42", partner);
+    character::remove_member(d, "41");
+    return d;
+  };
+  const auto merged = [&](配置表 d) {
+    d = without_first(std::move(d));
+    宠物记录 m = d.object("43");
+    m.set_int("介数", 5);
+    计算宠物(m, true);
+    d.set_object("43", m);
+    return d;
+  };
+  // The limit lies halfway between the merged store and the one the second pet would leave.
+  const std::size_t fits = size(merged(store(0)));
+  const std::size_t grown = size(without_both(store(0)));
+  ASSERT_GT(grown, fits + 2) << "the second pet's leaving must grow the store beyond the merge";
+  const std::size_t padding = core::CacheWriter::kItemLimit - (fits + grown) / 2;
+  ASSERT_LT(size(without_first(store(padding))), core::CacheWriter::kItemLimit);
+  ASSERT_LT(size(merged(store(padding))), core::CacheWriter::kItemLimit);
+  ASSERT_GT(size(without_both(store(padding))), core::CacheWriter::kItemLimit);
+
+  character(id(0), R"("游戏币":1000000)");
+  cache(id(0), "背包", pets_test::bag_with(pets_test::bag_item("聚灵石", 12)));
+  const std::string full = store(padding).dump();
+  cache(id(0), "宠物", full);
+  const HeldInMemory held(id(0), [&](const std::string& suffix) { return key(id(0), suffix); });
+  ASSERT_TRUE(held.held());
+
+  replies(client, "D0 42 " + text8("mount_merge") + " " + be32(3) + " " + text8("0") + " " + text8("4|1"));
+  const 配置表 pets = cached(id(0), "宠物");
+  EXPECT_FALSE(pets.has("44")) << "the first pet did not leave";
+  EXPECT_EQ(pets.object("43").integer("介数"), 5) << "the merge did not stand for the pet that left";
+  EXPECT_EQ(pets.object("41").text("共生ID"), "42") << "the pet that stays was changed";
+  EXPECT_EQ(pets.object("42").text("共生ID"), "41") << "its partner was changed";
+  EXPECT_EQ(bag_units(id(0), "聚灵石"), 2);
 }
 
 // A pet that leaves: gone from the document and the list, no key of the character names
