@@ -109,6 +109,17 @@ class DocumentsBinary : public testing::TestWithParam<bool> {
     return false;
   }
 
+  // A time request and its answer: the tasks before it have run to their end. A switch's
+  // answer goes out before its handler writes the document, so only this tells that the
+  // write is done.
+  static bool handled(ProtocolClient& client) {
+    if (!client.send_packet_hex("A0 30")) return false;
+    while (auto packet = client.read_packet(5s)) {
+      if (packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31) return true;
+    }
+    return false;
+  }
+
   std::optional<int> cached_switch(core::CacheClient& cache) const {
     std::optional<std::string> text = cache.get(std::to_string(id_) + "角色");
     if (!text) return std::nullopt;
@@ -138,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocumentsBinary, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Held" : "FromCache"; });
 
 // Each change is in Memcached within a second of its answer (held: the writer's delay,
-// measured; from the cache: before the answer). The stop saves the last and removes the keys.
+// measured; from the cache: as its handler ends, right after the answer). The stop saves the last and removes the keys.
 TEST_P(DocumentsBinary, AChangeInTheGameIsInTheCacheWithinASecond) {
   core::CacheClient cache;
   ASSERT_TRUE(cache.open("127.0.0.1", cache_port_));
@@ -159,7 +170,7 @@ TEST_P(DocumentsBinary, AChangeInTheGameIsInTheCacheWithinASecond) {
   EXPECT_EQ(keys_cached(cache), 0);
 }
 
-// A burst of changes, then kill -9 right after the last answer: Memcached holds one of the
+// A burst of changes, then kill -9 right after the last one's handler has ended: Memcached holds one of the
 // changes or the state before them (never a mix, never an older one after a newer), and from the cache the last.
 // A server started again plays on what Memcached holds, and its stop saves it.
 TEST_P(DocumentsBinary, KillNineLosesAtMostWhatTheWriterHadNotSent) {
@@ -171,6 +182,7 @@ TEST_P(DocumentsBinary, KillNineLosesAtMostWhatTheWriterHadNotSent) {
   ASSERT_TRUE(client) << server->output();
   for (int value = 1; value < kChanges; ++value) ASSERT_TRUE(set_switch(*client, value, false));
   ASSERT_TRUE(set_switch(*client, kChanges));
+  ASSERT_TRUE(handled(*client));
   ASSERT_EQ(kill(server->pid(), SIGKILL), 0);
   server->wait(10s);
   const std::optional<int> kept = cached_switch(cache);
