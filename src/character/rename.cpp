@@ -1,7 +1,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "character/bag_store.h"
 #include "character/document.h"
@@ -157,9 +156,7 @@ void 完成改名(const std::shared_ptr<改名请求>& 请求) {
     case 改名结果::不明:
       // Asked again, the session held meanwhile, until the database says: the card is
       // taken only for a name it holds.
-      net::读库后回复(
-          连接, [请求] { std::this_thread::sleep_for(k重问间隔); 请求->结果 = 查行名(*请求); },
-          [请求] { 完成改名(请求); });
+      net::稍后读库后回复(连接, k重问间隔, [请求] { 请求->结果 = 查行名(*请求); }, [请求] { 完成改名(请求); });
       return;
     case 改名结果::成功:
       break;

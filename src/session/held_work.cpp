@@ -22,6 +22,14 @@ std::unordered_map<ConnectionId, int>& 未完步骤() {
 // Steps of 读库后回复 whose reply has not run yet, for the stop. Any thread.
 std::atomic<int> g_在途步骤{0};
 
+// Counted off however the step ends: run, or dropped unrun by a stopped executor.
+struct 在途 {
+  在途() { ++g_在途步骤; }
+  ~在途() { --g_在途步骤; }
+  在途(const 在途&) = delete;
+  在途& operator=(const 在途&) = delete;
+};
+
 }  // namespace
 
 void 保持会话(ConnectionId 连接) {
@@ -40,11 +48,6 @@ void 放开会话(ConnectionId 连接) {
 
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
   保持会话(连接);
-  ++g_在途步骤;
-  // Counted off however the step ends: run, or dropped unrun by a stopped executor.
-  struct 在途 {
-    ~在途() { --g_在途步骤; }
-  };
   core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复), 计 = std::make_shared<在途>()] {
     // Resumes however the reply ends, once no step started from it is still out.
     struct 续行 {
@@ -53,6 +56,18 @@ void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::fun
     } 之后{连接};
     回复();
   });
+}
+
+void 稍后读库后回复(ConnectionId 连接, std::chrono::milliseconds 延迟, std::function<void()> 读库,
+                    std::function<void()> 回复) {
+  保持会话(连接);
+  // The wait is a timer, not a worker asleep; it counts as the step's for the stop.
+  const bool 已排 = core::post_logic_after(
+      延迟, [连接, 读库 = std::move(读库), 回复 = std::move(回复), 计 = std::make_shared<在途>()]() mutable {
+        读库后回复(连接, std::move(读库), std::move(回复));
+        放开会话(连接);
+      });
+  if (!已排) 放开会话(连接);
 }
 
 bool 等待会话步骤(std::chrono::milliseconds 限时) {

@@ -17,6 +17,12 @@ namespace net {
 // holds nothing; the two steps still run. Logic executor only.
 void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复);
 
+// 读库后回复 once the delay has passed, the session held meanwhile: a request that asks the
+// database again a while later (an answer lost on the way) without a worker asleep for it.
+// Logic executor only.
+void 稍后读库后回复(ConnectionId 连接, std::chrono::milliseconds 延迟, std::function<void()> 读库,
+                    std::function<void()> 回复);
+
 // Holds the session as a step of 读库后回复 does, for a request that waits on something
 // other than one worker step (a trade waiting for a save); 放开会话 ends the hold. Steps
 // started meanwhile count with it: the session resumes once all are over. Connection 0

@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/text.h"
 #include "support/concurrency.h"
+#include "support/held_update.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
 
@@ -180,6 +181,50 @@ TEST_F(Identity, OfTwoRenamesToOneNameOneWins) {
   EXPECT_NE(has_prefix(a, "5001 改名成功!"), has_prefix(b, "5001 改名成功!"));
   EXPECT_NE(has_prefix(a, "1FE5 该名称已存在!"), has_prefix(b, "1FE5 该名称已存在!"));
   EXPECT_EQ(sql_->query("SELECT id FROM `角色` WHERE name = '丁戊'").size(), 1u);
+}
+
+// The name's write lands and its answer is lost: the database is asked what the row holds,
+// again and again while it does not answer, and the card goes once the row shows the new
+// name.
+TEST_F(Identity, ARenameWhoseAnswerIsLostTakesTheCardOnceTheRowShowsTheName) {
+  const struct {
+    test_support::LostAnswerCase lost;
+    int n;
+    const char* name;
+  } cases[] = {{test_support::kLostAnswers[1], 0, "庚辛"}, {test_support::kLostAnswers[2], 1, "壬癸"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.lost.what);
+    stored(k.n);
+    character(id(k.n));
+    cache(id(k.n), "背包", R"({"41":)" + item_stack("改头换面卡", 1) + "}");
+    test_support::ProtocolClient& client = online(id(k.n));
+    std::vector<std::string> got;
+    {
+      test_support::StalledGameDatabase database(settings_, false);
+      ASSERT_TRUE(database.ok());
+      test_support::HeldUpdate held(settings_,
+                                    "SELECT id FROM `角色` WHERE id = " + std::to_string(id(k.n)) + " FOR UPDATE");
+      ASSERT_TRUE(held.ok()) << held.why();
+      const auto asked = [] { return 游戏库连接池().runs(core::GameSql::select_character_name); };
+      const std::uint64_t before = asked();
+      ASSERT_TRUE(client.send_packet_hex(f908(1, {k.name})));
+      ASSERT_TRUE(held.lose_answer(database, k.lost.how, [&] { return row_name(k.n) == k.name; })) << held.why();
+      if (!k.lost.told) {
+        // Unanswered, and asked once more a while later, before the database comes back.
+        ASSERT_TRUE(test_support::eventually([&] { return asked() >= before + 2; }));
+        ASSERT_TRUE(database.restore());
+        database.resume();
+      }
+      // The database back, the next question finds the name: up to a reconnect later.
+      while (auto p = client.read_packet(10s)) got.push_back(describe(*p));
+    }
+    EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
+    ASSERT_TRUE(等待存档完成(10s));
+    EXPECT_EQ(row_name(k.n), k.name);
+    const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(k.n)));
+    ASSERT_EQ(bag.size(), 1u);
+    EXPECT_FALSE(配置表::from_text(bag[0][0]).has("41"));
+  }
 }
 
 // A gang keeps the names of its leader, founder and deputy: a rename reaches the row of the
