@@ -203,6 +203,8 @@ TEST_F(TradeFailedWrite, AFriendsOfflineNoticeMakesNoSettleRunAgain) {
       ASSERT_TRUE(lock->exec("ROLLBACK"));
     }
     ASSERT_TRUE(test_support::eventually([&] { return !any_cached(x); }, 20s)) << "X's logout save did not end";
+    // Y enters again below too: its own logout first ends, as a player's next login waits.
+    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(y); }, 20s)) << "Y's logout save did not end";
     if (cycle == 0) {
       const std::string bid = "80 26 " + text8(长整数到十六进制(kAuctionItem, 0, false)) + be32(kRefund * 2);
       ASSERT_TRUE(bidder->send_packet_hex(bid));
