@@ -56,15 +56,16 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
   取删除宠物(缓冲, 宠物ID);
 
   角色文档 文档 = 取角色(角色ID);
-  const bool 骑着 = 文档.integer("乘骑") == 宠物ID;
   bool 改了 = false;
-  for (std::string_view 键 : k职责) {
+  for (std::string_view 键 : {"参战", "掠阵", "鬼宠参战"}) {
     if (文档.integer(键) != 宠物ID) continue;
     文档.set_int(键, 0);
     改了 = true;
   }
   if (改了) 置角色(文档);
-  if (骑着) 计算坐骑附加属性(连接);
+  // The ridden mount is got off as 111E with 0 does: with only 乘骑 and the bonuses
+  // cleared, its rider went on with the look and the speed of a mount it no longer had.
+  if (文档.integer("乘骑") == 宠物ID) 乘骑坐骑(连接, 0);
   return true;
 }
 

@@ -15,11 +15,11 @@
 void 清除共生(宠物记录& 宠物);
 
 // Deletes the pet from the opened store and saves it; appends 2F ED. The character's
-// 参战, 掠阵, 鬼宠参战 and 乘骑 that name it become 0 (a mount that leaves takes its
-// bonuses along, through 计算坐骑附加属性, which sends the character's bonus and panel
-// itself), and its symbiosis partner loses the link and its values, recomputed and
-// stored. False when the store could not be saved: then nothing changed, the store
-// passed in included.
+// 参战, 掠阵 and 鬼宠参战 that name it become 0; a ridden mount is left as its rider gets
+// off it (乘骑坐骑 with 0: the bonuses, look, speed and double-rider state go, and the
+// character and its map are told at once); and its symbiosis partner loses the link and
+// its values, recomputed and stored. False when the store could not be saved: then
+// nothing changed, the store passed in included.
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲);
 
 // Whether the character names the pet in a duty: fighting (参战), assisting (掠阵),

@@ -509,7 +509,7 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
         R"({"61":{"ID":61,"位置":1,"类型":7,"共生ID":"62","共生名":"乙",)" + growths +
             R"(},"62":{"ID":62,"位置":2,"类型":7,"共生ID":"61","共生名":"甲","共生气血":4,"共生法力":3,)"
             R"("共生速度":2,"共生物攻":1,"共生法攻":5,)" + growths + "}}");
-  character(id(0), R"("参战":61,"鬼宠参战":61,"掠阵":5,"乘骑":61,"坐骑附加物伤":900)");
+  character(id(0), R"("参战":61,"鬼宠参战":61,"掠阵":5,"乘骑":61,"坐骑":7105,"移速":8,"双飞":1,"坐骑附加物伤":900)");
   const auto got = packets_of(client, c, [&] {
     宠物仓库类 store;
     store.打开宠物(id(0));
@@ -517,8 +517,10 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
     EXPECT_TRUE(宠物离开(c, id(0), store, 61, batch));
     服务_Send_快速(c, batch);
   });
-  // The mount's bonuses go at once; then the removal.
-  EXPECT_EQ(pet_packets(got), (std::vector<std::string>{"FFE7 " + std::to_string(id(0)), "FFF7 panel", "2FED 61"}));
+  // The rider gets off at once, as 111E with 0 does: its bonuses, its look to itself and
+  // its map; then the removal.
+  EXPECT_EQ(pet_packets(got), (std::vector<std::string>{"1043 0 0", "20E9 0", "FFE7 " + std::to_string(id(0)),
+                                                         "FFF7 panel", "F0DD", "FFF9", "F0E7", "2FED 61"}));
   const 配置表 pets = cached(id(0), "宠物");
   EXPECT_FALSE(pets.has("61"));
   const 配置表 partner = pets.object("62");
@@ -529,8 +531,7 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
   const 配置表 d = cached(id(0), "角色");
   EXPECT_EQ(d.integer("参战"), 0);
   EXPECT_EQ(d.integer("鬼宠参战"), 0);
-  EXPECT_EQ(d.integer("乘骑"), 0);
-  EXPECT_EQ(d.integer("坐骑附加物伤"), 0);
+  for (const char* k : {"乘骑", "坐骑", "移速", "双飞", "坐骑附加物伤"}) EXPECT_EQ(d.integer(k), 0) << k;
   EXPECT_EQ(d.integer("掠阵"), 5);
 }
 
