@@ -14,19 +14,15 @@
 namespace {
 
 constexpr std::string_view k共生值[] = {"共生气血", "共生法力", "共生速度", "共生物攻", "共生法攻"};
-constexpr std::string_view k职责[] = {"参战", "掠阵", "鬼宠参战", "乘骑"};
 
 }  // namespace
 
-bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
-  for (std::string_view 键 : k职责) {
-    if (文档.integer(键) == 宠物ID) return true;
-  }
-  return false;
+bool 出战或乘骑(const 角色文档& 文档, std::int32_t 宠物ID) {
+  return 文档.integer("参战") == 宠物ID || 文档.integer("乘骑") == 宠物ID;
 }
 
 bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID) {
-  return !战斗中(连接) && !宠物有职责(文档, 宠物ID);
+  return !战斗中(连接) && !出战或乘骑(文档, 宠物ID);
 }
 
 void 清除共生(宠物记录& 宠物) {

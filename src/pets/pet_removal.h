@@ -22,14 +22,16 @@ void 清除共生(宠物记录& 宠物);
 // nothing changed, the store passed in included.
 bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库类& 仓库, std::int32_t 宠物ID, 发送缓冲& 缓冲);
 
-// Whether the character names the pet in a duty: fighting (参战), assisting (掠阵),
-// ridden (乘骑) or fighting as the ghost pet (鬼宠参战).
-bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID);
+// Whether the character fights with the pet (参战) or rides it (乘骑): the duties that
+// keep a pet its owner would release, destroy or absorb into another. An assisting pet
+// (掠阵) or the fighting ghost pet (鬼宠参战) goes, and 宠物离开 clears its duty.
+bool 出战或乘骑(const 角色文档& 文档, std::int32_t 宠物ID);
 
 // Whether a pet may leave at its owner's request now: the owner is in no battle (战斗中: a
 // battle fights with copies of the pets it brought in and may summon more from the
-// carried ones, so a pet that left meanwhile would fight on) and no duty names the pet. Every handler that takes a pet away for its owner asks this first,
-// before anything is charged, and refuses the way it refuses its other bad requests.
+// carried ones, so a pet that left meanwhile would fight on) and the pet neither fights
+// nor is ridden (出战或乘骑). Asked before anything is charged; the refusal is the one the
+// handler gives its other bad requests.
 bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID);
 
 // A pet its owner sends away (destroyed, released): only a pet of the character's own
