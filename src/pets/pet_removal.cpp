@@ -14,19 +14,15 @@
 namespace {
 
 constexpr std::string_view k共生值[] = {"共生气血", "共生法力", "共生速度", "共生物攻", "共生法攻"};
-constexpr std::string_view k职责[] = {"参战", "掠阵", "鬼宠参战", "乘骑"};
 
 }  // namespace
 
-bool 宠物有职责(const 角色文档& 文档, std::int32_t 宠物ID) {
-  for (std::string_view 键 : k职责) {
-    if (文档.integer(键) == 宠物ID) return true;
-  }
-  return false;
+bool 出战或乘骑(const 角色文档& 文档, std::int32_t 宠物ID) {
+  return 文档.integer("参战") == 宠物ID || 文档.integer("乘骑") == 宠物ID;
 }
 
 bool 宠物可离开(net::ConnectionId 连接, const 角色文档& 文档, std::int32_t 宠物ID) {
-  return !战斗中(连接) && !宠物有职责(文档, 宠物ID);
+  return !战斗中(连接) && !出战或乘骑(文档, 宠物ID);
 }
 
 void 清除共生(宠物记录& 宠物) {
@@ -56,15 +52,16 @@ bool 宠物离开(net::ConnectionId 连接, std::int32_t 角色ID, 宠物仓库�
   取删除宠物(缓冲, 宠物ID);
 
   角色文档 文档 = 取角色(角色ID);
-  const bool 骑着 = 文档.integer("乘骑") == 宠物ID;
   bool 改了 = false;
-  for (std::string_view 键 : k职责) {
+  for (std::string_view 键 : {"参战", "掠阵", "鬼宠参战"}) {
     if (文档.integer(键) != 宠物ID) continue;
     文档.set_int(键, 0);
     改了 = true;
   }
   if (改了) 置角色(文档);
-  if (骑着) 计算坐骑附加属性(连接);
+  // The ridden mount is got off as 111E with 0 does: with only 乘骑 and the bonuses
+  // cleared, its rider went on with the look and the speed of a mount it no longer had.
+  if (文档.integer("乘骑") == 宠物ID) 乘骑坐骑(连接, 0);
   return true;
 }
 

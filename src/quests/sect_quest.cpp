@@ -154,15 +154,20 @@ bool 置随机收集(配置表& 记录) {
   return 任务.取任务(k任务名);
 }
 
+// Whether the character fights with the pet, has it assisting or rides it: such a pet
+// never counts as collected. The fighting ghost pet does, and goes with its duty cleared.
+bool 宠物占用(const 角色文档& 角色, std::int32_t 宠物ID) {
+  return 角色.integer("参战") == 宠物ID || 角色.integer("掠阵") == 宠物ID || 角色.integer("乘骑") == 宠物ID;
+}
+
 // The pet a collection round takes: one created as the wild pet asked for (原名: its
-// 名字 is its owner's to change, and any cheap pet renamed would do) that no duty names.
+// 名字 is its owner's to change, and any cheap pet renamed would do) that is not 占用.
 bool 可交宠物(const 宠物仓库类& 仓库, std::int32_t 宠物ID, const 角色文档& 角色, std::string_view 所需) {
-  return !宠物有职责(角色, 宠物ID) && 仓库.取宠物(宠物ID).text("原名") == 所需;
+  return !宠物占用(角色, 宠物ID) && 仓库.取宠物(宠物ID).text("原名") == 所需;
 }
 
 // What the character holds that a collection may need: the names of its items in any
-// slot, or the kinds (原名) of its pets; a pet fighting, assisting, fighting as the
-// ghost pet or ridden never counts as collected.
+// slot, or the kinds (原名) of its pets that are not 占用.
 std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文档& 角色, bool 宠物) {
   std::set<std::string, std::less<>> 名;
   if (宠物) {
@@ -171,7 +176,7 @@ std::set<std::string, std::less<>> 持有(std::int32_t 角色ID, const 角色文
     std::vector<std::int32_t> ID;
     仓库.取所有ID(ID);
     for (std::int32_t id : ID) {
-      if (!宠物有职责(角色, id)) 名.insert(仓库.取宠物(id).text("原名"));
+      if (!宠物占用(角色, id)) 名.insert(仓库.取宠物(id).text("原名"));
     }
     return 名;
   }

@@ -148,8 +148,8 @@ TEST_F(Exchanges, TheTwelveZodiacPetsBecomeADivineBeast) {
   // The twelve go by 原名 under names of their owner's. A second 伶俐鼠 later in the
   // document stays; so does a pet named 笨笨牛 that was created as another. The eighth
   // carried position is taken, so the beast takes a position a zodiac pet left. The
-  // fighting 威威虎 stays, and the one in the pet store goes in its place.
-  const 角色文档 fighting = character(id(0), R"("参战":103)");
+  // fighting 威威虎 goes, the first of its kind, and a second one in the pet store stays.
+  character(id(0), R"("参战":103)");
   pets(all_zodiac() + R"(,"120":{"ID":120,"原名":"伶俐鼠","名字":"伶俐鼠","位置":8},)" +
        R"("121":{"ID":121,"原名":"青蛙","名字":"笨笨牛","位置":360},)" +
        R"("122":{"ID":122,"原名":"威威虎","名字":"大虎","位置":359})");
@@ -160,24 +160,53 @@ TEST_F(Exchanges, TheTwelveZodiacPetsBecomeADivineBeast) {
   }
   Packets expected;
   for (int n = 0; n < 12; ++n) {
-    expected.push_back("2FED " + std::to_string(n == 2 ? 122 : 101 + n));
-    if (n == 2 || n >= 7) expected.push_back("F0ED");
+    expected.push_back("2FED " + std::to_string(101 + n));
+    if (n >= 7) expected.push_back("F0ED");
   }
   EXPECT_EQ(removed, expected);
-  // The first store slot emptied is 359's: 00, then the position.
+  // The first store slot emptied is 351's: 00, then the position.
   for (const auto& p : got) {
     if (payload(p).starts_with("F0 ED")) {
-      EXPECT_TRUE(payload(p).ends_with("00 01 00 01 67")) << payload(p);
+      EXPECT_TRUE(payload(p).ends_with("00 01 00 01 5F")) << payload(p);
       break;
     }
   }
   const 配置表 left = cached(id(0), "宠物");
-  for (int n = 0; n < 12; ++n) EXPECT_EQ(left.has(std::to_string(101 + n)), n == 2) << kZodiac[n];
-  EXPECT_FALSE(left.has("122"));
+  for (int n = 0; n < 12; ++n) EXPECT_FALSE(left.has(std::to_string(101 + n))) << kZodiac[n];
   EXPECT_TRUE(left.has("120"));
   EXPECT_TRUE(left.has("121"));
+  EXPECT_TRUE(left.has("122"));
   EXPECT_EQ(pets_named("麒麟"), 1);
-  EXPECT_EQ(cached(id(0), "角色").dump(), fighting.dump());
+  EXPECT_EQ(duties(), "0 0 0 0");
+}
+
+// The first zodiac pet of its kind goes whatever its duty, though another of its kind
+// waits in the pet store, and the character names it no more: off the ridden one, its
+// owner loses the mount's look and speed too.
+TEST_F(Exchanges, AZodiacPetGoesWhateverItsDuty) {
+  const struct {
+    const char* what;
+    const char* duty;
+    int pet;
+  } cases[] = {
+      {"the assisting 伶俐鼠", R"("掠阵":101)", 101},
+      {"the ridden 溜溜马", R"("乘骑":107,"坐骑":7107,"移速":8,"双飞":1)", 107},
+      {"the 招财猪 fighting as the ghost pet", R"("鬼宠参战":112)", 112},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), c.duty);
+    pets(all_zodiac() + R"(,"130":{"ID":130,"原名":")" + kZodiac[c.pet - 101] + R"(","位置":364})");
+    const Packets got = pet_packets(send("50 AE " + text16("麒麟")));
+    EXPECT_EQ(std::ranges::count(got, "2FED " + std::to_string(c.pet)), 1);
+    const 配置表 left = cached(id(0), "宠物");
+    EXPECT_FALSE(left.has(std::to_string(c.pet)));
+    EXPECT_TRUE(left.has("130"));
+    EXPECT_EQ(pets_named("麒麟"), 1);
+    EXPECT_EQ(duties(), "0 0 0 0");
+    const 配置表 d = cached(id(0), "角色");
+    for (const char* k : {"坐骑", "移速", "双飞"}) EXPECT_EQ(d.integer(k), 0) << k;
+  }
 }
 
 TEST_F(Exchanges, ZodiacExchangesThatRemoveNothing) {
@@ -186,13 +215,8 @@ TEST_F(Exchanges, ZodiacExchangesThatRemoveNothing) {
     std::string pets;
     const char* wanted;
     Packets replies;
-    const char* duties = "";  // the character's
   } cases[] = {
       {"eleven of the twelve", all_zodiac(4), "麒麟", {"1FE5 宠物兑换失败"}},
-      // A zodiac pet with a duty is none of the twelve, with no other of its kind.
-      {"the only 伶俐鼠 assists", all_zodiac(), "麒麟", {"1FE5 宠物兑换失败"}, R"("掠阵":101)"},
-      {"the only 溜溜马 is ridden", all_zodiac(), "麒麟", {"1FE5 宠物兑换失败"}, R"("乘骑":107)"},
-      {"the only 招财猪 fights as the ghost pet", all_zodiac(), "麒麟", {"1FE5 宠物兑换失败"}, R"("鬼宠参战":112)"},
       // A cheap pet renamed 伶俐鼠 stands in for none of the twelve.
       {"one a renamed frog", all_zodiac(0) + R"(,"101":{"ID":101,"原名":"青蛙","名字":"伶俐鼠","位置":8})", "麒麟",
        {"1FE5 宠物兑换失败"}},
@@ -210,7 +234,7 @@ TEST_F(Exchanges, ZodiacExchangesThatRemoveNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    character(id(0), c.duties);
+    character(id(0));
     pets(c.pets);
     const std::string before = cached(id(0), "宠物").dump();
     EXPECT_EQ(pet_packets(send("50 AE " + text16(c.wanted))), c.replies);

@@ -95,22 +95,36 @@ TEST_F(GhostRefinement, RefinementRefusals) {
   }
 }
 
+// Whatever its duty, the ghost goes and the character names it no more: fighting as the
+// ghost pet, assisting, or set fighting by state 7.
 TEST_F(GhostRefinement, AGhostSoldierBecomesItsSoul) {
-  // The ghost is linked with the ordinary pet 9.
-  character(id(0), R"("游戏币":1000000)");
-  cache(id(0), "宠物",
-        R"({"7":{"ID":7,"原名":"鬼灵","位置":1,"类型":6,"共生ID":"9","共生名":"灵狐","共生物攻":5},)"
-        R"("9":{"ID":9,"原名":"灵狐","位置":2,"类型":2,"共生ID":"7","共生名":"鬼灵","共生物攻":7}})");
-  cache(id(0), "背包", "{}");
-  const Packets got = pet_packets(replies(*client_, "B3 23 00 01"));
-  ASSERT_GE(got.size(), 3u);
-  EXPECT_EQ(Packets(got.begin(), got.begin() + 3), (Packets{"2FED 7", "FFF7 001B03=0", "FFF5"}));
-  const 配置表 role = cached(id(0), "角色");
-  EXPECT_EQ(role.integer("游戏币"), 0);
-  EXPECT_FALSE(cached(id(0), "宠物").has("7"));
-  EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生ID"), 0);
-  EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生物攻"), 0);
-  EXPECT_EQ(bag_units(id(0), "鬼卒灵魄"), 1);
+  const struct {
+    const char* what;
+    const char* duty;
+  } cases[] = {
+      {"a ghost without a duty", ""},
+      {"the fighting ghost pet", R"(,"鬼宠参战":7)"},
+      {"the assisting pet", R"(,"掠阵":7)"},
+      {"the fighting pet", R"(,"参战":7)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The ghost is linked with the ordinary pet 9.
+    character(id(0), std::string(R"("游戏币":1000000)") + c.duty);
+    cache(id(0), "宠物",
+          R"({"7":{"ID":7,"原名":"鬼灵","位置":1,"类型":6,"共生ID":"9","共生名":"灵狐","共生物攻":5},)"
+          R"("9":{"ID":9,"原名":"灵狐","位置":2,"类型":2,"共生ID":"7","共生名":"鬼灵","共生物攻":7}})");
+    cache(id(0), "背包", "{}");
+    const Packets got = pet_packets(replies(*client_, "B3 23 00 01"));
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(Packets(got.begin(), got.begin() + 3), (Packets{"2FED 7", "FFF7 001B03=0", "FFF5"}));
+    EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), 0);
+    EXPECT_EQ(duties(), "0 0 0 0");
+    EXPECT_FALSE(cached(id(0), "宠物").has("7"));
+    EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生ID"), 0);
+    EXPECT_EQ(cached(id(0), "宠物").integer("//9.共生物攻"), 0);
+    EXPECT_EQ(bag_units(id(0), "鬼卒灵魄"), 1);
+  }
 }
 
 TEST_F(GhostRefinement, ConversionsThatChangeNothing) {
@@ -126,19 +140,16 @@ TEST_F(GhostRefinement, ConversionsThatChangeNothing) {
     std::string bag;
     const char* request;
     Packets replies;
-    const char* duty = "";
   } cases[] = {
       {"kind 7", 7, 5000000, "{}", "B3 23 00 01", {}},
       {"kind 8", 8, 5000000, "{}", "B3 23 00 01", {}},
       {"no pet at the position", 6, 5000000, "{}", "B3 23 00 02", {}},
       {"999,999 游戏币", 6, 999999, "{}", "B3 23 00 01", {"1FE5 游戏币不足#R1000000#n，无法转化#R鬼卒"}},
       {"a full bag", 6, 5000000, full, "B3 23 00 01", {"1FE5 背包不足"}},
-      {"the fighting ghost pet", 6, 5000000, "{}", "B3 23 00 01", {}, R"(,"鬼宠参战":7)"},
-      {"the fighting pet", 6, 5000000, "{}", "B3 23 00 01", {}, R"(,"参战":7)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    character(id(0), R"("游戏币":)" + std::to_string(c.coins) + c.duty);
+    character(id(0), R"("游戏币":)" + std::to_string(c.coins));
     pet(c.kind);
     cache(id(0), "背包", c.bag);
     const std::string pets_before = cached(id(0), "宠物").dump();

@@ -171,33 +171,36 @@ TEST_F(PetIntimacy, ExperiencePillsWithoutALevel) {
   EXPECT_EQ(bag_units(id(0), "宠物经验丹"), 1);
 }
 
-// Only a pet without a duty goes: the assisting pet comes in when the fighting one
-// falls, and the ghost pet fights beside it.
+// The fighting pet and the ridden mount stay. An assisting pet, or the fighting ghost
+// pet, goes and its duty with it: the character names it no more.
 TEST_F(PetIntimacy, ReleasingAPet) {
   const std::string pets =
       R"({"4":{"ID":4,"原名":"青蛙","位置":1},"5":{"ID":5,"原名":"青蛙","位置":2},"6":{"ID":6,"原名":"青蛙","位置":3},)"
       R"("7":{"ID":7,"原名":"青蛙","位置":4},"8":{"ID":8,"原名":"幽影","位置":5,"类型":6}})";
   const struct {
     const char* what;
-    const char* request;
+    int pet;
     std::vector<std::string> replies;
+    const char* duties;  // 参战, 掠阵, 乘骑, 鬼宠参战 afterwards
   } cases[] = {
-      {"the fighting pet", "10 86 00 00 00 05", {}},
-      {"the ridden mount", "10 86 00 00 00 06", {}},
-      {"the assisting pet", "10 86 00 00 00 07", {}},
-      {"the fighting ghost pet", "10 86 00 00 00 08", {}},
-      {"a pet of no one's", "10 86 00 00 00 09", {}},
-      {"a pet without a duty", "10 86 00 00 00 04", {"2FED 4", "1FE5 成功丢弃宠物"}},
+      {"the fighting pet", 5, {}, "5 7 6 8"},
+      {"the ridden mount", 6, {}, "5 7 6 8"},
+      {"a pet of no one's", 9, {}, "5 7 6 8"},
+      {"a pet without a duty", 4, {"2FED 4", "1FE5 成功丢弃宠物"}, "5 7 6 8"},
+      {"the assisting pet", 7, {"2FED 7", "1FE5 成功丢弃宠物"}, "5 0 6 8"},
+      {"the fighting ghost pet", 8, {"2FED 8", "1FE5 成功丢弃宠物"}, "5 7 6 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const 角色文档 duties = character(id(0), R"("参战":5,"乘骑":6,"掠阵":7,"鬼宠参战":8)");
+    character(id(0), R"("参战":5,"乘骑":6,"掠阵":7,"鬼宠参战":8)");
     cache(id(0), "宠物", pets);
-    EXPECT_EQ(sent(c.request), c.replies);
+    EXPECT_EQ(sent("10 86 " + be32(c.pet)), c.replies);
     const bool released = !c.replies.empty();
-    EXPECT_EQ(cached(id(0), "宠物").has("4"), !released);
     EXPECT_EQ(cached(id(0), "宠物").size(), released ? 4u : 5u);
-    EXPECT_EQ(cached(id(0), "角色").dump(), duties.dump());
+    if (released) {
+      EXPECT_FALSE(cached(id(0), "宠物").has(std::to_string(c.pet)));
+    }
+    EXPECT_EQ(duties(), c.duties);
   }
 }
 

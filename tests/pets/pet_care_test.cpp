@@ -339,22 +339,36 @@ TEST_F(PetCare, TheDoubleRiderSoulComesOut) {
   EXPECT_EQ(cached(id(0), "宠物").integer("//31.双飞"), 1);
 }
 
+// Only the ridden mount is refused, with a tip. A mount set to fight or to assist becomes
+// its soul as any other does, and the character names it no more.
 TEST_F(PetCare, AMountBecomesItsSoul) {
+  const struct {
+    const char* what;
+    const char* duty;  // besides riding mount 32
+    const char* request;
+    std::vector<std::string> told;  // the first replies
+  } cases[] = {
+      {"a mount without a duty", "", "50 24 00 01", {"FFF7 001B03=0", "2FED 31"}},
+      {"the fighting mount", R"(,"参战":31)", "50 24 00 01", {"FFF7 001B03=0", "2FED 31"}},
+      {"the assisting mount", R"(,"掠阵":31)", "50 24 00 01", {"FFF7 001B03=0", "2FED 31"}},
+      {"the ridden mount", "", "50 24 00 02", {"1FE5 乘骑中无法转化"}},
+  };
   test_support::ProtocolClient& client = online(id(0));
-  character(id(0), R"("游戏币":1000000,"乘骑":32)");
-  cache(id(0), "宠物", kMounts);
-  cache(id(0), "背包", "{}");
-  EXPECT_EQ(replies_described(client, "50 24 00 02"), (std::vector<std::string>{"1FE5 乘骑中无法转化"}));
-  const auto got = replies(client, "50 24 00 01");
-  const auto told = pet_packets(got);
-  ASSERT_GE(told.size(), 2u);
-  EXPECT_EQ(told[0], "FFF7 001B03=0");
-  EXPECT_EQ(told[1], "2FED 31");
-  const 配置表 d = cached(id(0), "角色");
-  EXPECT_EQ(d.integer("游戏币"), 0);
-  EXPECT_EQ(d.integer("乘骑"), 32);
-  EXPECT_FALSE(cached(id(0), "宠物").has("31"));
-  EXPECT_EQ(bag_units(id(0), "3阶骑宠灵魄"), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), std::string(R"("游戏币":1000000,"乘骑":32)") + c.duty);
+    cache(id(0), "宠物", kMounts);
+    cache(id(0), "背包", "{}");
+    const auto told = pet_packets(replies(client, c.request));
+    ASSERT_GE(told.size(), c.told.size());
+    EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + static_cast<long>(c.told.size())), c.told);
+    const bool converted = c.told.size() == 2;
+    EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), converted ? 0 : 1000000);
+    EXPECT_EQ(duties(), "0 0 32 0");
+    EXPECT_EQ(cached(id(0), "宠物").has("31"), !converted);
+    EXPECT_TRUE(cached(id(0), "宠物").has("32"));
+    EXPECT_EQ(bag_units(id(0), "3阶骑宠灵魄"), converted ? 1 : 0);
+  }
 }
 
 TEST_F(PetCare, AConversionThatCannotHappenCostsNothing) {
@@ -362,20 +376,16 @@ TEST_F(PetCare, AConversionThatCannotHappenCostsNothing) {
     const char* what;
     const char* mount;
     int money;
-    const char* duty = "";
   } cases[] = {
       {"a tier without a soul", R"({"ID":41,"位置":1,"是否坐骑":1,"介数":5})", 1000000},
       {"one 游戏币 short", R"({"ID":41,"位置":1,"是否坐骑":1,"介数":2})", 999999},
       {"a mount of kind 2", R"({"ID":41,"位置":1,"是否坐骑":2,"介数":2})", 1000000},
       {"no pet there", R"({"ID":41,"位置":5,"是否坐骑":1,"介数":2})", 1000000},
-      // Set to fight or assist, a mount goes into battle and stays a mount.
-      {"the fighting mount", R"({"ID":41,"位置":1,"是否坐骑":1,"介数":2})", 1000000, R"(,"参战":41)"},
-      {"the assisting mount", R"({"ID":41,"位置":1,"是否坐骑":1,"介数":2})", 1000000, R"(,"掠阵":41)"},
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    character(id(0), R"("游戏币":)" + std::to_string(c.money) + c.duty);
+    character(id(0), R"("游戏币":)" + std::to_string(c.money));
     const std::string pets = std::string(R"({"41":)") + c.mount + "}";
     cache(id(0), "宠物", pets);
     cache(id(0), "背包", "{}");
@@ -509,7 +519,7 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
         R"({"61":{"ID":61,"位置":1,"类型":7,"共生ID":"62","共生名":"乙",)" + growths +
             R"(},"62":{"ID":62,"位置":2,"类型":7,"共生ID":"61","共生名":"甲","共生气血":4,"共生法力":3,)"
             R"("共生速度":2,"共生物攻":1,"共生法攻":5,)" + growths + "}}");
-  character(id(0), R"("参战":61,"鬼宠参战":61,"掠阵":5,"乘骑":61,"坐骑附加物伤":900)");
+  character(id(0), R"("参战":61,"鬼宠参战":61,"掠阵":5,"乘骑":61,"坐骑":7105,"移速":8,"双飞":1,"坐骑附加物伤":900)");
   const auto got = packets_of(client, c, [&] {
     宠物仓库类 store;
     store.打开宠物(id(0));
@@ -517,8 +527,10 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
     EXPECT_TRUE(宠物离开(c, id(0), store, 61, batch));
     服务_Send_快速(c, batch);
   });
-  // The mount's bonuses go at once; then the removal.
-  EXPECT_EQ(pet_packets(got), (std::vector<std::string>{"FFE7 " + std::to_string(id(0)), "FFF7 panel", "2FED 61"}));
+  // The rider gets off at once, as 111E with 0 does: its bonuses, its look to itself and
+  // its map; then the removal.
+  EXPECT_EQ(pet_packets(got), (std::vector<std::string>{"1043 0 0", "20E9 0", "FFE7 " + std::to_string(id(0)),
+                                                         "FFF7 panel", "F0DD", "FFF9", "F0E7", "2FED 61"}));
   const 配置表 pets = cached(id(0), "宠物");
   EXPECT_FALSE(pets.has("61"));
   const 配置表 partner = pets.object("62");
@@ -529,22 +541,21 @@ TEST_F(PetCare, APetThatLeavesIsNamedByNothing) {
   const 配置表 d = cached(id(0), "角色");
   EXPECT_EQ(d.integer("参战"), 0);
   EXPECT_EQ(d.integer("鬼宠参战"), 0);
-  EXPECT_EQ(d.integer("乘骑"), 0);
-  EXPECT_EQ(d.integer("坐骑附加物伤"), 0);
+  for (const char* k : {"乘骑", "坐骑", "移速", "双飞", "坐骑附加物伤"}) EXPECT_EQ(d.integer(k), 0) << k;
   EXPECT_EQ(d.integer("掠阵"), 5);
 }
 
 // While its owner fights, no pet leaves it, whatever its duty: the battle fights with the
 // copies it made of its pets and may summon any carried one. Released, destroyed or made
 // into a soul, each is refused as its handler refuses a pet it may not take, with nothing
-// paid; once the fight is over the same pet goes.
+// paid; once the fight is over the same pet goes. Pet 2 assists, the ghost 7 fights.
 TEST_F(PetCare, NoPetLeavesItsOwnerDuringAFight) {
   test_support::ProtocolClient& client = online(id(0));
   const std::string pets =
       R"({"1":{"ID":1,"原名":"青蛙","位置":1},"2":{"ID":2,"原名":"青蛙","位置":2},)"
       R"("31":{"ID":31,"原名":"赤焰驹","位置":3,"是否坐骑":1,"介数":3},"7":{"ID":7,"原名":"鬼灵","位置":4,"类型":6}})";
   const auto lay = [&] {
-    character(id(0), R"("等级":60,"游戏币":2000000)");
+    character(id(0), R"("等级":60,"游戏币":2000000,"掠阵":2,"鬼宠参战":7)");
     cache(id(0), "宠物", pets);
     cache(id(0), "背包", "{}");
   };
@@ -555,9 +566,12 @@ TEST_F(PetCare, NoPetLeavesItsOwnerDuringAFight) {
     const char* request;
   } cases[] = {
       {"releasing", "10 86 00 00 00 01"},
-      {"destroying", "80 94 01 00 00 00 02"},
+      {"releasing the assisting pet", "10 86 00 00 00 02"},
+      {"destroying", "80 94 01 00 00 00 01"},
+      {"destroying the assisting pet", "80 94 01 00 00 00 02"},
+      {"destroying the fighting ghost pet", "80 94 01 00 00 00 07"},
       {"a mount made its soul", "50 24 00 03"},
-      {"a ghost soldier made its soul", "B3 23 00 04"},
+      {"the fighting ghost soldier made its soul", "B3 23 00 04"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -565,12 +579,15 @@ TEST_F(PetCare, NoPetLeavesItsOwnerDuringAFight) {
     EXPECT_TRUE(replies(client, c.request).empty());
     EXPECT_EQ(cached(id(0), "宠物").dump(), 配置表::from_text(pets).dump());
     EXPECT_EQ(cached(id(0), "角色").integer("游戏币"), 2000000);
+    EXPECT_EQ(duties(), "0 2 0 7");
     EXPECT_EQ(cached(id(0), "背包").dump(), "{}");
   }
 
   test_support::end_battles();
   EXPECT_EQ(pet_packets(replies(client, "10 86 00 00 00 01")), (std::vector<std::string>{"2FED 1", "1FE5 成功丢弃宠物"}));
   EXPECT_FALSE(cached(id(0), "宠物").has("1"));
+  EXPECT_EQ(pet_packets(replies(client, "10 86 00 00 00 02")), (std::vector<std::string>{"2FED 2", "1FE5 成功丢弃宠物"}));
+  EXPECT_EQ(duties(), "0 0 0 7");
 }
 
 TEST_F(PetCare, FashionAppearanceByName) {

@@ -76,6 +76,14 @@ class PetTest : public character_test::RequestTest {
     replies_to(other);
   }
 
+  // Player 0's four pet duties as "参战 掠阵 乘骑 鬼宠参战", each the pet's ID or 0.
+  std::string duties() const {
+    const 配置表 d = cached(id(0), "角色");
+    std::string out;
+    for (const char* k : {"参战", "掠阵", "乘骑", "鬼宠参战"}) out += (out.empty() ? "" : " ") + std::to_string(d.integer(k));
+    return out;
+  }
+
   // The packet in a few words; pet and character ids as "self" when they are the
   // character's, else as numbers.
   std::string pet_packet(const 字节集& packet) const {

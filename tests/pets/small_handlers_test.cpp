@@ -253,29 +253,39 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
   EXPECT_EQ(payload(viewed[0]).substr(0, 5), "90 17");
 }
 
+// The fighting pet and the ridden mount stay; an assisting pet, or the fighting ghost
+// pet, is destroyed and its duty cleared.
 TEST_F(PetHandlers, DestroyingAPetOrAnItem) {
   const std::string pets =
       R"({"5":{"ID":5,"原名":"青蛙","位置":1},"6":{"ID":6,"原名":"青蛙","位置":2},"7":{"ID":7,"原名":"青蛙","位置":3},)"
-      R"("8":{"ID":8,"原名":"青蛙","位置":4}})";
+      R"("8":{"ID":8,"原名":"青蛙","位置":4},"10":{"ID":10,"原名":"幽影","位置":5,"类型":6}})";
+  const std::vector<std::string> destroyed = {"1FE5 成功销毁宠物", "23A9", "23A9", "8093"};
+  const auto destroying = [&](int pet) {
+    std::vector<std::string> replies{"2FED " + std::to_string(pet)};
+    replies.insert(replies.end(), destroyed.begin(), destroyed.end());
+    return replies;
+  };
   const struct {
     const char* what;
     const char* request;
     std::vector<std::string> replies;
-    bool pet_gone;
+    int pet_gone;
+    const char* duties = "5 7 6 10";  // 参战, 掠阵, 乘骑, 鬼宠参战 afterwards
   } cases[] = {
-      {"the fighting pet", "80 94 01 00 00 00 05", {}, false},
-      {"the ridden mount", "80 94 01 00 00 00 06", {}, false},
-      {"the assisting pet", "80 94 01 00 00 00 07", {}, false},
-      {"a pet of no one's", "80 94 01 00 00 00 09", {}, false},
-      {"a pet without a duty", "80 94 01 00 00 00 08", {"2FED 8", "1FE5 成功销毁宠物", "23A9", "23A9", "8093"}, true},
-      {"a slot below 10", "80 94 02 00 00 00 09", {}, false},
-      {"an empty slot", "80 94 02 00 00 00 2B", {}, false},
-      {"an item of the bag", "80 94 02 00 00 00 29", {"FFF5", "1FE5 成功销毁道具", "8093"}, false},
-      {"another kind", "80 94 03 00 00 00 07", {}, false},
+      {"the fighting pet", "80 94 01 00 00 00 05", {}, 0},
+      {"the ridden mount", "80 94 01 00 00 00 06", {}, 0},
+      {"a pet of no one's", "80 94 01 00 00 00 09", {}, 0},
+      {"a pet without a duty", "80 94 01 00 00 00 08", destroying(8), 8},
+      {"the assisting pet", "80 94 01 00 00 00 07", destroying(7), 7, "5 0 6 10"},
+      {"the fighting ghost pet", "80 94 01 00 00 00 0A", destroying(10), 10, "5 7 6 0"},
+      {"a slot below 10", "80 94 02 00 00 00 09", {}, 0},
+      {"an empty slot", "80 94 02 00 00 00 2B", {}, 0},
+      {"an item of the bag", "80 94 02 00 00 00 29", {"FFF5", "1FE5 成功销毁道具", "8093"}, 0},
+      {"another kind", "80 94 03 00 00 00 07", {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    character(id(0), R"("参战":5,"乘骑":6,"掠阵":7)");
+    character(id(0), R"("参战":5,"乘骑":6,"掠阵":7,"鬼宠参战":10)");
     cache(id(0), "宠物", pets);
     // A worn item in 9; 42 stays on the valuables list.
     cache(id(0), "背包",
@@ -283,10 +293,11 @@ TEST_F(PetHandlers, DestroyingAPetOrAnItem) {
           R"("42":{"0":{"1":"布衣","31":1,"202":3,"203":1}}})");
     const auto got = replies(*client_, c.request);
     EXPECT_EQ(pet_packets(got), c.replies);
-    EXPECT_EQ(!cached(id(0), "宠物").has("8"), c.pet_gone);
-    EXPECT_EQ(cached(id(0), "宠物").size(), c.pet_gone ? 3u : 4u);
-    EXPECT_EQ(cached(id(0), "角色").integer("掠阵"), 7);
-    if (c.pet_gone) {
+    EXPECT_EQ(cached(id(0), "宠物").size(), c.pet_gone != 0 ? 4u : 5u);
+    EXPECT_EQ(duties(), c.duties);
+    if (c.pet_gone != 0) {
+      EXPECT_FALSE(cached(id(0), "宠物").has(std::to_string(c.pet_gone)));
+      ASSERT_GE(got.size(), 4u);
       EXPECT_EQ(payload(got[2]), "23 A9 00 62 " + text8("ItemDelDlg"));
       EXPECT_EQ(payload(got[3]), "23 A9 00 62 " + text8("SubmitPetDlg"));
     }

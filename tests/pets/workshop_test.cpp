@@ -212,11 +212,9 @@ TEST_F(PetWorkshop, MorphingRefusalsKeepBothPets) {
       {"a selector outside 1-5", R"("类型":2)", "百年黑熊", 2, "6"},
       {"the pet itself", R"("类型":2)", "百年黑熊", 1, "1"},
       {"an empty position", R"("类型":2)", "百年黑熊", 3, "1"},
-      // A pet with a duty is named by the character, and by a battle that brings it in.
+      // The fighting pet and the ridden one stay, as they stay when released.
       {"the fighting pet", R"("类型":2)", "百年黑熊", 2, "1", R"("参战":8)"},
-      {"the assisting pet", R"("类型":2)", "百年黑熊", 2, "1", R"("掠阵":8)"},
       {"the ridden pet", R"("类型":2)", "百年黑熊", 2, "1", R"("乘骑":8)"},
-      {"the fighting ghost pet", R"("类型":2)", "百年黑熊", 2, "1", R"("鬼宠参战":8)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,11 +227,34 @@ TEST_F(PetWorkshop, MorphingRefusalsKeepBothPets) {
   }
 }
 
-// A character sparring (started as a player starts it, 10 12) with its bear fighting: the
-// battle fights with its own copy of the bear, so while it lasts no workshop command takes
-// a pet away, the fighting bear least of all. Once it is over, the idle bear can go.
+// An assisting pet, or the fighting ghost pet, is absorbed as any other is, and the
+// character names it no more.
+TEST_F(PetWorkshop, MorphingAbsorbsAnAssistingOrGhostFightingPet) {
+  const struct {
+    const char* what;
+    const char* duty;
+  } cases[] = {
+      {"the assisting pet", R"("掠阵":8)"},
+      {"the fighting ghost pet", R"("鬼宠参战":8)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    character(id(0), c.duty);
+    pets(pet(7, 1, "金翅鸢", R"("类型":2)") + "," + pet(8, 2, "百年黑熊"));
+    const auto got = sent(workshop("pet_morph", 1, "", text8("2") + " " + text8("1")));
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[1], "2FED 8");
+    EXPECT_FALSE(has_pet(8));
+    EXPECT_EQ(pet_now(7).integer("幻化气血进度"), 1);
+    EXPECT_EQ(duties(), "0 0 0 0");
+  }
+}
+
+// A character sparring (started as a player starts it, 10 12) with one bear fighting and
+// the other assisting: the battle fights with its own copies of them, so while it lasts no
+// workshop command takes a pet away. Once it is over, the assisting bear can go.
 TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
-  const 角色文档 fighting = character(id(0), R"("等级":60,"参战":20)");
+  const 角色文档 fighting = character(id(0), R"("等级":60,"参战":20,"掠阵":21)");
   pets(pet(7, 1, "金翅鸢", R"("类型":2)") + "," + pet(20, 2, "百年黑熊", R"("等级":50)") + "," +
        pet(21, 3, "百年黑熊") + "," + pet(9, 4, "赤焰驹", R"("是否坐骑":1,"介数":3)"));
   cache(id(0), "背包", pets_test::bag_with(bag_item("聚灵石", 12)));
@@ -245,8 +266,8 @@ TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
     std::string request;
   } cases[] = {
       {"absorbing the fighting bear", morph(2)},
-      {"absorbing the bear without a duty", morph(3)},
-      {"merging the bear into the mount", workshop("mount_merge", 4, "0", text8("3"))},
+      {"absorbing the assisting bear", morph(3)},
+      {"merging the assisting bear into the mount", workshop("mount_merge", 4, "0", text8("3"))},
   };
   const std::string pets_before = cached(id(0), "宠物").dump();
   for (const auto& c : cases) {
@@ -260,6 +281,7 @@ TEST_F(PetWorkshop, NoPetLeavesForTheWorkshopDuringAFight) {
   test_support::end_battles();
   EXPECT_FALSE(sent(morph(3)).empty());
   EXPECT_FALSE(has_pet(21));
+  EXPECT_EQ(duties(), "20 0 0 0");
   EXPECT_TRUE(sent(morph(2)).empty()) << "the fighting bear still has its duty";
   EXPECT_TRUE(has_pet(20));
 }
@@ -352,9 +374,9 @@ TEST_F(PetWorkshop, MergingRaisesTheMountsRankForTenStones) {
 }
 
 TEST_F(PetWorkshop, MergingRefusalsChangeNothing) {
-  character(id(0), R"("参战":9)");
+  character(id(0), R"("参战":9,"乘骑":10)");
   const std::string mount = pet(7, 1, "赤焰驹", R"("是否坐骑":1,"介数":3)");
-  const std::string others = pet(8, 2, "青蛙") + "," + pet(9, 3, "松鼠");
+  const std::string others = pet(8, 2, "青蛙") + "," + pet(9, 3, "松鼠") + "," + pet(10, 5, "赤焰驹", R"("是否坐骑":1)");
   const std::string enough = R"({"41":)" + bag_item("聚灵石", 10) + R"(,"45":)" + bag_item("回春散", 1) + "}";
   const std::string short_of_one = R"({"41":)" + bag_item("聚灵石", 9) + R"(,"45":)" + bag_item("回春散", 1) + "}";
   const struct {
@@ -373,6 +395,7 @@ TEST_F(PetWorkshop, MergingRefusalsChangeNothing) {
       {"a slot outside the bag", enough, 1, "5", "", {}},
       {"the mount itself listed", enough, 1, "0", "1", {}},
       {"the fighting pet listed", enough, 1, "0", "2|3", {}},
+      {"the ridden mount listed", enough, 1, "0", "2|5", {}},
       {"a pet listed twice", enough, 1, "0", "2|2", {}},
       {"an empty position listed", enough, 1, "0", "4", {}},
   };
@@ -389,8 +412,9 @@ TEST_F(PetWorkshop, MergingRefusalsChangeNothing) {
   }
 }
 
+// Pet 8 assists and 9 fights as the ghost pet: both go, and their duties with them.
 TEST_F(PetWorkshop, MergingPetsDestroysThemTheSharedWay) {
-  character(id(0));
+  character(id(0), R"("掠阵":8,"鬼宠参战":9)");
   pets(pet(7, 1, "赤焰驹", R"("是否坐骑":1,"介数":3)") + "," + pet(8, 2, "青蛙") + "," + pet(9, 3, "松鼠"));
   cache(id(0), "背包", pets_test::bag_with(bag_item("聚灵石", 12)));
   const auto got = sent(workshop("mount_merge", 1, "0", text8("2|3")));
@@ -400,6 +424,7 @@ TEST_F(PetWorkshop, MergingPetsDestroysThemTheSharedWay) {
   EXPECT_FALSE(has_pet(9));
   EXPECT_EQ(pet_now(7).integer("介数"), 4);
   EXPECT_EQ(units(), 2);
+  EXPECT_EQ(duties(), "0 0 0 0");
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(SectQuest, AnEntryRoundEndsInItsStory) {
   EXPECT_EQ(counter("潜能"), kPaidPerRound);
 }
 
-// A pet in one of the character's pet slots never counts as held.
+// A pet the character fights with, has assisting or rides never counts as held.
 class SectQuestBusyPet : public SectQuest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SectQuestBusyPet, IsNotCollected) {
@@ -275,7 +275,24 @@ TEST_P(SectQuestBusyPet, IsNotCollected) {
   EXPECT_TRUE(cached(id(0), "宠物").has("501"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, SectQuestBusyPet, ::testing::Values("参战", "掠阵", "鬼宠参战", "乘骑"));
+INSTANTIATE_TEST_SUITE_P(Slots, SectQuestBusyPet, ::testing::Values("参战", "掠阵", "乘骑"));
+
+// The fighting ghost pet counts as held, and goes when handed in: the character names it
+// no more.
+TEST_F(SectQuest, TheFightingGhostPetIsCollected) {
+  ProtocolClient& client = member("{}", R"("门派":1,"鬼宠参战":501)", "{}",
+                                  R"({"501":{"ID":501,"原名":"青蛙","名字":"青蛙","类型":6}})");
+  draws({kCollect, kPet, 1});
+  take(client);
+  EXPECT_EQ(round().text("窗口"), kFrogDone);
+  draws({kEntry, 1});
+  const std::vector<std::string> got = choose(client, kMaster, "【师门】物资收集");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0], "2F ED " + net_test::be32(501) + " 00 00 00 00");
+  EXPECT_FALSE(cached(id(0), "宠物").has("501"));
+  EXPECT_EQ(counter("鬼宠参战"), 0);
+  EXPECT_EQ(counter("师门任务"), 2);
+}
 
 // A handed-in pet leaves its symbiosis partner free: the partner no longer names it nor
 // keeps the values it lent.

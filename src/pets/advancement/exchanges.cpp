@@ -42,16 +42,14 @@ core::LiveTable& 变异配置() {
 }
 
 // The pets of the exchange: per zodiac pet, the first one created as it (原名) in
-// document order that no duty names. Never by 名字, which its owner renames for free: a
-// renamed pet of any kind would stand in for a zodiac pet. A fighting, assisting, ghost
-// fighting or ridden one stays, and a later one of its kind goes in its place. Empty
-// unless all twelve are there.
-std::vector<宠物记录> 取十二生肖(const 宠物仓库类& 仓库, const 角色文档& 角色) {
+// document order, whatever its duty (宠物离开 clears it) and wherever it is kept. Never by
+// 名字, which its owner renames for free: a renamed pet of any kind would stand in for a
+// zodiac pet. Empty unless all twelve are there.
+std::vector<宠物记录> 取十二生肖(const 宠物仓库类& 仓库) {
   std::array<宠物记录, k十二生肖.size()> 选中;
   std::vector<std::int32_t> 全部ID;
   仓库.取所有ID(全部ID);
   for (std::int32_t 宠物ID : 全部ID) {
-    if (宠物有职责(角色, 宠物ID)) continue;
     宠物记录 宠物 = 仓库.取宠物(宠物ID);
     const auto 生肖 = std::ranges::find(k十二生肖, 宠物.text("原名"));
     if (生肖 == k十二生肖.end()) continue;
@@ -114,7 +112,7 @@ void 宠物_生肖兑换神兽(net::ConnectionId 连接, 封包读取类& 读取
   宠物仓库类 仓库;
   if (!仓库.打开宠物(角色ID)) return;
   // In a fight none of the twelve goes: the battle's copies of them would fight on.
-  const std::vector<宠物记录> 生肖 = 战斗中(连接) ? std::vector<宠物记录>{} : 取十二生肖(仓库, 取角色(角色ID));
+  const std::vector<宠物记录> 生肖 = 战斗中(连接) ? std::vector<宠物记录>{} : 取十二生肖(仓库);
   if (生肖.empty()) {
     文本提示(连接, "宠物兑换失败");
     return;

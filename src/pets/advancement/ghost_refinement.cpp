@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "battle/battle_manager.h"
 #include "character/document.h"
 #include "core/trace.h"
 #include "items/item_grant.h"
@@ -61,8 +62,8 @@ void 鬼宠转化(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::int32_t 宠物ID = 宠物.integer("ID");
   if (宠物ID == 0 || 宠物.integer("类型") != k鬼卒类型) return;
   角色文档 文档 = 取角色(角色ID);
-  // Not the fighting ghost pet, nor any while its owner fights.
-  if (!宠物可离开(连接, 文档, 宠物ID)) return;
+  // Whatever its duty the ghost goes, the duty cleared; none goes while its owner fights.
+  if (战斗中(连接)) return;
   const std::int64_t 余额 = 文档.integer64("游戏币");
   if (余额 < k转化游戏币) {
     文本提示(连接, "游戏币不足#R1000000#n，无法转化#R鬼卒");

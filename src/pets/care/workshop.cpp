@@ -233,7 +233,8 @@ void 宠物幻化(打造请求& 请求, 封包读取类& 读取) {
   const 宠物记录 被吸收 = 文本位置取宠物(请求.仓库, 位置文本);
   const std::string 被吸收名 = 被吸收.text("原名");
   const std::int32_t 被吸收ID = 被吸收.integer("ID");
-  if (被吸收名.empty() || 被吸收ID == 请求.宠物ID() || 宠物有职责(*看角色(请求.角色ID), 被吸收ID)) return;
+  // The fighting pet and the ridden one stay, as they stay when released.
+  if (被吸收名.empty() || 被吸收ID == 请求.宠物ID() || 出战或乘骑(*看角色(请求.角色ID), 被吸收ID)) return;
   bool 可吸收 = false;
   for (std::string_view 名 : k可吸收) 可吸收 = 可吸收 || 名 == 被吸收名;
   const 幻化规则 规则 = 取幻化规则(请求.宠物.integer("类型"));
@@ -379,15 +380,16 @@ std::vector<std::int32_t> 取融合格(const 背包类& 背包, std::string_view
   return 格表;
 }
 
-// The listed carried pets: each there, not the mount, free of battle duty and riding,
-// listed once. Empty when any is not.
+// The listed carried pets: each there, not the mount, neither fighting nor ridden (an
+// assisting pet or the fighting ghost pet goes, its duty cleared), listed once. Empty
+// when any is not.
 std::vector<std::int32_t> 取融合宠物(const 打造请求& 请求, const 角色文档& 文档, std::string_view 文本) {
   std::vector<std::int32_t> 宠物表;
   std::set<std::int32_t> 已列;
   for (std::string_view 段 : core::split(文本, '|')) {
     const 宠物记录 宠物 = 文本位置取宠物(请求.仓库, 段);
     const std::int32_t ID = 宠物.integer("ID");
-    if (!有宠物(宠物) || ID == 请求.宠物ID() || 宠物有职责(文档, ID) || !已列.insert(ID).second) return {};
+    if (!有宠物(宠物) || ID == 请求.宠物ID() || 出战或乘骑(文档, ID) || !已列.insert(ID).second) return {};
     宠物表.push_back(ID);
   }
   return 宠物表;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/bonus_packet.h"
 #include "character/computation.h"
@@ -172,8 +173,9 @@ void 宠物_转化灵魂(net::ConnectionId 连接, 封包读取类& 读取) {
     文本提示(连接, "乘骑中无法转化");
     return;
   }
-  // A mount set to fight or assist, or any mount while its owner fights, stays a mount.
-  if (!宠物可离开(连接, 文档, 宠物ID)) return;
+  // A mount set to fight or to assist goes as any other, its duty cleared; none goes while
+  // its owner fights.
+  if (战斗中(连接)) return;
   // Only a tier that has a soul is charged for, and only when the bag takes the soul.
   const std::int32_t 介数 = 坐骑.integer("介数");
   if (介数 < 2 || 介数 > 4) return;
