@@ -5,7 +5,9 @@
 // by the battle kind's row (settlement_rows.h) when it is the reported winner or loser,
 // and given its after-battle restores. A tournament fight ("试道") is settled by side
 // instead: each side once, for its team, at the first report of any of its players, and a
-// side with nobody left in the battle as a loss at the other side's report.
+// side with nobody left in the battle as a loss at the other side's report. A world
+// monster beaten under its lock pays once, at the first report of a winning player who
+// did not flee, whoever led the team in.
 #pragma once
 
 #include <cstdint>
