@@ -29,6 +29,7 @@
 #include "character/appearance.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/ascension.h"
@@ -228,6 +229,24 @@ void 战斗_返回检测(net::ConnectionId 连接, 封包读取类&) {
   战斗记录 记录;
   if (!战斗表().取成员(结果.索引, 记录) || !战斗表().清理战斗(连接)) return;
   结束结算(连接, 结果, 记录, 阵营号);
+}
+
+void 回放超时(std::int32_t 索引) {
+  TRACE_ROUTINE("回放超时");
+  战斗记录 记录;
+  if (!战斗表().取成员(索引, 记录)) return;
+  std::vector<net::ConnectionId> 玩家;
+  for (const std::int32_t 号 : {1, 2}) {
+    for (const 阵容成员记录& 成员 : 记录.阵营(号)) {
+      if (成员.类别 == k类别玩家 && 战斗表().成员在战斗(索引, 成员)) 玩家.push_back(成员.连接ID);
+    }
+  }
+  // Each report may end the battle for the reporter: the ones after it ask again.
+  for (const net::ConnectionId 连接 : 玩家) {
+    if (战斗表().取索引(连接) != 索引) continue;
+    封包读取类 空读取;
+    战斗_返回检测(连接, 空读取);
+  }
 }
 
 void 战斗_战斗逃跑(net::ConnectionId 连接, 封包读取类&) {
