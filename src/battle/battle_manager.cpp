@@ -268,6 +268,12 @@ bool 战斗类::持有锁定(std::int32_t 索引, std::int32_t 怪物ID) const {
   return 有效(索引) && 怪物ID != 0 && 记录_[索引 - 1].锁定怪物 == 怪物ID && 怪物注册表().取持有战斗(怪物ID) == 索引;
 }
 
+bool 战斗类::交出锁定(std::int32_t 索引, std::int32_t 怪物ID) {
+  if (!持有锁定(索引, 怪物ID)) return false;
+  记录_[索引 - 1].锁定怪物 = 0;
+  return true;
+}
+
 std::set<std::int32_t> 战斗类::战斗中锁定怪物() const {
   std::set<std::int32_t> 怪物;
   for (std::size_t i = 0; i < 记录_.size(); ++i) {

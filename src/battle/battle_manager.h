@@ -107,6 +107,10 @@ class 战斗类 {
   // Whether the battle holds the lock of that monster: it took it, and the registry still
   // names it as the holder. What a locked kind's settlement asks before it pays.
   bool 持有锁定(std::int32_t 索引, std::int32_t 怪物ID) const;
+  // The lock is spent on its monster's pay: true once, for a battle that holds the lock of
+  // that monster (持有锁定), which from then on holds none, so no later report of the
+  // battle is paid for it again.
+  bool 交出锁定(std::int32_t 索引, std::int32_t 怪物ID);
   // The world monsters locked by battles that still map a connection.
   std::set<std::int32_t> 战斗中锁定怪物() const;
 

@@ -36,8 +36,8 @@ class 战斗动作接口 {
 };
 
 // Resolves the battle's round and sends it: removes the round timer, plays the round on
-// a fresh 战斗动作接口 and puts the record back with each side's script. Nothing for an
-// index that names no battle.
+// a fresh 战斗动作接口, arms the timer again for the round's playback and puts the record
+// back with each side's script. Nothing for an index that names no battle.
 void 组合出手动作(std::int32_t 索引);
 
 // The frame of one step of a round script (4D F7: round, actor, action code, target,

@@ -5,6 +5,7 @@
 
 #include "battle/battle_manager.h"
 #include "battle/round_resolution.h"
+#include "battle/settlement/battle_return.h"
 #include "core/thread_pool.h"
 #include "core/trace.h"
 
@@ -49,6 +50,14 @@ void 加入全体计时(std::int32_t 索引) {
   if (索引 < 1 || 索引 > 战斗类::k记录数) return;
   // A new round is open: the next completion resolves it.
   战斗表().置待回放(索引, false);
+  // A fresh timer, not the playback's restarted: an expiry of the playback already on its
+  // way would otherwise run in the round just opened and force it at once.
+  删除全体计时(索引);
+  计时池().加入计时(k回合时限毫秒, 回合计时键(索引), 回合计时入口, 索引, core::执行处::逻辑执行器);
+}
+
+void 加入回放计时(std::int32_t 索引) {
+  if (索引 < 1 || 索引 > 战斗类::k记录数) return;
   计时池().加入计时(k回合时限毫秒, 回合计时键(索引), 回合计时入口, 索引, core::执行处::逻辑执行器);
 }
 
@@ -74,9 +83,15 @@ void 删除计时(core::计时键 键) {
 
 void 全体自动出手(std::int32_t 索引) {
   TRACE_ROUTINE("全体自动出手");
-  // A round already resolved waits for its playback: an expiry that comes with the last
-  // action forces nothing more.
-  if (战斗表().待回放(索引)) return;
+  // A round already resolved waits for its playback, and nobody has reported it for a
+  // round's time: the players report it now, so the next round opens (the silent acting
+  // automatically at its end) or the decided battle ends and lets its monster go. The
+  // resolution armed the timer afresh, so an expiry that came with the last action never
+  // gets here.
+  if (战斗表().待回放(索引)) {
+    回放超时(索引);
+    return;
+  }
   if (战斗表().强制出手(索引)) 组合出手动作(索引);
 }
 

@@ -1,10 +1,14 @@
-// The round timer: every battle round gets 24 seconds. The timer is armed when a battle is
-// registered and when a resolved round opens again, at the first report of the end of its
-// playback; the other reports of that round leave it running, so no client can push a
-// round's end back. It repeats until it is removed, which the round's resolution does
-// first. At expiry the server acts for everybody who has not acted and
-// resolves the round (全体自动出手). Its key is {计时类别::战斗回合, battle index}, it runs
-// on the logic executor, and its parameter is the battle index.
+// The round timer: every battle round gets 24 seconds, and so does the playback of a
+// resolved round. The timer is armed when a battle is registered, when a round is resolved
+// (its playback begins) and when the next round opens, at the first report of the end of
+// that playback; the other reports of that round leave it running, so no client can push
+// a round's end back. It repeats until it is removed, which the round's resolution does
+// first. At expiry in a round the server acts for everybody who has not acted and
+// resolves the round (全体自动出手); at expiry in a playback nobody reported, every player
+// still in the battle reports it as its client would have (回放超时), so a silent client
+// holds neither the next round nor the end of a decided battle back. Its key is
+// {计时类别::战斗回合, battle index}, it runs on the logic executor, and its parameter is
+// the battle index.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +18,13 @@
 
 inline constexpr std::int32_t k回合时限毫秒 = 24000;
 
-// Arms (or restarts) the round timer of the battle and opens its round (the resolved
-// round has been played back); nothing outside 1 to 10000.
+// Arms the round timer of the battle afresh (an armed one is replaced, and an expiry of it
+// on its way is dropped) and opens its round (the resolved round has been played back);
+// nothing outside 1 to 10000.
 void 加入全体计时(std::int32_t 索引);
+// Arms the timer for the playback of the round just resolved; the round stays closed
+// until a report (or the expiry) opens the next. Nothing outside 1 to 10000.
+void 加入回放计时(std::int32_t 索引);
 // A client reports the end of a round's playback: the first report of a resolved round
 // opens the next one (加入全体计时); a report while the round is open changes nothing,
 // unless the battle has no timer running, which it then gets.
@@ -34,7 +42,8 @@ bool 有战斗计时(core::计时键 键);
 // of 加入战斗计时. Ids of 0 and below, and keys that are not
 // armed, are ignored.
 void 删除计时(core::计时键 键);
-// The expiry: forces the missing actions and resolves the round.
+// The expiry: forces the missing actions and resolves the round; in a playback nobody
+// reported, reports it for the battle's players instead.
 void 全体自动出手(std::int32_t 索引);
 
 namespace battle {

@@ -27,9 +27,11 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
   遇怪决定 决定;
   决定.地图名 = 情形.地图名;
   决定.敌方 = 情形.押镖 ? 遇怪敌方::押镖 : 遇怪敌方::巡逻;
-  // A member away from its team meets the monsters alone; a member following the leader
-  // brings the whole present team into the fight, and so does the leader.
-  决定.单人 = 情形.状态.在队伍 != 0 && 情形.队伍索引 != 0 && 情形.队长连接 != 情形.连接 && 情形.暂离;
+  // A walker away from its team meets the monsters alone, a leader as well as a member:
+  // those who follow the team are not with it, and a fight it started for them would
+  // take them in where they stand, without it. A member following the leader brings the
+  // whole present team in, and so does the leader with its team.
+  决定.单人 = 情形.状态.在队伍 != 0 && 情形.队伍索引 != 0 && 情形.暂离;
   if (决定.单人) {
     决定.成员 = {遇怪队员{情形.连接, 情形.角色ID, 0, 1, 情形.等级}};
     决定.登记连接 = 情形.连接;
@@ -63,7 +65,6 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
       const 队员记录& 员 = 在场.队员[i];
       情形.队员.push_back(遇怪队员{员.连接, 员.角色ID, 员.队长, 员.暂离, 文档[i]->integer("等级")});
     }
-    情形.队长连接 = 队伍表().取队长客户(情形.队伍索引);
     情形.暂离 = 队伍表().是否暂离(情形.队伍索引, 情形.角色ID) != 0;
   }
   任务类 任务;
@@ -81,7 +82,7 @@ namespace {
   return {"生成阵容_巡逻", {决定.地图名, 人数}};
 }
 
-// A member away from its team fights alone: its side, the monsters, the start packets to
+// A walker away from its team fights alone: its side, the monsters, the start packets to
 // it alone, and its fighting mark shown to its map.
 void 单人遇怪(const 遇怪决定& 决定) {
   const net::ConnectionId 连接 = 决定.登记连接;

@@ -40,7 +40,6 @@ struct 遇怪情形 {
   std::int32_t 战斗索引 = 0;  // the battle the connection is in, 0 for none
   状态记录 状态;
   std::int32_t 队伍索引 = 0;  // 0 outside a team
-  net::ConnectionId 队长连接 = 0;
   bool 暂离 = false;  // the walker is temporarily away from its team
   std::vector<遇怪队员> 队员;  // the team's members not away, in the team's order
   bool 押镖 = false;  // the walker carries k押镖任务
@@ -50,7 +49,7 @@ enum class 遇怪敌方 { 巡逻, 押镖 };
 
 // The battle to start.
 struct 遇怪决定 {
-  // The walker fights alone (a member away from its team, 生成阵容_A_单人), or the side
+  // The walker fights alone (away from its team, leader or not: 生成阵容_A_单人), or the side
   // is built from 成员 (生成阵容_A): the team's present members, or the walker alone as a
   // team of one.
   bool 单人 = false;

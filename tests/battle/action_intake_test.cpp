@@ -517,10 +517,11 @@ TEST_F(ActionIntake, APlayerTakenOutIsNotWaitedFor) {
 TEST_F(ActionIntake, OneRoundPerCompletion) {
   auto& a = join(0);
   const std::int32_t index = fight(battle_test::side({fighter(0)}), battle_test::side({monster()}));
-  // The action first: the expiry that comes with it forces nothing.
+  // The action first: the resolution replaces the round's timer (an expiry that came with
+  // the action is dropped) by the playback's, and nothing is forced within its time.
   act(a, id(0), kMonster, 2, 0);
   EXPECT_EQ(received(a).size(), 2u + opening(1, 1).size() + 3u);
-  logic([&] { 全体自动出手(index); });
+  timers_.advance(23999ms);
   EXPECT_TRUE(sent_nothing(a));
   EXPECT_EQ(round_of(index), 2);
 
@@ -535,7 +536,7 @@ TEST_F(ActionIntake, OneRoundPerCompletion) {
   EXPECT_EQ(received(a), (Packets{ack(id(0), 2, 0), done(id(0))}));
   EXPECT_EQ(round_of(index), 3);
   EXPECT_EQ(member(index, id(0)).待出手, 1);
-  timers_.advance(24000ms);  // no timer armed: nothing forced
+  timers_.advance(23999ms);  // the playback's time: nothing forced
   EXPECT_TRUE(sent_nothing(a));
 
   // Once the round is open again, the next action resolves it.
@@ -617,10 +618,23 @@ TEST_F(ActionIntake, ARoundNobodyPlaysIsForcedAtTheTimer) {
   });
   EXPECT_EQ(cached(id(0), "角色").integer("自动战斗开关"), 7);
 
-  // Nobody reports the playback: the timer is not armed again, no second round.
+  // Nobody reports the playback for a round's time: the timer reports it for the players
+  // still in the battle, each told its switch and the next round's marker and control,
+  // and the round is open; the player taken out is told nothing. At the round's end the
+  // timer plays it for them.
   timers_.advance(24000ms);
-  EXPECT_TRUE(sent_nothing(a));
+  for (auto [client, player] : {std::pair{&a, 0}, std::pair{&b, 1}}) {
+    const Packets next = received(*client);
+    ASSERT_EQ(next.size(), 3u) << player;
+    EXPECT_EQ(next[0], auto_on(id(player)));
+    EXPECT_EQ(next[1], "B0 55 00 02 01");
+    EXPECT_EQ(next[2].substr(0, 47), "1D EB 00 00 00 00 00 00 00 19 01 FA 78 F4 00 02");
+  }
+  EXPECT_TRUE(sent_nothing(gone));
   EXPECT_EQ(round_of(index), 2);
+  logic([&] { EXPECT_FALSE(战斗表().待回放(index)); });
+  timers_.advance(24000ms);
+  EXPECT_EQ(round_of(index), 3);
 }
 
 }  // namespace

@@ -333,6 +333,72 @@ TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
   }
 }
 
+// L leads M and N against a star under its lock; L flees, or logs out (M then leads), and
+// M and N beat the star. The first report of a winner still in the battle (M's) pays
+// the two of them once and takes the star off the map; N's report, and the fled L's,
+// pay nothing more.
+TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
+  const auto stars = [this](int i) {
+    std::int32_t v = -1;
+    logic([&] { v = 取角色(id(i)).integer("天星"); });
+    return v;
+  };
+  const struct {
+    const char* what;
+    bool logs_out;
+  } cases[] = {{"the leader fled", false}, {"the leader logged out", true}};
+  int first = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int l = first, m = first + 1, n = first + 2;
+    first += 3;
+    auto& leader = join(l);
+    auto& mate = join(m);
+    auto& other = join(n);
+    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
+    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
+                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
+    logic([&] {
+      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+      战斗表().置锁定怪物(index, 100001);
+    });
+    if (k.logs_out) {
+      const net::ConnectionId gone = connection(l);
+      logic([&] {
+        状态记录 fighting = 客户表().取状态(gone);
+        fighting.在战斗 = 1;
+        客户表().置状态(gone, fighting);
+      });
+      leader.close();
+      ASSERT_TRUE(test_support::eventually([&] {
+        std::int32_t left = -1;
+        logic([&] { left = 战斗表().取索引(gone); });
+        return left == 0;
+      }));
+    } else {
+      edit(index, [&](战斗记录& r) { flee(r, id(l)); });
+    }
+    edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
+    for (auto* c : {&mate, &other}) received(*c);
+
+    report(mate);
+    received(mate);
+    EXPECT_EQ(stars(m), 1);
+    EXPECT_EQ(stars(n), 1);
+    EXPECT_FALSE(stands());
+    report(other);
+    received(other);
+    if (!k.logs_out) {
+      report(leader);
+      received(leader);
+      EXPECT_EQ(stars(l), 0);
+    }
+    EXPECT_EQ(stars(m), 1);
+    EXPECT_EQ(stars(n), 1);
+  }
+}
+
 // A monster that still stands is free again when its battle ends with no winner: a draw
 // at the round limit, the last player's connection gone, a GM's removal of the player.
 TEST_F(LockedMonster, AStandingMonsterIsFreedWhenItsBattleEndsWithoutAWinner) {

@@ -3,15 +3,18 @@
 // tips), the daily counts by member, and the fight lock and counters of a challenge whose
 // battle does not start. The NPC 19005 of 揽仙镇 is also challenged over the socket, as a
 // player picks its option, and so are a pirate and a star whose fight goes on after a
-// member of the team fighting it stepped away and left the game.
+// member of the team fighting it stepped away and left the game, and a pirate whose
+// challenger never reports a round.
 #include "battle/challenges/boss_gates.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle_fixture.h"
 #include "battle/monsters/registry.h"
 #include "session/client_table.h"
 #include "social/teams/team_table.h"
@@ -458,6 +461,52 @@ TEST_F(LockedFights, AMemberAwayFromItsTeamStartsNoFightForIt) {
       logic([&] { EXPECT_TRUE(战斗表().持有锁定(index, kBoss)); });
     }
   }
+}
+
+// Locked fights whose round timers wait on a clock the test moves.
+class SilentFights : public LockedFights {
+ protected:
+  battle_test::RoundTimers timers_;
+};
+
+// Over the sockets: a level-1 player challenges a pirate and from then on only reads: it
+// never reports a round's playback and never acts. Each round and each playback nobody
+// reports lasts the round's time; then the timer acts and reports for it, so the fight
+// ends within a few rounds, the challenger out of it, and the pirate is free: C's
+// challenge starts C's battle under its lock.
+TEST_F(SilentFights, ASilentChallengerFreesItsMonsterWithinAFewRounds) {
+  using namespace std::chrono_literals;
+  const Player& s = players_[0];
+  const Player& c = players_[1];
+  test_support::lay_monsters(
+      R"({"100001":{"ID":100001,"地图":1000,"x":60,"y":80,"名字":"海盗","是否海盗":"真","头像":6230,"等级":80,)"
+      R"("对话":"[为民除害/斩杀海盗][离开]"}})");
+  character(id(0), R"("等级":1)");
+  set(1);
+  stand(62, 80);
+  for (const Player* p : {&s, &c}) received(*p);
+
+  click(s, kBoss);
+  ask(s, kBoss, "斩杀海盗");
+  const std::int32_t index = battle_of(s.connection);
+  ASSERT_GT(index, 0);
+  ASSERT_EQ(lock(), 1);
+
+  int rounds = 0;
+  while (rounds < 4 && battle_of(s.connection) != 0) {
+    timers_.advance(24000ms);
+    ++rounds;
+  }
+  EXPECT_EQ(battle_of(s.connection), 0) << "after " << rounds << " rounds' time";
+  EXPECT_EQ(lock(), 0);
+  logic([&] { EXPECT_EQ(客户表().取状态(s.connection).在战斗, 0); });
+
+  received(c);
+  click(c, kBoss);
+  EXPECT_TRUE(dialogs(ask(c, kBoss, "斩杀海盗")).empty());
+  const std::int32_t next = battle_of(c.connection);
+  ASSERT_GT(next, 0);
+  logic([&] { EXPECT_TRUE(战斗表().持有锁定(next, kBoss)); });
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "session/index_tables.h"
 #include "option_requests.h"
 #include "social/teams/team_table.h"
+#include "support/concurrency.h"
 #include "support/monster_registry.h"
 
 namespace encounter_battle_tests {
@@ -113,63 +114,86 @@ TEST_F(EncounterBattle, WalkerMeetsThePatrolAtTheSeventhStep) {
   }
 }
 
-// A member away from its team meets the monsters alone: the start packets reach it and
-// not its leader, and its map is shown it fighting.
-TEST_F(EncounterBattle, MemberAwayFromItsTeamFightsAlone) {
-  test_support::ProtocolClient& leader = player(0, {40, 40, 0, k揽仙镇}, R"("等级":80)");
-  test_support::ProtocolClient& walker = player(1, {10, 20, 0, k揽仙镇}, R"("等级":30)");
-  logic([&] {
-    std::int32_t number = 0;
-    ASSERT_TRUE(队伍表().创建队伍(connection(0), id(0), number));
-    ASSERT_TRUE(队伍表().增加队员(number, connection(1), id(1)));
-    状态记录 lead = 客户表().取状态(connection(0));
-    lead.在队伍 = 1;
-    lead.是队长 = 1;
-    客户表().置状态(connection(0), lead);
-    状态记录 member = 客户表().取状态(connection(1));
-    member.在队伍 = 1;
-    member.是队员 = 1;
-    客户表().置状态(connection(1), member);
-    队伍表().暂离队伍(connection(1));
-  });
-  replies_to(leader);
-  replies_to(walker);
-  six_steps(1, walker);
-  replies_to(leader);
-  core::random::script({2, 1, 3});
-  const std::vector<字节集> seen = seventh_step(1, walker);
-  EXPECT_EQ(enemy_lineup(seen), (std::vector<Shown>{{10001, 3, "青蛙", 6101}, {10002, 2, "松鼠", 6104}}));
-  // Its own line-up: the walker alone at place 3.
-  bool own = false;
-  for (const 字节集& f : seen) {
-    if (command(f) != 0xFDFB) continue;
-    own = true;
-    EXPECT_EQ(f.at(12), 1);
-    EXPECT_EQ(be(f, 13, 4), id(1));
-  }
-  EXPECT_TRUE(own);
+// A walker that stepped away from its team (10 20) meets the monsters alone, a member or
+// the leader: the start packets reach it and not the other, who is not taken into the
+// fight where it stands, and the map is shown the walker fighting.
+TEST_F(EncounterBattle, AWalkerAwayFromItsTeamFightsAlone) {
+  const struct {
+    const char* what;
+    int leader, member;
+    bool leader_walks;
+  } cases[] = {{"a member", 0, 1, false}, {"the leader", 2, 3, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int w = k.leader_walks ? k.leader : k.member;
+    const int o = k.leader_walks ? k.member : k.leader;
+    test_support::ProtocolClient& walker = player(w, {10, 20, 0, k揽仙镇}, R"("等级":30)");
+    test_support::ProtocolClient& other = player(o, {40, 40, 0, k揽仙镇}, R"("等级":80)");
+    logic([&] {
+      std::int32_t number = 0;
+      ASSERT_TRUE(队伍表().创建队伍(connection(k.leader), id(k.leader), number));
+      ASSERT_TRUE(队伍表().增加队员(number, connection(k.member), id(k.member)));
+      状态记录 lead = 客户表().取状态(connection(k.leader));
+      lead.在队伍 = 1;
+      lead.是队长 = 1;
+      客户表().置状态(connection(k.leader), lead);
+      状态记录 member = 客户表().取状态(connection(k.member));
+      member.在队伍 = 1;
+      member.是队员 = 1;
+      客户表().置状态(connection(k.member), member);
+    });
+    ASSERT_TRUE(walker.send_packet_hex("10 20"));
+    ASSERT_TRUE(test_support::eventually([&] {
+      std::int32_t away = 0;
+      logic([&] {
+        std::int32_t number = 0;
+        索引表().取队伍索引(connection(w), number);
+        away = 队伍表().是否暂离(number, id(w));
+      });
+      return away != 0;
+    }));
+    replies_to(other);
+    replies_to(walker);
+    six_steps(w, walker);
+    replies_to(other);
+    core::random::script({2, 1, 3});
+    const std::vector<字节集> seen = seventh_step(w, walker);
+    EXPECT_EQ(enemy_lineup(seen), (std::vector<Shown>{{10001, 3, "青蛙", 6101}, {10002, 2, "松鼠", 6104}}));
+    // Its own line-up: the walker alone at place 3.
+    bool own = false;
+    for (const 字节集& f : seen) {
+      if (command(f) != 0xFDFB) continue;
+      own = true;
+      EXPECT_EQ(f.at(12), 1);
+      EXPECT_EQ(be(f, 13, 4), id(w));
+    }
+    EXPECT_TRUE(own);
 
-  状态记录 state;
-  std::int32_t walker_index = 0;
-  std::int32_t leader_index = 0;
-  logic([&] {
-    state = 客户表().取状态(connection(1));
-    walker_index = 战斗表().取索引(connection(1));
-    leader_index = 战斗表().取索引(connection(0));
-  });
-  EXPECT_EQ(state.在战斗, 1);
-  EXPECT_GT(walker_index, 0);
-  EXPECT_EQ(leader_index, 0);
-  发送缓冲 mark;
-  logic([&] { 取加载状态(mark, id(1), state); });
-  const std::string fighting = net_test::hex(mark.取内容());
-  std::vector<std::string> leader_saw;
-  for (const 字节集& f : replies_to(leader)) leader_saw.push_back(net_test::hex(f));
-  EXPECT_NE(std::find(leader_saw.begin(), leader_saw.end(), fighting), leader_saw.end());
-  for (const std::string& f : leader_saw) EXPECT_FALSE(f.substr(30, 5) == "FD F9") << "the leader got no battle";
-  bool walker_saw = false;
-  for (const 字节集& f : seen) walker_saw = walker_saw || net_test::hex(f) == fighting;
-  EXPECT_TRUE(walker_saw);
+    状态记录 state;
+    状态记录 other_state;
+    std::int32_t walker_index = 0;
+    std::int32_t other_index = 0;
+    logic([&] {
+      state = 客户表().取状态(connection(w));
+      other_state = 客户表().取状态(connection(o));
+      walker_index = 战斗表().取索引(connection(w));
+      other_index = 战斗表().取索引(connection(o));
+    });
+    EXPECT_EQ(state.在战斗, 1);
+    EXPECT_GT(walker_index, 0);
+    EXPECT_EQ(other_index, 0);
+    EXPECT_EQ(other_state.在战斗, 0);
+    发送缓冲 mark;
+    logic([&] { 取加载状态(mark, id(w), state); });
+    const std::string fighting = net_test::hex(mark.取内容());
+    std::vector<std::string> other_saw;
+    for (const 字节集& f : replies_to(other)) other_saw.push_back(net_test::hex(f));
+    EXPECT_NE(std::find(other_saw.begin(), other_saw.end(), fighting), other_saw.end());
+    for (const std::string& f : other_saw) EXPECT_FALSE(f.substr(30, 5) == "FD F9") << "the other got no battle";
+    bool walker_saw = false;
+    for (const 字节集& f : seen) walker_saw = walker_saw || net_test::hex(f) == fighting;
+    EXPECT_TRUE(walker_saw);
+  }
 }
 
 // ---- the option dispatch

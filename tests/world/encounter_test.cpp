@@ -33,10 +33,21 @@ constexpr net::ConnectionId kOther = 13;
   s.状态.在队伍 = 1;
   s.状态.是队员 = 1;
   s.队伍索引 = 5;
-  s.队长连接 = kLeader;
   s.暂离 = away;
   s.队员 = {{kLeader, 102, 1, 0, 60}, {kOther, 103, 0, 0, 50}};
   if (!away) s.队员.insert(s.队员.begin() + 1, 遇怪队员{kWalker, 101, 0, 0, 40});
+  return s;
+}
+
+// The walker leads a team of two with kOther (level 50); away, its list holds kOther alone.
+遇怪情形 walker_leading(bool away) {
+  遇怪情形 s = walker_alone();
+  s.状态.在队伍 = 1;
+  s.状态.是队长 = 1;
+  s.队伍索引 = 5;
+  s.暂离 = away;
+  s.队员 = {{kOther, 103, 0, 0, 50}};
+  if (!away) s.队员.insert(s.队员.begin(), 遇怪队员{kWalker, 101, 1, 0, 40});
   return s;
 }
 
@@ -76,13 +87,11 @@ const DecisionCase kDecisions[] = {
      battle(true, {{kWalker, 101, 0, 1, 40}}, kWalker, 遇怪敌方::巡逻, 40)},
     {"a following member brings the present team, registered with the first listed", walker_in_team(false),
      battle(false, walker_in_team(false).队员, kLeader, 遇怪敌方::巡逻, 60)},
-    // Away or not, the leader's walk brings its team.
-    {"the leader walking leads its team",
-     with(walker_in_team(false), [](遇怪情形& s) {
-       s.队长连接 = kWalker;
-       s.暂离 = true;
-     }),
-     battle(false, walker_in_team(false).队员, kLeader, 遇怪敌方::巡逻, 60)},
+    {"the leader walking leads its team", walker_leading(false),
+     battle(false, walker_leading(false).队员, kWalker, 遇怪敌方::巡逻, 50)},
+    // Its members follow the team, not it: they are not brought in where they stand.
+    {"a leader away from its team fights alone", walker_leading(true),
+     battle(true, {{kWalker, 101, 0, 1, 40}}, kWalker, 遇怪敌方::巡逻, 40)},
     {"an escort alone meets robbers at its level", with(walker_alone(), [](遇怪情形& s) { s.押镖 = true; }),
      battle(false, {kWalkerAlone}, kWalker, 遇怪敌方::押镖, 40)},
     {"an escorting team meets robbers at its highest level",

@@ -1,5 +1,6 @@
 #include "battle/settlement/battle_return.h"
 
+#include <algorithm>
 #include <string>
 
 #include "arena/entry.h"
@@ -28,6 +29,7 @@
 #include "character/appearance.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/ascension.h"
@@ -120,6 +122,13 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
   }
 }
 
+// Whether the connection's own player of the side fought on to the end: it did not flee.
+bool 仍在战斗(const 阵容列表& 阵营, net::ConnectionId 连接) {
+  return std::ranges::any_of(阵营, [&](const 阵容成员记录& 成员) {
+    return 成员.类别 == k类别玩家 && 成员.连接ID == 连接 && 成员.离场 == 0;
+  });
+}
+
 // Every player of the side, fled or not: those who fought for it.
 std::vector<std::int32_t> 本方参战玩家(const 战斗记录& 记录, std::int32_t 阵营号) {
   std::vector<std::int32_t> 玩家;
@@ -153,6 +162,13 @@ void 试道各方结算(net::ConnectionId 连接, const 战斗结果& 结果, co
   }
 }
 
+// The winner's row for the connection's side; a world monster the row beat leaves the map.
+void 胜方结算(net::ConnectionId 连接, const 战斗结果& 结果, const 战斗记录& 记录, std::int32_t 阵营号) {
+  const 结算行 行 = 选择结算(结果.类型, true);
+  执行结算(连接, 行, 结果, 阵营号, 本方在场玩家(记录, 阵营号));
+  if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
+}
+
 // The battle is over for the connection, which 清理战斗 has just taken out of it.
 void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const 战斗记录& 记录, std::int32_t 阵营号) {
   const bool 一方倒下 = !有站立(记录.阵营1) || !有站立(记录.阵营2);
@@ -172,15 +188,17 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
   if (!独自离开 && 一方倒下) {
     if (结果.类型 == "试道") {
       试道各方结算(连接, 结果, 记录, 阵营号);
-    } else if (连接 == 结果.胜者) {
-      // A monster fought under its lock pays, and leaves the map, only for the battle the
-      // registry names as its holder: any other battle of its kind and id beat nothing
-      // that was its to beat.
-      if (!锁定怪物类型(结果.类型) || 战斗表().持有锁定(结果.索引, 结果.战斗值)) {
-        const 结算行 行 = 选择结算(结果.类型, true);
-        执行结算(连接, 行, 结果, 阵营号, 本方在场玩家(记录, 阵营号));
-        if (行.怪物 == 怪物处理::删除) 怪物注册表().删除怪物(结果.战斗值);
+    } else if (锁定怪物类型(结果.类型) && 有站立(记录.阵营(阵营号))) {
+      // A monster fought under its lock is paid for once, at the first report of a player
+      // of the winning side still in the battle: the one who led the team in may have
+      // fled or logged out, and his team reports without him. It pays, and leaves the map,
+      // only for the battle the registry names as its holder: any other battle of its kind
+      // and id beat nothing that was its to beat.
+      if (仍在战斗(记录.阵营(阵营号), 连接) && 战斗表().交出锁定(结果.索引, 结果.战斗值)) {
+        胜方结算(连接, 结果, 记录, 阵营号);
       }
+    } else if (连接 == 结果.胜者) {
+      胜方结算(连接, 结果, 记录, 阵营号);
     } else if (连接 == 结果.败者) {
       执行结算(连接, 选择结算(结果.类型, false), 结果, 阵营号, {});
     }
@@ -211,6 +229,24 @@ void 战斗_返回检测(net::ConnectionId 连接, 封包读取类&) {
   战斗记录 记录;
   if (!战斗表().取成员(结果.索引, 记录) || !战斗表().清理战斗(连接)) return;
   结束结算(连接, 结果, 记录, 阵营号);
+}
+
+void 回放超时(std::int32_t 索引) {
+  TRACE_ROUTINE("回放超时");
+  战斗记录 记录;
+  if (!战斗表().取成员(索引, 记录)) return;
+  std::vector<net::ConnectionId> 玩家;
+  for (const std::int32_t 号 : {1, 2}) {
+    for (const 阵容成员记录& 成员 : 记录.阵营(号)) {
+      if (成员.类别 == k类别玩家 && 战斗表().成员在战斗(索引, 成员)) 玩家.push_back(成员.连接ID);
+    }
+  }
+  // Each report may end the battle for the reporter: the ones after it ask again.
+  for (const net::ConnectionId 连接 : 玩家) {
+    if (战斗表().取索引(连接) != 索引) continue;
+    封包读取类 空读取;
+    战斗_返回检测(连接, 空读取);
+  }
 }
 
 void 战斗_战斗逃跑(net::ConnectionId 连接, 封包读取类&) {

@@ -1,5 +1,6 @@
-// The settlements of a team that beat a world monster, each for the winner's connection
-// (the leader's) and paying the members settlement/paid_members.h names:
+// The settlements of a team that beat a world monster, each for the connection of the
+// winner whose report pays (not always the leader's) and paying the members of its team
+// that settlement/paid_members.h names:
 //   BOSS_结算            the hundred-year bosses: "百年BOSS" + 1, "铲除妖王活跃度" 1, and
 //                        the boss's reward document (黑熊精 and 夜叉王 have none);
 //   战斗结算_上古万年    上古妖王 and 万年老妖: "上古万年" + 1, "上古妖王活跃度" + 0.5, the
