@@ -220,6 +220,8 @@ class 客户类 {
   // The same for finished packets held as bytes (the fashion shop, fake players).
   void 地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
   void 地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
+  // To every session on the map but the ones listed, which have the bytes already.
+  void 地图_send除外(std::int32_t 地图, std::span<const std::uint8_t> 字节, std::span<const net::ConnectionId> 除外);
   // To the sessions on the map whose character climbs the same tower ("当前妖塔").
   void 妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔);
   // Only on map 38004: to the characters whose level lies in the same ten as 等级.
