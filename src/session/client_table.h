@@ -24,6 +24,7 @@
 #include "core/position.h"
 #include "session/client_slot.h"
 #include "session/map_looks.h"
+#include "session/map_steps.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
@@ -229,6 +230,9 @@ class 客户类 {
   // The looks requests show a whole map, each session's at most once a second
   // (session/map_looks.h).
   地图外观类& 地图外观() { return 地图外观_; }
+  // The steps walkers show a whole map, each walker's at most four times a second
+  // (session/map_steps.h).
+  地图步伐类& 地图步伐() { return 地图步伐_; }
 
   // ---- team and battle return (life/map_delivery.cpp: they call the battle, the team
   // and the world, which this table sits below)
@@ -273,6 +277,7 @@ class 客户类 {
   GM表类 GM表_;
   std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
   地图外观类 地图外观_;
+  地图步伐类 地图步伐_;
 };
 
 // The one instance, alive for the whole process; start-up calls 创建 on it. Reached off

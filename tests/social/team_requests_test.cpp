@@ -354,6 +354,47 @@ TEST_F(TeamRequests, TheLeaderMovesAPresentMemberOnItsOwnMap) {
   EXPECT_EQ(where, (坐标记录{20, 30, 4, kTown}));
 }
 
+// A leader's client that reports its member's steps without pause reached everybody on
+// the map with each one: a neighbour now sees the member step at most four times a second,
+// last where it was put last, while the leader's client and the member's get each at once.
+TEST_F(TeamRequests, ALeadersFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheMemberStands) {
+  for (int n = 0; n < 3; ++n) player(n);
+  team({0, 1});
+  constexpr int kSteps = 300;
+  字节集 burst;
+  for (int x = 1; x <= kSteps; ++x) {
+    const 字节集 packet = test_support::ProtocolClient::frame(
+        十六进制到字节集("40 AE " + be32(id(1)) + " " + be32(kTown) + " " + be16(x) + " 00 07 00 03"));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(client(0).send_raw(burst));
+  ASSERT_TRUE(client(0).settle());
+  until_steps_sent(connection_of(id(1)));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto steps = [&](const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      if (net_test::command_code(p) == 0x402F) out.push_back(payload(p));
+    }
+    return out;
+  };
+  const std::string last = "40 2F " + be16(kSteps) + " 00 07 " + be32(id(1)) + " 03";
+  for (const int n : {0, 1}) {
+    SCOPED_TRACE(n == 0 ? "the leader" : "the member");
+    const std::vector<std::string> own = steps(n == 0 ? client(0).arrived() : received(1));
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(kSteps));
+    EXPECT_EQ(own.back(), last);
+  }
+  const std::vector<std::string> seen = steps(received(2));
+  EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(elapsed / k地图步伐间隔));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), last);
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, (坐标记录{kSteps, 7, 3, kTown}));
+}
+
 TEST_F(TeamRequests, TheLeaderBringsAMemberToItsExactPlace) {
   player(0, "", {77, 66, 5, 6000});
   player(1);
