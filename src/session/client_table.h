@@ -242,8 +242,9 @@ class 客户类 {
   void 置后台改(net::ConnectionId 连接, 封包读取类& 读取);
   // Drops the team and battle marks and shows the plain state to the map.
   void 清除队伍战斗状态(net::ConnectionId 连接);
-  // After the player left its team: its looks and a clear state to the map and to itself.
-  // The second argument is not used.
+  // After the player left its team: its look and a clear state to itself, the state to the
+  // map at the session's pace of looks (the leaving shows the map the look). The second
+  // argument is not used.
   void 离队更新外观(net::ConnectionId 连接, std::int32_t 角色ID);
   // Whether a player whose client runs in the background (后台 1) may go back to its
   // team: only while the leader is out of battle.

@@ -46,12 +46,10 @@ bool 同层妖塔(const 角色文档& 甲, const 角色文档& 乙) { return 甲
   return 文档;
 }
 
-// The sender's state as its map sees it (F0 E7), stored in its slot.
-void 公布状态(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 地图, const 状态记录& 状态) {
-  发送缓冲 缓冲;
-  取加载状态(缓冲, 角色ID, 状态);
-  客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
+// The sender's state stored in its slot, and shown to its map (F0 E7) at its pace of looks.
+void 公布状态(net::ConnectionId 连接, const 状态记录& 状态) {
   客户表().置状态(连接, 状态);
+  公布地图状态(连接, 连接);
 }
 
 // A new team led by the sender: its leader marks to the map, then to itself both
@@ -63,7 +61,7 @@ bool 组建队伍(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标�
   if (!队伍表().创建队伍(连接, 角色ID, 队伍索引)) return false;
   状态.在队伍 = 1;
   状态.是队长 = 1;
-  公布状态(连接, 角色ID, 坐标.地图, 状态);
+  公布状态(连接, 状态);
   const 角色文档 文档 = 带坐标文档(角色ID, 坐标);
   发送缓冲 缓冲;
   缓冲.追加(组队伍包("1017", 1, 取队员包(文档, false, 0)));
@@ -227,7 +225,7 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   队伍表().取队伍(连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() == 队伍类::k最多队员) {
     状态.队伍满 = 1;
-    公布状态(连接, 角色ID, 坐标.地图, 状态);
+    公布状态(连接, 状态);
   }
   队伍_更新队伍(连接);
   if (文档.integer("起飞") == 1) 群发_地图外观(连接, 连接, 外观项::飞行, 队伍飞行外观(连接, true, 0));
