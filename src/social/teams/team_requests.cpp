@@ -156,13 +156,15 @@ void 申请入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   if (目标队伍 == 0) return 文本提示(连接, "对方不在队伍中!");
   if (在场.队员.size() >= 队伍类::k最多队员) return 文本提示(连接, "队伍已满!");
   if (在场.队员.empty()) return;
-  const net::ConnectionId 队长连接 = 队伍表().取队长客户(目标队伍);
-  发送缓冲 缓冲;
-  取申请卡(缓冲, k申请入队, 文档, "#Y" + 文档.text("名字") + "#n向你发起了组队申请");
-  服务_Send_快速(队长连接, 缓冲);
-  if (队长连接 != 0) {
-    组队申请表().记下(组队申请{std::string(k申请入队), 角色ID, 连接, 文档.text("名字"), 客户表().取ID(队长连接),
-                                队长连接, 取时间戳()});
+  if (const net::ConnectionId 队长连接 = 队伍表().取队长客户(目标队伍); 队长连接 != 0) {
+    组队申请 申请{std::string(k申请入队), 角色ID, 连接, 文档.text("名字"), 客户表().取ID(队长连接), 队长连接,
+                 取时间戳()};
+    // The leader holds this request unanswered: it gets no second card of it.
+    if (组队申请表().待答(申请)) return;
+    发送缓冲 缓冲;
+    取申请卡(缓冲, k申请入队, 文档, "#Y" + 文档.text("名字") + "#n向你发起了组队申请");
+    服务_Send_快速(队长连接, 缓冲);
+    组队申请表().记下(std::move(申请));
   }
   文本提示(连接, "你向#Y" + 名字 + "#n发起了组队申请");
 }
@@ -179,11 +181,13 @@ void 邀请玩家(net::ConnectionId 连接, const std::string& 名字, std::int3
   std::int32_t 目标队伍 = 0;
   if (索引表().取队伍索引(目标连接, 目标队伍)) return 文本提示(连接, "对方已在队伍中了!");
   const 角色文档 文档 = 带坐标文档(角色ID, 坐标);
+  组队申请 邀请{std::string(k邀请入队), 角色ID, 连接, 文档.text("名字"), 目标ID, 目标连接, 取时间戳()};
+  // The target holds this invitation unanswered: it gets no second card of it.
+  if (组队申请表().待答(邀请)) return;
   发送缓冲 缓冲;
   取申请卡(缓冲, k邀请入队, 文档, "#Y" + 文档.text("名字") + "#n邀请你加入他的队伍!");
   服务_Send_快速(目标连接, 缓冲);
-  组队申请表().记下(
-      组队申请{std::string(k邀请入队), 角色ID, 连接, 文档.text("名字"), 目标ID, 目标连接, 取时间戳()});
+  组队申请表().记下(std::move(邀请));
   文本提示(连接, "你邀请#Y" + 名字 + "#n加入队伍");
 }
 
@@ -252,6 +256,9 @@ void 申请当队长(net::ConnectionId 连接, std::int32_t 目标ID) {
   const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
   if (队长连接 == 0) return;
   const std::int32_t 角色ID = 客户表().取ID(连接);
+  // While the leader's box of this request is up, asking again puts up no other.
+  const 确定记录 待答 = 客户表().看确定(队长连接);
+  if (待答.类型 == k请求申请队长 && 待答.参数2 == 角色ID) return;
   确定提问(队长连接, "#Y" + ID取名字(角色ID) + "#n申请成为队长，是否同意？", "reject_count_down", 30,
            确定记录{目标ID, 角色ID, static_cast<std::int32_t>(队长连接), std::string(k请求申请队长)});
 }
