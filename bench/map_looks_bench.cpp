@@ -7,15 +7,18 @@
 // BM_暂离归队 is 1000 pairs of 10 20 (step away) and 00 1C (come back) written at once by
 // a member of a team of two whose leader flies on vehicle 1; BM_部件穿卸 is 1000 pairs of
 // 8226 mode 0 (two custom pieces put on) and A21D 33 (every piece taken off) written at
-// once by a player whose custom store holds the two pieces (a row in the test MariaDB).
+// once by a player whose custom store holds the two pieces (a row in the test MariaDB);
+// BM_走路 is 2000 steps (F0 C2) written at once by that player, BM_组队离队 1000 pairs of
+// 10 3C naming itself (a team of one founded) and 00 1A (left) by the same player.
 // Each iteration is one burst: the probe times B102 round trips from the burst's write
 // until the burst's own last answer, and the neighbour counts, until a second and a half
 // after that answer (the map's last look is due within a second), the frames it received
-// with looks (F0 DD, FF F9), all its frames and all its bytes.
+// with looks (F0 DD, FF F9), with steps (40 2F), with states (F0 E7), all its frames and
+// all its bytes.
 //
-// Counters: burst_ms (the write to the last answer), look_frames, frames and bytes per
-// neighbour per burst, the probe's p50_ms, p99_ms and max_ms during the bursts. Argument 0 is the
-// probe alone, without a burst.
+// Counters: burst_ms (the write to the last answer), look_frames, step_frames,
+// state_frames, frames and bytes per neighbour per burst, the probe's p50_ms, p99_ms and
+// max_ms during the bursts. Argument 0 is the probe alone, without a burst.
 //
 //   build/bench/bench_map_looks_bench --benchmark_repetitions=3
 // Needs the test services (GAME_DB_*, GAME_CACHE_PORT, GAME_MONSTER_CACHE_PORT).
@@ -105,6 +108,8 @@ class FrameReader {
   std::int64_t bytes() const { return bytes_.load(); }
   std::int64_t frames() const { return frames_.load(); }
   std::int64_t looks() const { return looks_.load(); }
+  std::int64_t steps() const { return steps_.load(); }
+  std::int64_t states() const { return states_.load(); }
   std::int64_t markers() const { return markers_.load(); }
 
  private:
@@ -126,6 +131,8 @@ class FrameReader {
         ++frames_;
         if (command == 0xB103) ++markers_;
         if (command == 0xF0DD || command == 0xFFF9) ++looks_;
+        if (command == 0x402F) ++steps_;
+        if (command == 0xF0E7) ++states_;
         at += 10 + length;
       }
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
@@ -138,6 +145,8 @@ class FrameReader {
   std::atomic<std::int64_t> bytes_{0};
   std::atomic<std::int64_t> frames_{0};
   std::atomic<std::int64_t> looks_{0};
+  std::atomic<std::int64_t> steps_{0};
+  std::atomic<std::int64_t> states_{0};
   std::atomic<std::int64_t> markers_{0};
 };
 
@@ -256,11 +265,15 @@ void burst_cost(benchmark::State& state, int burster, const std::vector<std::uin
   std::vector<double> latencies;
   double burst_ms = 0;
   std::int64_t looks = 0;
+  std::int64_t steps = 0;
+  std::int64_t states = 0;
   std::int64_t frames = 0;
   std::int64_t bytes = 0;
   std::int64_t bursts = 0;
   for (auto _ : state) {
     const std::int64_t looks_before = neighbour.looks();
+    const std::int64_t steps_before = neighbour.steps();
+    const std::int64_t states_before = neighbour.states();
     const std::int64_t frames_before = neighbour.frames();
     const std::int64_t bytes_before = neighbour.bytes();
     const std::int64_t answered = own.markers();
@@ -286,6 +299,8 @@ void burst_cost(benchmark::State& state, int burster, const std::vector<std::uin
     // The map's last look is due within a second of the burst's end.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     looks += neighbour.looks() - looks_before;
+    steps += neighbour.steps() - steps_before;
+    states += neighbour.states() - states_before;
     frames += neighbour.frames() - frames_before;
     bytes += neighbour.bytes() - bytes_before;
     ++bursts;
@@ -299,6 +314,8 @@ void burst_cost(benchmark::State& state, int burster, const std::vector<std::uin
   const auto n = static_cast<double>(bursts);
   state.counters["burst_ms"] = burst_ms / n;
   state.counters["look_frames"] = static_cast<double>(looks) / n;
+  state.counters["step_frames"] = static_cast<double>(steps) / n;
+  state.counters["state_frames"] = static_cast<double>(states) / n;
   state.counters["frames"] = static_cast<double>(frames) / n;
   state.counters["bytes"] = static_cast<double>(bytes) / n;
 }
@@ -316,6 +333,37 @@ void BM_部件穿卸(benchmark::State& state) {
   burst_cost(state, g_world->wearer(), frame(on.取字节集()), frame({0xA2, 0x1D, 0x00, 0x21}));
 }
 BENCHMARK(BM_部件穿卸)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// F0 C2 of the walker to (x, 40) on the map, a two-point path.
+std::vector<std::uint8_t> walk(std::int32_t mover, std::int16_t x) {
+  封包写入类 w;
+  w.写短整数(0xF0C2, true);
+  w.写整数(mover, true);
+  w.写整数(kMap, true);
+  w.写整数(0, true);
+  w.写短整数(2, true);
+  w.写短整数(static_cast<std::int16_t>(x - 1), true);
+  w.写短整数(40, true);
+  w.写短整数(x, true);
+  w.写短整数(40, true);
+  w.写短整数(4, true);
+  return frame(w.取字节集());
+}
+
+void BM_走路(benchmark::State& state) {
+  burst_cost(state, g_world->wearer(), walk(kWearer, 44), walk(kWearer, 45));
+}
+BENCHMARK(BM_走路)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_组队离队(benchmark::State& state) {
+  封包写入类 found;
+  found.写短整数(0x103C, true);
+  found.写文本_短长度("貌", true, true);
+  found.写整数(kWearer, true);
+  found.写文本_短长度("request_join", true, true);
+  burst_cost(state, g_world->wearer(), frame(found.取字节集()), frame({0x00, 0x1A}));
+}
+BENCHMARK(BM_组队离队)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

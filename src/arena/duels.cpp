@@ -34,11 +34,21 @@ constexpr std::chrono::seconds k发起间隔{1};
 struct 挑战项 {
   生死状记录 记录;
   std::shared_ptr<const 角色文档> 挑战方;
+  net::ConnectionId 应战连接 = 0;  // where the challenged player was shown it
+  bool 已答 = false;
 };
 
 std::unordered_map<std::int32_t, 挑战项>& 挑战表() {
   static std::unordered_map<std::int32_t, 挑战项> 表;
   return 表;
+}
+
+// Whether the challenger's kept challenge still waits for that player's answer on the
+// screen it was shown on: the same challenge again would only pile up forms there.
+bool 待答挑战(std::int32_t 挑战者ID, std::int32_t 应战ID, net::ConnectionId 应战连接) {
+  const auto 项 = 挑战表().find(挑战者ID);
+  return 项 != 挑战表().end() && !项->second.已答 && 项->second.记录.应战ID == 应战ID &&
+         项->second.应战连接 == 应战连接;
 }
 
 std::unordered_map<std::int32_t, core::clock::time_point>& 发起时间表() {
@@ -86,7 +96,10 @@ void 答复挑战(net::ConnectionId 连接, 封包读取类& 读取, bool 接受
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (!挑战者ID || 角色ID == 0) return;
   const auto 项 = 挑战表().find(*挑战者ID);
-  if (项 == 挑战表().end() || 项->second.记录.应战ID != 角色ID) return;
+  // Each challenge is answered once: answers repeated at will reached the challenger's
+  // screen each time.
+  if (项 == 挑战表().end() || 项->second.记录.应战ID != 角色ID || 项->second.已答) return;
+  项->second.已答 = true;
   const 生死状记录 记录 = 项->second.记录;
   const net::ConnectionId 挑战连接 = 客户表().ID取客户(*挑战者ID);
   const std::shared_ptr<const 角色文档> 挑战方 = 挑战连接 != 0 ? 看角色(*挑战者ID) : 项->second.挑战方;
@@ -146,10 +159,11 @@ void 生死状_发起挑战(net::ConnectionId 连接, 封包读取类& 读取) {
         if (客户表().取ID(连接) != 挑战者ID) return;
         const net::ConnectionId 应战连接 = *找到 != 0 ? 客户表().ID取客户(*找到) : 0;
         if (应战连接 == 0) return 文本提示(连接, k应战方无效);
+        if (待答挑战(挑战者ID, *找到, 应战连接)) return;
         记录.应战ID = *找到;
         const std::shared_ptr<const 角色文档> 挑战方 = 看角色(挑战者ID);
         发送两份表单(连接, {}, 应战连接, {}, *挑战方, *看角色(记录.应战ID), "atk_raise", "def_accept", 记录);
-        挑战表()[挑战者ID] = 挑战项{记录, 名片(*挑战方)};
+        挑战表()[挑战者ID] = 挑战项{记录, 名片(*挑战方), 应战连接};
         文档缓存().store_behind(std::to_string(挑战者ID) + "生死状", 生死状记录文本(记录), 挑战者ID);
       });
 }

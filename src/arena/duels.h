@@ -6,7 +6,8 @@
 //
 // The server keeps each challenger's last challenge and writes it behind to the cache
 // under "<challenger id>生死状" for outside readers; answers read the server's copy, and
-// only the challenged player's answer counts. Names are looked up on the worker pool.
+// only the challenged player's first answer counts. A challenge of the same player while
+// the last one waits for its answer shows nothing. Names are looked up on the worker pool.
 //
 // Logic executor only.
 #pragma once

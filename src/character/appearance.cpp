@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "character/task_store.h"
 #include "core/text_helpers.h"
@@ -365,6 +366,17 @@ void 角色_更新当前(net::ConnectionId 连接) {
     if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
     if (文档.integer("跟随宠物ID") != 0) 取宠物跟随外观(缓冲, 文档, 坐标);
   });
+}
+
+地图外观类::生成器 地图状态(net::ConnectionId 主体) {
+  return [主体](发送缓冲& 缓冲) { 取加载状态(缓冲, 客户表().取ID(主体), 客户表().取状态(主体)); };
+}
+
+void 公布地图状态(net::ConnectionId 请求, net::ConnectionId 主体, bool 本人已有) {
+  地图外观类::生成器 生成 = 地图状态(主体);
+  发送缓冲 现在;
+  生成(现在);
+  群发_地图外观(请求, 主体, 外观项::状态, 现在, std::move(生成), 本人已有);
 }
 
 std::string 取门派名(std::int32_t 门派) {

@@ -28,6 +28,15 @@ class 封包写入类;
 // following pet, at once. A session without a character sends nothing.
 void 角色_更新当前(net::ConnectionId 连接);
 
+// The state packet of 主体's character (F0 E7, its slot's state when it leaves) to the map
+// it stands on, at 请求's pace of map looks: a team founded and ended without end reaches
+// its map once a second, the latest state last. While the map's copy waits the character's
+// own client gets it at once (unless, with 本人已有, the request's reply to it carries it
+// already), and so does the requester's on that map.
+void 公布地图状态(net::ConnectionId 请求, net::ConnectionId 主体, bool 本人已有 = false);
+// What it builds when it leaves.
+地图外观类::生成器 地图状态(net::ConnectionId 主体);
+
 // The character's team as its flight block shows it: the leader's flying state and
 // vehicle, and every member in member order, the leader among them.
 struct 飞行队伍 {

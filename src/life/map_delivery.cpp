@@ -111,8 +111,12 @@ void 客户类::离队更新外观(net::ConnectionId 连接, std::int32_t /*队�
   const std::int32_t 角色ID = 取ID(连接);
   发送缓冲 缓冲;
   取更新外观(缓冲, 取角色(角色ID));
-  换状态告知地图(连接, 角色ID, 取坐标(连接), 状态记录{}, 缓冲);
+  置状态(连接, 状态记录{});
+  取加载状态(缓冲, 角色ID, 状态记录{});
   服务_Send_快速(连接, 缓冲);
+  // Its map gets the look from the leaving itself, and the state at the session's pace of
+  // looks: a join and leave repeated without end reaches the map once a second.
+  公布地图状态(连接, 连接, true);
 }
 
 bool 客户类::是否可回归队伍(net::ConnectionId 连接, std::int32_t 标志) {

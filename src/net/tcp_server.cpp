@@ -839,14 +839,32 @@ void TcpServer::Impl::move_to_group(const ConnectionPtr& c, const GroupPtr& grou
   finish(fanout);
 }
 
-void TcpServer::send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes) {
+void TcpServer::send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes,
+                                      std::span<const ConnectionId> except) {
   if (bytes.empty()) return;
   GroupPtr g;
+  std::vector<ConnectionPtr> left_out;
   {
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->groups.find(group);
     if (it == impl_->groups.end()) return;
     g = it->second;
+    for (ConnectionId id : except) {
+      if (auto c = impl_->open.find(id); c != impl_->open.end()) left_out.push_back(c->second);
+    }
+  }
+  // The members left out are locked across the append, in one order (no other path holds
+  // two connections' locks): each takes what the group sent before, then steps over these
+  // bytes, so what it is sent stays in order and never holds them.
+  std::ranges::sort(left_out);
+  const auto repeated = std::ranges::unique(left_out);
+  left_out.erase(repeated.begin(), repeated.end());
+  std::vector<std::unique_lock<std::mutex>> held;
+  held.reserve(left_out.size());
+  Overflows overflowed;
+  for (const ConnectionPtr& c : left_out) {
+    held.emplace_back(c->out_mutex);
+    if (c->group == g) take_from_group(c, overflowed);
   }
   const bool on_logic = core::on_logic_executor();
   bool newly_due = false;
@@ -861,12 +879,19 @@ void TcpServer::send_to_group_at_tick(std::int32_t group, std::span<const std::u
     }
     std::copy(bytes.begin(), bytes.end(), g->last->bytes.get() + g->last->used);
     g->last->used += bytes.size();
+    for (const ConnectionPtr& c : left_out) {
+      if (c->group != g) continue;
+      c->group_chunk = g->last;
+      c->group_taken = g->last->used;
+    }
     if (!on_logic) {
       now = g->members;
     } else if (!g->tick_due) {
       g->tick_due = newly_due = true;
     }
   }
+  held.clear();
+  report_overflows(overflowed);
   // Off the logic executor the members are written at once.
   for (const ConnectionPtr& c : now) start_writing(c);
   if (newly_due) {

@@ -148,8 +148,10 @@ class TcpServer {
   void leave_group(ConnectionId id);
   // Every connection leaves its group, taking along what the group sent it.
   void leave_all_groups();
-  // send_to_each_at_tick to every member of the group (nothing when it has none).
-  void send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes);
+  // send_to_each_at_tick to every member of the group (nothing when it has none), but
+  // those listed in `except` (who were sent the bytes on their own already).
+  void send_to_group_at_tick(std::int32_t group, std::span<const std::uint8_t> bytes,
+                             std::span<const ConnectionId> except = {});
   bool disconnect(ConnectionId id);
   // The connection no longer counts against its address's limit (its client logged in).
   void admit(ConnectionId id);

@@ -41,6 +41,7 @@ void 客户类::创建() {
   GM表_.clear();
   空闲槽队列_.clear();
   地图外观_ = 地图外观类{};
+  地图步伐_ = 地图步伐类{};
   // No session stands on any map now.
   net::tcp_server().leave_all_groups();
   for (std::int32_t 槽号 = 1; 槽号 <= 容量; ++槽号) 空闲槽队列_.push_back(槽号);

@@ -24,6 +24,7 @@
 #include "core/position.h"
 #include "session/client_slot.h"
 #include "session/map_looks.h"
+#include "session/map_steps.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
 
@@ -220,6 +221,8 @@ class 客户类 {
   // The same for finished packets held as bytes (the fashion shop, fake players).
   void 地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
   void 地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标, bool 附近);
+  // To every session on the map but the ones listed, which have the bytes already.
+  void 地图_send除外(std::int32_t 地图, std::span<const std::uint8_t> 字节, std::span<const net::ConnectionId> 除外);
   // To the sessions on the map whose character climbs the same tower ("当前妖塔").
   void 妖塔_send(std::int32_t 地图, const 发送缓冲& 缓冲, std::string_view 妖塔);
   // Only on map 38004: to the characters whose level lies in the same ten as 等级.
@@ -227,6 +230,9 @@ class 客户类 {
   // The looks requests show a whole map, each session's at most once a second
   // (session/map_looks.h).
   地图外观类& 地图外观() { return 地图外观_; }
+  // The steps walkers show a whole map, each walker's at most four times a second
+  // (session/map_steps.h).
+  地图步伐类& 地图步伐() { return 地图步伐_; }
 
   // ---- team and battle return (life/map_delivery.cpp: they call the battle, the team
   // and the world, which this table sits below)
@@ -236,8 +242,9 @@ class 客户类 {
   void 置后台改(net::ConnectionId 连接, 封包读取类& 读取);
   // Drops the team and battle marks and shows the plain state to the map.
   void 清除队伍战斗状态(net::ConnectionId 连接);
-  // After the player left its team: its looks and a clear state to the map and to itself.
-  // The second argument is not used.
+  // After the player left its team: its look and a clear state to itself, the state to the
+  // map at the session's pace of looks (the leaving shows the map the look). The second
+  // argument is not used.
   void 离队更新外观(net::ConnectionId 连接, std::int32_t 角色ID);
   // Whether a player whose client runs in the background (后台 1) may go back to its
   // team: only while the leader is out of battle.
@@ -271,6 +278,7 @@ class 客户类 {
   GM表类 GM表_;
   std::deque<std::int32_t> 空闲槽队列_;  // first in, first out
   地图外观类 地图外观_;
+  地图步伐类 地图步伐_;
 };
 
 // The one instance, alive for the whole process; start-up calls 创建 on it. Reached off

@@ -55,6 +55,12 @@ void 客户类::地图_send2(std::int32_t 地图, std::span<const std::uint8_t> 
   发往地图连接(连接表, 字节);
 }
 
+void 客户类::地图_send除外(std::int32_t 地图, std::span<const std::uint8_t> 字节,
+                        std::span<const net::ConnectionId> 除外) {
+  TRACE_ROUTINE("客户类.地图_send除外");
+  if (!字节.empty()) net::tcp_server().send_to_group_at_tick(地图, 字节, 除外);
+}
+
 void 客户类::地图_send假人(std::int32_t 地图, std::span<const std::uint8_t> 字节, const 坐标记录& 坐标,
                         bool 附近) {
   TRACE_ROUTINE("客户类.地图_send假人");

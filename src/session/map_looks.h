@@ -1,5 +1,6 @@
 // The looks a request shows a whole map: a character's look update or appearance, its
-// redraw (with its state), its team's flight looks, its pets and their vanishing. A client can
+// redraw (with its state), its state alone (the team marks of founding, ending, joining and
+// leading a team), its team's flight looks, its pets and their vanishing. A client can
 // repeat the requests behind them (stepping away and back, changing clothes, riding, a
 // pet that follows) as fast as its link goes, and each used to reach everybody on the
 // map: one client's burst of a thousand gave each neighbour thousands of frames and slowed
@@ -36,6 +37,7 @@ enum class 外观项 : std::uint8_t {
   外观更新,  // F0 DD of the character
   外观,      // FF F9 of the character
   当前,      // FF F9, F0 E7 and the pets, as 角色_更新当前 draws them
+  状态,      // F0 E7 of the character: its team and battle marks
   飞行,      // the flight looks of the character's team (or of itself), for a vehicle
   跟宠,      // FF F9 of the worn follow pet
   跟宠消失,  // 2F FD of the follow pet the map saw

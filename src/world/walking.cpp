@@ -24,7 +24,7 @@ void 置坐标并检测寻路(net::ConnectionId 连接, std::int32_t 角色ID, c
   if (客户表().置坐标(连接, 坐标, 目标, true)) 任务_检测寻路(连接, 角色ID, 坐标到文本(目标));
 }
 
-void 继续移动(net::ConnectionId /*连接*/, std::int32_t /*标志*/, std::int32_t 移动ID, const 坐标记录& 坐标) {
+void 继续移动(net::ConnectionId 连接, std::int32_t /*标志*/, std::int32_t 移动ID, const 坐标记录& 坐标) {
   TRACE_ROUTINE("继续移动");
   封包写入类 写入;
   写入.写十六进制("40 2F");
@@ -34,7 +34,7 @@ void 继续移动(net::ConnectionId /*连接*/, std::int32_t /*标志*/, std::in
   写入.写字节(坐标.z);
   发送缓冲 缓冲;
   写入.追加封包到(缓冲);
-  群发_地图(坐标.地图, 缓冲);
+  客户表().地图步伐().送出(连接, 客户表().ID取客户(移动ID), 缓冲);
 }
 
 void 地图_角色移动(net::ConnectionId 连接, 封包读取类& 读取) {

@@ -11,13 +11,17 @@
 // F0 C2: int32 mover id, int32 map id, 4 bytes, int16 n, n × (int16 x, int16 y), int16
 // facing. The sender's own character walks to the last point of the path: the step is
 // counted toward a random encounter, the position stored (except on the step that
-// triggers the encounter check) and everyone on the map, the walker included, sees it.
+// triggers the encounter check) and everyone on the map, the walker included, sees it
+// (the map at the walker's pace, 继续移动).
 // The mover id is not trusted: a client names only itself. A walk on another map than
 // the sender stands on, without a path point or cut short, is dropped unseen.
 void 地图_角色移动(net::ConnectionId 连接, 封包读取类& 读取);
 
-// 40 2F to everyone on the record's map: int16 x, int16 y, int32 mover id, byte facing.
-// The connection and the flag are not used; the team movement passes its members here.
+// 40 2F to everyone on the mover's map (the record's): int16 x, int16 y, int32 mover id,
+// byte facing. The map sees each mover's steps at most four times a second, the latest
+// when the quarter ends (session/map_steps.h); the mover's client, and the sender's (连接:
+// the walker, or the leader whose 40 AE moved a member), get each at once. The flag is not
+// used; the team movement passes its members here.
 void 继续移动(net::ConnectionId 连接, std::int32_t 标志, std::int32_t 移动ID, const 坐标记录& 坐标);
 
 // Stores the session's new position and, when it reaches the first auto-path target of

@@ -174,10 +174,17 @@ TEST_F(Duels, AChallengeShowsTheFormToBothAndIsWrittenBehind) {
   EXPECT_TRUE(test_support::eventually([&] { return cached_record(0) == core::utf8_to_gbk(expected); }, 1s))
       << cached_record(0).value_or("<absent>");
 
-  // A second challenge within the second reaches nobody; after it, a new one replaces the
-  // first.
+  // A second challenge within the second reaches nobody; after it, nor does one of the
+  // same player while the first waits for its answer. Once answered, a new one replaces
+  // the first.
   ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
   EXPECT_TRUE(sent_nothing(*b.client));
+  core::clock::advance(1s);
+  ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
+  EXPECT_TRUE(sent_nothing(*b.client));
+  ASSERT_TRUE(b.client->send_packet_hex("B1 E6 " + text8(std::to_string(id(0)))));
+  got(a);
+  got(b);
   core::clock::advance(1s);
   ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
   EXPECT_EQ(got(b).size(), 1u);
@@ -213,7 +220,15 @@ TEST_F(Duels, OnlyTheChallengedPlayerAnswers) {
   EXPECT_EQ(body(to_b[0]), status);
   EXPECT_EQ(body(to_b[1]), form_of(0, 1, "def_accept") + " " + form_of(0, 1, "def_accept"));
 
-  // The refusal: the same without the status; the challenge stays.
+  // Answered once: a later answer to it shows nothing. The refusal of the next one: the
+  // same without the status; the challenge stays.
+  ASSERT_TRUE(b.client->send_packet_hex("B1 E6 " + from_a));
+  EXPECT_TRUE(sent_nothing(*a.client));
+  EXPECT_TRUE(sent_nothing(*b.client));
+  core::clock::advance(1s);
+  ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
+  got(a);
+  got(b);
   ASSERT_TRUE(b.client->send_packet_hex("B1 E6 " + from_a));
   to_a = got(a);
   to_b = got(b);
@@ -222,6 +237,25 @@ TEST_F(Duels, OnlyTheChallengedPlayerAnswers) {
   EXPECT_EQ(body(to_a[0]), form_of(0, 1, "def_refuse"));
   EXPECT_EQ(body(to_b[0]), form_of(0, 1, "def_refuse") + " " + form_of(0, 1, "def_refuse"));
   logic([&] { EXPECT_TRUE(取生死状(id(0)).has_value()); });
+}
+
+// Answers repeated at will put the form on the challenger's screen each time: the first
+// answer of a challenge is shown, the rest nothing.
+TEST_F(Duels, ABurstOfAnswersReachesTheChallengerOnce) {
+  Player a = stored(0, R"("头像":6002,"等级":80)");
+  Player b = stored(1, R"("头像":6004,"等级":70)");
+  ASSERT_TRUE(a.client->send_packet_hex(challenge(name(id(1)))));
+  got(a);
+  got(b);
+  字节集 burst;
+  for (int i = 0; i < 100; ++i) {
+    const 字节集 packet =
+        test_support::ProtocolClient::frame(十六进制到字节集((i % 2 ? "B1 E6 " : "B1 E5 ") + text8(std::to_string(id(0)))));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  ASSERT_TRUE(b.client->send_raw(burst));
+  ASSERT_TRUE(b.client->settle());
+  EXPECT_EQ(commands_of(got(a)), "B1DC B1E4");
 }
 
 TEST_F(Duels, AnAnswerWhileTheChallengerIsOfflineShowsItsCard) {

@@ -339,16 +339,16 @@ TEST_F(MapDelivery, StateChangesReachTheMapAndThePlayer) {
     EXPECT_EQ(now, c_.after) << c_.label;
   }
 
-  // Leaving the team: the looks and the state cleared whole, shown to the map and to the
-  // player.
+  // Leaving the team: the look and the state cleared whole to the player, the state to
+  // the map and so to the player again (the map's look comes from the leaving itself).
   on_logic([&] { 客户表().置状态(c, 状态记录{1, 0, 0, 0, 1, 0, 0, 0, 0}); });
   on_logic([&] { 客户表().离队更新外观(c, 0); });
   const std::vector<std::string> to_player = received(player);
-  ASSERT_EQ(to_player.size(), 4u);
+  ASSERT_EQ(to_player.size(), 3u);
   const std::string& look = to_player[0];
   EXPECT_EQ(look.substr(30, 5), "F0 DD") << "the look update of the player";
-  EXPECT_EQ(to_player, (std::vector<std::string>{look, state_packet("07", "00"), look, state_packet("07", "00")}));
-  EXPECT_EQ(received(near), (std::vector<std::string>{look, state_packet("07", "00")}));
+  EXPECT_EQ(to_player, (std::vector<std::string>{look, state_packet("07", "00"), state_packet("07", "00")}));
+  EXPECT_EQ(received(near), (std::vector<std::string>{state_packet("07", "00")}));
   状态记录 now;
   on_logic([&] { now = 客户表().取状态(c); });
   EXPECT_EQ(now, 状态记录{});

@@ -142,6 +142,17 @@ class OnlineTest : public CharacterServiceTest {
         std::chrono::seconds(10)));
   }
 
+  // The same for the steps a walker showed its map (session/map_steps.h).
+  static void until_steps_sent(net::ConnectionId c) {
+    EXPECT_TRUE(test_support::eventually(
+        [&] {
+          bool waiting = true;
+          logic([&] { waiting = 客户表().地图步伐().有待发(c); });
+          return !waiting;
+        },
+        std::chrono::seconds(10)));
+  }
+
   test_support::LocalServer server_;
   std::vector<std::unique_ptr<test_support::ProtocolClient>> clients_;
 };

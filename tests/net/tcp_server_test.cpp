@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -501,8 +502,8 @@ TEST_F(TcpServerTest, GroupTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongI
 
 // Group traffic, direct sends and moves between groups in a random order, over many
 // batches with ticks between them, across the size of the groups' buffers: each
-// connection gets exactly the group traffic sent while it was a member and its own
-// sends, once and in the order they were made.
+// connection gets exactly the group traffic sent while it was a member, but what it was
+// left out of, and its own sends, once and in the order they were made.
 TEST_F(TcpServerTest, GroupTrafficReachesTheMembersOfItsMomentInOrderWithTheirOwnSends) {
   server_->set_broadcast_tick(3ms);
   constexpr std::size_t kClients = 6;
@@ -532,9 +533,15 @@ TEST_F(TcpServerTest, GroupTrafficReachesTheMembersOfItsMomentInOrderWithTheirOw
           const unsigned roll = random() % 40;
           const std::size_t size = roll == 0 ? 40000 : roll < 8 ? 300 : 21;
           const 字节集 packet = tagged(++serial, size);
-          server_->send_to_group_at_tick(group, packet);
+          // Now and then one or two connections were sent it on their own already and are
+          // left out, members of that group or not.
+          std::vector<net::ConnectionId> except;
+          const unsigned skip = random() % 4;
+          if (skip >= 2) except.push_back(ids[c]);
+          if (skip == 3) except.push_back(ids[(c + 1) % kClients]);
+          server_->send_to_group_at_tick(group, packet, except);
           for (std::size_t k = 0; k < kClients; ++k) {
-            if (group_of[k] == group) expected[k].push_back(packet);
+            if (group_of[k] == group && std::ranges::find(except, ids[k]) == except.end()) expected[k].push_back(packet);
           }
         } else if (kind < 8) {
           const 字节集 packet = tagged(++serial, kind == 7 ? 600 : 17);

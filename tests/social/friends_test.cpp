@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "character/request_fixture.h"
@@ -254,6 +256,35 @@ TEST_F(Friends, ARefusalTellsBothAndARequestEndsWhenEitherSideLeaves) {
   logic([&] { 上下线更新所有好友(id(0), 0); });
   EXPECT_TRUE(replies(one, answer(0, 1)).empty());
   EXPECT_EQ(cached(id(1), "hy").dump(), "{}");
+}
+
+// A request repeated at will put a card on the target's screen each time: the target now
+// gets one until it answers or either side leaves the game, then the next one goes.
+TEST_F(Friends, ARepeatedRequestSendsTheTargetOneCardUntilItIsAnswered) {
+  auto& zero = online(id(0));
+  auto& one = online(id(1));
+  friends_of(0, {});
+  friends_of(1, {});
+  字节集 burst;
+  for (int i = 0; i < 100; ++i) {
+    const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(ask(id(1))));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+      {"refused", [&] { replies(one, answer(0, 0)); }},
+      {"the requester left", [&] { logic([&] { 上下线更新所有好友(id(0), 0); }); }},
+  };
+  for (const auto& [what, end] : ends) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(zero.send_raw(burst));
+    ASSERT_TRUE(zero.settle());
+    EXPECT_EQ(described(received(one, 1)), std::vector<std::string>{"A001"});
+    end();
+    received(zero, 0);
+  }
+  ASSERT_TRUE(zero.send_raw(burst));
+  ASSERT_TRUE(zero.settle());
+  EXPECT_EQ(described(received(one, 1)), std::vector<std::string>{"A001"});
 }
 
 TEST_F(Friends, RemovalReachesBothListsAlsoTheStoredListOfAFriendOutOfTheGame) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/actions/action_class.h"
+#include "character/appearance.h"
 #include "character/save_cycle.h"
 #include "core/time_helpers.h"
 #include "social/team_fixture.h"
@@ -623,6 +624,50 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   // wait under the leader, but the member that asked sees them at once.
   const auto beneath = [&](const 字节集& p) { return net_test::hex(p) == net_test::hex(latest.取内容()); };
   EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 1000);
+}
+
+// A client that founds a team of one and ends it without end (10 3C naming itself, 00 1A)
+// showed its map its team marks each time: 5,000 pairs gave a neighbour 10,000 frames in
+// 3 s. A neighbour now gets its state at most once a second besides the first, the last one
+// as the server holds it; the founder's own client still gets each of its own at once.
+TEST_F(MapPace, AFoundAndLeaveLoopReachesTheMapOnceASecondEndingWithTheTrueState) {
+  for (int n = 0; n < 2; ++n) player(n);
+  constexpr int kPairs = 200;
+  字节集 burst;
+  const auto add = [&](const std::string& payload_hex) {
+    const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(payload_hex));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  };
+  for (int i = 0; i < kPairs; ++i) {
+    add(request(name(0), id(0), "request_join"));
+    add("00 1A");
+  }
+  add(request(name(0), id(0), "request_join"));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(client(0).send_raw(burst));
+  ASSERT_TRUE(client(0).settle());
+  until_looks_sent(connection_of(id(0)));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
+  const auto states_of_founder = [&](const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const std::string& state : states(packets)) {
+      if (state.starts_with("F0 E7 " + be32(id(0)))) out.push_back(state);
+    }
+    return out;
+  };
+  std::string now;
+  logic([&] {
+    发送缓冲 state;
+    取加载状态(state, id(0), 客户表().取状态(客户表().ID取客户(id(0))));
+    now = payload(state.取内容());
+  });
+  EXPECT_EQ(state_of(0).是队长, 1);
+  EXPECT_GE(states_of_founder(client(0).arrived()).size(), static_cast<std::size_t>(2 * kPairs + 1));
+  const std::vector<std::string> seen = states_of_founder(received(1));
+  EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(std::chrono::ceil<std::chrono::seconds>(elapsed).count()));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), now);
 }
 
 // A look that waits for its second is dropped when its character has gone from the map

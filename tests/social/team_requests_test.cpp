@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ constexpr const char* kMonthGift =
 
 class TeamRequests : public social_test::TeamTest {
  protected:
+  static void later(std::chrono::seconds time) { core::clock::fix(core::clock::now() + time); }
   void on_tower_floor(int n, const std::string& floor) {
     character(id(n), kLooks + R"(,"当前妖塔":")" + floor + "\"");
     place(n, {1, 1, 0, 40000});
@@ -278,6 +280,61 @@ TEST_F(TeamRequests, AMemberAsksTheLeaderInABoxOnlyFromATeam) {
   EXPECT_TRUE(received(0).empty());
 }
 
+// ---- one card at a time
+
+// A request a client repeats at will used to reach the other player each time: 8 s of
+// invitations naming two players closed one reading at 128 KB/s. A player now holds one
+// card of a request from one sender: the same request repeated meanwhile sends it nothing,
+// and once the card is answered, its list emptied or its time over, the next one goes.
+TEST_F(TeamRequests, ARepeatedRequestSendsItsReceiverOneCardUntilItIsAnsweredOrOver) {
+  const std::string recall = "40 CE " + be32(id(1)) + " 00 00 00 07 " + text8("x");
+  const std::string refuse_box = "51 00 " + text8("0");
+  const struct {
+    const char* what;
+    std::function<void()> set_up;
+    int sender;
+    std::string request;
+    int receiver;
+    std::uint16_t card;
+    std::function<void()> answer;
+  } cases[] = {
+      {"an invitation, refused", [] {}, 0, request(name(1), id(1), "invite_join"), 1, 0x4FF3,
+       [&] { send(1, "10 26 " + text16(name(0)) + " " + text16("invite_join")); }},
+      {"an invitation, the list emptied", [] {}, 0, request(name(1), id(1), "invite_join"), 1, 0x4FF3,
+       [&] { send(1, f908(30011)); }},
+      {"an invitation, ten minutes over", [] {}, 0, request(name(1), id(1), "invite_join"), 1, 0x4FF3,
+       [] { later(std::chrono::minutes(11)); }},
+      {"a request to join, refused", [&] { team({0, 2}); }, 1, request(name(2), id(2), "request_join"), 0, 0x4FF3,
+       [&] { send(0, "10 26 " + text16(name(1)) + " " + text16("request_join")); }},
+      {"a request to lead, refused", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0, 0xB0B8,
+       [&] { send(0, refuse_box); }},
+      {"a request to lead, its box closed", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0,
+       0xB0B8, [] { later(std::chrono::minutes(1)); }},
+      {"a recall, refused", [&] { team({0, 1}, {1}); }, 0, recall, 1, 0xB0B8, [&] { send(1, refuse_box); }},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    logic([] { 组队申请表() = 组队申请表类{}; });
+    reset_players(3);
+    k.set_up();
+    for (int round = 0; round < 2; ++round) {
+      字节集 burst;
+      for (int i = 0; i < 100; ++i) {
+        const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(k.request));
+        burst.insert(burst.end(), packet.begin(), packet.end());
+      }
+      ASSERT_TRUE(client(k.sender).send_raw(burst));
+      ASSERT_TRUE(client(k.sender).settle());
+      const std::vector<字节集> got = received(k.receiver);
+      EXPECT_EQ(std::ranges::count_if(got, [&](const 字节集& p) { return net_test::command_code(p) == k.card; }), 1)
+          << "round " << round << ": " << net_test::commands_of(got);
+      k.answer();
+      later(std::chrono::minutes(1));
+    }
+  }
+}
+
 // ---- gang applications
 
 TEST_F(TeamRequests, AGangApplicationJoinsTheListAndTellsTheLeader) {
@@ -297,13 +354,21 @@ TEST_F(TeamRequests, AGangApplicationJoinsTheListAndTellsTheLeader) {
   EXPECT_EQ(net_test::hex(leader[0]), "4D 5A 00 00 00 00 00 00 00 04 10 13 00 02");
   EXPECT_EQ(describe(leader[1]), "5001 #Y" + name(0) + "#n申请#Y加入帮派！#n");
 
-  // Applying again updates the entry in place; another applicant is added behind.
+  // Applying again updates the entry in place; another applicant is added behind. The
+  // leader hears only of the new one: the first waits in its list.
   character(id(0), R"("道行":1300,"等级":46,"性别":2,"门派":3)");
   EXPECT_TRUE(ask(0, "青云门", 0, "party_remote").empty());
   EXPECT_TRUE(ask(2, "青云门", 0, "party_remote").empty());
   const core::JsonTable after = core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表"));
   EXPECT_EQ(after.member_names(), (std::vector<std::string>{"42", std::to_string(id(0)), std::to_string(id(2))}));
   EXPECT_EQ(after.integer("//" + std::to_string(id(0)) + ".道行"), 1300);
+  EXPECT_EQ(described(received(1)), (std::vector<std::string>{"1013", "5001 #Y" + name(2) + "#n申请#Y加入帮派！#n"}));
+  // Once refused, a new application is news again.
+  character(id(1), kLooks + R"(,"帮派ID":)" + std::to_string(gang_id));
+  send(1, "10 26 " + text16(name(0)) + " " + text16("party"));
+  received(1);
+  EXPECT_TRUE(ask(0, "青云门", 0, "party_remote").empty());
+  EXPECT_EQ(described(received(1)), (std::vector<std::string>{"1013", "5001 #Y" + name(0) + "#n申请#Y加入帮派！#n"}));
 }
 
 TEST_F(TeamRequests, AGangApplicationIsRefusedToAMemberAndIgnoredForAnUnknownGang) {
@@ -352,6 +417,47 @@ TEST_F(TeamRequests, TheLeaderMovesAPresentMemberOnItsOwnMap) {
   }
   logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(2))); });
   EXPECT_EQ(where, (坐标记录{20, 30, 4, kTown}));
+}
+
+// A leader's client that reports its member's steps without pause reached everybody on
+// the map with each one: a neighbour now sees the member step at most four times a second,
+// last where it was put last, while the leader's client and the member's get each at once.
+TEST_F(TeamRequests, ALeadersFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheMemberStands) {
+  for (int n = 0; n < 3; ++n) player(n);
+  team({0, 1});
+  constexpr int kSteps = 300;
+  字节集 burst;
+  for (int x = 1; x <= kSteps; ++x) {
+    const 字节集 packet = test_support::ProtocolClient::frame(
+        十六进制到字节集("40 AE " + be32(id(1)) + " " + be32(kTown) + " " + be16(x) + " 00 07 00 03"));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(client(0).send_raw(burst));
+  ASSERT_TRUE(client(0).settle());
+  until_steps_sent(connection_of(id(1)));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto steps = [&](const std::vector<字节集>& packets) {
+    std::vector<std::string> out;
+    for (const 字节集& p : packets) {
+      if (net_test::command_code(p) == 0x402F) out.push_back(payload(p));
+    }
+    return out;
+  };
+  const std::string last = "40 2F " + be16(kSteps) + " 00 07 " + be32(id(1)) + " 03";
+  for (const int n : {0, 1}) {
+    SCOPED_TRACE(n == 0 ? "the leader" : "the member");
+    const std::vector<std::string> own = steps(n == 0 ? client(0).arrived() : received(1));
+    ASSERT_EQ(own.size(), static_cast<std::size_t>(kSteps));
+    EXPECT_EQ(own.back(), last);
+  }
+  const std::vector<std::string> seen = steps(received(2));
+  EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(elapsed / k地图步伐间隔));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), last);
+  坐标记录 where;
+  logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+  EXPECT_EQ(where, (坐标记录{kSteps, 7, 3, kTown}));
 }
 
 TEST_F(TeamRequests, TheLeaderBringsAMemberToItsExactPlace) {

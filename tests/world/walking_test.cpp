@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,38 @@ TEST_F(Walking, TheLastPointIsShownToTheWholeMapAndStored) {
   EXPECT_EQ(position(1), (坐标记录{40, 40, 0, k揽仙镇}));
 }
 
+// A client that walks without pause (33,000 steps a second over a fast link) reached
+// everybody on its map with every step: a neighbour now sees the walker at most four times
+// a second, last where it stopped, while the walker's own client gets each step at once
+// and the server stores the last point.
+TEST_F(Walking, AFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheWalkerStopped) {
+  test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇});
+  constexpr int kSteps = 300;
+  字节集 burst;
+  for (int x = 1; x <= kSteps; ++x) {
+    const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(walk(id(0), k揽仙镇, {{x, 20}, {x, 21}}, 6)));
+    burst.insert(burst.end(), packet.begin(), packet.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(walker.send_raw(burst));
+  const std::vector<std::string> own = frames_of(walker, 0x402F);
+  until_steps_sent(connection(0));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const std::vector<std::string> seen = frames_of(neighbour, 0x402F);
+
+  const std::string last = step_frame(kSteps, 21, id(0), 6);
+  ASSERT_EQ(own.size(), static_cast<std::size_t>(kSteps));
+  EXPECT_EQ(own.front(), step_frame(1, 21, id(0), 6));
+  EXPECT_EQ(own.back(), last);
+  EXPECT_EQ(position(0), (坐标记录{kSteps, 21, 6, k揽仙镇}));
+  // The first at once, then one a quarter at most.
+  EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(elapsed / k地图步伐间隔));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), own.front());
+  EXPECT_EQ(seen.back(), last);
+}
+
 // The walk is stored where map entry reads the others from: a player arriving later is
 // shown the walker at the walk's last point.
 TEST_F(Walking, ALaterArrivalSeesTheWalkerWhereItWalked) {
@@ -85,6 +118,7 @@ TEST_F(Walking, BrokenWalksAreDroppedUncounted) {
   test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇});
   logic([&] { 客户表().置驱魔(connection(0), 0); });
   for (int n = 1; n <= 6; ++n) ASSERT_TRUE(step_stored(walker, 10 + n));
+  until_steps_sent(connection(0));
   drain(neighbour);
   const 坐标记录 at = position(0);
   const struct {

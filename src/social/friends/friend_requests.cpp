@@ -223,6 +223,8 @@ void 好友_确定添加(net::ConnectionId 连接, 封包读取类& 读取) {
     文本提示(连接, "对方不在线,无法添加好友!");
     return;
   }
+  // The target holds this request unanswered: it gets no second card of it.
+  if (待答申请().contains({角色ID, *对方ID})) return;
   const 角色文档 文档 = 取角色(角色ID);
   发送缓冲 缓冲;
   申请确定包(缓冲, 文档.text("名字"), 整数到十六进制文本(角色ID),

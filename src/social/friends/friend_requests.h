@@ -19,7 +19,8 @@
 void 好友_准备添加(net::ConnectionId 连接, 封包读取类& 读取);
 
 // A0 26: text8 (not used), text8 the target's id in decimal. An online target gets the
-// request record; else "对方不在线,无法添加好友!". A request to oneself is ignored.
+// request record; else "对方不在线,无法添加好友!". A request to oneself is ignored, and so
+// is one the target holds already unanswered: it gets one card until it answers.
 void 好友_确定添加(net::ConnectionId 连接, 封包读取类& 读取);
 
 // 90 04: text8 the record id, text8 the requester's name, text8 the requester's id in

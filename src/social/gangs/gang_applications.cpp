@@ -193,6 +193,7 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名) {
   }
   struct 结果 {
     bool 已申请 = false;
+    bool 已在列表 = false;  // the gang lists the applicant already: its leader was told then
     std::int32_t 帮主ID = 0;
   };
   auto 写入 = std::make_shared<结果>();
@@ -205,6 +206,7 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名) {
           帮派类型 帮派;
           if (!名字取帮派(名字, 帮派)) return;
           core::JsonTable 列表 = 申请列表(帮派.帮派申请列表);
+          写入->已在列表 = 列表.has(std::to_string(角色ID));
           列表.set_object(std::to_string(角色ID), 条目);
           if (!ID更新帮派sql(帮派.SQLID(), 帮派列::帮派申请列表, 列表.dump())) return;
           帮主 = 帮派.帮主;
@@ -213,7 +215,7 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名) {
         写入->帮主ID = 名字取ID(帮主);
       },
       [写入, 申请人 = 文档.text("名字")] {
-        if (!写入->已申请) return;
+        if (!写入->已申请 || 写入->已在列表) return;
         const net::ConnectionId 帮主 = 客户表().ID取客户(写入->帮主ID);
         if (帮主 == 0) return;
         服务_Send(帮主, 十六进制到字节集(k帮派申请通知包));

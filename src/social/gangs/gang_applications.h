@@ -11,7 +11,8 @@
 
 // Files the sender's application with the gang of that name: its entry is added to the
 // list, or replaces its earlier one there, and the gang's leader, when in the game, is
-// told. A sender already in a gang is refused; an unknown gang name gets no reply.
+// told of a new one (an entry the list held already, not yet answered, tells it nothing
+// again). A sender already in a gang is refused; an unknown gang name gets no reply.
 void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名);
 
 // The gang's leader or deputy answers an applicant listed in the gang's list by its name

@@ -39,6 +39,13 @@ void 组队申请表类::记下(组队申请 申请) {
   列表.push_back(std::move(申请));
 }
 
+bool 组队申请表类::待答(const 组队申请& 申请) const {
+  const auto 项 = 表_.find(申请.接收者连接);
+  if (项 == 表_.end() || !申请者在线(申请)) return false;
+  const std::int32_t 现在 = 取时间戳();
+  return std::ranges::any_of(项->second, [&](const 组队申请& 旧) { return 同一申请(旧, 申请) && 有效(旧, 现在); });
+}
+
 std::optional<组队申请> 组队申请表类::查找(net::ConnectionId 接收者, std::string_view 种类,
                                           std::string_view 申请者名字) const {
   const auto 项 = 表_.find(接收者);
@@ -55,6 +62,13 @@ void 组队申请表类::删除(const 组队申请& 申请) {
   const auto 项 = 表_.find(申请.接收者连接);
   if (项 == 表_.end()) return;
   std::erase_if(项->second, [&](const 组队申请& 旧) { return 同一申请(旧, 申请); });
+  if (项->second.empty()) 表_.erase(项);
+}
+
+void 组队申请表类::清空(net::ConnectionId 接收者, std::string_view 种类) {
+  const auto 项 = 表_.find(接收者);
+  if (项 == 表_.end()) return;
+  std::erase_if(项->second, [&](const 组队申请& 申请) { return 申请.种类 == 种类; });
   if (项->second.empty()) 表_.erase(项);
 }
 

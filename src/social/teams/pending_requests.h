@@ -5,8 +5,9 @@
 // a player join a team that never invited it.
 //
 // A request lasts until it is answered, until its receiver leaves the game (its character
-// back on another connection counts as gone), or for ten minutes; a player keeps the
-// latest few dozen. A requester that left is the answer's to tell ("对方已下线!"):
+// back on another connection counts as gone) or empties that list, or for ten minutes; a
+// player keeps the latest few dozen. While it lasts, the same request sent again sends the
+// receiver nothing: a client repeating it at will used to bury the receiver under cards. A requester that left is the answer's to tell ("对方已下线!"):
 // 申请者在线 says whether its character still plays on the connection that asked.
 // Plain data of the logic executor.
 #pragma once
@@ -43,10 +44,15 @@ class 组队申请表类 {
   // Records a request sent now; the same request sent again replaces the first. A receiver
   // holding k每人最多 loses its oldest.
   void 记下(组队申请 申请);
+  // Whether the same request (kind, requester on its connection, receiver on its) is still
+  // there to be answered: a client that repeats it gets no second card for it.
+  bool 待答(const 组队申请& 申请) const;
   // The receiver's pending request of that kind from the character of that name.
   std::optional<组队申请> 查找(net::ConnectionId 接收者, std::string_view 种类, std::string_view 申请者名字) const;
   // Drops the request (answered).
   void 删除(const 组队申请& 申请);
+  // Drops every request of that kind the receiver holds: its client emptied that list.
+  void 清空(net::ConnectionId 接收者, std::string_view 种类);
   static bool 申请者在线(const 组队申请& 申请);
 
  private:

@@ -50,21 +50,15 @@ bool 试道锁定(std::int32_t 队伍索引) {
   return 试道阶段().阶段 == k巅峰准备 && 队伍表().取队伍试道(队伍索引) != 0;
 }
 
-void 公布答方状态(const 答方& 方) {
-  发送缓冲 缓冲;
-  取加载状态(缓冲, 方.角色ID, 方.状态);
-  客户表().地图_send(方.坐标.地图, 缓冲, 坐标记录{}, false);
-  客户表().置状态(方.连接, 方.状态);
-}
-
 // The team again after a member joined: a fifth marks its leader (领队) full, shown to the
-// leader's map.
-void 满员时标记(std::int32_t 队伍索引, 答方& 领队) {
+// leader's map at the pace of the answer's sender (请求).
+void 满员时标记(std::int32_t 队伍索引, 答方& 领队, net::ConnectionId 请求) {
   队伍记录 队伍;
   队伍表().取队伍_索引(队伍索引, 队伍);
   if (队伍.队员.size() != 队伍类::k最多队员) return;
   领队.状态.队伍满 = 1;
-  公布答方状态(领队);
+  客户表().置状态(领队.连接, 领队.状态);
+  公布地图状态(请求, 领队.连接);
 }
 
 // "request_join" accepted by the leader (领队) of the requester (申请).
@@ -101,7 +95,7 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   取加载状态(状态包, 申请.角色ID, 申请.状态);
   服务_Send_快速(申请.连接, 状态包);
   客户表().置状态(申请.连接, 申请.状态);
-  满员时标记(队伍索引, 领队);
+  满员时标记(队伍索引, 领队, 领队.连接);
   队伍_更新队伍(领队.连接);
   服务_Send(领队.连接, 取清理列表包(k申请入队, 记录.申请者名字, false));
   if (申请.坐标.地图 != 领队.坐标.地图) 加载地图玩家(申请.连接, 申请.坐标.地图, 领队.坐标);
@@ -137,7 +131,7 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   // The full mark belongs to the team's leader; the inviter may be any member.
   const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
   答方 队长 = 队长连接 == 邀请.连接 ? 邀请 : 取答方(队长连接);
-  if (队长连接 != 0) 满员时标记(队伍索引, 队长);
+  if (队长连接 != 0) 满员时标记(队伍索引, 队长, 受邀.连接);
   队伍_更新队伍(邀请.连接);
   if (换图) 加载地图玩家(受邀.连接, 受邀.坐标.地图, 邀请.坐标);
   const 角色文档 邀请文档 = 取角色(邀请.角色ID);

@@ -138,7 +138,9 @@ void 解散(std::int32_t 队伍索引, net::ConnectionId 队长连接) {
   for (const 队员记录& 员 : 队伍.队员) {
     清除状态(缓冲, 员.连接, 员.角色ID);
     if (员.连接 == 队长连接) {
-      客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
+      // The map sees the leader out of its team at the leader's pace of looks (a team
+      // founded and ended without end reaches it once a second), the landing with it.
+      群发_地图外观(队长连接, 队长连接, 外观项::状态, 缓冲, 地图状态(队长连接), true);
       缓冲.追加(取清理列表包(k申请入队, "", true));
       缓冲.追加(取清理列表包(k申请队长, "", true));
     }
@@ -158,9 +160,10 @@ void 解散(std::int32_t 队伍索引, net::ConnectionId 队长连接) {
   恢复载具(暂停, 队长连接);
 }
 
-// After a member went: a leader that led five no longer leads a full team, its map sees
-// it. With 总是 its mark is shown whatever the count.
-void 公布队长未满(std::int32_t 队伍索引, net::ConnectionId 队长连接, 发送缓冲& 缓冲, bool 总是) {
+// After a member went on 请求's request: a leader that led five no longer leads a full
+// team, its map sees it (behind what the buffer holds) at 请求's pace of looks. With 总是
+// its mark is shown whatever the count.
+void 公布队长未满(std::int32_t 队伍索引, net::ConnectionId 队长连接, net::ConnectionId 请求, 发送缓冲& 缓冲, bool 总是) {
   if (!总是 && 队伍表().取人数(队伍索引) != static_cast<std::int32_t>(队伍类::k最多队员) - 1) return;
   坐标记录 坐标;
   状态记录 状态;
@@ -169,7 +172,7 @@ void 公布队长未满(std::int32_t 队伍索引, net::ConnectionId 队长连�
   状态.队伍满 = 0;
   客户表().置状态(队长连接, 状态);
   取加载状态(缓冲, 角色ID, 状态);
-  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+  群发_地图外观(请求, 队长连接, 外观项::状态, 缓冲, 地图状态(队长连接));
   缓冲.清空();
 }
 
@@ -196,7 +199,7 @@ void 队员离队(std::int32_t 队伍索引, net::ConnectionId 连接, net::Conn
   缓冲.清空();
 
   队伍表().减少队员(队伍索引, 连接);
-  公布队长未满(队伍索引, 队长连接, 缓冲, true);
+  公布队长未满(队伍索引, 队长连接, 连接, 缓冲, true);
   const 角色文档 文档 = 取角色(角色ID);
   发送队伍列表(队伍索引, 缓冲, "#Y" + 文档.text("名字") + "#n离开了队伍");
 
@@ -341,7 +344,7 @@ void 队伍_踢出队伍(net::ConnectionId 连接, 封包读取类& 读取) {
   发送缓冲 缓冲;
   const 载具暂停 暂停 = 暂停载具(连接, 缓冲);
   队伍表().减少队员(队伍索引, 目标连接);
-  公布队长未满(队伍索引, 连接, 缓冲, false);
+  公布队长未满(队伍索引, 连接, 连接, 缓冲, false);
   发送队伍列表(队伍索引, 缓冲, "");
   群发_地图外观(连接, 目标连接, 外观项::飞行, [目标连接](发送缓冲& 外观) {
     const 角色文档 文档 = 取角色(客户表().取ID(目标连接));
@@ -379,10 +382,8 @@ void 队伍_变更队长(net::ConnectionId 连接, std::int32_t 角色ID) {
   const net::ConnectionId 新连接 = 新队伍.队员.front().连接;
   if (新连接 == 0) return;
 
-  // The marks over both heads, shown to the old leader's map.
-  坐标记录 坐标;
-  状态记录 旧状态;
-  const std::int32_t 旧ID = 客户表().取坐标_ID_状态(连接, 坐标, 旧状态);
+  // The marks over both heads, shown to their map at the old leader's pace of looks.
+  状态记录 旧状态 = 客户表().取状态(连接);
   旧状态.在队伍 = 1;
   旧状态.是队长 = 0;
   旧状态.队伍满 = 0;
@@ -394,10 +395,8 @@ void 队伍_变更队长(net::ConnectionId 连接, std::int32_t 角色ID) {
   新状态.是队员 = 0;
   新状态.队伍满 = 新队伍.队员.size() == 队伍类::k最多队员 ? 1 : 0;
   客户表().置状态(新连接, 新状态);
-  发送缓冲 状态包;
-  取加载状态(状态包, 旧ID, 旧状态);
-  取加载状态(状态包, 角色ID, 新状态);
-  客户表().地图_send(坐标.地图, 状态包, 坐标记录{}, false);
+  公布地图状态(连接, 连接);
+  公布地图状态(连接, 新连接);
 
   组合提示(新连接, "你成为了新的队长");
   const 角色文档 新队长文档 = 取角色(角色ID);

@@ -93,16 +93,20 @@ void 队伍_召唤队友(net::ConnectionId 连接, 封包读取类& 读取) {
   }
   const net::ConnectionId 队员 = 客户表().ID取客户(角色ID);
   if (队员 == 0) return;
+  // One box at a time: a call repeated while the member's box is up asks nothing more.
+  if (客户表().看确定(队员).类型 == k召唤归队) return;
   确定提问(队员, "队长召集您归队，是否同意归队", k召唤归队, k召唤秒数,
            确定记录{角色ID, 0, static_cast<std::int32_t>(队员), std::string(k召唤归队)});
 }
 
 void 队伍_清空邀请列表(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("队伍_清空邀请列表");
+  组队申请表().清空(连接, k邀请入队);
   服务_Send(连接, 取清理列表包(k邀请入队, "", true));
 }
 
 void 队伍_清空申请列表(net::ConnectionId 连接, 封包读取类&) {
   TRACE_ROUTINE("队伍_清空申请列表");
+  组队申请表().清空(连接, k申请入队);
   服务_Send(连接, 取清理列表包(k申请入队, "", true));
 }

@@ -19,9 +19,10 @@ void 队伍_队伍移动(net::ConnectionId 连接, 封包读取类& 读取);
 // steps away (队伍_暂离队伍) when it may not come.
 void 队伍_队伍切图(net::ConnectionId 连接, 封包读取类& 读取);
 // 40 CE: int32 member id (0: a tower fly-up confirmation instead), int32 and text8 unused.
-// The member is asked "召唤归队" in a 30-second box.
+// The member is asked "召唤归队" in a 30-second box; not again while that box is up.
 void 队伍_召唤队友(net::ConnectionId 连接, 封包读取类& 读取);
 
-// F908 30011 / 30012: the client's invitation list / request list is emptied (F0 99).
+// F908 30011 / 30012: the client's invitation list / request list is emptied (F0 99), and
+// the requests it held are dropped: their senders may send them again.
 void 队伍_清空邀请列表(net::ConnectionId 连接, 封包读取类& 读取);
 void 队伍_清空申请列表(net::ConnectionId 连接, 封包读取类& 读取);

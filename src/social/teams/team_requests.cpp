@@ -46,12 +46,10 @@ bool 同层妖塔(const 角色文档& 甲, const 角色文档& 乙) { return 甲
   return 文档;
 }
 
-// The sender's state as its map sees it (F0 E7), stored in its slot.
-void 公布状态(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 地图, const 状态记录& 状态) {
-  发送缓冲 缓冲;
-  取加载状态(缓冲, 角色ID, 状态);
-  客户表().地图_send(地图, 缓冲, 坐标记录{}, false);
+// The sender's state stored in its slot, and shown to its map (F0 E7) at its pace of looks.
+void 公布状态(net::ConnectionId 连接, const 状态记录& 状态) {
   客户表().置状态(连接, 状态);
+  公布地图状态(连接, 连接);
 }
 
 // A new team led by the sender: its leader marks to the map, then to itself both
@@ -63,7 +61,7 @@ bool 组建队伍(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标�
   if (!队伍表().创建队伍(连接, 角色ID, 队伍索引)) return false;
   状态.在队伍 = 1;
   状态.是队长 = 1;
-  公布状态(连接, 角色ID, 坐标.地图, 状态);
+  公布状态(连接, 状态);
   const 角色文档 文档 = 带坐标文档(角色ID, 坐标);
   发送缓冲 缓冲;
   缓冲.追加(组队伍包("1017", 1, 取队员包(文档, false, 0)));
@@ -158,13 +156,15 @@ void 申请入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   if (目标队伍 == 0) return 文本提示(连接, "对方不在队伍中!");
   if (在场.队员.size() >= 队伍类::k最多队员) return 文本提示(连接, "队伍已满!");
   if (在场.队员.empty()) return;
-  const net::ConnectionId 队长连接 = 队伍表().取队长客户(目标队伍);
-  发送缓冲 缓冲;
-  取申请卡(缓冲, k申请入队, 文档, "#Y" + 文档.text("名字") + "#n向你发起了组队申请");
-  服务_Send_快速(队长连接, 缓冲);
-  if (队长连接 != 0) {
-    组队申请表().记下(组队申请{std::string(k申请入队), 角色ID, 连接, 文档.text("名字"), 客户表().取ID(队长连接),
-                                队长连接, 取时间戳()});
+  if (const net::ConnectionId 队长连接 = 队伍表().取队长客户(目标队伍); 队长连接 != 0) {
+    组队申请 申请{std::string(k申请入队), 角色ID, 连接, 文档.text("名字"), 客户表().取ID(队长连接), 队长连接,
+                 取时间戳()};
+    // The leader holds this request unanswered: it gets no second card of it.
+    if (组队申请表().待答(申请)) return;
+    发送缓冲 缓冲;
+    取申请卡(缓冲, k申请入队, 文档, "#Y" + 文档.text("名字") + "#n向你发起了组队申请");
+    服务_Send_快速(队长连接, 缓冲);
+    组队申请表().记下(std::move(申请));
   }
   文本提示(连接, "你向#Y" + 名字 + "#n发起了组队申请");
 }
@@ -181,11 +181,13 @@ void 邀请玩家(net::ConnectionId 连接, const std::string& 名字, std::int3
   std::int32_t 目标队伍 = 0;
   if (索引表().取队伍索引(目标连接, 目标队伍)) return 文本提示(连接, "对方已在队伍中了!");
   const 角色文档 文档 = 带坐标文档(角色ID, 坐标);
+  组队申请 邀请{std::string(k邀请入队), 角色ID, 连接, 文档.text("名字"), 目标ID, 目标连接, 取时间戳()};
+  // The target holds this invitation unanswered: it gets no second card of it.
+  if (组队申请表().待答(邀请)) return;
   发送缓冲 缓冲;
   取申请卡(缓冲, k邀请入队, 文档, "#Y" + 文档.text("名字") + "#n邀请你加入他的队伍!");
   服务_Send_快速(目标连接, 缓冲);
-  组队申请表().记下(
-      组队申请{std::string(k邀请入队), 角色ID, 连接, 文档.text("名字"), 目标ID, 目标连接, 取时间戳()});
+  组队申请表().记下(std::move(邀请));
   文本提示(连接, "你邀请#Y" + 名字 + "#n加入队伍");
 }
 
@@ -227,7 +229,7 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   队伍表().取队伍(连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() == 队伍类::k最多队员) {
     状态.队伍满 = 1;
-    公布状态(连接, 角色ID, 坐标.地图, 状态);
+    公布状态(连接, 状态);
   }
   队伍_更新队伍(连接);
   if (文档.integer("起飞") == 1) 群发_地图外观(连接, 连接, 外观项::飞行, 队伍飞行外观(连接, true, 0));
@@ -254,6 +256,9 @@ void 申请当队长(net::ConnectionId 连接, std::int32_t 目标ID) {
   const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
   if (队长连接 == 0) return;
   const std::int32_t 角色ID = 客户表().取ID(连接);
+  // While the leader's box of this request is up, asking again puts up no other.
+  const 确定记录 待答 = 客户表().看确定(队长连接);
+  if (待答.类型 == k请求申请队长 && 待答.参数2 == 角色ID) return;
   确定提问(队长连接, "#Y" + ID取名字(角色ID) + "#n申请成为队长，是否同意？", "reject_count_down", 30,
            确定记录{目标ID, 角色ID, static_cast<std::int32_t>(队长连接), std::string(k请求申请队长)});
 }

@@ -4,6 +4,12 @@
 // join a gang by name ("party_remote"). A request only notifies the other side (a card in
 // its list of pending requests, recorded in social/teams/pending_requests.h); the answer
 // comes back as 10 24 or 10 26. Founding a team and inviting a fake player act at once.
+//
+// One card at a time from a player to another: a request, invitation or leadership request
+// repeated while the other still holds the first unanswered sends nothing at all (its
+// receiver's box or list is there, the sender was told when it went), and an application
+// to a gang that lists it already tells the leader nothing again. Once answered, emptied or
+// expired, the next one goes.
 #pragma once
 
 #include "net/connection_id.h"
