@@ -246,7 +246,12 @@ TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
     EXPECT_TRUE(core::run_on_logic([&] { ok = step(); }));
     return ok;
   };
+  // Every statement the executor runs itself is counted, a repeat as well, where the
+  // breach's line names it once.
+  const std::uint64_t counted = core::statements_on_logic();
   EXPECT_TRUE(on_logic(read)) << "at start-up";
+  EXPECT_TRUE(on_logic(read)) << "at start-up, again";
+  EXPECT_EQ(core::statements_on_logic() - counted, 2u);
   core::serving_started();
   EXPECT_TRUE(read()) << "off the executor";
   EXPECT_TRUE(on_logic([&] {
@@ -254,6 +259,7 @@ TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
     core::post_worker_then_logic([&] { ok = read(); }, [] {});
     return ok;
   })) << "the pool's work, run on the executor";
+  EXPECT_EQ(core::statements_on_logic() - counted, 2u) << "neither is the executor's own";
   EXPECT_TRUE(on_logic([&] {
     const core::AllowSqlOnLogic allowed(core::SqlOnLogic::reload_after_lost_keys);
     return read();
