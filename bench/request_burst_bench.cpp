@@ -4,7 +4,8 @@
 // request (A030) of a player elsewhere, timed from its send to its reply. The counters
 // give that player's p50, p99 and max, the requests a second the flooders got written
 // (the server reads a connection's next ones once it has handled those it holds), and the
-// statements a second the game database ran (the pool's own count).
+// statements a second the game database ran (the pool's own count), and how many
+// statements the logic executor ran itself (core::statements_on_logic).
 //
 // Argument: 0 nobody floods; 1 a rename (F908 1) without a card; 2 a click on the avatar
 // (82 07) of a stored character that is not in the game; 3 a request to join (10 3C
@@ -184,6 +185,7 @@ void BM_请求洪水(benchmark::State& state) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the flood under way
   const std::uint64_t statements_before = 游戏库连接池().statements_run();
+  const std::uint64_t on_logic_before = core::statements_on_logic();
   const std::int64_t written_before = written.load();
   const auto measured_from = std::chrono::steady_clock::now();
 
@@ -196,6 +198,7 @@ void BM_请求洪水(benchmark::State& state) {
     latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   const double statements = static_cast<double>(游戏库连接池().statements_run() - statements_before);
+  const double on_logic = static_cast<double>(core::statements_on_logic() - on_logic_before);
   const double requests = static_cast<double>(written.load() - written_before);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - measured_from).count();
   stop = true;
@@ -221,6 +224,7 @@ void BM_请求洪水(benchmark::State& state) {
   state.counters["max_ms"] = latencies.back();
   state.counters["requests_per_s"] = requests / seconds;
   state.counters["statements_per_s"] = statements / seconds;
+  state.counters["logic_statements"] = on_logic;
 }
 BENCHMARK(BM_请求洪水)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -270,6 +274,7 @@ void BM_一次突发(benchmark::State& state) {
   });
   double burst_ms = 0;
   std::uint64_t statements = 0;
+  const std::uint64_t on_logic_before = core::statements_on_logic();
   for (auto _ : state) {
     const std::uint64_t before = 游戏库连接池().statements_run();
     during = true;
@@ -304,6 +309,7 @@ void BM_一次突发(benchmark::State& state) {
   state.counters["p99_ms"] = q(0.99);
   state.counters["max_ms"] = latencies.back();
   state.counters["statements"] = static_cast<double>(statements) / n;
+  state.counters["logic_statements"] = static_cast<double>(core::statements_on_logic() - on_logic_before) / n;
 }
 BENCHMARK(BM_一次突发)->Arg(5)->Arg(6)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

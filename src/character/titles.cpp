@@ -12,12 +12,16 @@
 #include "net/tips.h"
 #include "world/appearance_packets.h"
 
-void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
-  TRACE_ROUTINE("角色_增加称谓");
+void 记入称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
   配置表 所有称谓 = 文档.object("所有称谓");
   // By member, never as a "//" path: the key may be a title text of any shape.
   所有称谓.root().as_object()[键] = 称号;
   文档.set_object("所有称谓", 所有称谓);
+}
+
+void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键) {
+  TRACE_ROUTINE("角色_增加称谓");
+  记入称谓(文档, 称号, 键);
 
   // The owner by the id the document carries: the same character its name would find in
   // table 角色, without a statement on the logic executor.

@@ -14,6 +14,9 @@
 // the misc tip "你获得了称号#Y" + title. The caller stores the document (置角色) and recomputes the
 // title bonuses when it wants them.
 void 角色_增加称谓(角色文档& 文档, std::string_view 称号, std::string_view 键);
+// The same title added with nobody told: for a document out of the game, which may be
+// changed on a worker.
+void 记入称谓(角色文档& 文档, std::string_view 称号, std::string_view 键);
 
 // 10 C0: text8 a key of "所有称谓". The title under it becomes the one shown: the text
 // panel field 002404 and the look update go to the requester, the document is stored, then

@@ -121,6 +121,18 @@ class DbConnection {
   bool autocommit(bool on, Loss& loss) { return check(mysql_autocommit(mysql_, on ? 1 : 0) == 0, loss); }
   bool commit(Loss& loss) { return check(mysql_commit(mysql_) == 0, loss); }
   bool rollback(Loss& loss) { return check(mysql_rollback(mysql_) == 0, loss); }
+
+  // Whether the server still counts a transaction open here, asked after a statement of
+  // one failed. An error packet carries no status, so a request that changes nothing
+  // fetches one: autocommit set off, as it already is. A connection that cannot say
+  // counts as out of it.
+  bool server_in_transaction() {
+    Loss loss = Loss::none;
+    if (!autocommit(false, loss)) return false;
+    unsigned int status = 0;
+    if (mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0) return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+  }
   std::uint64_t generation() const { return generation_; }
   DbKind kind() const { return kind_; }
 
@@ -427,13 +439,21 @@ DbLease::~DbLease() {
 }
 
 DbLease::DbLease(DbLease&& other) noexcept
-    : pool_(other.pool_), connection_(std::move(other.connection_)), in_transaction_(other.in_transaction_) {
+    : pool_(other.pool_),
+      connection_(std::move(other.connection_)),
+      in_transaction_(other.in_transaction_),
+      statements_in_transaction_(other.statements_in_transaction_),
+      ended_(other.ended_),
+      ended_error_(other.ended_error_) {
   other.pool_ = nullptr;
   other.in_transaction_ = false;
 }
 
 bool DbLease::begin() {
   if (connection_ == nullptr || in_transaction_) return false;
+  ended_ = false;
+  ended_error_ = 0;
+  statements_in_transaction_ = 0;
   // A transaction's control waits on the server as a statement does.
   check_sql_off_logic("BEGIN");
   Loss loss = Loss::none;
@@ -456,6 +476,11 @@ DbLease::Commit DbLease::commit() {
   in_transaction_ = false;
   check_sql_off_logic("COMMIT");
   Loss loss = Loss::none;
+  if (ended_) {
+    // What ran after the end would commit alone: nothing did, and nothing commits now.
+    if (!connection_->rollback(loss) || !connection_->autocommit(true, loss)) connection_.reset();
+    return Commit::failed;
+  }
   if (connection_->commit(loss)) {
     connection_->autocommit(true, loss);
     return Commit::committed;
@@ -490,6 +515,9 @@ DbLease& DbLease::operator=(DbLease&& other) noexcept {
     pool_ = other.pool_;
     connection_ = std::move(other.connection_);
     in_transaction_ = other.in_transaction_;
+    statements_in_transaction_ = other.statements_in_transaction_;
+    ended_ = other.ended_;
+    ended_error_ = other.ended_error_;
     other.pool_ = nullptr;
     other.in_transaction_ = false;
   }
@@ -512,6 +540,21 @@ DbResult DbLease::run(AccountSql statement, std::span<const DbValue> values) {
   return run_index(DbKind::account, static_cast<int>(statement), values);
 }
 
+void DbLease::note_transaction_outcome(const DbResult& result) {
+  if (result.ok) {
+    ++statements_in_transaction_;
+    return;
+  }
+  // A deadlock's victim is always rolled back whole. Other errors undo the statement
+  // alone, unless the server rolled back more (a lock wait time-out with
+  // innodb_rollback_on_timeout): what ran before is gone then, and what would run after
+  // it would start a new transaction and commit without it. A first statement that
+  // failed lost nothing.
+  ended_ = result.error_number == ER_LOCK_DEADLOCK ||
+           (statements_in_transaction_ > 0 && !connection_->server_in_transaction());
+  ended_error_ = result.error_number;
+}
+
 DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> values) {
   DbResult result;
   if (pool_ == nullptr || pool_->kind() != kind) {
@@ -526,6 +569,11 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
   check_sql_off_logic(texts[static_cast<std::size_t>(index)].name);
   pool_->state_->runs[static_cast<std::size_t>(index)].fetch_add(1, std::memory_order_relaxed);
   pool_->state_->statements.fetch_add(1, std::memory_order_relaxed);
+  if (in_transaction_ && ended_) {
+    result.error = "transaction ended by the server";
+    result.error_number = ended_error_;
+    return result;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (connection_ == nullptr) {
       result.error = "no connection: " + pool_->last_connect_error();
@@ -533,7 +581,10 @@ DbResult DbLease::run_index(DbKind kind, int index, std::span<const DbValue> val
     }
     Loss loss = Loss::none;
     result = connection_->execute(static_cast<std::size_t>(index), values, loss);
-    if (loss == Loss::none) return result;
+    if (loss == Loss::none) {
+      if (in_transaction_) note_transaction_outcome(result);
+      return result;
+    }
     // The transaction went with the connection: nothing more runs in it.
     if (in_transaction_) {
       connection_.reset();

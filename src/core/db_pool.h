@@ -96,7 +96,10 @@ class DbLease {
   // A transaction on this lease: the statements between begin and commit change the
   // database together or not at all. Inside one, a statement whose connection is lost
   // fails and is never run again on another connection (the transaction went with the
-  // first); a lease that ends without commit rolls back.
+  // first); a lease that ends without commit rolls back. A transaction the server ended
+  // itself (a deadlock's victim, a lock wait time-out it rolled back, any failed statement
+  // after which it counts no transaction open) is over: every later statement fails
+  // without running and the commit fails, so nothing after the end commits alone.
   bool begin();
   enum class Commit { committed, failed, unknown };
   // unknown: the connection was lost while the commit was on its way, so the database
@@ -108,9 +111,15 @@ class DbLease {
  private:
   friend class DbPool;
   DbResult run_index(DbKind kind, int index, std::span<const DbValue> values);
+  void note_transaction_outcome(const DbResult& result);
   DbPool* pool_ = nullptr;
   std::unique_ptr<DbConnection> connection_;
   bool in_transaction_ = false;
+  // Statements that succeeded since begin.
+  int statements_in_transaction_ = 0;
+  // The server ended the transaction, after the statement that failed with ended_error_.
+  bool ended_ = false;
+  unsigned int ended_error_ = 0;
 };
 
 class DbPool {

@@ -288,6 +288,7 @@ bool logic_breach_ends_process() {
 namespace {
 
 std::atomic<bool> g_serving{false};
+std::atomic<std::uint64_t> g_statements_on_logic{0};
 // The exception open on this thread (AllowSqlOnLogic), -1 when none.
 thread_local int t_sql_allowed = -1;
 
@@ -300,9 +301,13 @@ AllowSqlOnLogic::AllowSqlOnLogic(SqlOnLogic why) : outer_(t_sql_allowed) { t_sql
 AllowSqlOnLogic::~AllowSqlOnLogic() { t_sql_allowed = outer_; }
 
 void check_sql_off_logic(const char* statement) {
-  if (!t_on_logic || t_worker || t_sql_allowed >= 0 || !g_serving.load(std::memory_order_relaxed)) return;
+  if (!t_on_logic || t_worker) return;
+  g_statements_on_logic.fetch_add(1, std::memory_order_relaxed);
+  if (t_sql_allowed >= 0 || !g_serving.load(std::memory_order_relaxed)) return;
   breach("逻辑执行器SQL:", statement);
 }
+
+std::uint64_t statements_on_logic() { return g_statements_on_logic.load(std::memory_order_relaxed); }
 
 WorkerScope::WorkerScope() : outer_(t_worker) { t_worker = true; }
 WorkerScope::~WorkerScope() { t_worker = outer_; }

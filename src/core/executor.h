@@ -119,6 +119,11 @@ class AllowSqlOnLogic {
 // Called by the database pool before each statement, and before a transaction's BEGIN,
 // COMMIT and ROLLBACK.
 void check_sql_off_logic(const char* statement);
+// How many of those the logic executor has run itself since the process started, at
+// start-up, under AllowSqlOnLogic and as breaches alike. The breach's line names a
+// statement once only; this count shows every repeat, for a test or a benchmark to
+// compare before and after a burst of requests.
+std::uint64_t statements_on_logic();
 
 // Marks the calling thread as doing worker-pool work until the scope ends. The pool's
 // own threads hold one for their whole life.

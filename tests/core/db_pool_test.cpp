@@ -11,6 +11,7 @@
 #include "core/executor.h"
 #include "core/text.h"
 #include "support/concurrency.h"
+#include "support/lost_deadlock.h"
 #include "support/services.h"
 #include "support/system_log.h"
 
@@ -38,7 +39,10 @@ class DbPoolTest : public testing::Test {
     if (sql_) clear();
   }
   void clear() {
-    sql_->exec("DELETE FROM `角色` WHERE id BETWEEN " + std::to_string(kBase) + " AND " + std::to_string(kBase + 200));
+    for (const char* table : {"角色", "数据"}) {
+      sql_->exec(std::string("DELETE FROM `") + table + "` WHERE id BETWEEN " + std::to_string(kBase) + " AND " +
+                 std::to_string(kBase + 200));
+    }
   }
   void insert_row(int id) {
     ASSERT_TRUE(sql_->exec("INSERT INTO `角色` (id, name, sid) VALUES (" + std::to_string(id) + ", 'p" +
@@ -208,6 +212,49 @@ TEST_F(DbPoolTest, TransactionsCommitTogetherOrNotAtAll) {
   EXPECT_EQ(read(kBase + 2), "alone");
 }
 
+// A transaction the server ended is over. A deadlock's victim is rolled back whole: what
+// would run after it would start a new transaction and commit alone, so every later
+// statement and the commit fail. An error the server undoes alone (a duplicate name)
+// leaves the transaction open, and what ran before and after it commits.
+TEST_F(DbPoolTest, ATransactionTheServerEndedRefusesEveryLaterStatementAndTheCommit) {
+  for (int n = 1; n <= 3; ++n) insert_row(kBase + n);
+  const auto read = [&](int id) { return pool_.run(GameSql::select_character_document, {id}).text(0, std::size_t{0}); };
+  const auto lock = [](int id) { return "SELECT id FROM `角色` WHERE id = " + std::to_string(id) + " FOR UPDATE"; };
+  {
+    test_support::LostDeadlock deadlock(settings_, settings_.game_database, lock(kBase + 2));
+    ASSERT_TRUE(deadlock.ok()) << deadlock.why();
+    core::DbLease lease = pool_.acquire();
+    ASSERT_TRUE(lease.begin());
+    ASSERT_TRUE(lease.run(GameSql::update_character_document, {"first", kBase + 1}).ok);
+    bool sprung = false;
+    std::thread other([&] { sprung = deadlock.spring("UPDATE %", lock(kBase + 1)); });
+    const core::DbResult lost = lease.run(GameSql::update_character_document, {"second", kBase + 2});
+    other.join();
+    ASSERT_TRUE(sprung) << deadlock.why();
+    EXPECT_EQ(lost.error_number, 1213u) << lost.error;
+    EXPECT_FALSE(lease.run(GameSql::update_character_document, {"third", kBase + 3}).ok);
+    EXPECT_FALSE(lease.run(GameSql::select_character_document, {kBase + 3}).ok);
+    EXPECT_EQ(lease.commit(), core::DbLease::Commit::failed);
+    // Back to single statements on the same connection.
+    EXPECT_TRUE(lease.run(GameSql::select_character_document, {kBase + 3}).ok);
+  }
+  EXPECT_EQ(read(kBase + 1), "");
+  EXPECT_EQ(read(kBase + 3), "") << "nothing after the deadlock committed";
+  {
+    core::DbLease lease = pool_.acquire();
+    ASSERT_TRUE(lease.begin());
+    ASSERT_TRUE(lease.run(GameSql::update_character_document, {"kept", kBase + 1}).ok);
+    ASSERT_TRUE(lease.run(GameSql::insert_store_row, {kBase + 1}).ok);
+    const core::DbResult taken = lease.run(GameSql::insert_store_row, {kBase + 1});
+    EXPECT_EQ(taken.error_number, 1062u) << taken.error;
+    EXPECT_TRUE(lease.run(GameSql::update_character_document, {"kept", kBase + 3}).ok);
+    EXPECT_EQ(lease.commit(), core::DbLease::Commit::committed);
+  }
+  EXPECT_EQ(read(kBase + 1), "kept");
+  EXPECT_EQ(read(kBase + 3), "kept");
+  EXPECT_TRUE(pool_.run(GameSql::store_row_exists, {kBase + 1}).has_row());
+}
+
 TEST_F(DbPoolTest, ManyThreadsShareOnePool) {
   insert_row(kBase + 1);
   std::vector<std::thread> threads;
@@ -246,7 +293,12 @@ TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
     EXPECT_TRUE(core::run_on_logic([&] { ok = step(); }));
     return ok;
   };
+  // Every statement the executor runs itself is counted, a repeat as well, where the
+  // breach's line names it once.
+  const std::uint64_t counted = core::statements_on_logic();
   EXPECT_TRUE(on_logic(read)) << "at start-up";
+  EXPECT_TRUE(on_logic(read)) << "at start-up, again";
+  EXPECT_EQ(core::statements_on_logic() - counted, 2u);
   core::serving_started();
   EXPECT_TRUE(read()) << "off the executor";
   EXPECT_TRUE(on_logic([&] {
@@ -254,6 +306,7 @@ TEST_F(DbPoolTest, AStatementTheLogicExecutorRunsWhileServingIsCaught) {
     core::post_worker_then_logic([&] { ok = read(); }, [] {});
     return ok;
   })) << "the pool's work, run on the executor";
+  EXPECT_EQ(core::statements_on_logic() - counted, 2u) << "neither is the executor's own";
   EXPECT_TRUE(on_logic([&] {
     const core::AllowSqlOnLogic allowed(core::SqlOnLogic::reload_after_lost_keys);
     return read();

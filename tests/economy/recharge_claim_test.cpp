@@ -14,7 +14,9 @@
 #include "character/request_fixture.h"
 #include "core/console_model.h"
 #include "core/db_statements.h"
+#include "core/thread_pool.h"
 #include "economy/trade_step.h"
+#include "support/lost_deadlock.h"
 
 namespace {
 
@@ -155,6 +157,49 @@ TEST_F(RechargeClaim, UnconfirmedRecordsAreSettledByTheRowsState) {
   // The next claim pays nothing twice.
   EXPECT_EQ(claim(client), std::vector<std::string>{"2037"});
   EXPECT_EQ(role().integer("累计"), 75);
+}
+
+// A claim whose second confirmation loses a deadlock to another writer of the records (it
+// holds the second record, then asks for the first, which the claim has confirmed):
+// MariaDB rolls the claim's transaction back whole, the first confirmation with it. The
+// claim pays nothing then; the next one pays each row once.
+TEST_F(RechargeClaim, AClaimWhoseConfirmationLosesADeadlockPaysEachRowOnce) {
+  using namespace std::chrono_literals;
+  auto& client = online(id(0));
+  // Claimed by an earlier claim that stopped between the databases: the records are there,
+  // unconfirmed, and this claim confirms both in its transaction.
+  std::string keys[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* rmb = i == 0 ? "10" : "20";
+    keys[i] = "yuanbao:" + row("yuanbao", rmb, 1);
+    ASSERT_TRUE(sql_->exec("INSERT INTO `交易记录` (`交易键`, `角色ID`, `收到`, `状态`) VALUES ('" + keys[i] +
+                           "', 0, '{\"角色ID\":" + std::to_string(id(0)) + ",\"rmb\":" + rmb + "}', 0)"))
+        << sql_->error();
+  }
+  const auto lock = [](const std::string& key) {
+    return "SELECT `seq` FROM `交易记录` WHERE `交易键` = '" + key + "' AND `角色ID` = 0 FOR UPDATE";
+  };
+  // The claim's transaction runs on a worker while the test's connection holds its rows.
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
+  {
+    test_support::LostDeadlock deadlock(settings_, settings_.game_database, lock(keys[1]));
+    ASSERT_TRUE(deadlock.ok()) << deadlock.why();
+    const net::ConnectionId c = connection_of(id(0));
+    logic([c] { economy::领取充值奖励(c); });
+    ASSERT_TRUE(deadlock.spring("UPDATE %", lock(keys[0]))) << deadlock.why();
+  }
+  ASSERT_TRUE(economy::等待交易完成(20s));
+  EXPECT_EQ(role().integer("累计"), 5) << "the first confirmation went back with the second";
+
+  claim(client);
+  EXPECT_EQ(role().integer("累计"), 5 + 30);
+  EXPECT_EQ(role().integer("积分"), 30);
+  EXPECT_EQ(role().integer("抽奖"), 300);
+  EXPECT_EQ(claim(client), std::vector<std::string>{"2037"});
+  EXPECT_EQ(role().integer("累计"), 5 + 30);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/db_pool.h"
+#include "core/executor.h"
 #include "core/json_table.h"
+#include "core/thread_pool.h"
 #include "core/time_helpers.h"
 #include "social/team_fixture.h"
+#include "support/concurrency.h"
 
 namespace {
 
@@ -228,6 +232,16 @@ class GangAnswers : public TeamAnswers {
   std::string entry(int n) {
     return "\"" + std::to_string(id(n)) + R"(":{"name":")" + name(n) + R"(","道行":1,"门派":1,"等级":30,"性别":1})";
   }
+  // What an accepted applicant's document holds of the gang.
+  void expect_member(const core::JsonTable& document) const {
+    EXPECT_EQ(document.integer("帮派ID"), gang_);
+    EXPECT_EQ(document.text("帮派名称"), "青云门");
+    EXPECT_EQ(document.text("帮派职位"), "帮众");
+    EXPECT_EQ(document.integer("入帮时间"), 取时间戳());
+    EXPECT_EQ(document.integer("帮派活力值"), 100);
+    EXPECT_EQ(document.text("称谓"), "青云门帮众");
+    EXPECT_EQ(document.text("//所有称谓.帮派"), "青云门帮众");
+  }
   std::vector<std::string> listed() {
     return core::JsonTable::from_text(gang_column(gang_, "帮派申请列表")).member_names();
   }
@@ -236,13 +250,7 @@ class GangAnswers : public TeamAnswers {
 
 TEST_F(GangAnswers, TheLeaderAcceptsAnApplicantWhoBecomesAMember) {
   EXPECT_EQ(send(0, answer("10 24", name(1), "party")).size(), 1u);
-  const 配置表 document = cached(id(1), "角色");
-  EXPECT_EQ(document.integer("帮派ID"), gang_);
-  EXPECT_EQ(document.text("帮派名称"), "青云门");
-  EXPECT_EQ(document.text("帮派职位"), "帮众");
-  EXPECT_EQ(document.integer("入帮时间"), 取时间戳());
-  EXPECT_EQ(document.integer("帮派活力值"), 100);
-  EXPECT_EQ(document.text("称谓"), "青云门帮众");
+  expect_member(cached(id(1), "角色"));
   const std::vector<字节集> applicant = received(1);
   const std::vector<std::string> words = described(applicant);
   ASSERT_GE(words.size(), 6u) << net_test::commands_of(applicant);
@@ -280,6 +288,61 @@ TEST_F(GangAnswers, OnlyTheLeaderOrDeputyAnswersAndOnlyAListedApplicant) {
   ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `副帮主` = '" + name(4) + "' WHERE id = " + std::to_string(gang_)));
   EXPECT_EQ(refuse(4, name(1), "party").size(), 1u);
   EXPECT_EQ(listed().size(), 3u);
+}
+
+// An applicant out of the game is read and written on a worker, the leader's session held:
+// with its row held by another connection the leader's accept waits for it, while everyone
+// else is answered meanwhile.
+TEST_F(GangAnswers, AnApplicantOutOfTheGameIsAcceptedWhileOthersAreAnswered) {
+  using namespace std::chrono_literals;
+  stored(id(6), R"("等级":30)");
+  ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `帮派申请列表` = '{" + entry(6) + "}' WHERE id = " + std::to_string(gang_)));
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct PoolStop {
+    ~PoolStop() { core::线程池().停止(0); }
+  } pool_stop;
+  received(0);
+  {
+    test_support::SqlFixture holder(settings_, settings_.game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION"));
+    ASSERT_EQ(holder.query("SELECT id FROM `角色` WHERE id = " + std::to_string(id(6)) + " FOR UPDATE").size(), 1u);
+    ASSERT_TRUE(client(0).send_packet_hex(answer("10 24", name(6), "party")));
+    ASSERT_TRUE(test_support::eventually(
+        [&] {
+          return !holder
+                      .query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                             "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'")
+                      .empty();
+        },
+        20s))
+        << "the applicant's write never waited on its row";
+    EXPECT_TRUE(client(3).settle(5s)) << "another player is answered while the row is held";
+    ASSERT_TRUE(holder.exec("COMMIT"));
+  }
+  ASSERT_TRUE(client(0).settle(20s));
+  EXPECT_EQ(described(received(0)), std::vector<std::string>{"F097"});
+  const core::JsonTable document =
+      core::JsonTable::from_text(sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(6)))[0][0]);
+  expect_member(document);
+  EXPECT_EQ(document.integer("等级"), 30) << "the rest of the document as it was";
+  EXPECT_TRUE(listed().empty());
+}
+
+// An applicant deleted since it applied leaves the list at the first accept; a second
+// accept finds nothing to read, and neither ran a statement on the logic executor.
+TEST_F(GangAnswers, AnApplicantThatNoLongerExistsLeavesTheListAtOnce) {
+  ASSERT_TRUE(sql_->exec("UPDATE `帮派` SET `帮派申请列表` = '{" + entry(6) + "," + entry(1) + "}' WHERE id = " +
+                         std::to_string(gang_)));
+  const std::uint64_t on_logic = core::statements_on_logic();
+  const std::vector<字节集> leader = send(0, answer("10 24", name(6), "party"));
+  EXPECT_EQ(leader.size(), 1u);
+  for (const 字节集& p : leader) EXPECT_EQ(payload(p), trim("party", name(6)));
+  EXPECT_EQ(listed(), std::vector<std::string>{std::to_string(id(1))});
+  const std::uint64_t reads = 游戏库连接池().runs(core::GameSql::select_character_document);
+  EXPECT_TRUE(accept(0, name(6), "party").empty());
+  EXPECT_EQ(游戏库连接池().runs(core::GameSql::select_character_document), reads);
+  EXPECT_EQ(core::statements_on_logic(), on_logic);
+  EXPECT_EQ(listed(), std::vector<std::string>{std::to_string(id(1))});
 }
 
 // ---- nearby lists

@@ -34,4 +34,11 @@ struct 待收去处 {
 // all); then the page. Logic executor.
 void 收入待收(net::ConnectionId 连接, std::int32_t gid, const 待收去处& 去处);
 
+// A seller's collection (the stall's, the treasure house's): in one trade, its sold rows
+// (已售 picks them by 类型) in listing order, while their proceeds fit the room its purses
+// and 去处.待收 have now, leave the table and their proceeds go into 去处.待收; then
+// 收入待收. A statement of it that fails refuses the whole collection: no row leaves and
+// nothing is paid, and the rows wait for the next one. Nothing sold: no reply.
+void 收取已售(net::ConnectionId 连接, std::int32_t gid, const 待收去处& 去处, bool (*已售)(std::int32_t 类型));
+
 }  // namespace economy

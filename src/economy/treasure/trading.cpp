@@ -286,40 +286,8 @@ void 珍宝_取回元宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取
   TRACE_ROUTINE("珍宝_取回元宝");
   const std::int32_t gid = 客户表().取ID(连接);
   if (gid == 0) return;
-  const 角色文档 文档 = 取角色(gid);
-  // A first bound from the room as the document holds it now, so the rows are not emptied
-  // far past what can fit; the settle decides with the room it finds then.
-  const std::int64_t 空间 = std::min(std::max<std::int64_t>(0, k余额上限 - 文档.integer64("积分")),
-                                     std::max<std::int64_t>(0, k余额上限 - 文档.integer64(k珍宝待收)));
-  交易请求 请求;
-  请求.连接 = 连接;
-  请求.角色ID = gid;
-  请求.事务 = [gid, 空间](core::DbLease& 库) {
-    交易结果 结果;
-    const core::DbResult 行 = 库.run(core::GameSql::select_market_offers_of_seller, {gid});
-    std::int64_t 已取 = 0;
-    for (std::size_t 序 = 0; 行.ok && 序 < 行.rows.size(); ++序) {
-      const std::int32_t 类型 = core::text_to_int32(行.text(序, "类型"));
-      if (类型 != k珍宝物品已售 && 类型 != k珍宝宠物已售) continue;
-      const std::int64_t 获利 = core::text_to_int32(行.text(序, "获利"));
-      // What does not fit under the cap stays sold, for a later collection.
-      if (已取 + 获利 > 空间) break;
-      if (库.run(core::GameSql::delete_market_offer, {行.text(序, "唯一"), gid, 类型}).affected_rows != 1) continue;
-      已取 += 获利;
-    }
-    if (已取 == 0) return 结果;
-    交易物 收到;
-    收到.货币.emplace_back(k珍宝待收, 已取);
-    结果.收到.emplace_back(gid, std::move(收到));
-    结果.结果 = 交易结果::结局::成交;
-    return 结果;
-  };
-  请求.完成 = [连接, gid](const 交易结果& 结果) {
-    // An outcome not known yet lands at a later resolution; the next collection moves it.
-    if (结果.结果 == 交易结果::结局::不明) return;
-    收入待收(连接, gid, 珍宝去处());
-  };
-  交易(std::move(请求));
+  收取已售(连接, gid, 珍宝去处(),
+           [](std::int32_t 类型) { return 类型 == k珍宝物品已售 || 类型 == k珍宝宠物已售; });
 }
 
 }  // namespace economy

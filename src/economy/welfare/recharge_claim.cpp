@@ -108,9 +108,15 @@ void 结清旧记录(core::DbLease& 库, std::int32_t 角色ID, 待确认& 确�
   }
   std::int64_t 和 = 0;
   for (const auto& [键, 数额] : 确认) {
-    if (库.run(core::GameSql::confirm_recharge_claim, {键}).affected_rows == 1) 和 += 数额;
+    const core::DbResult 确 = 库.run(core::GameSql::confirm_recharge_claim, {键});
+    // The confirmations before it may have gone back with the one that failed: the claim
+    // pays nothing, and every record waits unconfirmed for the next claim to settle.
+    if (!确.ok) return 交易结果{};
+    if (确.affected_rows == 1) 和 += 数额;
   }
   if (和 <= 0) return 结果;
+  // Refused from here on, it was the database, not the rows: no "no recharge" dialog.
+  结果.拒绝码 = 0;
   交易物 收到;
   收到.货币.emplace_back("累计", 和);
   收到.货币.emplace_back("积分", 和 * 积分比例);

@@ -8,8 +8,10 @@
 
 #include "character/document.h"
 #include "character/misc_tip.h"
+#include "character/save_cycle.h"
 #include "character/title_packet.h"
 #include "character/titles.h"
+#include "console/character_changes.h"
 #include "core/json_table.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
@@ -114,15 +116,22 @@ void 发送清理包(net::ConnectionId 连接, std::string_view 名字) {
   服务_Send_快速(连接, 缓冲);
 }
 
-// The applicant becomes a 帮众: its document, then what its client shows.
-void 加入帮派(const 申请答复& 答复) {
-  const 帮派类型& 帮派 = 答复.帮派;
-  角色文档 文档 = 取角色(答复.申请者ID);
+// A new 帮众's gang fields, at the time given.
+void 记入帮派(角色文档& 文档, const 帮派类型& 帮派, std::int64_t 入帮时间) {
   文档.set_int("帮派ID", 帮派.SQLID());
   文档.set_text("帮派名称", 帮派.name);
   文档.set_text("帮派职位", k帮众);
-  文档.set_int("入帮时间", 取时间戳());
+  文档.set_int("入帮时间", 入帮时间);
   文档.set_int("帮派活力值", k入帮活力值);
+}
+
+std::string 帮众称号(const 帮派类型& 帮派) { return 帮派.name + std::string(k帮众); }
+
+// The applicant in the game becomes a 帮众: its document, then what its client shows.
+void 加入帮派(const 申请答复& 答复) {
+  const 帮派类型& 帮派 = 答复.帮派;
+  角色文档 文档 = 取角色(答复.申请者ID);
+  记入帮派(文档, 帮派, 取时间戳());
   帮派_置角色(文档);
   const net::ConnectionId 连接 = 客户表().ID取客户(答复.申请者ID);
   const std::string 提示 = "你成功加入了帮派#R" + 帮派.name;
@@ -133,7 +142,7 @@ void 加入帮派(const 申请答复& 答复) {
   帮派图标包(答复.申请者ID, 缓冲, 帮派.帮派图标);
   服务_Send_快速(连接, 缓冲);
 
-  const std::string 称号 = 帮派.name + std::string(k帮众);
+  const std::string 称号 = 帮众称号(帮派);
   角色_增加称谓(文档, 称号, "帮派");
   文档.set_text("称谓", 称号);
   帮派_置角色(文档);
@@ -143,28 +152,80 @@ void 加入帮派(const 申请答复& 答复) {
   服务_Send_快速(连接, 缓冲);
 }
 
+void 告知已在帮派(net::ConnectionId 连接, const 申请答复& 答复) {
+  发送缓冲 缓冲;
+  取帮派申请清理包(缓冲, 答复.申请者名字);
+  取组合提示(缓冲, "对方已经在一个帮派中了!");
+  服务_Send_快速(连接, 缓冲);
+}
+
+void 移出申请列表(net::ConnectionId 连接, const 申请答复& 答复) {
+  net::读库后回复(
+      连接, [帮派ID = 答复.帮派.SQLID(), 申请者ID = 答复.申请者ID] { 删除申请(帮派ID, 申请者ID); }, [] {});
+}
+
+// The applicant's document is read and written where it lives: in memory for a character
+// in the game, else (its cache entry or its row) on a worker with the leader's session
+// held, as every change to a character out of the game is made. A leader who accepts an
+// applicant out of the game again and again never has everyone wait on that row.
+void 接纳申请者(net::ConnectionId 连接, const 申请答复& 答复) {
+  const std::int32_t 申请者ID = 答复.申请者ID;
+  if (客户表().ID取客户(申请者ID) != 0) {
+    const 角色文档 申请者 = 取角色(申请者ID);
+    // A document that cannot be read now leaves the entry for another try.
+    if (申请者.integer("ID") != 申请者ID) return;
+    if (申请者.integer("帮派ID") != 0) {
+      告知已在帮派(连接, 答复);
+    } else {
+      加入帮派(答复);
+      发送清理包(连接, 答复.申请者名字);
+    }
+    return 移出申请列表(连接, 答复);
+  }
+  // A load under way may bring the applicant into the game: it is answered as it stands
+  // once the load has ended.
+  if (载入进行中(申请者ID)) {
+    return 载入后执行(申请者ID, [连接, 答复] { 接纳申请者(连接, 答复); });
+  }
+  auto 已在帮派 = std::make_shared<bool>(false);
+  console::修改角色文档(
+      连接, 申请者ID,
+      [已在帮派, 帮派 = 答复.帮派, 入帮时间 = 取时间戳()](角色文档& 文档) {
+        if (文档.integer("帮派ID") != 0) {
+          *已在帮派 = true;
+          return;
+        }
+        记入帮派(文档, 帮派, 入帮时间);
+        记入称谓(文档, 帮众称号(帮派), "帮派");
+        文档.set_text("称谓", 帮众称号(帮派));
+      },
+      [连接, 答复, 已在帮派](console::改动结果 结果) {
+        switch (结果) {
+          case console::改动结果::成功:
+            if (*已在帮派) {
+              告知已在帮派(连接, 答复);
+            } else {
+              发送清理包(连接, 答复.申请者名字);
+            }
+            break;
+          case console::改动结果::没有角色:
+            // Deleted since it applied: its entry goes, or every accept would look again.
+            发送清理包(连接, 答复.申请者名字);
+            break;
+          case console::改动结果::失败:
+            return;  // the entry stays for another try
+        }
+        移出申请列表(连接, 答复);
+      });
+}
+
 }  // namespace
 
 void 取帮派申请清理包(发送缓冲& 缓冲, std::string_view 名字) { 缓冲.追加(取清理列表包(k帮派申请, 名字, false)); }
 
 void 同意帮派申请(net::ConnectionId 连接, std::string_view 名字) {
   TRACE_ROUTINE("同意帮派申请");
-  答复申请(连接, 名字, false, [连接](const 申请答复& 答复) {
-    const 角色文档 申请者 = 取角色(答复.申请者ID);
-    if (申请者.integer("帮派ID") != 0) {
-      发送缓冲 缓冲;
-      取帮派申请清理包(缓冲, 答复.申请者名字);
-      取组合提示(缓冲, "对方已经在一个帮派中了!");
-      服务_Send_快速(连接, 缓冲);
-    } else if (申请者.integer("ID") == 答复.申请者ID) {
-      加入帮派(答复);
-      发送清理包(连接, 答复.申请者名字);
-    } else {
-      return;  // no such character any more: its entry stays for the leader to refuse
-    }
-    net::读库后回复(
-        连接, [帮派ID = 答复.帮派.SQLID(), 申请者ID = 答复.申请者ID] { 删除申请(帮派ID, 申请者ID); }, [] {});
-  });
+  答复申请(连接, 名字, false, [连接](const 申请答复& 答复) { 接纳申请者(连接, 答复); });
 }
 
 void 拒绝帮派申请(net::ConnectionId 连接, std::string_view 名字) {

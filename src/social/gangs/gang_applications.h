@@ -18,7 +18,9 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名);
 // The gang's leader or deputy answers an applicant listed in the gang's list by its name
 // (10 24 / 10 26 "party"). Accepted, the applicant becomes a 帮众 with the gang's title;
 // refused, it is told. Either way its entry leaves the list; so it does when it joined
-// another gang meanwhile. Anyone else, or a name not listed, changes nothing.
+// another gang meanwhile, and when it no longer exists. Anyone else, or a name not
+// listed, changes nothing. An applicant out of the game is read and written on a worker
+// with the answerer's session held.
 void 同意帮派申请(net::ConnectionId 连接, std::string_view 名字);
 void 拒绝帮派申请(net::ConnectionId 连接, std::string_view 名字);
 
