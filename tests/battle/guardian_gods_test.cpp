@@ -155,10 +155,11 @@ TEST_F(GuardianGods, WinnersTakeTheStatuesAroundTheChallengedOne) {
   cache(id(0), "宠物", R"({"77":{"ID":77,"名字":"灵狐","等级":48}})");
   for (test_support::ProtocolClient* c : clients_of_) received(*c);
 
-  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 0); });
+  const std::vector<std::int32_t> fought{id(0), id(1), id(2), id(3), id(4)};
+  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 0, fought); });
   EXPECT_TRUE(sent_nothing(*clients_of_[0])) << "a lost fight settles nothing";
 
-  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 1); });
+  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 1, fought); });
   const int seats[] = {800003, 800002, 800001, 800004, 800005};
   ASSERT_TRUE(test_support::eventually([&] { return row(800005, "角色").find("检") != std::string::npos; }));
   for (int n = 0; n < 5; ++n) {

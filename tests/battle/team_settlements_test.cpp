@@ -147,7 +147,7 @@ TEST_F(DiyBosses, ARefusedBattleCostsNoTry) {
 
 TEST_F(DiyBosses, AWonBossPaysEachMemberItsRewards) {
   auto clients = team(2, kTown, {R"("等级":60,"积分":5)", R"("等级":60)"});
-  logic([&] { 战斗diy结算(connection(1), 3); });
+  logic([&] { 战斗diy结算(connection(1), 3, std::vector{id(0), id(1)}); });
   for (int n : {0, 1}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(cached(id(n), "角色").integer("积分"), n == 0 ? 35 : 30);
@@ -158,7 +158,7 @@ TEST_F(DiyBosses, AWonBossPaysEachMemberItsRewards) {
   // Outside a team: told, not paid.
   auto& alone = player(2, {20, 30, 0, kTown}, R"("等级":60)");
   received(alone);
-  logic([&] { 战斗diy结算(connection(2), 3); });
+  logic([&] { 战斗diy结算(connection(2), 3, std::vector{id(2)}); });
   EXPECT_EQ(received(alone), (Packets{tip("你还未组队，无法获得奖励，道具等。。。")}));
   EXPECT_EQ(cached(id(2), "角色").integer("积分"), 0);
 }
