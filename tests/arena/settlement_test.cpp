@@ -346,9 +346,10 @@ TEST_F(Settlement, ATeamThatFleesWholeLosesEveryMember) {
   }
 }
 
-// A team wins its fight; then its leader invites a player, who accepts, and the other
-// team breaks up. The passes crown the team left in the bracket: the one who fought for
-// it takes the title, the rewards and the row, the one who joined after takes nothing.
+// A team wins its fight; then its leader invites a player signed up in the bracket and
+// standing on the field, who accepts, and the other team breaks up. The passes crown the
+// team left in the bracket: the one who fought for it takes the title, the rewards and the
+// row, the one who joined after takes nothing.
 TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
   auto& leader = fielded(0, 75, kFit);
   auto& loser = fielded(1, 75, kFit);
@@ -363,6 +364,8 @@ TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
   ASSERT_TRUE(round_played(index));
   for (auto* c : {&loser, &leader}) report(*c);
   ASSERT_TRUE(test_support::eventually([&] { return entry(70, crowned).waiting == 1 && entry(70, other).waiting == 1; }));
+  place(2, k试道场地图);
+  logic([&] { 记下试道报名(id(2), 70); });
 
   const auto text16 = [](const std::string& utf8) {
     封包写入类 w;

@@ -10,6 +10,7 @@
 #include "character/misc_tip.h"
 #include "core/random.h"
 #include "team_settlements.h"
+#include "world/frames.h"
 
 namespace {
 
@@ -199,6 +200,32 @@ TEST_F(PatrolSettlement, OnlyTheFightersArePaid) {
       EXPECT_EQ(bag_units(id(n), "仙子信物"), fought ? static_cast<int>(r.fighters.size()) : 0) << n;
     }
   }
+}
+
+// As a player tries it over the socket: while the team fights its encounter, a member
+// standing away invites the player, who accepts; the fighters report the end; the player
+// leaves and comes again at the next fight. It never joins a team in a fight, and neither
+// gains anything nor swells the fighters' drop.
+TEST_F(PatrolSettlement, APlayerJoiningATeamInAFightGainsNothing) {
+  const std::vector<test_support::ProtocolClient*> clients =
+      team(3, kCity, {R"("等级":40)", R"("等级":40)", R"("等级":40)"});
+  test_support::ProtocolClient& stranger = player(3, {23, 30, 0, kCity}, R"("等级":1)");
+  cache(id(3), "背包", "{}");
+  logic([&] { 队伍表().暂离队伍(connection(2)); });
+  const auto name = [&](int n) { return world_test::text16("检" + std::to_string(id(n))); };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    encounter({0, 1});
+    send(*clients[2], "10 3C " + name(3) + " " + be32(id(3)) + " " + world_test::text16("invite_join"));
+    const Packets answer = send(stranger, "10 24 " + name(2) + " " + world_test::text16("invite_join"));
+    EXPECT_TRUE(has(answer, tip("队伍正在战斗中!")));
+    for (int n : {0, 1}) send(*clients[static_cast<std::size_t>(n)], "22 04");
+    send(stranger, "00 1A");
+  }
+  EXPECT_EQ(experience(id(3)), 0);
+  EXPECT_EQ(cached(id(3), "角色").integer("等级"), 1);
+  EXPECT_EQ(bag_units(id(3), "仙子信物"), 0);
+  EXPECT_EQ(bag_units(id(0), "仙子信物"), 3 * 2) << "two fighters, three fights";
 }
 
 }  // namespace
