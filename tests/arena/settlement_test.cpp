@@ -141,8 +141,9 @@ TEST_F(Settlement, ALossLowersScoreAndDuelValueApart) {
 }
 
 TEST_F(Settlement, KnockedOutWithThreeTeamsLeftTakesTheThirdPlace) {
+  // Both members fight: a member following the team from elsewhere would keep it out of
+  // the duels.
   for (int i : {0, 1, 2, 3}) fielded(i, 75);
-  place(1, battle_test::kSparringMap);  // a member elsewhere
   const std::int32_t loser = team({0, 1});
   team({2});
   const std::int32_t third = team({3});
