@@ -178,4 +178,27 @@ TEST_F(GuardianGods, WinnersTakeTheStatuesAroundTheChallengedOne) {
   }
 }
 
+// Over the socket: the statues go to the players the battle names as its fighters, in
+// team order. The fifth member follows the team but did not fight (as one who joined
+// while it fought would): it takes no statue, and the fifth statue keeps its holder.
+TEST_F(GuardianGods, OnlyTheFightersTakeStatues) {
+  for (int npc = 800001; npc <= 800005; ++npc) seat(npc, R"({"名字":"石敢当"})");
+  team(5);
+  character(id(0), R"("等级":50,"npcid":800003)");
+  阵容列表 own;
+  for (int n = 0; n < 4; ++n) own.加入(battle_test::player(connection_of(id(n)), id(n)));
+  阵容成员记录 fallen = battle_test::monster(1);
+  fallen.存活 = 0;
+  logic([&] { ASSERT_GT(battle_test::register_battle(own, battle_test::side({fallen}), "挑战守护神", 800003), 0); });
+  received(*clients_of_[0]);
+  ASSERT_TRUE(clients_of_[0]->send_packet_hex("22 04"));
+  const int seats[] = {800003, 800002, 800001, 800004};
+  ASSERT_TRUE(test_support::eventually([&] { return row(800004, "角色").find("检") != std::string::npos; }));
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(配置表::from_text(row(seats[n], "角色")).text("名字"), "检" + std::to_string(id(n))) << n;
+  }
+  EXPECT_EQ(配置表::from_text(row(800005, "角色")).text("名字"), "石敢当");
+  EXPECT_EQ(cached(id(4), "角色").text("称谓"), "");
+}
+
 }  // namespace guardian_gods_tests
