@@ -52,18 +52,28 @@ bool 无队伍(net::ConnectionId 连接, std::int32_t& 队伍索引) {
 }
 
 // A team as the sign-up let it in: its leader signed up, and every player who follows it
-// signed up in the leader's bracket (away members do not fight; figures of the server's
-// own have no session and are not signed up). Any other team on the field (one whose
-// leader never signed up, one that took on a player of another bracket or none) stands
-// there but takes no part in the duels: the sign-up's bracket rule would otherwise be
-// bypassed.
+// signed up in the leader's bracket and stands on the field (away members do not fight;
+// figures of the server's own have no session and are not signed up). Any other team (one
+// whose leader never signed up, one that took on a player of another bracket or none, or
+// one with a follower elsewhere) takes no part in the duels: the sign-up's bracket rule
+// would otherwise be bypassed, and a duel would take a player off its map.
 bool 报名队伍(const 队伍记录& 队伍) {
   const std::int32_t 队长ID = 客户表().取ID(取名单队长(队伍));
   if (!试道已报名(队长ID)) return false;
   const std::int32_t 赛区 = 试道报名赛区(队长ID);
   return std::ranges::all_of(队伍.队员, [&](const 队员记录& 员) {
-    return 员.暂离 != 0 || 员.连接 == 0 || (试道已报名(员.角色ID) && 试道报名赛区(员.角色ID) == 赛区);
+    return 员.暂离 != 0 || 员.连接 == 0 ||
+           (试道已报名(员.角色ID) && 试道报名赛区(员.角色ID) == 赛区 && 客户表().取坐标(员.连接).地图 == k试道场地图);
   });
+}
+
+// Those of the team who fight its duels: the members following it. One away stands aside
+// wherever it is: the duel neither sends it the battle nor marks it fighting, and the side
+// is led (and its end reported) by the first of those who fight.
+队伍记录 出战成员(const 队伍记录& 队伍) {
+  队伍记录 出战 = 队伍;
+  std::erase_if(出战.队员, [](const 队员记录& 员) { return 员.暂离 != 0; });
+  return 出战;
 }
 
 }  // namespace
@@ -224,12 +234,15 @@ void 试道类::尝试进入战斗(std::int32_t 索引A, std::int32_t 索引B) {
   TRACE_ROUTINE("试道类.尝试进入战斗");
   队伍记录 A;
   队伍记录 B;
-  const bool A在 = 队伍表().取队伍_索引(索引A, A) != 0 && 本队仍在(索引A);
-  const bool B在 = 队伍表().取队伍_索引(索引B, B) != 0 && 本队仍在(索引B);
+  // A team stays in the tournament only as the sign-up let it in: one that took on a
+  // player who did not sign up in its bracket, or stands partly off the field, is taken
+  // out as one that has left.
+  const bool A在 = 队伍表().取队伍_索引(索引A, A) != 0 && 本队仍在(索引A) && 报名队伍(A);
+  const bool B在 = 队伍表().取队伍_索引(索引B, B) != 0 && 本队仍在(索引B) && 报名队伍(B);
   if (A在 && B在) {
     const std::int32_t 赛区A = 取名单赛区(A);
     if (赛区A == 取名单赛区(B)) {
-      if (试道开始干仗(索引A, A, 索引B, B)) return;
+      if (试道开始干仗(索引A, 出战成员(A), 索引B, 出战成员(B))) return;
       // No battle free: both wait for the next pass.
       回到待战(索引A, A);
       回到待战(索引B, B);

@@ -71,11 +71,15 @@ class 试道类 {
   // Pairs the waiting teams of the bracket in table order, or ends a bracket whose roster
   // holds one team or none.
   void 随机分配对决(std::int32_t 赛区等级);
-  // A freshly paired couple: both still in the tournament and in one bracket fight; a
-  // team that has left is taken out and the other waits again. A couple whose leaders now
-  // stand in two brackets does not fight and neither waits again: both keep 待战表 0.
+  // A freshly paired couple: both still in the tournament and in one bracket fight, each
+  // with the members following it. A team that has left, or that no longer stands as the
+  // sign-up let it in (a follower not signed up in its bracket, or off the field), is
+  // taken out and the other waits again. A couple whose leaders now stand in two brackets
+  // does not fight and neither waits again: both keep 待战表 0.
   void 尝试进入战斗(std::int32_t 队伍A, std::int32_t 队伍B);
-  // Builds both sides and registers the fight; false when it did not start.
+  // Builds both sides from the lists (the members who fight: each side is led, and its end
+  // reported, by the first of its list) and registers the fight; false when it did not
+  // start.
   bool 试道开始干仗(std::int32_t 索引A, const 队伍记录& A, std::int32_t 索引B, const 队伍记录& B);
   // Takes the team out of the tables and, while it is the team registered, off the
   // field: its flag is cleared, its leader leaves it (which dissolves it) and every

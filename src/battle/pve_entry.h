@@ -39,8 +39,8 @@ struct PVE实参 {
 // a 【八仙】 or 【副本】 kind that names none of its family.
 std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& 实参);
 
-// Starts the fight of the connection's team (its members present) against the enemies of
-// the kind; 值 goes to the builder and into the battle record. True when the battle
+// Starts the fight of the connection's team (its members present on the connection's map)
+// against the enemies of the kind; 值 goes to the builder and into the battle record. True when the battle
 // started. Nothing happens, without a reply, when the player stands away from its team
 // (the fight of those who follow the leader is not its to start, and it would not be in
 // it), any member fights already, the kind starts nothing, its builder is not there, or a

@@ -1,5 +1,7 @@
 #include "quests/dungeon_steps.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -97,14 +99,16 @@ void 副本移动(net::ConnectionId 连接, const 坐标记录& 去处) {
   return 队伍;
 }
 
-// The run is over: the caller back in town, and every member present done for today.
-void 结束副本(net::ConnectionId 连接, const 副本条目& 副本, 任务类& 任务) {
+// The run is over: the caller back in town, and every member present done for today (at
+// the end of a fight, every one of them who fought it).
+void 结束副本(net::ConnectionId 连接, const 副本条目& 副本, 任务类& 任务,
+          std::optional<std::span<const std::int32_t>> 参战ID) {
   删除任务(连接, 任务, 副本.名字);
   副本移动(连接, k出副本坐标);
   文本提示(连接, 副本.完成提示);
   const auto 奖励表 = core::取数据表("日常怪物奖励");
   for (const 队员记录& 员 : 在场队员(连接).队员) {
-    if (员.连接 == 0) continue;
+    if (员.连接 == 0 || (参战ID && std::ranges::find(*参战ID, 员.角色ID) == 参战ID->end())) continue;
     任务类 员任务;
     员任务.打开(员.角色ID);
     if (员任务.是否存在(副本.名字)) 删除任务(员.连接, 员任务, 副本.名字);
@@ -121,7 +125,7 @@ void 结束副本(net::ConnectionId 连接, const 副本条目& 副本, 任务�
 
 }  // namespace
 
-bool 副本_更新(net::ConnectionId 连接, std::string_view 名字) {
+bool 副本_更新(net::ConnectionId 连接, std::string_view 名字, std::optional<std::span<const std::int32_t>> 参战ID) {
   TRACE_ROUTINE("副本_更新");
   const 副本条目* 副本 = nullptr;
   for (const 副本条目& 条目 : k副本表) {
@@ -139,7 +143,7 @@ bool 副本_更新(net::ConnectionId 连接, std::string_view 名字) {
   const std::int32_t 步 = 记录.integer("进度");
   const auto 末步 = static_cast<std::int32_t>(副本->步.size()) + 1;
   if (步 == 末步) {
-    结束副本(连接, *副本, 任务);
+    结束副本(连接, *副本, 任务, 参战ID);
     return true;
   }
   if (步 < 1 || 步 > 末步) return true;

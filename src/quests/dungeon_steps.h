@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "net/connection_id.h"
@@ -19,5 +21,7 @@ inline constexpr std::array<std::string_view, 4> k副本名{"黑风洞", "兰若
 // dungeon's record, or whose record is past its steps, changes nothing. A caller in no
 // team moves on alone: nobody is shown its task lines, and its last step only takes its
 // own record away, with neither the day's mark nor the reward. False for a name that is
-// no dungeon.
-bool 副本_更新(net::ConnectionId 连接, std::string_view 副本);
+// no dungeon. A won fight's step gives its fighters (参战ID, character ids): its last step
+// marks and pays only the members present among them.
+bool 副本_更新(net::ConnectionId 连接, std::string_view 副本,
+            std::optional<std::span<const std::int32_t>> 参战ID = std::nullopt);

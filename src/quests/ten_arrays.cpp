@@ -1,5 +1,6 @@
 #include "quests/ten_arrays.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -110,7 +111,8 @@ const 十绝阵主& 取十绝阵信息(std::int32_t 当前NPC) {
   return k十绝阵主.front();
 }
 
-void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int32_t 结算) {
+void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int32_t 结算,
+                 std::span<const std::int32_t> 参战ID) {
   TRACE_ROUTINE("增加_十绝阵任务");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
@@ -122,6 +124,9 @@ void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int
   if (连接 != 队长) {
     if (队伍表().是否暂离(索引, 角色ID) == 1) 文本提示(连接, "组队暂离还做什么任务");
     return;
+  }
+  if (结算 != 0) {
+    std::erase_if(队伍.队员, [&](const 队员记录& 员) { return std::ranges::find(参战ID, 员.角色ID) == 参战ID.end(); });
   }
 
   if (const std::string 名单 = 十绝阵名单(队伍, [](std::int32_t 次数) { return 次数 + 1 > k十绝阵每日; });

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "net/connection_id.h"
@@ -28,8 +29,11 @@ const 十绝阵主& 取十绝阵信息(std::int32_t 当前NPC);
 // The giver (新 set: the option "【十绝】挑战十绝阵", round 1 at the first lord) and the
 // stepper after a won fight (结算 set, called with the leader's connection): the leader's
 // present team gets the next lord, then with 结算 every present member counts and is
-// paid the round. Members past the day's limit are named and everyone's task goes.
-void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int32_t 结算);
+// paid the round. Members past the day's limit are named and everyone's task goes. After
+// a fight the team is only those of it who fought to the end (参战ID, character ids): a
+// member who joined while it fought, or fled, is neither stepped nor paid.
+void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int32_t 结算,
+                 std::span<const std::int32_t> 参战ID = {});
 // A lord's fight option: any present member may start it when nobody present is past the
 // limit and the clicked lord is the one of the requester's task. Only the task "十绝阵".
 void 任务进入战斗(net::ConnectionId 连接, std::int32_t NPC, std::string_view 任务名);

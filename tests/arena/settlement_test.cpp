@@ -141,8 +141,9 @@ TEST_F(Settlement, ALossLowersScoreAndDuelValueApart) {
 }
 
 TEST_F(Settlement, KnockedOutWithThreeTeamsLeftTakesTheThirdPlace) {
+  // Both members fight: a member following the team from elsewhere would keep it out of
+  // the duels.
   for (int i : {0, 1, 2, 3}) fielded(i, 75);
-  place(1, battle_test::kSparringMap);  // a member elsewhere
   const std::int32_t loser = team({0, 1});
   team({2});
   const std::int32_t third = team({3});
@@ -346,9 +347,10 @@ TEST_F(Settlement, ATeamThatFleesWholeLosesEveryMember) {
   }
 }
 
-// A team wins its fight; then its leader invites a player, who accepts, and the other
-// team breaks up. The passes crown the team left in the bracket: the one who fought for
-// it takes the title, the rewards and the row, the one who joined after takes nothing.
+// A team wins its fight; then its leader invites a player signed up in the bracket and
+// standing on the field, who accepts, and the other team breaks up. The passes crown the
+// team left in the bracket: the one who fought for it takes the title, the rewards and the
+// row, the one who joined after takes nothing.
 TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
   auto& leader = fielded(0, 75, kFit);
   auto& loser = fielded(1, 75, kFit);
@@ -363,6 +365,8 @@ TEST_F(Settlement, AMemberWhoJoinedAfterTheFightsIsNotCrowned) {
   ASSERT_TRUE(round_played(index));
   for (auto* c : {&loser, &leader}) report(*c);
   ASSERT_TRUE(test_support::eventually([&] { return entry(70, crowned).waiting == 1 && entry(70, other).waiting == 1; }));
+  place(2, k试道场地图);
+  logic([&] { 记下试道报名(id(2), 70); });
 
   const auto text16 = [](const std::string& utf8) {
     封包写入类 w;

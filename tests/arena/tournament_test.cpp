@@ -325,8 +325,9 @@ TEST_F(TournamentTest, ALeaderHandedAcrossATenIsCrownedInNoOtherBracket) {
 
 TEST_F(TournamentTest, AClearOutDissolvesTheTeamAndMovesEveryMemberOnce) {
   for (int i = 0; i < 3; ++i) fielded(i, 75);
-  place(2, battle_test::kSparringMap);  // a member standing elsewhere
+  place(2, battle_test::kSparringMap);  // a member standing away elsewhere
   team({0, 1, 2});
+  logic([&] { 队伍表().暂离队伍(connection(2)); });
   fielded(3, 75);
   team({3});
   start_duels();
@@ -340,5 +341,85 @@ TEST_F(TournamentTest, AClearOutDissolvesTheTeamAndMovesEveryMemberOnce) {
   }
   EXPECT_EQ(entry(70, index), Entry{});
 }
+
+// A registered team that took on, since, a player the sign-up did not let in no longer
+// stands as it signed up: paired, it is taken out as a team that has left, the other team
+// waits again, and the stranger fights no duel (and so is crowned with no team).
+struct Stranger {
+  const char* name;
+  const char* members;  // of the stranger's document
+  bool on_field;
+  std::int32_t signed_up;  // its bracket, 0 for none
+};
+
+class Strangers : public TournamentTest, public testing::WithParamInterface<Stranger> {};
+
+TEST_P(Strangers, ATeamThatTookOneOnFightsNoDuel) {
+  for (int i = 0; i < 3; ++i) fielded(i, 75);
+  enter(3, GetParam().members);
+  if (GetParam().on_field) place(3, k试道场地图);
+  team({0});
+  const std::int32_t second = team({1});
+  const std::int32_t joined = team({2});
+  start_duels();
+  ASSERT_EQ(entry(70, joined), (Entry{3, 0, 1}));
+  logic([&] {
+    if (GetParam().signed_up != 0) 记下试道报名(id(3), GetParam().signed_up);
+    ASSERT_TRUE(队伍表().增加队员(joined, connection(3), id(3)));
+    试道().取赛区表(70)->待战表.置(second, 0);
+    试道().取赛区表(70)->待战表.置(joined, 0);
+    试道().尝试进入战斗(joined, second);
+  });
+  EXPECT_EQ(battle_of(3), 0);
+  EXPECT_EQ(battle_of(2), 0);
+  EXPECT_EQ(entry(70, joined), Entry{});
+  EXPECT_EQ(entry(70, second).waiting, 1);
+  EXPECT_EQ(team_of(3), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tournament, Strangers,
+    testing::Values(Stranger{"NeverSignedUpElsewhere", R"("等级":135)", false, 0},
+                    Stranger{"SignedUpInAnotherBracket", R"("等级":85)", true, 80},
+                    Stranger{"SignedUpButOffTheField", R"("等级":75)", false, 70}),
+    [](const testing::TestParamInfo<Stranger>& info) { return std::string(info.param.name); });
+
+// A duel is fought by the members following each team: one standing away (on the field)
+// gets neither the battle nor a fight state, and with the leader away the side is led, and
+// reported, by its first member present, so that the duel is settled for both teams.
+class AwayFromADuel : public TournamentTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AwayFromADuel, OnlyThePresentFightAndTheDuelIsSettled) {
+  const bool leader_away = GetParam();
+  const int away = leader_away ? 0 : 1;
+  const int present = leader_away ? 1 : 0;
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 3; ++i) c.push_back(&fielded(i, 75, kFit));
+  const std::int32_t with_away = formed({0, 1});
+  const std::int32_t other = formed({2});
+  logic([&] { 队伍表().暂离队伍(connection(away)); });
+  drain();
+  start_duels();
+  const std::int32_t index = battle_of(present);
+  ASSERT_NE(index, 0);
+  EXPECT_EQ(battle_of(2), index);
+  EXPECT_EQ(record(index).队长1, connection(present));
+  EXPECT_EQ(battle_of(away), 0);
+  EXPECT_EQ(state(away).在战斗, 0);
+  EXPECT_TRUE(start_order(received(*c[static_cast<std::size_t>(away)])).empty());
+
+  flee(*c[2]);
+  idle(*c[static_cast<std::size_t>(present)], id(present), id(2));
+  ASSERT_TRUE(round_played(index));
+  for (int i : {present, 2}) report(*c[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(test_support::eventually(
+      [&] { return entry(70, with_away).waiting == 1 && entry(70, other).waiting == 1; }));
+  EXPECT_EQ(entry(70, with_away).score, 1) << "its first win";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tournament, AwayFromADuel, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "LeaderAway" : "MemberAway";
+                         });
 
 }  // namespace arena_test

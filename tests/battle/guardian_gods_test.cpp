@@ -155,10 +155,11 @@ TEST_F(GuardianGods, WinnersTakeTheStatuesAroundTheChallengedOne) {
   cache(id(0), "宠物", R"({"77":{"ID":77,"名字":"灵狐","等级":48}})");
   for (test_support::ProtocolClient* c : clients_of_) received(*c);
 
-  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 0); });
+  const std::vector<std::int32_t> fought{id(0), id(1), id(2), id(3), id(4)};
+  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 0, fought); });
   EXPECT_TRUE(sent_nothing(*clients_of_[0])) << "a lost fight settles nothing";
 
-  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 1); });
+  logic([&] { 战斗结算_挑战守护神(connection_of(id(0)), 0, 1, fought); });
   const int seats[] = {800003, 800002, 800001, 800004, 800005};
   ASSERT_TRUE(test_support::eventually([&] { return row(800005, "角色").find("检") != std::string::npos; }));
   for (int n = 0; n < 5; ++n) {
@@ -175,6 +176,29 @@ TEST_F(GuardianGods, WinnersTakeTheStatuesAroundTheChallengedOne) {
     const Packets seen = received(*clients_of_[static_cast<std::size_t>(n)]);
     EXPECT_NE(std::find(seen.begin(), seen.end(), battle_test::payloads(field).at(0)), seen.end());
   }
+}
+
+// Over the socket: the statues go to the players the battle names as its fighters, in
+// team order. The fifth member follows the team but did not fight (as one who joined
+// while it fought would): it takes no statue, and the fifth statue keeps its holder.
+TEST_F(GuardianGods, OnlyTheFightersTakeStatues) {
+  for (int npc = 800001; npc <= 800005; ++npc) seat(npc, R"({"名字":"石敢当"})");
+  team(5);
+  character(id(0), R"("等级":50,"npcid":800003)");
+  阵容列表 own;
+  for (int n = 0; n < 4; ++n) own.加入(battle_test::player(connection_of(id(n)), id(n)));
+  阵容成员记录 fallen = battle_test::monster(1);
+  fallen.存活 = 0;
+  logic([&] { ASSERT_GT(battle_test::register_battle(own, battle_test::side({fallen}), "挑战守护神", 800003), 0); });
+  received(*clients_of_[0]);
+  ASSERT_TRUE(clients_of_[0]->send_packet_hex("22 04"));
+  const int seats[] = {800003, 800002, 800001, 800004};
+  ASSERT_TRUE(test_support::eventually([&] { return row(800004, "角色").find("检") != std::string::npos; }));
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(配置表::from_text(row(seats[n], "角色")).text("名字"), "检" + std::to_string(id(n))) << n;
+  }
+  EXPECT_EQ(配置表::from_text(row(800005, "角色")).text("名字"), "石敢当");
+  EXPECT_EQ(cached(id(4), "角色").text("称谓"), "");
 }
 
 }  // namespace guardian_gods_tests

@@ -17,6 +17,7 @@
 #include "battle_fixture.h"
 #include "monster_world.h"
 #include "packets.h"
+#include "social/teams/team_table.h"
 #include "support/sample_data.h"
 #include "world/frames.h"
 
@@ -284,6 +285,83 @@ TEST_F(StoryBattles, SlayingThePiratesStartsTheirTenOverTheSocket) {
   }
   EXPECT_EQ(record.阵营2[0].属性.气血, 计算配置怪物属性(90, {.附加物攻 = 800, .附加速度 = 60, .附加防御 = 400,
                                                            .附加气血 = 20000}).气血);
+}
+
+// Teams of the players' own making, over the socket; the team table fresh.
+class PirateTeams : public StoryBattles {
+ protected:
+  void SetUp() override {
+    StoryBattles::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    logic([] {
+      队伍表() = 队伍类{};
+      队伍表().创建();
+    });
+  }
+  void TearDown() override {
+    logic([] { 队伍表() = 队伍类{}; });
+    StoryBattles::TearDown();
+  }
+  // A pirate on 无名小镇 whose dialog offers the fight.
+  static void lay_pirate() {
+    test_support::lay_monsters(
+        R"({"100001":{"ID":100001,"地图":23000,"x":22,"y":31,"名字":"海盗","头像":6230,"等级":55,"是否海盗":"真",)"
+        R"("对话":"[为民除害（海盗等级55级）/斩杀海盗] [饶了我吧/离开]"}})");
+  }
+  // The leader (player 0) clicks the pirate and picks the fight: the battle it is in then.
+  战斗记录 slay_pirate(test_support::ProtocolClient& leader) {
+    EXPECT_TRUE(leader.send_packet_hex("10 36 " + be32(100001) + " 00"));
+    received(leader);
+    EXPECT_TRUE(leader.send_packet_hex("30 38 " + be32(100001) + " " + world_test::text8("斩杀海盗")));
+    received(leader);
+    return battle_of(0);
+  }
+};
+
+// A leader on 无名小镇 invites a player standing in 揽仙镇, who accepts: it comes over to
+// its leader, or is refused, and the leader's pirate fight picked from the pirate's dialog
+// holds no player off the fight's map.
+TEST_F(PirateTeams, ALeadersFightTakesNobodyFromAnotherMap) {
+  lay_pirate();
+  auto& leader = player(0, {20, 30, 0, battle_test::kHamlet}, R"("等级":45)");
+  auto& invited = player(1, {20, 30, 0, kTown}, R"("等级":45)");
+  const auto name = [&](int n) { return world_test::text16("检" + std::to_string(id(n))); };
+  received(leader);
+  ASSERT_TRUE(leader.send_packet_hex("10 3C " + name(1) + " " + be32(id(1)) + " " + world_test::text16("invite_join")));
+  received(leader);
+  ASSERT_TRUE(invited.send_packet_hex("10 24 " + name(0) + " " + world_test::text16("invite_join")));
+  received(invited);
+  const 战斗记录 record = slay_pirate(leader);
+  ASSERT_EQ(record.类型, "海盗");
+  for (const 阵容成员记录& m : record.阵营1) {
+    if (m.类别 != k类别玩家) continue;
+    坐标记录 at;
+    logic([&] { at = 客户表().取坐标(m.连接ID); });
+    EXPECT_EQ(at.地图, battle_test::kHamlet) << m.成员ID;
+  }
+}
+
+// A member following the team from another map (as no move of the team's should leave
+// one) is not taken into the leader's fight: the pirates fight those who stand there.
+TEST_F(PirateTeams, AFollowerOnAnotherMapStaysOutOfTheFight) {
+  lay_pirate();
+  auto& leader = player(0, {20, 30, 0, battle_test::kHamlet}, R"("等级":45)");
+  player(1, {21, 30, 0, battle_test::kHamlet}, R"("等级":45)");
+  player(2, {20, 30, 0, kTown}, R"("等级":45)");
+  logic([&] {
+    std::int32_t number = 0;
+    ASSERT_TRUE(队伍表().创建队伍(connection(0), id(0), number));
+    for (int n : {1, 2}) ASSERT_TRUE(队伍表().增加队员(number, connection(n), id(n)));
+    for (int n : {0, 1, 2}) 客户表().置状态(connection(n), 状态记录{.在队伍 = 1, .是队长 = n == 0, .是队员 = n != 0});
+  });
+  received(leader);
+  const 战斗记录 record = slay_pirate(leader);
+  ASSERT_EQ(record.类型, "海盗");
+  std::vector<std::int32_t> fighters;
+  for (const 阵容成员记录& m : record.阵营1) {
+    if (m.类别 == k类别玩家) fighters.push_back(m.成员ID);
+  }
+  EXPECT_EQ(fighters, (std::vector<std::int32_t>{id(0), id(1)}));
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(DiyBosses, ARefusedBattleCostsNoTry) {
 
 TEST_F(DiyBosses, AWonBossPaysEachMemberItsRewards) {
   auto clients = team(2, kTown, {R"("等级":60,"积分":5)", R"("等级":60)"});
-  logic([&] { 战斗diy结算(connection(1), 3); });
+  logic([&] { 战斗diy结算(connection(1), 3, std::vector{id(0), id(1)}); });
   for (int n : {0, 1}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(cached(id(n), "角色").integer("积分"), n == 0 ? 35 : 30);
@@ -158,7 +158,7 @@ TEST_F(DiyBosses, AWonBossPaysEachMemberItsRewards) {
   // Outside a team: told, not paid.
   auto& alone = player(2, {20, 30, 0, kTown}, R"("等级":60)");
   received(alone);
-  logic([&] { 战斗diy结算(connection(2), 3); });
+  logic([&] { 战斗diy结算(connection(2), 3, std::vector{id(2)}); });
   EXPECT_EQ(received(alone), (Packets{tip("你还未组队，无法获得奖励，道具等。。。")}));
   EXPECT_EQ(cached(id(2), "角色").integer("积分"), 0);
 }
@@ -267,6 +267,52 @@ TEST_F(NewYearBeast, APlayerAloneGetsEachTwinsTip) {
     ASSERT_TRUE(client.send_packet_hex("30 38 " + be32(16401) + " " + world_test::text8(option)));
     EXPECT_TRUE(has(received(client), tip(text))) << option;
   }
+}
+
+// Over the socket: a won team fight pays, and counts, only the players its battle names as
+// fighters. Player 2 follows the team but did not fight (as one who joined while it
+// fought would): the leader's report leaves its document as it was.
+using TeamFights = battle_test::TeamSettlements;
+
+TEST_F(TeamFights, AWonTeamFightPaysOnlyItsFighters) {
+  ASSERT_TRUE(test_support::set_table("每日挑战次数", R"({"妖塔":{"次数":3}})"));
+  ASSERT_TRUE(test_support::set_table("DIYboss奖励", R"({"boss3":{"积分奖励":30}})"));
+  const struct {
+    const char* kind;
+    const char* counted;  // the key of the document the win raises
+    const char* tasks = "{}";
+  } rows[] = {
+      {"【抓鬼】为民除害", "鬼气"},
+      {"战妖塔3", "三层妖塔"},
+      {"diy3", "积分"},
+      {"十绝阵风吼阵主", "十绝阵"},
+      // The dungeon's last fight ends the run: the leader goes back to town.
+      {"【副本】黑风洞-妖狼王", "副本活跃度", R"({"黑风洞":{"名字":"黑风洞","进度":5}})"},
+  };
+  const std::vector<test_support::ProtocolClient*> clients = team(3, kTown, {R"("等级":60)", R"("等级":60)", R"("等级":60)"});
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kind);
+    for (int n = 0; n < 3; ++n) {
+      character(id(n), R"("等级":60)");
+      cache(id(n), "背包", "{}");
+      cache(id(n), "任务", r.tasks);
+    }
+    阵容成员记录 fallen = battle_test::monster(1);
+    fallen.存活 = 0;
+    logic([&] {
+      ASSERT_GT(battle_test::register_battle(
+                    battle_test::side({battle_test::player(connection(0), id(0)), battle_test::player(connection(1), id(1))}),
+                    battle_test::side({fallen}), r.kind),
+                0);
+    });
+    received(*clients[0]);
+    ASSERT_TRUE(clients[0]->send_packet_hex("22 04"));
+    received(*clients[0]);
+    for (int n : {0, 1}) EXPECT_GT(cached(id(n), "角色").integer(r.counted), 0) << n;
+    EXPECT_EQ(cached(id(2), "角色").integer(r.counted), 0);
+  }
+  test_support::unload_table("每日挑战次数");
+  test_support::unload_table("DIYboss奖励");
 }
 
 }  // namespace

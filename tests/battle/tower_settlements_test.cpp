@@ -199,7 +199,7 @@ class DemonTower : public battle_test::DailyPay {
 TEST_F(DemonTower, AWinOnTheThirdFloorPaysAndCountsEveryMember) {
   auto clients = team(2, kTown, {R"("等级":50,"三层妖塔":4,"今日挑战妖塔":1)", R"("等级":50)"});
   cache(id(0), "任务", kFloorTask);
-  logic([&] { 妖塔奖励(connection(0), "战妖塔3"); });
+  logic([&] { 妖塔奖励(connection(0), "战妖塔3", std::vector{id(0), id(1)}); });
   const 配置表 floor_task = cached(id(0), "任务").object("三层妖塔");
   const std::string text = "当前角色攻略塔层：#R三#n层\r\n当前层数击杀怪物：#R5";
   EXPECT_EQ(floor_task.member_names(), (std::vector<std::string>{"名字", "介绍", "窗口"}));
@@ -225,14 +225,14 @@ TEST_F(DemonTower, AWinOnTheThirdFloorPaysAndCountsEveryMember) {
 // player's win counts as a member's; a kind that names no floor pays nobody.
 TEST_F(DemonTower, TheCapStopsTheRewardOfTheMemberAtIt) {
   auto clients = team(2, kTown, {R"("等级":50)", R"("等级":50,"今日挑战妖塔":3)"});
-  logic([&] { 妖塔奖励(connection(0), "战妖塔3"); });
+  logic([&] { 妖塔奖励(connection(0), "战妖塔3", std::vector{id(0), id(1)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("今日挑战妖塔"), 1);
   EXPECT_EQ(cached(id(1), "角色").integer("今日挑战妖塔"), 3);
   EXPECT_EQ(cached(id(1), "角色").integer("三层妖塔"), 0);
   EXPECT_EQ(cached(id(1), "角色").integer("潜能"), 0);
   EXPECT_EQ(received(*clients[1]), (Packets{tip("你今日挑战已满#R1000次，无法再次获得奖励哦，任务重置后再来吧")}));
 
-  logic([&] { 妖塔奖励(connection(0), "战妖塔"); });
+  logic([&] { 妖塔奖励(connection(0), "战妖塔", std::vector{id(0), id(1)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("今日挑战妖塔"), 1);
   EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 5000);
 
@@ -240,11 +240,11 @@ TEST_F(DemonTower, TheCapStopsTheRewardOfTheMemberAtIt) {
   logic([&] { battle_test::end_teams({id(0), id(1)}); });
   character(id(0), R"("等级":50,"今日挑战妖塔":2)");
   received(*clients[0]);
-  logic([&] { 妖塔奖励(connection(0), "战妖塔3"); });
+  logic([&] { 妖塔奖励(connection(0), "战妖塔3", std::vector{id(0), id(1)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("今日挑战妖塔"), 3);
   EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 5000);
   received(*clients[0]);
-  logic([&] { 妖塔奖励(connection(0), "战妖塔3"); });
+  logic([&] { 妖塔奖励(connection(0), "战妖塔3", std::vector{id(0), id(1)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("今日挑战妖塔"), 3);
   EXPECT_EQ(cached(id(0), "角色").integer("潜能"), 5000);
   EXPECT_EQ(received(*clients[0]), (Packets{tip("你今日挑战已满#R1000次，无法再次获得奖励哦，任务重置后再来吧")}));

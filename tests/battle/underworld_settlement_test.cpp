@@ -125,7 +125,7 @@ TEST_F(Underworld, ACaughtGhostPaysTheTeam) {
   // The items, rarest first: 0.5 % herbs, else 0.8 % scrolls, else 1 % light; each grant
   // draws its item number.
   core::random::script({50, 1, 51, 80, 1, 51, 81, 100, 1});
-  logic([&] { 战斗结算_地府抓鬼(connection(0)); });
+  logic([&] { 战斗结算_地府抓鬼(connection(0), std::vector{id(0), id(1), id(2), id(3)}); });
   core::random::reset();
 
   const char* items[] = {"凝神草", "灵海残卷", "冥海霞光"};
@@ -150,7 +150,7 @@ TEST_F(Underworld, ACaughtGhostPaysTheTeam) {
 TEST_F(Underworld, GhostCatchingAloneIsRefused) {
   auto& client = *team(1, kUnderworld, {R"("鬼气":1)"})[0];
   core::random::script({1, 1, 1});
-  logic([&] { 战斗结算_地府抓鬼(connection(0)); });
+  logic([&] { 战斗结算_地府抓鬼(connection(0), std::vector{id(0), id(1), id(2), id(3)}); });
   core::random::reset();
   EXPECT_EQ(received(client), Packets{tip("你还未组队，无法获得奖励")});
   EXPECT_EQ(cached(id(0), "角色").integer("鬼气"), 1);

@@ -311,7 +311,8 @@ TEST_F(TeamRounds, TenArraysGivingAndSettling) {
   EXPECT_FALSE(starts(frames(*c[1]), "B0 07"));
 
   // A won fight: the next lord, and every present member counts and is paid.
-  as(0, [](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1); });
+  const std::vector<std::int32_t> fought{id(0), id(1)};
+  as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
   EXPECT_EQ(task(0, "十绝阵").integer("对话"), 16473);
   EXPECT_EQ(task(1, "十绝阵").integer("min"), 2);
   EXPECT_EQ(value(0, "十绝阵"), 4);
@@ -325,7 +326,7 @@ TEST_F(TeamRounds, TenArraysGivingAndSettling) {
   // The 29th round won: everyone's record goes, round 1 at the lord after.
   cache(id(0), "任务", R"({"十绝阵":{"名字":"十绝阵","对话":16157,"min":29}})");
   frames(*c[1]);
-  as(0, [](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1); });
+  as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
   EXPECT_TRUE(has(frames(*c[1]), dropped("十绝阵")));
   for (int n : {0, 1}) {
     EXPECT_EQ(task(n, "十绝阵").integer("min"), 1);

@@ -189,6 +189,80 @@ TEST_F(TeamAnswers, TeamAnswersAreRefusedInOrder) {
   }
 }
 
+// Nobody joins a team while anyone of it fights, whichever way in: the leader's yes to a
+// request, a yes to an invitation of a member standing away (who may invite while the
+// others fight), a fake player invited. Player 2 stands away from the team in each case;
+// an away member's own encounter makes its team one in a fight too. The one answering (or
+// inviting) is told, and the team stays as it was.
+TEST_F(TeamAnswers, NobodyJoinsATeamInAFight) {
+  const struct {
+    const char* what;
+    int fighter;
+    std::function<std::vector<std::string>()> join;
+  } cases[] = {
+      {"the leader's yes to a request", 2,
+       [this] {
+         ask(1, name(0), id(0), "request_join");
+         return accept(0, name(1), "request_join");
+       }},
+      {"a yes to an away member's invitation", 0,
+       [this] {
+         ask(2, name(1), id(1), "invite_join");
+         return accept(1, name(2), "invite_join");
+       }},
+      {"a fake player invited", 2, [this] { return ask(0, "假", fake_, "invite_join"); }},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  fake_row(fake_);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    reset_players(3);
+    const std::int32_t number = team({0, 2}, {2});
+    set_state(k.fighter, [](状态记录& s) { s.在战斗 = 1; });
+    const std::vector<std::string> got = k.join();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "1FE5 队伍正在战斗中!");
+    EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(0), id(2)}));
+  }
+}
+
+// A new member comes to where its team stands, its leader's place, whoever invited it: the
+// leader from another map, or a member standing away elsewhere. Coming over is its map
+// change: onto the tournament field unsigned, or within a second of its last, the answer
+// is dropped whole and the invitation stays to be answered again.
+TEST_F(TeamAnswers, AnInviteeComesToItsLeader) {
+  static constexpr 坐标记录 kThere{50, 60, 2, 6000};
+  const struct {
+    const char* what;
+    坐标记录 leader;
+    int inviter;  // 2 stands away from the team, at home
+    bool just_moved;
+    bool joins;
+  } cases[] = {
+      {"the leader's invitation", kThere, 0, false, true},
+      {"an away member's invitation", kThere, 2, false, true},
+      {"onto the field unsigned", {30, 30, 0, k试道场地图}, 0, false, false},
+      {"within a second of its last map change", kThere, 0, true, false},
+  };
+  for (int n = 0; n < 3; ++n) player(n);
+  int second = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    at(2024, 5, 1, 12, 0, ++second);
+    reset_players(3);
+    place(0, k.leader);
+    team({0, 2}, {2});
+    ask(k.inviter, name(1), id(1), "invite_join");
+    if (k.just_moved) logic([&] { 客户表().置入图时间(客户表().ID取客户(id(1)), core::clock::now()); });
+    accept(1, name(k.inviter), "invite_join");
+    坐标记录 where;
+    logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
+    EXPECT_EQ(where, k.joins ? k.leader : kHome);
+    EXPECT_EQ(team_of(id(1)) != 0, k.joins);
+    EXPECT_EQ(pending(1, "invite_join", k.inviter), !k.joins);
+  }
+}
+
 TEST_F(TeamAnswers, ARefusalTrimsTheListAndTellsTheOtherSideOnlyOfARecordedRequest) {
   player(0);
   player(1);

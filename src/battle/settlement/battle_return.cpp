@@ -83,15 +83,15 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 竞技场_战斗结算: ::竞技场_战斗结算(连接, 行.数); break;
     case 打开剧情对话: ::打开剧情对话(连接, 行.数, 行.文本); break;
     case 队伍结算_十二星神: ::队伍结算_十二星神(连接, 胜方ID); break;
-    case 增加_十绝阵任务: ::增加_十绝阵任务(连接, 0, 1); break;
+    case 增加_十绝阵任务: ::增加_十绝阵任务(连接, 0, 1, 胜方ID); break;
     case 剧情战斗处理: 剧情战斗处理XXXX(连接, 类型); break;
     case 日常战斗处理: 日常战斗处理XXXX(连接, 类型, 值, 胜方ID); break;
     case 八仙战斗处理: 八仙战斗处理XXXX(连接, 类型); break;
-    case 副本战斗处理: 副本战斗处理XXXX(连接, 类型); break;
+    case 副本战斗处理: 副本战斗处理XXXX(连接, 类型, 胜方ID); break;
     case 地劫结算: ::地劫结算(连接, 行.数); break;
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
-    case 战斗结算_巡逻: ::战斗结算_巡逻(连接); break;
+    case 战斗结算_巡逻: ::战斗结算_巡逻(连接, 胜方ID); break;
     case 试道结算: 试道().试道结算(结果.索引, 阵营号, 行.数, 胜方ID); break;
     case 更新飞升任务: ::更新飞升任务(连接, 行.数); break;
     case BOSS_结算: ::BOSS_结算(连接, 类型, 值, 胜方ID); break;
@@ -110,13 +110,13 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
       ::帮派日常结算(连接, 1, 1);
       帮派日常挑战(连接, 1);
       break;
-    case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数); break;
-    case 妖塔奖励: ::妖塔奖励(连接, 类型); break;
+    case 战斗结算_挑战守护神: ::战斗结算_挑战守护神(连接, 值, 行.数, 胜方ID); break;
+    case 妖塔奖励: ::妖塔奖励(连接, 类型, 胜方ID); break;
     case 战斗结算_探寻地府: ::战斗结算_探寻地府(连接); break;
     case 战斗结算_深入地府: ::战斗结算_深入地府(连接); break;
     case 战斗结算_引魂恶鬼: ::战斗结算_引魂恶鬼(连接); break;
-    case 战斗结算_地府抓鬼: ::战斗结算_地府抓鬼(连接); break;
-    case 战斗diy结算: ::战斗diy结算(连接, 行.数); break;
+    case 战斗结算_地府抓鬼: ::战斗结算_地府抓鬼(连接, 胜方ID); break;
+    case 战斗diy结算: ::战斗diy结算(连接, 行.数, 胜方ID); break;
     case 更新_通天塔: ::更新_通天塔(连接, 0); break;
     case 战斗结算死亡: ::战斗结算死亡(连接, 结果.离场表); break;
   }

@@ -1,5 +1,6 @@
 #include "battle/settlement/demon_tower.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -103,12 +104,13 @@ void 挑战妖塔(net::ConnectionId 连接, std::string_view 类型, std::int32_
   进入战斗PVE(连接, 类型, 守卫);
 }
 
-void 妖塔奖励(net::ConnectionId 连接, std::string_view 类型) {
+void 妖塔奖励(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("妖塔奖励");
   const 妖塔层* 层 = 查妖塔层(类型);
   if (层 == nullptr) return;
   const std::int32_t 上限 = 妖塔每日上限();
+  // A member who joined while the team fought, or fled, took no part in the win.
   for (const 队员记录& 员 : 妖塔队员(连接).队员) {
-    if (员.连接 != 0) 妖塔奖励成员(员, *层, 上限);
+    if (员.连接 != 0 && std::ranges::find(胜方ID, 员.角色ID) != 胜方ID.end()) 妖塔奖励成员(员, *层, 上限);
   }
 }

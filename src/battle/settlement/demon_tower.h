@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "net/connection_id.h"
@@ -18,5 +19,6 @@
 void 挑战妖塔(net::ConnectionId 连接, std::string_view 类型, std::int32_t 守卫);
 
 // The won battle of kind 类型, for the reporting connection's team (its members present)
-// or for the player alone. A kind that names no floor pays nothing and changes nothing.
-void 妖塔奖励(net::ConnectionId 连接, std::string_view 类型);
+// or for the player alone, each only when it fought to the end (胜方ID, character ids). A
+// kind that names no floor pays nothing and changes nothing.
+void 妖塔奖励(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID);

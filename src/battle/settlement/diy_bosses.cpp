@@ -4,6 +4,7 @@
 
 #include "battle/lineups/enemy_builders.h"
 #include "battle/pve_entry.h"
+#include "battle/settlement/paid_members.h"
 #include "character/document.h"
 #include "character/grants.h"
 #include "core/config.h"
@@ -65,7 +66,7 @@ void 战斗_diyboss(net::ConnectionId 连接, std::int32_t NPC, std::int32_t 序
   进入战斗PVE(连接, 键, NPC);
 }
 
-void 战斗diy结算(net::ConnectionId 连接, std::int32_t 序号) {
+void 战斗diy结算(net::ConnectionId 连接, std::int32_t 序号, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗diy结算");
   if (客户表().取状态(连接).在队伍 == 0) {
     文本提示(连接, "你还未组队，无法获得奖励，道具等。。。");
@@ -74,7 +75,8 @@ void 战斗diy结算(net::ConnectionId 连接, std::int32_t 序号) {
   if (序号 < k首个 || 序号 > k末个) return;
   const core::TableSnapshot 奖励 = core::取数据表("DIYboss奖励");
   const std::string 路径 = 节(序号);
-  for (const 队员记录& 员 : 在场队员(连接).队员) {
+  std::int32_t 队伍索引 = 0;
+  for (const 队员记录& 员 : 领奖队员(连接, 胜方ID, 队伍索引)) {
     获得积分(员.连接, 奖励->integer(路径 + "积分奖励"), "自定义BOSS");
     获得道具(员.连接, 奖励->text(路径 + "道具奖励"), 奖励->integer(路径 + "奖励数量"));
     获得道具(员.连接, 奖励->text(路径 + "道具奖励A"), 奖励->integer(路径 + "奖励数量A"));

@@ -10,6 +10,7 @@
 
 #include "battle/lineups/lineup_helpers.h"
 #include "battle/pve_entry.h"
+#include "battle/settlement/paid_members.h"
 #include "battle/settlement/settlement_queue.h"
 #include "character/document.h"
 #include "character/title_packet.h"
@@ -183,10 +184,14 @@ void 进入战斗_守护神(net::ConnectionId 连接, std::int32_t 守护神, st
   进入战斗PVE(连接, "挑战守护神", 守护神);
 }
 
-void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t, std::int32_t 标志) {
+void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t, std::int32_t 标志,
+                   std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗结算_挑战守护神");
   if (标志 == 0) return;
-  const std::vector<队员记录> 队员 = 挑战队员(连接);
+  // A seat is taken only by who fought for it: a member who joined while the team fought,
+  // or fled, takes none and moves nobody off his.
+  std::int32_t 队伍索引 = 0;
+  const std::vector<队员记录> 队员 = 领奖队员(连接, 胜方ID, 队伍索引);
   const std::int32_t n = 取角色(客户表().取ID(连接)).integer("npcid");
   std::vector<席位> 席位表;
   for (std::size_t i = 0; i < 队员.size() && i < k席位偏移.size(); ++i) {

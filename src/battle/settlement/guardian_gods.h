@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "net/connection_id.h"
 
@@ -14,7 +15,9 @@
 void 挑战守护神(net::ConnectionId 连接, std::int32_t 守护神);
 void 进入战斗_守护神(net::ConnectionId 连接, std::int32_t 守护神, std::int32_t 角色ID);
 
-// The won fight (标志 1; 0 does nothing), for the team of the reporting connection. The
-// statue rows are read and written on the worker pool; settlements run one after the
-// other, so a later winner takes a title from an earlier one.
-void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t 值, std::int32_t 标志);
+// The won fight (标志 1; 0 does nothing), for the team of the reporting connection: its
+// members present who fought to the end (胜方ID, character ids) take the statues, in team
+// order. The statue rows are read and written on the worker pool; settlements run one
+// after the other, so a later winner takes a title from an earlier one.
+void 战斗结算_挑战守护神(net::ConnectionId 连接, std::int32_t 值, std::int32_t 标志,
+                   std::span<const std::int32_t> 胜方ID);

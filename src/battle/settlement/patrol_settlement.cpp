@@ -2,12 +2,14 @@
 
 #include <boost/json/object.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "battle/settlement/paid_members.h"
 #include "character/document.h"
 #include "character/experience.h"
 #include "character/formula.h"
@@ -96,7 +98,7 @@ void 结算一人(net::ConnectionId 连接, std::int32_t 角色ID, const 出没&
 
 }  // namespace
 
-void 战斗结算_巡逻(net::ConnectionId 连接) {
+void 战斗结算_巡逻(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗结算_巡逻");
   坐标记录 坐标;
   状态记录 状态;
@@ -108,15 +110,16 @@ void 战斗结算_巡逻(net::ConnectionId 连接) {
   const 出没 怪 = 取出没(地图缓存().ID取名(坐标.地图));
   if (怪.名单.size() < 2) return;
 
-  if (状态.在队伍 == 0) return 结算一人(连接, 角色ID, 怪, 1);
+  // Pay goes to those who fought: a player who joined the team while it fought, or who
+  // fled, shares neither the experience nor the drop.
   std::int32_t 队伍索引 = 0;
-  队伍记录 队伍;
-  队伍表().取队伍(连接, 队伍索引, 队伍, false);
-  if (连接 == 队伍表().取队长客户(队伍索引)) {
-    const auto 份数 = static_cast<std::int32_t>(队伍.队员.size());
-    for (const 队员记录& 员 : 队伍.队员) 结算一人(员.连接, 员.角色ID, 怪, 份数);
-  } else if (队伍表().是否暂离(队伍索引, 角色ID) != 0) {
-    // A member away from his team fought his own encounter.
-    结算一人(连接, 角色ID, 怪, 1);
+  const std::vector<队员记录> 队员 = 领奖队员(连接, 胜方ID, 队伍索引);
+  // A player alone, or a member away from his team, fought his own encounter.
+  if (状态.在队伍 == 0 || 队伍表().是否暂离(队伍索引, 角色ID) != 0) {
+    if (std::ranges::find(胜方ID, 角色ID) != 胜方ID.end()) 结算一人(连接, 角色ID, 怪, 1);
+    return;
   }
+  if (连接 != 队伍表().取队长客户(队伍索引)) return;
+  const auto 份数 = static_cast<std::int32_t>(队员.size());
+  for (const 队员记录& 员 : 队员) 结算一人(员.连接, 员.角色ID, 怪, 份数);
 }

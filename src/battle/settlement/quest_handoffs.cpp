@@ -66,7 +66,7 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
     case 刷道任务_更新刷道: ::刷道任务_更新刷道(连接, 选.文本, 值, 胜方ID); break;
     case 刷道任务_更新刷道1: ::刷道任务_更新刷道1(连接, 选.文本, 值, 胜方ID); break;
     case 八仙: 八仙_更新(连接, 选.文本); break;
-    case 副本: 副本_更新(连接, 选.文本); break;
+    case 副本: 副本_更新(连接, 选.文本, 胜方ID); break;
     case 法宝_更新领取任务: ::法宝_更新领取任务(连接, 选.数); break;
     case 结算法宝任务: ::结算法宝任务(连接); break;
   }
@@ -135,9 +135,9 @@ void 八仙战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型) {
   执行交接(连接, 选择八仙交接(类型), 0, {});
 }
 
-void 副本战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型) {
+void 副本战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("副本战斗处理XXXX");
-  执行交接(连接, 选择副本交接(类型), 0, {});
+  执行交接(连接, 选择副本交接(类型), 0, 胜方ID);
 }
 
 void 法宝战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型) {

@@ -55,7 +55,7 @@ void 剧情战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型);
 void 日常战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值,
                 std::span<const std::int32_t> 胜方ID);
 void 八仙战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型);
-void 副本战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型);
+void 副本战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID);
 void 法宝战斗处理XXXX(net::ConnectionId 连接, std::string_view 类型);
 
 // The end of the magic-weapon task: the task "【法宝任务】" leaves the list, the day's

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/settlement/paid_members.h"
 #include "character/document.h"
 #include "character/task_store.h"
 #include "core/config.h"
@@ -100,15 +101,13 @@ void 战斗结算_引魂恶鬼(net::ConnectionId 连接) {
   引魂奖励(连接);
 }
 
-void 战斗结算_地府抓鬼(net::ConnectionId 连接) {
+void 战斗结算_地府抓鬼(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗结算_地府抓鬼");
   if (客户表().取状态(连接).在队伍 == 0) {
     文本提示(连接, "你还未组队，无法获得奖励");
     return;
   }
   std::int32_t 队伍索引 = 0;
-  队伍记录 队伍;
-  队伍表().取队伍(连接, 队伍索引, 队伍, false);
   const std::int32_t 鬼气 = core::取数据表("怪物配置")->integer("//抓鬼.抓鬼每次给的鬼气");
-  for (const 队员记录& 员 : 队伍.队员) 抓鬼结算一人(员, 鬼气);
+  for (const 队员记录& 员 : 领奖队员(连接, 胜方ID, 队伍索引)) 抓鬼结算一人(员, 鬼气);
 }

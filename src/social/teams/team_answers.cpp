@@ -15,6 +15,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/gangs/gang_applications.h"
+#include "social/teams/join_rules.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/request_packets.h"
 #include "social/teams/team_lists.h"
@@ -73,6 +74,7 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
     return 文本提示(领队.连接, "对方与你不在同一层的妖塔，无法组队");
   }
   if (!有队伍索引(领队.连接, 队伍索引)) return;
+  if (队伍战斗中(队伍索引)) return 文本提示(领队.连接, k队伍战斗中);
   if (试道锁定(队伍索引)) return 文本提示(领队.连接, "巅峰对决无法调整队伍!");
   队伍记录 队伍;
   队伍表().取队伍(领队.连接, 队伍索引, 队伍, true);
@@ -110,13 +112,24 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   if (受邀.状态.在战斗 != 0) return 文本提示(受邀.连接, "还是专心战斗吧");
   if (邀请.状态.在战斗 != 0) return 文本提示(受邀.连接, "对方正忙");
   if (!有队伍索引(邀请.连接, 队伍索引)) return;
+  // An away member may invite while the others fight: the new member would stand in the
+  // team, present, when their fight is settled.
+  if (队伍战斗中(队伍索引)) return 文本提示(受邀.连接, k队伍战斗中);
   if (试道锁定(队伍索引)) return 文本提示(受邀.连接, "巅峰对决无法调整队伍!");
   队伍记录 队伍;
   队伍表().取队伍(邀请.连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() >= 队伍类::k最多队员) return 文本提示(受邀.连接, "队伍已满");
   if (队伍.队员.empty()) return;
-  const bool 换图 = 邀请.状态.是队员 != 0 && 邀请.坐标.地图 != 受邀.坐标.地图;
-  if (换图 && (战斗中(受邀.连接) || !试道场可进(受邀.角色ID, 邀请.坐标.地图) || 换图过快(受邀.连接))) return;
+  // The new member follows the team, so it comes to where the team stands, its leader's
+  // place, whoever invited it: a leader's invitation, or an away member's, would otherwise
+  // leave it present on another map, where the team's fights would take it in. Coming over
+  // is its map change, under the same terms as a request's (none out of a fight's roster,
+  // onto the tournament field only when signed up, none within a second of the last): the
+  // answer is dropped whole otherwise, and the invitation stays to be answered again.
+  const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
+  const 坐标记录 去处 = 队长连接 != 0 ? 客户表().取坐标(队长连接) : 邀请.坐标;
+  const bool 换图 = 去处.地图 != 受邀.坐标.地图;
+  if (换图 && (战斗中(受邀.连接) || !试道场可进(受邀.角色ID, 去处.地图) || 换图过快(受邀.连接))) return;
   if (!队伍表().增加队员(队伍索引, 受邀.连接, 受邀.角色ID)) return;
   组队申请表().删除(记录);
 
@@ -129,11 +142,10 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   服务_Send_快速(受邀.连接, 缓冲);
   客户表().置状态(受邀.连接, 受邀.状态);
   // The full mark belongs to the team's leader; the inviter may be any member.
-  const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
   答方 队长 = 队长连接 == 邀请.连接 ? 邀请 : 取答方(队长连接);
   if (队长连接 != 0) 满员时标记(队伍索引, 队长, 受邀.连接);
   队伍_更新队伍(邀请.连接);
-  if (换图) 加载地图玩家(受邀.连接, 受邀.坐标.地图, 邀请.坐标);
+  if (换图) 加载地图玩家(受邀.连接, 受邀.坐标.地图, 去处);
   const 角色文档 邀请文档 = 取角色(邀请.角色ID);
   if (邀请文档.integer("起飞") == 1) {
     群发_地图外观(受邀.连接, 邀请.连接, 外观项::飞行, 队伍飞行外观(邀请.连接, true, 邀请.连接));

@@ -20,6 +20,7 @@
 #include "net/tips.h"
 #include "quests/confirm_box.h"
 #include "social/gangs/gang_applications.h"
+#include "social/teams/join_rules.h"
 #include "social/teams/name_lookup.h"
 #include "social/teams/pending_requests.h"
 #include "social/teams/request_packets.h"
@@ -218,6 +219,7 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   文本提示(连接, "你邀请#Y" + 名字 + "#n加入队伍");
   std::int32_t 队伍索引 = 0;
   if (!索引表().取队伍索引(连接, 队伍索引)) return;
+  if (队伍战斗中(队伍索引)) return 文本提示(连接, k队伍战斗中);
   队伍记录 队伍;
   队伍表().取队伍(连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() >= 队伍类::k最多队员) return 文本提示(连接, "#G【提示】#n队伍已满");
