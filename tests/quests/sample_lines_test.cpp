@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/random.h"
+#include "core/text_helpers.h"
 #include "items/item_use_fixture.h"
 #include "life/online_check.h"
 #include "net/packet_reader.h"
@@ -448,6 +449,40 @@ class SampleLines : public QuestTest {
     EXPECT_EQ(value(r.n, "刷道积分"), 2 * rounds);
   }
 
+  // 师门任务 of a school whose mountain is not the patrol's: every entry round of the
+  // table in turn, each done as its goal line says, with nothing but what the record
+  // shows: the place of a "#Z" link walked onto, or the option of its walk-to link taken
+  // beside the round's NPC. Each story's end pays the round and gives the next.
+  void sect_rounds() {
+    constexpr int n = 7;
+    constexpr std::int32_t kMaster = 14937;  // 龙吉公主, master of school 3
+    const 坐标记录 home = npc_place(kMaster);
+    ProtocolClient& c = newcomer(n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(30, R"("门派":3)"));
+    // The draws of a round: an entry (the kind list's first place) and its row.
+    core::random::script({1, 1});
+    choose(c, n, kMaster, "【师门】领取师门任务");
+    for (int row = 1; row <= 6; ++row) {
+      SCOPED_TRACE("entry round " + std::to_string(row));
+      const 配置表 round = task(n, "师门任务");
+      ASSERT_EQ(round.integer("min"), row);
+      // The paid round's drop missed, then the next entry row.
+      core::random::script({10000, 1, row % 6 + 1});
+      const std::string window = round.text("窗口");
+      if (const std::string place = 文本_取中间(window, "#Z", "#Z"); !place.empty()) {
+        const 坐标记录 at = 文本到坐标(place);
+        ASSERT_NE(at.地图, 0) << window;
+        fly(c, at.地图, at.x + 5, at.y + 5);
+        read_story(c, walk_to(c, n, at.地图, at.x, at.y));
+      } else {
+        const std::vector<std::string> links = 取链接选项(window);
+        ASSERT_EQ(links.size(), 1u) << window;
+        go_to(c, n, round.integer("对话"));
+        read_story(c, send(c, world_test::option_request(0, links.front())));
+      }
+      EXPECT_EQ(value(n, "师门任务"), row + 1);
+    }
+  }
+
   bool started_ = false;
 };
 
@@ -472,6 +507,10 @@ TEST_F(SampleLines, EachLinePlaysFromItsFirstStepToItsLast) {
   for (const Round& r : {Round{5, 60, 16296, "【刷道】一阶降妖", "降妖"}, Round{6, 120, 15828, "【刷道】一阶飞仙", "飞仙"}}) {
     SCOPED_TRACE(r.kind);
     path_training(r);
+  }
+  {
+    SCOPED_TRACE("师门任务");
+    sect_rounds();
   }
 }
 
