@@ -359,11 +359,18 @@ class SampleLines : public QuestTest {
     choose(c, n, 16286, "【领取】助人为乐");
     EXPECT_EQ(core::random::script_left(), 0u);
     ASSERT_TRUE(stored_tasks(id(n)).has(way.name));
+    // The people the task's text says need help stand in the town it names.
+    const std::int32_t town = map_id(文本_取中间(task(n, way.name).text("介绍"), "#R", "#n"));
+    auto in_town = [&](const char* record) {
+      EXPECT_EQ(npc_place(task(n, record).integer("对话")).地图, town) << task(n, record).integer("对话");
+    };
+    in_town(way.name);
     if (way.draw == 1) {
       // 冯喜来's errand ends in a fight; the story its win opens sends the player to
       // 无名剑客, whose bout's story sends him back.
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16167, "【助人】帮助冯喜来"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16272);
+      in_town(way.name);
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16272, "【助人】比试过招"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16167);
       read_story(c, choose(c, n, 16167, "【助人】回复冯喜来"));
@@ -372,12 +379,16 @@ class SampleLines : public QuestTest {
       // who sends him back to free 茅山道士 in a second fight.
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16273, "【助人】扫除妖魔"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16297);
+      in_town(way.name);
       read_story(c, choose(c, n, 16297, "【助人】询问帮派使者"));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16273);
       fight(c, n, read_story(c, choose(c, n, 16273, "【助人】解救茅山道士")));
     }
     ASSERT_EQ(task(n, "助人为乐").integer("对话"), 16286);
     EXPECT_FALSE(stored_tasks(id(n)).has(way.name));
+    // The report's link leads back to 16286 by the name he stands under, in the same town.
+    EXPECT_EQ(文本_取中间(task(n, "助人为乐").text("窗口"), "#P", "#P"), npc_name(16286));
+    in_town("助人为乐");
     // The reward menus of 白帮忙: the plain one for the first way, the bought one for the
     // second.
     const bool bought = way.draw == 2;
@@ -483,6 +494,69 @@ class SampleLines : public QuestTest {
     }
   }
 
+  // A member of the character's document set as the client's play would have left it.
+  void set_value(int n, const char* key, std::int64_t v) {
+    配置表 d = cached(id(n), "角色");
+    d.set_int(key, v);
+    cache(id(n), "角色", d.dump());
+  }
+
+  // 升级奖励: each goal's record names the level it asks for; a character of exactly that
+  // level follows the record's link to the envoy, whose dialog offers the claim, and is
+  // paid by mail, four goals over.
+  void level_goals(int n) {
+    ProtocolClient& c = newcomer(n, {95, 64, 0, k天墉城}, fighter(1));
+    for (int goal = 1; goal <= 4; ++goal) {
+      const std::string name = "升级奖励" + std::to_string(goal);
+      SCOPED_TRACE(name);
+      sweep(c);
+      const 配置表 record = task(n, name);
+      const std::string level = 文本_取中间(record.text("介绍"), "提升等级至", "级");
+      ASSERT_FALSE(level.empty()) << record.text("介绍");
+      set_value(n, "等级", std::stoi(level));
+      const std::vector<std::string> links = 取链接选项(record.text("窗口"));
+      ASSERT_EQ(links.size(), 1u) << record.text("窗口");
+      go_to(c, n, record.integer("对话"));
+      const Frames dialog = send(c, world_test::option_request(0, links.front()));
+      const std::string claim = record.text("按钮");
+      bool offered = false;
+      for (const 字节集& f : dialog) {
+        if (const auto d = world_test::shown_dialog(f)) offered = offered || contains(d->options, claim);
+      }
+      ASSERT_TRUE(offered) << "the link's dialog does not offer " << claim;
+      EXPECT_TRUE(has(send(c, world_test::option_request(record.integer("对话"), claim)), 0xA001));
+      EXPECT_EQ(value(n, "升级奖励"), goal);
+    }
+  }
+
+  // 九层妖塔: the tip that refuses a tower fight names the day's number of fights, and
+  // the guard refuses at that number: one fight short of it he fights, at it he refuses.
+  void tower_cap(int below, int at) {
+    constexpr std::int32_t kGuard = 800086;  // the first floor's
+    const 坐标记录 guard = world_test::sample_place(kGuard);
+    for (const int n : {below, at}) {
+      const int today = n == below ? 999 : 1000;
+      SCOPED_TRACE(today);
+      ProtocolClient& c = newcomer(n, {guard.x + 1, guard.y + 1, 0, guard.地图},
+                                   fighter(50, R"("今日挑战妖塔":)" + std::to_string(today)));
+      const std::string refusal = "#R检" + std::to_string(id(n)) + "#n今日挑战已经满#R1000次，无法再次挑战";
+      EXPECT_TRUE(contains(click(c, kGuard), "战妖塔1"));
+      const Frames got = send(c, world_test::option_request(kGuard, "战妖塔1"));
+      EXPECT_EQ(contains(items_test::tips_of(got), refusal), n == at);
+      EXPECT_EQ(battle_index(n) != 0, n == below);
+    }
+  }
+
+  // 转生之路, offered at the level it opens at, puts its option on 天机老人 once.
+  void rebirth_option(int n) {
+    constexpr std::int32_t kOldMan = 16164;  // 天机老人
+    const 坐标记录 at = npc_place(kOldMan);
+    ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(130));
+    sweep(c);
+    ASSERT_EQ(task(n, "转生之路").text("按钮"), "轮回转生");
+    EXPECT_EQ(std::ranges::count(click(c, kOldMan), std::string("轮回转生")), 1);
+  }
+
   bool started_ = false;
 };
 
@@ -511,6 +585,25 @@ TEST_F(SampleLines, EachLinePlaysFromItsFirstStepToItsLast) {
   {
     SCOPED_TRACE("师门任务");
     sect_rounds();
+  }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, WhatTheTextsOfTheLinesNameIsWhatTheServerDoes) {
+  {
+    SCOPED_TRACE("升级奖励");
+    level_goals(0);
+  }
+  {
+    SCOPED_TRACE("九层妖塔");
+    tower_cap(1, 2);
+  }
+  {
+    SCOPED_TRACE("转生之路");
+    rebirth_option(3);
   }
 }
 
