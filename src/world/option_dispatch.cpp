@@ -71,8 +71,11 @@ namespace {
 // World monsters and treasure chests of the monster registry, not map NPCs.
 constexpr std::int32_t k首个怪物ID = 99999;
 constexpr std::int32_t k末个怪物ID = 129999;
-// A virtual NPC whose options only close its dialog.
+// A virtual NPC whose options only close its dialog, but for the one of the 100-yuan menu
+// (5E15) that asks for the choice those 100 yuan give: it shows the accumulated-recharge
+// window, with the progress towards them and what they give.
 constexpr std::int32_t k只关闭NPC = 888887;
+constexpr std::string_view k累计自选 = "我要累计自选";
 
 // Ids of NPCs that stand on no map or speak from anywhere (virtual speakers, item and
 // story dialogs): the reach test does not apply to them. Their options still count only
@@ -617,7 +620,10 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
     if (!取怪物坐标(坐标.地图, NPC, 怪物坐标)) return;
   }
   ::关闭对话(连接);
-  if (NPC == k只关闭NPC) return;
+  if (NPC == k只关闭NPC) {
+    if (文本 == k累计自选 && 客户表().是对话选项(连接, NPC, 文本)) economy::累充窗口(连接);
+    return;
+  }
   if (!可及(NPC, 文本, 坐标)) return;
   const std::optional<提供> 由 = 提供者(连接, NPC, 文本, 坐标);
   if (!由) return;
