@@ -11,9 +11,11 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/monsters/registry.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/random.h"
@@ -23,6 +25,7 @@
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "quest_fixture.h"
+#include "support/monster_registry.h"
 #include "world/battle_frames.h"
 #include "world/option_requests.h"
 
@@ -441,8 +444,7 @@ class SampleLines : public QuestTest {
     const 坐标记录 home = npc_place(r.giver);
     ProtocolClient& c = newcomer(r.n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(r.level));
     // A team of one: the request to join one's own team founds it.
-    send_hex(c, "10 3C " + world_test::text16("检" + std::to_string(id(r.n))) + " " + be32(id(r.n)) + " " +
-                    world_test::text16("request_join"));
+    found_team(c, r.n);
     ASSERT_NE(state(r.n).在队伍, 0);
     int rounds = 0;
     for (std::int32_t map_draw = 1; map_draw <= std::ssize(kGrindingMaps); ++map_draw) {
@@ -458,6 +460,106 @@ class SampleLines : public QuestTest {
       }
     }
     EXPECT_EQ(value(r.n, "刷道积分"), 2 * rounds);
+  }
+
+  // A team of one: the request to join one's own team founds it.
+  void found_team(ProtocolClient& client, int n) {
+    send_hex(client, "10 3C " + world_test::text16("检" + std::to_string(id(n))) + " " + be32(id(n)) + " " +
+                         world_test::text16("request_join"));
+  }
+  // The goal texts of the walk packets (B007) among the frames.
+  static std::vector<std::string> walks(const Frames& frames) {
+    std::vector<std::string> texts;
+    for (const 字节集& f : frames) {
+      if (command_code(f) != 0xB007) continue;
+      封包读取类 r(f);
+      r.跳过(12);
+      texts.push_back(r.读文本());
+    }
+    return texts;
+  }
+  // The NPCs of the sample that stand under the name.
+  static int named(const std::string& name) {
+    int count = 0;
+    for (const auto& [map, entry] : 地图缓存().取快照()->地图表) {
+      for (const std::string& npc : entry->NPC.member_names()) count += entry->NPC.text("//" + npc + ".名称") == name;
+    }
+    return count;
+  }
+
+  // 修行: a team's leader takes the rounds at 柳如尘 and is walked to each of the five gods
+  // in turn; the walk names the god's place (his link names none), the god who stands
+  // there is the only NPC of his name, and the link's option there starts his fight,
+  // whose win gives the next god. The fifth leads back to the first.
+  void training(int n) {
+    constexpr std::int32_t kGiver = 15973;  // 柳如尘
+    const 坐标记录 home = npc_place(kGiver);
+    ProtocolClient& c = newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(60));
+    found_team(c, n);
+    Frames given = choose(c, n, kGiver, "【修行】修行历练");
+    for (int god = 1; god <= 6; ++god) {
+      SCOPED_TRACE("god " + std::to_string(god));
+      const 配置表 round = task(n, "修行");
+      const std::vector<std::string> walked = walks(given);
+      ASSERT_EQ(walked.size(), 1u) << "no walk to the god";
+      const 坐标记录 place = 文本到坐标(文本_取中间(walked.front(), "|", "|"));
+      ASSERT_NE(place.地图, 0) << walked.front() << " names no place";
+      const 坐标记录 at = npc_place(round.integer("对话"));
+      EXPECT_EQ(std::tuple(place.地图, place.x, place.y), std::tuple(at.地图, at.x, at.y));
+      const std::string name = 文本_取中间(round.text("窗口"), "#P", "|");
+      EXPECT_EQ(name, npc_name(round.integer("对话")));
+      EXPECT_EQ(named(name), 1) << name;
+      if (god == 6) {
+        EXPECT_EQ(round.integer("对话"), 15834) << "the round after the fifth god is not the first's";
+        break;
+      }
+      fly(c, place.地图, place.x + 1, place.y + 1);
+      const std::vector<std::string> links = 取链接选项(round.text("窗口"));
+      ASSERT_EQ(links.size(), 1u);
+      given = fight(c, n, send(c, world_test::option_request(0, links.front())));
+      EXPECT_EQ(value(n, "修行任务"), god + 1);
+    }
+  }
+
+  // 地府抓鬼: a team's leader takes a ghost at 柳如尘, goes to the place its task names and
+  // fights it through the link; the won fight turns the task into the report to 阎罗王,
+  // whose links lead to him, and his dialog gives the next ghost.
+  void ghosts(int n) {
+    constexpr std::int32_t kGiver = 15973;  // 柳如尘
+    const 坐标记录 home = npc_place(kGiver);
+    ProtocolClient& c = newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(60));
+    found_team(c, n);
+    choose(c, n, kGiver, "抓鬼任务");
+    const 配置表 hunt = task(n, "地府抓鬼");
+    const std::string window = hunt.text("窗口");
+    const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+    ASSERT_NE(place.地图, 0) << window;
+    fly(c, place.地图, place.x + 1, place.y + 1);
+    fight(c, n, send(c, world_test::option_request(0, 取链接选项(window).front())));
+
+    const 配置表 report = task(n, "地府抓鬼");
+    ASSERT_NE(report.integer("对话"), hunt.integer("对话")) << "the won fight gave no report";
+    const std::int32_t king = report.integer("对话");
+    const 坐标记录 at = npc_place(king);
+    // Both links name his place and his name.
+    for (const char* field : {"介绍", "窗口"}) {
+      const std::string text = report.text(field);
+      const 坐标记录 named_place = 文本到坐标(文本_取中间(text, "|", "|"));
+      EXPECT_EQ(std::tuple(named_place.地图, named_place.x, named_place.y), std::tuple(at.地图, at.x, at.y)) << text;
+      EXPECT_NE(text.find(npc_name(king) + "|"), std::string::npos) << text;
+    }
+    fly(c, at.地图, at.x + 1, at.y + 1);
+    // The report's link opens his dialog, which offers the next ghost.
+    bool offered = false;
+    for (const 字节集& f : send(c, world_test::option_request(0, "禀报情况"))) {
+      if (const auto d = world_test::shown_dialog(f)) offered = offered || (d->npc == king && contains(d->options, "抓鬼任务"));
+    }
+    ASSERT_TRUE(offered);
+    core::clock::advance(3s);
+    send(c, world_test::option_request(king, "抓鬼任务"));
+    const 配置表 next = task(n, "地府抓鬼");
+    EXPECT_NE(next.integer("对话"), king);
+    EXPECT_TRUE(next.text("窗口").starts_with("度化#P")) << next.text("窗口");
   }
 
   // 师门任务 of a school whose mountain is not the patrol's: every entry round of the
@@ -547,6 +649,24 @@ class SampleLines : public QuestTest {
     }
   }
 
+  // 【扫荡】助人为乐 at 白帮忙: the day's errand is swept, and he offers the reward as after
+  // the errand itself; the plain experience is paid.
+  void helping_swept(int n) {
+    constexpr std::int32_t kHelper = 16286;
+    const 坐标记录 at = npc_place(kHelper);
+    ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(50));
+    bool offered = false;
+    for (const 字节集& f : choose(c, n, kHelper, "【扫荡】助人为乐")) {
+      if (const auto d = world_test::shown_dialog(f)) offered = offered || contains(d->options, "我想领取原有奖励");
+    }
+    ASSERT_TRUE(offered) << "the sweep leads to no reward";
+    send(c, world_test::option_request(kHelper, "我想领取原有奖励"));
+    send(c, world_test::option_request(kHelper, "助人经验"));
+    EXPECT_EQ(value(n, "助人为乐"), 1);
+    EXPECT_GT(value(n, "经验"), 0);
+    EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
+  }
+
   // 转生之路, offered at the level it opens at, puts its option on 天机老人 once.
   void rebirth_option(int n) {
     constexpr std::int32_t kOldMan = 16164;  // 天机老人
@@ -604,6 +724,28 @@ TEST_F(SampleLines, WhatTheTextsOfTheLinesNameIsWhatTheServerDoes) {
   {
     SCOPED_TRACE("转生之路");
     rebirth_option(3);
+  }
+  {
+    SCOPED_TRACE("【扫荡】助人为乐");
+    helping_swept(4);
+  }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheTeamRoundsWalkToTheirTargetsAndBack) {
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+  test_support::MonsterRegistryScope registry;
+  test_support::lay_monsters(std::nullopt);
+  {
+    SCOPED_TRACE("修行");
+    training(0);
+  }
+  {
+    SCOPED_TRACE("地府抓鬼");
+    ghosts(1);
   }
 }
 
