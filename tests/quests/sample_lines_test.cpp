@@ -16,15 +16,18 @@
 
 #include "battle/battle_manager.h"
 #include "battle/monsters/registry.h"
+#include "battle/round_timer.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/random.h"
 #include "core/text_helpers.h"
+#include "economy/shops/mall.h"
 #include "items/item_use_fixture.h"
 #include "life/online_check.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "quest_fixture.h"
+#include "support/manual_pool.h"
 #include "support/monster_registry.h"
 #include "world/battle_frames.h"
 #include "world/option_requests.h"
@@ -562,6 +565,100 @@ class SampleLines : public QuestTest {
     EXPECT_TRUE(next.text("窗口").starts_with("度化#P")) << next.text("窗口");
   }
 
+  // The mall's list (FF DB) as the client reads it: each goods' name and key.
+  std::vector<std::pair<std::string, std::string>> mall(ProtocolClient& client) {
+    std::vector<std::pair<std::string, std::string>> goods;
+    for (const 字节集& f : send_hex(client, "D3 6E 00 00")) {
+      if (command_code(f) != 0xFFDB) continue;
+      封包读取类 r(f);
+      r.跳过(13);
+      for (std::int32_t i = r.读整数(); i > 0; --i) {
+        std::string name = r.读文本();
+        std::string key = r.读文本();
+        r.跳过(2 + 2 + 2 + 2 + 2 + 4 + 5 + 1 + 5 + 4 + 4);
+        goods.emplace_back(std::move(name), std::move(key));
+      }
+    }
+    return goods;
+  }
+  // The bag's items of that name, by their unique ids (306).
+  std::vector<std::int32_t> pieces(int n, const std::string& name) {
+    std::vector<std::int32_t> ids;
+    const 配置表 bag = cached(id(n), "背包");
+    for (const std::string& slot : bag.member_names()) {
+      if (bag.text("//" + slot + ".0.1") == name) ids.push_back(bag.integer("//" + slot + ".0.306"));
+    }
+    return ids;
+  }
+
+  // 法宝任务 by a newcomer, from 龙王's offer to the final fight. At each step the player
+  // goes to the place the task's link names and sends the link's option, as a click on it
+  // does; what answers is taken as a player takes it: a dialog that offers the step, a
+  // story (and the fight it starts), the list of jewellery to hand in, the progress bar
+  // before the last fight. The two pieces of level 70 it asks for are made at the
+  // workshop from bracelets of the mall, bought with the silver ingots and coins a
+  // newcomer earns in play.
+  void magic_treasure(int n, test_support::ManualPool& timers) {
+    constexpr std::int32_t kKing = 16415;  // 龙王
+    const 坐标记录 home = npc_place(kKing);
+    ProtocolClient& c =
+        newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(70, R"("游戏币":200000,"银元宝":5000,"金元宝":0)"));
+    {
+      SCOPED_TRACE("the jewellery");
+      std::string bracelet;
+      for (const auto& [name, key] : mall(c)) {
+        if (name == "龙鳞手镯") bracelet = key;
+      }
+      ASSERT_FALSE(bracelet.empty()) << "the mall sells no 龙鳞手镯";
+      send_hex(c, "20 DA " + world_test::text8(bracelet) + " 00 06 " + world_test::text16("silver"));
+      ASSERT_EQ(pieces(n, "龙鳞手镯").size(), 6u) << "the mall sold no bracelets for silver";
+      // Composed at the workshop (operation 6), as often as the bracelets allow.
+      send_hex(c, "80 08 00 00 06 " + world_test::text8("法文手轮_0_1"));
+      ASSERT_EQ(pieces(n, "法文手轮").size(), 2u);
+    }
+    choose(c, n, kKing, "【法宝任务】领取任务");
+    for (int step = 1; step <= 8; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const 配置表 record = task(n, "【法宝任务】");
+      const std::string window = record.text("窗口");
+      const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+      ASSERT_NE(place.地图, 0) << window;
+      if (position(n).地图 == place.地图) {
+        walk_to(c, n, place.地图, place.x + 1, place.y + 1);
+      } else {
+        fly(c, place.地图, place.x + 1, place.y + 1);
+      }
+      const std::vector<std::string> links = 取链接选项(window);
+      ASSERT_EQ(links.size(), 1u) << window;
+      Frames got = send(c, world_test::option_request(0, links.front()));
+      // A link that names the place opens the NPC's dialog, which offers the step.
+      for (const 字节集& f : Frames(got)) {
+        const auto d = world_test::shown_dialog(f);
+        if (d && contains(d->options, record.text("按钮"))) {
+          got = send(c, world_test::option_request(d->npc, record.text("按钮")));
+        }
+      }
+      if (has(got, 0xB000)) {
+        got = read_story(c, got);
+        if (battle_index(n) != 0) fight(c, n, got);
+      } else if (has(got, 0xA025)) {
+        const std::vector<std::int32_t> made = pieces(n, "法文手轮");
+        for (const std::int32_t piece : made) send_hex(c, "F9 08 4E 38 " + world_test::text8(std::to_string(piece)));
+      } else if (has(got, 0xA015)) {
+        timers.advance(3s);
+        fight(c, n, replies_to(c));
+      } else {
+        ADD_FAILURE() << "the link leads nowhere: " << net_test::commands_of(got);
+        return;
+      }
+      if (step < 8) {
+        ASSERT_NE(task(n, "【法宝任务】").text("按钮"), record.text("按钮")) << "the step did not move on";
+      }
+    }
+    EXPECT_FALSE(stored_tasks(id(n)).has("【法宝任务】"));
+    EXPECT_EQ(value(n, "法宝任务活跃度"), 1);
+  }
+
   // 师门任务 of a school whose mountain is not the patrol's: every entry round of the
   // table in turn, each done as its goal line says, with nothing but what the record
   // shows: the place of a "#Z" link walked onto, or the option of its walk-to link taken
@@ -747,6 +844,41 @@ TEST_F(SampleLines, TheTeamRoundsWalkToTheirTargetsAndBack) {
     SCOPED_TRACE("地府抓鬼");
     ghosts(1);
   }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheMagicTreasurePlaysByItsLinksWithJewelleryANewcomerCanGet) {
+  test_support::ManualPool timers;
+  battle::use_timer_pool(&timers.pool);
+  logic([] { economy::商城_初始化(); });
+  magic_treasure(0, timers);
+  battle::use_timer_pool(nullptr);
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+// The items the lines ask a player for and give nowhere for sure: the jewellery of the
+// magic treasure (made from the mall's bracelets), the star trial's compass after a lost
+// fight, the rebirth's stones. Each is sold for the silver ingots a newcomer earns.
+TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
+  logic([] { economy::商城_初始化(); });
+  ProtocolClient& c = newcomer(0, {95, 64, 0, k天墉城}, fighter(30, R"("银元宝":5000,"金元宝":0)"));
+  const auto goods = mall(c);
+  for (const char* item : {"龙鳞手镯", "星神罗盘", "轮回石"}) {
+    SCOPED_TRACE(item);
+    const auto sold = std::ranges::find(goods, std::string(item), &std::pair<std::string, std::string>::first);
+    ASSERT_NE(sold, goods.end()) << "not in the mall";
+    send_hex(c, "20 DA " + world_test::text8(sold->second) + " 00 01 " + world_test::text16("silver"));
+    // A second apart: the mall takes one purchase a second.
+    core::clock::advance(2s);
+    EXPECT_EQ(pieces(0, item).size(), 1u);
+  }
+  EXPECT_EQ(value(0, "金元宝"), 0);
 }
 
 }  // namespace sample_lines_test
