@@ -659,6 +659,90 @@ class SampleLines : public QuestTest {
     EXPECT_EQ(value(n, "法宝任务活跃度"), 1);
   }
 
+  // Where a task's first walk-to link leads: the NPC it names (after "::" when it gives
+  // one, else the name it shows or a bare name field) and the place, when it names one.
+  struct LinkTarget {
+    std::string name;
+    std::string place;
+  };
+  static LinkTarget link_target(const std::string& text) {
+    const std::string body = 文本_取中间(text, "#P", "#P");
+    const std::vector<std::string_view> fields = core::split(body, '|');
+    LinkTarget target;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string_view field = fields[i].substr(0, fields[i].find("@P"));
+      if (i == 0) {
+        target.name = std::string(field);
+        continue;
+      }
+      if (field.starts_with("M=") || field.starts_with("E=") || field.empty()) continue;
+      if (const std::size_t colons = field.find("::"); colons != std::string_view::npos) {
+        target.name = std::string(field.substr(colons + 2));
+        field = field.substr(0, colons);
+      }
+      if (field.find('(') != std::string_view::npos) {
+        target.place = std::string(field);
+      } else {
+        target.name = std::string(field);
+      }
+    }
+    return target;
+  }
+
+  // The name of the dream stage the character holds, empty when it holds none.
+  std::string dream_stage(int n) {
+    for (const std::string& name : stored_tasks(id(n)).member_names()) {
+      if (name.starts_with("八仙梦境")) return name;
+    }
+    return {};
+  }
+
+  // 八仙梦境: a newcomer plays the nine stages of a week, each entered from the panel of
+  // 蓬莱使者 (the ninth by the entry the panel's window sends, which takes a ninth stage
+  // where the panel offers eight), then step by step as the stage's task shows: the NPC
+  // its link names stands on the map the dream put the player on (at the place it names),
+  // his dialog offers the step, and his story, or the fight it starts, moves the stage on,
+  // to the dream's exit on 蓬莱岛.
+  void dream(int n) {
+    constexpr std::int32_t kEnvoy = 16310;  // 蓬莱使者
+    constexpr std::int32_t kExit = 17000;   // 蓬莱岛
+    ProtocolClient& c = newcomer(n, {95, 64, 0, k天墉城}, fighter(90));
+    for (int stage = 0; stage < 9; ++stage) {
+      SCOPED_TRACE("stage " + std::to_string(stage));
+      EXPECT_EQ(has(choose(c, n, kEnvoy, "八仙副本"), 0x8023), stage < 8);
+      core::clock::advance(2s);
+      send_hex(c, "F9 08 2A FA");
+      const std::string name = dream_stage(n);
+      ASSERT_FALSE(name.empty()) << "no stage given";
+      for (int step = 1; stored_tasks(id(n)).has(name); ++step) {
+        SCOPED_TRACE(name + " step " + std::to_string(step));
+        ASSERT_LE(step, 9) << "the stage does not end";
+        const 配置表 record = task(n, name);
+        const std::int32_t npc = record.integer("对话");
+        const LinkTarget target = link_target(record.text("窗口"));
+        const std::int32_t map = position(n).地图;
+        ASSERT_EQ(地图缓存().名取NPC(map, target.name), npc)
+            << "no " << target.name << " on " << 地图缓存().ID取名(map) << ": " << record.text("窗口");
+        const 坐标记录 at = npc_place(npc);
+        if (!target.place.empty()) {
+          const 坐标记录 named = 文本到坐标(target.place);
+          EXPECT_EQ(std::tuple(named.地图, named.x, named.y), std::tuple(at.地图, at.x, at.y)) << target.place;
+        }
+        walk_to(c, n, at.地图, at.x + 1, at.y + 1);
+        const std::vector<std::string> options = click(c, npc);
+        ASSERT_TRUE(contains(options, record.text("按钮"))) << npc << " does not offer " << record.text("按钮");
+        const Frames read = read_story(c, send(c, world_test::option_request(npc, record.text("按钮"))));
+        if (battle_index(n) != 0) fight(c, n, read);
+        if (stored_tasks(id(n)).has(name)) {
+          ASSERT_EQ(task(n, name).integer("进度"), record.integer("进度") + 1) << "the step did not move on";
+        }
+      }
+      EXPECT_EQ(position(n).地图, kExit);
+      EXPECT_EQ(value(n, "【周】八仙梦境"), stage + 1);
+      EXPECT_EQ(value(n, "八仙关卡"), stage + 1);
+    }
+  }
+
   // 师门任务 of a school whose mountain is not the patrol's: every entry round of the
   // table in turn, each done as its goal line says, with nothing but what the record
   // shows: the place of a "#Z" link walked onto, or the option of its walk-to link taken
@@ -880,5 +964,11 @@ TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
   }
   EXPECT_EQ(value(0, "金元宝"), 0);
 }
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheDreamPlaysEveryStageFromTheEnvoyToItsExit) { dream(0); }
 
 }  // namespace sample_lines_test
