@@ -63,6 +63,14 @@ bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::ranges::find(list, text) != list.end();
 }
 
+// The NPC whose dialog among the frames offers the option; 0 when none does.
+std::int32_t offering(const Frames& frames, const std::string& option) {
+  for (const 字节集& f : frames) {
+    if (const auto d = world_test::shown_dialog(f); d && contains(d->options, option)) return d->npc;
+  }
+  return 0;
+}
+
 class SampleLines : public QuestTest {
  protected:
   void SetUp() override {
@@ -446,7 +454,6 @@ class SampleLines : public QuestTest {
   void path_training(const Round& r) {
     const 坐标记录 home = npc_place(r.giver);
     ProtocolClient& c = newcomer(r.n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(r.level));
-    // A team of one: the request to join one's own team founds it.
     found_team(c, r.n);
     ASSERT_NE(state(r.n).在队伍, 0);
     int rounds = 0;
@@ -553,11 +560,7 @@ class SampleLines : public QuestTest {
     }
     fly(c, at.地图, at.x + 1, at.y + 1);
     // The report's link opens his dialog, which offers the next ghost.
-    bool offered = false;
-    for (const 字节集& f : send(c, world_test::option_request(0, "禀报情况"))) {
-      if (const auto d = world_test::shown_dialog(f)) offered = offered || (d->npc == king && contains(d->options, "抓鬼任务"));
-    }
-    ASSERT_TRUE(offered);
+    ASSERT_EQ(offering(send(c, world_test::option_request(0, "禀报情况")), "抓鬼任务"), king);
     core::clock::advance(3s);
     send(c, world_test::option_request(king, "抓鬼任务"));
     const 配置表 next = task(n, "地府抓鬼");
@@ -632,11 +635,8 @@ class SampleLines : public QuestTest {
       ASSERT_EQ(links.size(), 1u) << window;
       Frames got = send(c, world_test::option_request(0, links.front()));
       // A link that names the place opens the NPC's dialog, which offers the step.
-      for (const 字节集& f : Frames(got)) {
-        const auto d = world_test::shown_dialog(f);
-        if (d && contains(d->options, record.text("按钮"))) {
-          got = send(c, world_test::option_request(d->npc, record.text("按钮")));
-        }
+      if (const std::int32_t npc = offering(got, record.text("按钮")); npc != 0) {
+        got = send(c, world_test::option_request(npc, record.text("按钮")));
       }
       if (has(got, 0xB000)) {
         got = read_story(c, got);
@@ -800,13 +800,9 @@ class SampleLines : public QuestTest {
       const std::vector<std::string> links = 取链接选项(record.text("窗口"));
       ASSERT_EQ(links.size(), 1u) << record.text("窗口");
       go_to(c, n, record.integer("对话"));
-      const Frames dialog = send(c, world_test::option_request(0, links.front()));
       const std::string claim = record.text("按钮");
-      bool offered = false;
-      for (const 字节集& f : dialog) {
-        if (const auto d = world_test::shown_dialog(f)) offered = offered || contains(d->options, claim);
-      }
-      ASSERT_TRUE(offered) << "the link's dialog does not offer " << claim;
+      ASSERT_NE(offering(send(c, world_test::option_request(0, links.front())), claim), 0)
+          << "the link's dialog does not offer " << claim;
       EXPECT_TRUE(has(send(c, world_test::option_request(record.integer("对话"), claim)), 0xA001));
       EXPECT_EQ(value(n, "升级奖励"), goal);
     }
@@ -836,11 +832,8 @@ class SampleLines : public QuestTest {
     constexpr std::int32_t kHelper = 16286;
     const 坐标记录 at = npc_place(kHelper);
     ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(50));
-    bool offered = false;
-    for (const 字节集& f : choose(c, n, kHelper, "【扫荡】助人为乐")) {
-      if (const auto d = world_test::shown_dialog(f)) offered = offered || contains(d->options, "我想领取原有奖励");
-    }
-    ASSERT_TRUE(offered) << "the sweep leads to no reward";
+    ASSERT_EQ(offering(choose(c, n, kHelper, "【扫荡】助人为乐"), "我想领取原有奖励"), kHelper)
+        << "the sweep leads to no reward";
     send(c, world_test::option_request(kHelper, "我想领取原有奖励"));
     send(c, world_test::option_request(kHelper, "助人经验"));
     EXPECT_EQ(value(n, "助人为乐"), 1);
