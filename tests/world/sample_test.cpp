@@ -70,8 +70,8 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     const char* exit;
     std::int32_t destination;
   } cases[] = {
-      {1000, 6, "天墉城", 5000},
-      {5000, 30, "揽仙镇", 1000},
+      {1000, 4, "天墉城", 5000},
+      {5000, 33, "揽仙镇", 1000},
       {50003, 1, "", 0},
   };
   for (const auto& c : cases) {
