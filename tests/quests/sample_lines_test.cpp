@@ -585,7 +585,7 @@ class SampleLines : public QuestTest {
     return goods;
   }
   // The bag's items of that name, by their unique ids (306).
-  std::vector<std::int32_t> pieces(int n, const std::string& name) {
+  std::vector<std::int32_t> items_named(int n, const std::string& name) {
     std::vector<std::int32_t> ids;
     const 配置表 bag = cached(id(n), "背包");
     for (const std::string& slot : bag.member_names()) {
@@ -598,7 +598,7 @@ class SampleLines : public QuestTest {
   // goes to the place the task's link names and sends the link's option, as a click on it
   // does; what answers is taken as a player takes it: a dialog that offers the step, a
   // story (and the fight it starts), the list of jewellery to hand in, the progress bar
-  // before the last fight. The two pieces of level 70 it asks for are made at the
+  // before the last fight. The two jewels of level 70 it asks for are made at the
   // workshop from bracelets of the mall, bought with the silver ingots and coins a
   // newcomer earns in play.
   void magic_treasure(int n, test_support::ManualPool& timers) {
@@ -614,10 +614,10 @@ class SampleLines : public QuestTest {
       }
       ASSERT_FALSE(bracelet.empty()) << "the mall sells no 龙鳞手镯";
       send_hex(c, "20 DA " + world_test::text8(bracelet) + " 00 06 " + world_test::text16("silver"));
-      ASSERT_EQ(pieces(n, "龙鳞手镯").size(), 6u) << "the mall sold no bracelets for silver";
+      ASSERT_EQ(items_named(n, "龙鳞手镯").size(), 6u) << "the mall sold no bracelets for silver";
       // Composed at the workshop (operation 6), as often as the bracelets allow.
       send_hex(c, "80 08 00 00 06 " + world_test::text8("法文手轮_0_1"));
-      ASSERT_EQ(pieces(n, "法文手轮").size(), 2u);
+      ASSERT_EQ(items_named(n, "法文手轮").size(), 2u);
     }
     choose(c, n, kKing, "【法宝任务】领取任务");
     for (int step = 1; step <= 8; ++step) {
@@ -642,8 +642,8 @@ class SampleLines : public QuestTest {
         got = read_story(c, got);
         if (battle_index(n) != 0) fight(c, n, got);
       } else if (has(got, 0xA025)) {
-        const std::vector<std::int32_t> made = pieces(n, "法文手轮");
-        for (const std::int32_t piece : made) send_hex(c, "F9 08 4E 38 " + world_test::text8(std::to_string(piece)));
+        const std::vector<std::int32_t> made = items_named(n, "法文手轮");
+        for (const std::int32_t jewel : made) send_hex(c, "F9 08 4E 38 " + world_test::text8(std::to_string(jewel)));
       } else if (has(got, 0xA015)) {
         timers.advance(3s);
         fight(c, n, replies_to(c));
@@ -953,7 +953,7 @@ TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
     send_hex(c, "20 DA " + world_test::text8(sold->second) + " 00 01 " + world_test::text16("silver"));
     // A second apart: the mall takes one purchase a second.
     core::clock::advance(2s);
-    EXPECT_EQ(pieces(0, item).size(), 1u);
+    EXPECT_EQ(items_named(0, item).size(), 1u);
   }
   EXPECT_EQ(value(0, "金元宝"), 0);
 }
