@@ -58,6 +58,29 @@ constexpr std::int32_t k南华真人 = 15830;
 constexpr std::int32_t k末阶 = 11;
 constexpr std::array<std::string_view, 10> k数字{"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
 
+// The record that sends the character back to 白帮忙 for the reward, as the chains end.
+void 置领赏(任务记录& 记录) {
+  记录.set_text("名字", k领赏);
+  记录.set_text("介绍", k领赏介绍);
+  记录.set_text("窗口", "找#P白邦芒#P领赏");
+  记录.set_int("对话", k白帮忙);
+  记录.set_text("按钮", k领赏按钮);
+  记录.set_int("进度", 4);
+}
+
+// Today's helping is still to be taken: not paid yet, and no task of it held.
+bool 可领助人(net::ConnectionId 连接, std::int32_t 角色ID, const 任务类& 任务) {
+  if (取角色(角色ID).integer("助人为乐") != 0) {
+    文本提示(连接, "你今天已经完成助人为乐任务了！");
+    return false;
+  }
+  if (std::ranges::any_of(k助人任务, [&](std::string_view 名) { return 任务.是否存在(名); })) {
+    文本提示(连接, "你身上已领取任务了！");
+    return false;
+  }
+  return true;
+}
+
 std::string 地劫窗口(std::string_view 标题, std::string_view 选项) {
   return "#y" + std::string(标题) + "#n:\r\n寻找#P南华真人|M=无名小镇(9.21)|E=" + std::string(选项) + "|$0#P完成地劫任务";
 }
@@ -68,12 +91,9 @@ void 增加_助人为乐任务(net::ConnectionId 连接) {
   TRACE_ROUTINE("增加_助人为乐任务");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;
-  if (取角色(角色ID).integer("助人为乐") != 0) return 文本提示(连接, "你今天已经完成助人为乐任务了！");
   任务类 任务;
   任务.打开(角色ID);
-  if (std::ranges::any_of(k助人任务, [&](std::string_view 名) { return 任务.是否存在(名); })) {
-    return 文本提示(连接, "你身上已领取任务了！");
-  }
+  if (!可领助人(连接, 角色ID, 任务)) return;
   const bool 第一种 = 外部_取随机数(1, 2) != 2;
   任务记录 记录;
   记录.set_text("名字", 第一种 ? k打抱不平 : k扫除妖魔);
@@ -84,6 +104,19 @@ void 增加_助人为乐任务(net::ConnectionId 连接) {
   记录.set_text("按钮", 第一种 ? "【助人】帮助冯喜来" : "【助人】扫除妖魔");
   记录.set_int("进度", 1);
   给任务(连接, 任务, 记录);
+}
+
+bool 扫荡_助人为乐(net::ConnectionId 连接) {
+  TRACE_ROUTINE("扫荡_助人为乐");
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0) return false;
+  任务类 任务;
+  任务.打开(角色ID);
+  if (!可领助人(连接, 角色ID, 任务)) return false;
+  任务记录 记录;
+  记录.set_text("奖励", k助人奖励);
+  置领赏(记录);
+  return 给任务(连接, 任务, 记录);
 }
 
 void 更新_助人为乐(net::ConnectionId 连接, std::int32_t 步) {
@@ -104,12 +137,7 @@ void 更新_助人为乐(net::ConnectionId 连接, std::int32_t 步) {
   } else if (步 == 3 || 步 == 7) {
     // The chain is done: the report record, which keeps the chain's 奖励, sends the
     // character back to 白帮忙.
-    记录.set_text("名字", k领赏);
-    记录.set_text("介绍", k领赏介绍);
-    记录.set_text("窗口", "找#P白邦芒#P领赏");
-    记录.set_int("对话", k白帮忙);
-    记录.set_text("按钮", k领赏按钮);
-    记录.set_int("进度", 4);
+    置领赏(记录);
     const std::array<std::string_view, 1> 撤下{名字};
     换任务(连接, 任务, 撤下, &记录);
     return;

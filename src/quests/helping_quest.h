@@ -17,6 +17,10 @@
 // "【领取】助人为乐": one of the two chains, drawn; refused when today's reward is paid or a
 // helping task is held.
 void 增加_助人为乐任务(net::ConnectionId 连接);
+// "【扫荡】助人为乐": today's errand swept at once: with the same refusals as the giving,
+// the character holds the report record the chains end with and chooses the reward at
+// 白帮忙 as after them. True when the record was given.
+bool 扫荡_助人为乐(net::ConnectionId 连接);
 // Moves the held chain to the step the story or fight reports: 1, 2 (打抱不平) and 5, 6
 // (扫除妖魔) lead on; 3 and 7 end the chain with the record that sends the character back
 // to 白帮忙; any other step shows the held record again. Nothing without the chain's task.

@@ -222,7 +222,9 @@ void 处理特殊任务(std::int32_t 门派, std::int32_t 步, std::string_view 
   if (名字 == k浮生若梦 && 步 == 21) {
     // "\n" and "\r\n" in these texts are the two or four characters themselves.
     记录.set_text("介绍", "1-9级主线任务，该等级段任务不可组队同步完成。\\n此行最重要的事可别忘了，前往#R" + 山 + "#n拜师！");
-    记录.set_text("窗口", "前往#Z" + 山 + "#Z拜师");
+    // The goal line names the point whose arrival opens the sect's story: the mountain
+    // alone leads the player onto it somewhere else, where nothing happens.
+    记录.set_text("窗口", "前往#Z" + std::string(条目->师门地点) + "#Z拜师");
     记录.set_text("寻路", 条目->师门地点);
   } else if (名字 == k拜入师门 && 步 == 0) {
     记录.set_text("窗口", "向#P" + 童子 + "|E=【主线】慕名而来#P拜师");

@@ -15,6 +15,7 @@
 #include "core/config.h"
 #include "core/random.h"
 #include "core/text.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
@@ -276,6 +277,9 @@ void 取随机师门任务(net::ConnectionId 连接, 任务类& 任务, std::int
     取自动寻路(批, 记录.text("窗口"), k任务名);
   }
   服务_Send_快速(连接, 批);
+  // A round done at a place (the patrol) is noticed on arrival: its place becomes one of
+  // the client's targets now, not only at the next entry into the game.
+  if (const std::string 寻路 = 记录.text("寻路"); !寻路.empty()) 客户表().置寻路(连接, 文本到坐标(寻路));
 }
 
 void 更新_师门任务(net::ConnectionId 连接, std::int32_t 完成) {

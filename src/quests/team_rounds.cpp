@@ -16,6 +16,7 @@
 #include "session/index_tables.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/npc_walk.h"
 #include "quests/task_line.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
@@ -188,7 +189,15 @@ void 置队伍修行任务(std::int32_t 队长ID, net::ConnectionId 队长, cons
     if (次数 >= k修行上限) continue;
     交给队员(员.连接, 员.角色ID, 修行记录(神, 次数));
   }
-  队长寻路(队长, 队长ID, k修行);
+  // The god's link names no place, and no map holds every god: the leader's walk names
+  // the god's mountain and point, so the client goes to that god and to no other NPC
+  // of his name, and takes the link's option there.
+  任务类 任务;
+  任务.打开(队长ID);
+  if (!任务.是否存在(k修行)) return;
+  发送缓冲 批;
+  取自动寻npc(批, 神.名字, 神.坐标, 任务.取任务(k修行).text("按钮"));
+  服务_Send_快速(队长, 批);
 }
 
 // The ghost and bandit fights: a member away from his team is turned back; the task the

@@ -71,8 +71,11 @@ namespace {
 // World monsters and treasure chests of the monster registry, not map NPCs.
 constexpr std::int32_t k首个怪物ID = 99999;
 constexpr std::int32_t k末个怪物ID = 129999;
-// A virtual NPC whose options only close its dialog.
+// A virtual NPC whose options only close its dialog, but for the one of the 100-yuan menu
+// (5E15) that asks for the choice those 100 yuan give: it shows the accumulated-recharge
+// window, with the progress towards them and what they give.
 constexpr std::int32_t k只关闭NPC = 888887;
+constexpr std::string_view k累计自选 = "我要累计自选";
 
 // Ids of NPCs that stand on no map or speak from anywhere (virtual speakers, item and
 // story dialogs): the reach test does not apply to them. Their options still count only
@@ -174,6 +177,15 @@ std::optional<任务链接> 取任务链接(net::ConnectionId 连接, std::strin
   return 最近 ? 最近 : 首个;
 }
 
+// Whether the option at the NPC would open a story the NPC has none of. The magic
+// treasure's links name three of its steps without the hyphen their buttons carry: such a
+// link names the place, as a link whose option routes nowhere does.
+bool 无此剧情(std::int32_t NPC, std::string_view 文本) {
+  const 按钮路由 路由 = 取按钮路由(NPC, 文本);
+  if (路由.动作.empty() || 路由.动作.front().动作 != 按钮动作::打开剧情对话) return false;
+  return !有剧情(路由.动作.front().NPC, 路由.动作.front().文本);
+}
+
 // Who takes an offered option: the NPC it is routed under, or, for a task link whose
 // option is no step of its own, the NPC whose dialog the link opens instead.
 struct 提供 {
@@ -193,7 +205,9 @@ std::optional<提供> 提供者(net::ConnectionId 连接, std::int32_t NPC, std:
   if (!链接) return std::nullopt;
   // A link that names the place (【天墉城】, 请高人指点, 挑战日常) takes the player to the NPC,
   // who shows the task's button as a click on it would.
-  if (链接->NPC != 0 && !链接自有路由(链接->NPC, 链接->按钮, 文本)) return 提供{链接->NPC, true};
+  if (链接->NPC != 0 && (!链接自有路由(链接->NPC, 链接->按钮, 文本) || 无此剧情(链接->NPC, 文本))) {
+    return 提供{链接->NPC, true};
+  }
   return 提供{链接->NPC};
 }
 
@@ -617,7 +631,10 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
     if (!取怪物坐标(坐标.地图, NPC, 怪物坐标)) return;
   }
   ::关闭对话(连接);
-  if (NPC == k只关闭NPC) return;
+  if (NPC == k只关闭NPC) {
+    if (文本 == k累计自选 && 客户表().是对话选项(连接, NPC, 文本)) economy::累充窗口(连接);
+    return;
+  }
   if (!可及(NPC, 文本, 坐标)) return;
   const std::optional<提供> 由 = 提供者(连接, NPC, 文本, 坐标);
   if (!由) return;

@@ -29,6 +29,7 @@
 #include "quests/helping_quest.h"
 #include "social/gangs/gang_services.h"
 #include "world/dialog_packets.h"
+#include "world/npc_click.h"
 #include "world/steward.h"
 #include "world/story_dialogs.h"
 #include "world/teleports.h"
@@ -123,6 +124,12 @@ void 冯喜来按钮(net::ConnectionId 连接, std::string_view 文本, std::int
 void 白帮忙按钮(net::ConnectionId 连接, std::string_view 文本, std::int32_t NPC) {
   关闭对话(连接);
   if (文本 == "【领取】助人为乐") return 增加_助人为乐任务(连接);
+  // The sweep leaves the character where a finished errand does: his dialog then offers
+  // the two ways of taking the reward.
+  if (文本 == "【扫荡】助人为乐") {
+    if (扫荡_助人为乐(连接)) 点击NPC(连接, NPC);
+    return;
+  }
   if (文本 == "捐助穷人领取额外奖励") return 组合npc对话框(连接, k菜单白帮忙, "白帮忙", k菜单白帮忙头像, k白帮忙页A);
   if (文本 == "我想领取原有奖励") return 组合npc对话框(连接, k菜单白帮忙, "白帮忙", k菜单白帮忙头像, k白帮忙页B);
   constexpr std::array<std::string_view, 6> 领奖{"助人额外经验", "助人额外道行", "助人额外潜能",

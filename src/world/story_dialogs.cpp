@@ -69,6 +69,10 @@ void 打开剧情对话(net::ConnectionId 连接, std::int32_t NPC, std::string_
   显示首行(连接, 剧本, 键, NPC);
 }
 
+bool 有剧情(std::int32_t NPC, std::string_view 键) {
+  return !读剧本("/data/剧情/" + std::to_string(NPC) + ".json", 键).empty();
+}
+
 void 打开临时对话(net::ConnectionId 连接, std::string_view 键) {
   TRACE_ROUTINE("打开临时对话");
   配置表 剧本 = 读剧本("/data/剧情/临时.json", 键);

@@ -21,3 +21,6 @@ void 打开剧情对话(net::ConnectionId 连接, std::int32_t NPC, std::string_
 // The same for a one-off script of "临时.json", without the 103B. The two arrival scripts
 // name the home of the player's school.
 void 打开临时对话(net::ConnectionId 连接, std::string_view 键);
+// Whether the NPC's file holds a script of that key (read from the file, as an opening
+// would read it).
+bool 有剧情(std::int32_t NPC, std::string_view 键);

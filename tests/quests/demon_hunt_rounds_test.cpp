@@ -1,6 +1,6 @@
 // The demon-hunting givers and the fight at the target, for teams in the game on the
 // sample world. The target draw is scripted: map 1 of the grinding list is 揽仙镇, whose
-// first NPC other than 16024 is 冯喜来 (16167) at (40,52).
+// first NPC other than 16024 is 年兽看守 (16401) at (52,42).
 #include "quests/demon_hunt_rounds.h"
 
 #include <string>
@@ -25,7 +25,7 @@ using battle_test::kTown;
 using battle_test::Packets;
 using battle_test::payloads;
 
-constexpr std::int32_t kTarget = 16167;
+constexpr std::int32_t kTarget = 16401;
 constexpr std::int32_t kGiver = 16296;
 
 std::string combined(const std::string& text) {
@@ -91,10 +91,10 @@ TEST_F(DemonHuntRounds, ALeaderGivesEveryPresentMemberTheSameRound) {
   for (auto* c : clients) received(*c);
   give(0, "降妖");
 
-  const std::string window = "降妖#P冯喜来|揽仙镇(40,52)|M=【刷道】击杀冯喜来|$0#P";
+  const std::string window = "降妖#P年兽看守|揽仙镇(52,42)|M=【刷道】击杀年兽看守|$0#P";
   配置表 expected = 配置表::from_text(R"({"名字":"降妖"})");
   expected.set_text("介绍",
-                    "当前第1轮（队长轮次）任务：前往#R揽仙镇#n降伏#Y#P冯喜来|揽仙镇(40,52)|M=今天我就要为民除害|$0#P#n。"
+                    "当前第1轮（队长轮次）任务：前往#R揽仙镇#n降伏#Y#P年兽看守|揽仙镇(52,42)|M=今天我就要为民除害|$0#P#n。"
                     "领取任务15分钟后未完成将会失败，当前剩余#R15分钟#n。本任务队员离队、暂离、换线、下线或转移队长时会消"
                     "失，任务轮次不会清除。");
   expected.set_text("窗口", window);
@@ -106,8 +106,8 @@ TEST_F(DemonHuntRounds, ALeaderGivesEveryPresentMemberTheSameRound) {
   expected.set_text("任务类型", "刷道");
   expected.set_text("类型", "降妖");
   expected.set_int("介数", 1);
-  expected.set_text("按钮", "【刷道】击杀冯喜来");
-  const std::string closing = combined("现有妖魔幻化成#Y冯喜来#n在#R揽仙镇#n，速去将其降伏！");
+  expected.set_text("按钮", "【刷道】击杀年兽看守");
+  const std::string closing = combined("现有妖魔幻化成#Y年兽看守#n在#R揽仙镇#n，速去将其降伏！");
   for (int n = 0; n < 3; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(task(id(n), "降妖").dump(), expected.dump());
@@ -241,7 +241,7 @@ TEST_F(DemonHuntRounds, TakingAKindDropsTheOthers) {
   const Packets seen = received(*clients[0]);
   for (const char* gone : {"降妖", "伏魔", "二阶降妖", "二阶飞仙"}) EXPECT_TRUE(has(seen, dropped(gone))) << gone;
   EXPECT_FALSE(has(seen, dropped("飞仙")));
-  EXPECT_TRUE(has(seen, combined("现有妖魔幻化成#Y冯喜来#n在#R揽仙镇#n附近出没，速去将其降伏！")));
+  EXPECT_TRUE(has(seen, combined("现有妖魔幻化成#Y年兽看守#n在#R揽仙镇#n附近出没，速去将其降伏！")));
 }
 
 // A draw that lands on a map without NPCs gives nothing and says nothing. Every grinding
@@ -272,9 +272,9 @@ TEST_F(DemonHuntRounds, TheTargetsFightIsTheBoundHuntingTask) {
     const char* tasks;
     std::string battle;
   } rows[] = {
-      {R"({"师门":{"名字":"师门","对话":16167,"任务类型":"师门"},"降妖":{"名字":"降妖","对话":16167,"任务类型":"刷道","类型":"降妖"}})",
+      {R"({"师门":{"名字":"师门","对话":16401,"任务类型":"师门"},"降妖":{"名字":"降妖","对话":16401,"任务类型":"刷道","类型":"降妖"}})",
        "【刷道】降妖"},
-      {R"({"师门":{"名字":"师门","对话":16167,"任务类型":"师门"}})", ""},
+      {R"({"师门":{"名字":"师门","对话":16401,"任务类型":"师门"}})", ""},
       {"{}", ""},
   };
   auto& client = *hunters({60})[0];
@@ -353,7 +353,7 @@ TEST_F(DemonHuntRounds, OverTheSocketTheGiverAndTheTarget) {
   });
   ASSERT_TRUE(leader.send_packet(npc_packet(0x1036, kTarget, "", false)));
   received(leader);
-  ASSERT_TRUE(leader.send_packet(npc_packet(0x3038, kTarget, "【刷道】击杀冯喜来", true)));
+  ASSERT_TRUE(leader.send_packet(npc_packet(0x3038, kTarget, "【刷道】击杀年兽看守", true)));
   received(leader);
   EXPECT_EQ(battle_kind(0), "【刷道】降妖");
 }

@@ -1,5 +1,5 @@
 // The level envoy's goals: the record the 6-second job keeps, the claims and the rules
-// letter, on the sample table (goals at levels 40, 60, 90 and 120).
+// letter, on the sample table (goals at levels 40, 60, 90 and 130).
 #include "quests/level_activity.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ constexpr const char* kHunterDone = R"("猎杀者":4,"探寻地府":1,"地府历
 std::string members(const std::string& extra) { return std::string(kHunterDone) + "," + extra; }
 
 配置表 goal(int k, int level) {
-  const int levels[] = {40, 60, 90, 120};
+  const int levels[] = {40, 60, 90, 130};
   const char* rewards[] = {"#I金钱|金钱#I#I物品|回春散#I", "#I金钱|金钱#I#I物品|超级女娲石#I",
                            "#I金钱|金钱#I#I物品|天星石#I", "#I金钱|金钱#I#I物品|轮回石#I"};
   const std::string l = std::to_string(levels[k - 1]);
@@ -139,7 +139,7 @@ TEST_F(LevelActivity, AClaimIsPaidOnlyInOrderAndAtTheLevel) {
       {"领取100级奖励", 1, 60, nullptr},
       {"领取升级奖励1", 1, 99, kWrongOrder},
       {"领取升级奖励3", 2, 90, nullptr},
-      // The last goal needs 130 whatever the table says (120 here).
+      // The last goal needs 130 whatever the table says.
       {"领取升级奖励4", 3, 129, kTooLow},
       {"领取130级奖励", 3, 130, nullptr},
       {"领取升级奖励4", 4, 150, kWrongOrder},
@@ -157,7 +157,7 @@ TEST_F(LevelActivity, AClaimIsPaidOnlyInOrderAndAtTheLevel) {
       EXPECT_EQ(mailbox(p).size(), 0u) << label;
     } else {
       const int k = c.paid + 1;
-      const int levels[] = {40, 60, 90, 120};
+      const int levels[] = {40, 60, 90, 130};
       const std::string l = std::to_string(levels[k - 1]);
       EXPECT_EQ(payload(packets.back()),
                 envoy_says("恭喜道友已完成#B提升等级至" + l + "级#n任务奖励以邮件方式发放到你的邮箱。[离开]"))
@@ -231,7 +231,7 @@ TEST_F(LevelActivity, AfterTheFourthClaimNoGoalIsOfferedAgain) {
   const 配置表 stored = mailbox(p);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.object(stored.member_names()[0]).text("title"), "升级奖励4");
-  EXPECT_EQ(stored.object(stored.member_names()[0]).text("msg"), "恭喜道友等级提升至120级！奉上奖励");
+  EXPECT_EQ(stored.object(stored.member_names()[0]).text("msg"), "恭喜道友等级提升至130级！奉上奖励");
 
   sweep();
   EXPECT_TRUE(received(p).empty());
@@ -247,7 +247,7 @@ TEST_F(LevelActivity, TheRulesLetterWaitsOnceUntilItIsClaimed) {
     const char* tip;
   } cases[] = {
       {kEnvoy, "查看升级活动", "升级转生奖励",
-       "等级达到40、60、90和120级时，可到天墉城等级大使处依次领取升级奖励，每档奖励只能领取一次，奖励以邮件方式发放。",
+       "等级达到40、60、90和130级时，可到天墉城等级大使处依次领取升级奖励，每档奖励只能领取一次，奖励以邮件方式发放。",
        "升级转生奖励已发送到您邮箱，请注意查看"},
       {kHunter, "猎杀者活动说明", "猎杀者玩法",
        "在北海沙滩、百花谷、昆仑云海和方丈岛击败怪物收集龟甲、仙子信物、昆仑霞光和双生鱼，依次交给天墉城的猎杀者，奖励以邮件方式发放。",

@@ -102,7 +102,7 @@ const Visit kVisits[] = {
     {kDream, 19, Act::Click, "天墉城", 100, 60, 15973, "【主线】请教历练", "|天墉城(100,60)|E=【主线】请教历练#P"},
     {kDream, 20, Act::Click, "天墉城", 70, 60, 16146, "【主线】行善积德", "|天墉城(70,60)|E=【主线】行善积德#P"},
     // The sect's place and page come from the character's sect.
-    {kDream, 21, Act::Arrive, "五龙山", 42, 22, 0, "", "前往#Z五龙山#Z拜师"},
+    {kDream, 21, Act::Arrive, "五龙山", 42, 22, 0, "", "前往#Z五龙山(42,22)#Z拜师"},
     {kSectChain, 0, Act::Link, nullptr, 0, 0, 0, "【主线】慕名而来", "向#P云霄童子|E=【主线】慕名而来#P"},
     {kSectChain, 1, Act::Click, "云霄洞", 22, 14, kSectPage, "【主线】我已准备妥当", "向#P云霄童子|E=【主线】我已准备妥当#P"},
     {kSectChain, 3, Act::Click, "云霄洞", 22, 14, kSectPage, "【主线】我已习得技能", "向#P云霄童子|E=【主线】我已习得技能#P"},
@@ -555,14 +555,16 @@ namespace main_quest_play_test {
 
 // The sect chain of every sect, as the sample gives it: the page stands in its sect's cave,
 // and the three options its task offers end in the actions that report the chain's steps
-// (the skill step reports step 1 itself). The play above walks one sect; these are the
-// other four's data.
+// (the skill step reports step 1 itself); a line that names the mountain's cave names the
+// one the page stands in. The play above walks one sect; these are the other four's data.
 TEST(MainQuestSample, EverySectsPageEndsItsStoriesWithTheChainsSteps) {
   const struct {
     int sect;
     int page;
-    const char* cave;
-  } pages[] = {{1, 15832, "云霄洞"}, {2, 15853, "玉柱洞"}, {3, 14938, "斗阙宫"}, {4, 14802, "金光洞"}, {5, 14930, "白骨洞"}};
+    std::string_view mountain;
+    std::string_view cave;
+  } pages[] = {{1, 15832, "五龙山", "云霄洞"}, {2, 15853, "终南山", "玉柱洞"}, {3, 14938, "凤凰山", "斗阙宫"},
+               {4, 14802, "乾元山", "金光洞"}, {5, 14930, "骷髅山", "白骨洞"}};
   const struct {
     const char* option;
     const char* action;
@@ -571,10 +573,22 @@ TEST(MainQuestSample, EverySectsPageEndsItsStoriesWithTheChainsSteps) {
   const 配置表 maps = sample_table("data/地图/Map名.json");
   for (const auto& p : pages) {
     SCOPED_TRACE("sect " + std::to_string(p.sect));
-    const std::int32_t cave = maps.integer(p.cave);
+    const std::int32_t cave = maps.integer(std::string(p.cave));
     ASSERT_NE(cave, 0) << p.cave;
     EXPECT_TRUE(sample_table("data/地图/NPC/" + std::to_string(cave) + ".json").is_object(std::to_string(p.page)));
     const 配置表 stories = sample_table("data/剧情/" + std::to_string(p.page) + ".json");
+    for (const std::string& key : stories.member_names()) {
+      const 配置表 story = stories.object(key);
+      for (const std::string& line : story.member_names()) {
+        const std::string text = story.object(line).text("内容");
+        const std::size_t at = text.find(p.mountain);
+        if (at == std::string::npos) continue;
+        const std::string place = text.substr(at + p.mountain.size(), p.cave.size());
+        if (place.ends_with("洞") || place.ends_with("宫")) {
+          EXPECT_EQ(place, p.cave) << key << ": " << text;
+        }
+      }
+    }
     for (const auto& e : ends) {
       SCOPED_TRACE(e.option);
       const 配置表 story = stories.object(e.option);

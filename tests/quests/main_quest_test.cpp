@@ -96,7 +96,7 @@ TEST_F(MainQuest, SectTextsFollowTheSect) {
     const char* place;
   };
   const Case cases[] = {
-      {3, "前往#Z凤凰山#Z拜师", "凤凰山(46,26)"},
+      {3, "前往#Z凤凰山(46,26)#Z拜师", "凤凰山(46,26)"},
       {0, "前往师门拜师", ""},
   };
   for (const Case& c : cases) {

@@ -11,17 +11,24 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle/battle_manager.h"
+#include "battle/monsters/registry.h"
+#include "battle/round_timer.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/random.h"
+#include "core/text_helpers.h"
+#include "economy/shops/mall.h"
 #include "items/item_use_fixture.h"
 #include "life/online_check.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "quest_fixture.h"
+#include "support/manual_pool.h"
+#include "support/monster_registry.h"
 #include "world/battle_frames.h"
 #include "world/option_requests.h"
 
@@ -54,6 +61,14 @@ bool has(const Frames& frames, std::uint16_t command) {
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
   return std::ranges::find(list, text) != list.end();
+}
+
+// The NPC whose dialog among the frames offers the option; 0 when none does.
+std::int32_t offering(const Frames& frames, const std::string& option) {
+  for (const 字节集& f : frames) {
+    if (const auto d = world_test::shown_dialog(f); d && contains(d->options, option)) return d->npc;
+  }
+  return 0;
 }
 
 class SampleLines : public QuestTest {
@@ -358,11 +373,18 @@ class SampleLines : public QuestTest {
     choose(c, n, 16286, "【领取】助人为乐");
     EXPECT_EQ(core::random::script_left(), 0u);
     ASSERT_TRUE(stored_tasks(id(n)).has(way.name));
+    // The people the task's text says need help stand in the town it names.
+    const std::int32_t town = map_id(文本_取中间(task(n, way.name).text("介绍"), "#R", "#n"));
+    auto in_town = [&](const char* record) {
+      EXPECT_EQ(npc_place(task(n, record).integer("对话")).地图, town) << task(n, record).integer("对话");
+    };
+    in_town(way.name);
     if (way.draw == 1) {
       // 冯喜来's errand ends in a fight; the story its win opens sends the player to
       // 无名剑客, whose bout's story sends him back.
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16167, "【助人】帮助冯喜来"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16272);
+      in_town(way.name);
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16272, "【助人】比试过招"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16167);
       read_story(c, choose(c, n, 16167, "【助人】回复冯喜来"));
@@ -371,12 +393,16 @@ class SampleLines : public QuestTest {
       // who sends him back to free 茅山道士 in a second fight.
       read_story(c, fight(c, n, read_story(c, choose(c, n, 16273, "【助人】扫除妖魔"))));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16297);
+      in_town(way.name);
       read_story(c, choose(c, n, 16297, "【助人】询问帮派使者"));
       ASSERT_EQ(task(n, way.name).integer("对话"), 16273);
       fight(c, n, read_story(c, choose(c, n, 16273, "【助人】解救茅山道士")));
     }
     ASSERT_EQ(task(n, "助人为乐").integer("对话"), 16286);
     EXPECT_FALSE(stored_tasks(id(n)).has(way.name));
+    // The report's link leads back to 16286 by the name he stands under, in the same town.
+    EXPECT_EQ(文本_取中间(task(n, "助人为乐").text("窗口"), "#P", "#P"), npc_name(16286));
+    in_town("助人为乐");
     // The reward menus of 白帮忙: the plain one for the first way, the bought one for the
     // second.
     const bool bought = way.draw == 2;
@@ -428,9 +454,7 @@ class SampleLines : public QuestTest {
   void path_training(const Round& r) {
     const 坐标记录 home = npc_place(r.giver);
     ProtocolClient& c = newcomer(r.n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(r.level));
-    // A team of one: the request to join one's own team founds it.
-    send_hex(c, "10 3C " + world_test::text16("检" + std::to_string(id(r.n))) + " " + be32(id(r.n)) + " " +
-                    world_test::text16("request_join"));
+    found_team(c, r.n);
     ASSERT_NE(state(r.n).在队伍, 0);
     int rounds = 0;
     for (std::int32_t map_draw = 1; map_draw <= std::ssize(kGrindingMaps); ++map_draw) {
@@ -446,6 +470,385 @@ class SampleLines : public QuestTest {
       }
     }
     EXPECT_EQ(value(r.n, "刷道积分"), 2 * rounds);
+  }
+
+  // A team of one: the request to join one's own team founds it.
+  void found_team(ProtocolClient& client, int n) {
+    send_hex(client, "10 3C " + world_test::text16("检" + std::to_string(id(n))) + " " + be32(id(n)) + " " +
+                         world_test::text16("request_join"));
+  }
+  // The goal texts of the walk packets (B007) among the frames.
+  static std::vector<std::string> walks(const Frames& frames) {
+    std::vector<std::string> texts;
+    for (const 字节集& f : frames) {
+      if (command_code(f) != 0xB007) continue;
+      封包读取类 r(f);
+      r.跳过(12);
+      texts.push_back(r.读文本());
+    }
+    return texts;
+  }
+  // The NPCs of the sample that stand under the name.
+  static int named(const std::string& name) {
+    int count = 0;
+    for (const auto& [map, entry] : 地图缓存().取快照()->地图表) {
+      for (const std::string& npc : entry->NPC.member_names()) count += entry->NPC.text("//" + npc + ".名称") == name;
+    }
+    return count;
+  }
+
+  // 修行: a team's leader takes the rounds at 柳如尘 and is walked to each of the five gods
+  // in turn; the walk names the god's place (his link names none), the god who stands
+  // there is the only NPC of his name, and the link's option there starts his fight,
+  // whose win gives the next god. The fifth leads back to the first.
+  void training(int n) {
+    constexpr std::int32_t kGiver = 15973;  // 柳如尘
+    const 坐标记录 home = npc_place(kGiver);
+    ProtocolClient& c = newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(60));
+    found_team(c, n);
+    Frames given = choose(c, n, kGiver, "【修行】修行历练");
+    for (int god = 1; god <= 6; ++god) {
+      SCOPED_TRACE("god " + std::to_string(god));
+      const 配置表 round = task(n, "修行");
+      const std::vector<std::string> walked = walks(given);
+      ASSERT_EQ(walked.size(), 1u) << "no walk to the god";
+      const 坐标记录 place = 文本到坐标(文本_取中间(walked.front(), "|", "|"));
+      ASSERT_NE(place.地图, 0) << walked.front() << " names no place";
+      const 坐标记录 at = npc_place(round.integer("对话"));
+      EXPECT_EQ(std::tuple(place.地图, place.x, place.y), std::tuple(at.地图, at.x, at.y));
+      const std::string name = 文本_取中间(round.text("窗口"), "#P", "|");
+      EXPECT_EQ(name, npc_name(round.integer("对话")));
+      EXPECT_EQ(named(name), 1) << name;
+      if (god == 6) {
+        EXPECT_EQ(round.integer("对话"), 15834) << "the round after the fifth god is not the first's";
+        break;
+      }
+      fly(c, place.地图, place.x + 1, place.y + 1);
+      const std::vector<std::string> links = 取链接选项(round.text("窗口"));
+      ASSERT_EQ(links.size(), 1u);
+      given = fight(c, n, send(c, world_test::option_request(0, links.front())));
+      EXPECT_EQ(value(n, "修行任务"), god + 1);
+    }
+  }
+
+  // 地府抓鬼: a team's leader takes a ghost at 柳如尘, goes to the place its task names and
+  // fights it through the link; the won fight turns the task into the report to 阎罗王,
+  // whose links lead to him, and his dialog gives the next ghost.
+  void ghosts(int n) {
+    constexpr std::int32_t kGiver = 15973;  // 柳如尘
+    const 坐标记录 home = npc_place(kGiver);
+    ProtocolClient& c = newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(60));
+    found_team(c, n);
+    choose(c, n, kGiver, "抓鬼任务");
+    const 配置表 hunt = task(n, "地府抓鬼");
+    const std::string window = hunt.text("窗口");
+    const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+    ASSERT_NE(place.地图, 0) << window;
+    fly(c, place.地图, place.x + 1, place.y + 1);
+    fight(c, n, send(c, world_test::option_request(0, 取链接选项(window).front())));
+
+    const 配置表 report = task(n, "地府抓鬼");
+    ASSERT_NE(report.integer("对话"), hunt.integer("对话")) << "the won fight gave no report";
+    const std::int32_t king = report.integer("对话");
+    const 坐标记录 at = npc_place(king);
+    // Both links name his place and his name.
+    for (const char* field : {"介绍", "窗口"}) {
+      const std::string text = report.text(field);
+      const 坐标记录 named_place = 文本到坐标(文本_取中间(text, "|", "|"));
+      EXPECT_EQ(std::tuple(named_place.地图, named_place.x, named_place.y), std::tuple(at.地图, at.x, at.y)) << text;
+      EXPECT_NE(text.find(npc_name(king) + "|"), std::string::npos) << text;
+    }
+    fly(c, at.地图, at.x + 1, at.y + 1);
+    // The report's link opens his dialog, which offers the next ghost.
+    ASSERT_EQ(offering(send(c, world_test::option_request(0, "禀报情况")), "抓鬼任务"), king);
+    core::clock::advance(3s);
+    send(c, world_test::option_request(king, "抓鬼任务"));
+    const 配置表 next = task(n, "地府抓鬼");
+    EXPECT_NE(next.integer("对话"), king);
+    EXPECT_TRUE(next.text("窗口").starts_with("度化#P")) << next.text("窗口");
+  }
+
+  // The mall's list (FF DB) as the client reads it: each goods' name and key.
+  std::vector<std::pair<std::string, std::string>> mall(ProtocolClient& client) {
+    std::vector<std::pair<std::string, std::string>> goods;
+    for (const 字节集& f : send_hex(client, "D3 6E 00 00")) {
+      if (command_code(f) != 0xFFDB) continue;
+      封包读取类 r(f);
+      r.跳过(13);
+      for (std::int32_t i = r.读整数(); i > 0; --i) {
+        std::string name = r.读文本();
+        std::string key = r.读文本();
+        r.跳过(2 + 2 + 2 + 2 + 2 + 4 + 5 + 1 + 5 + 4 + 4);
+        goods.emplace_back(std::move(name), std::move(key));
+      }
+    }
+    return goods;
+  }
+  // The bag's items of that name, by their unique ids (306).
+  std::vector<std::int32_t> items_named(int n, const std::string& name) {
+    std::vector<std::int32_t> ids;
+    const 配置表 bag = cached(id(n), "背包");
+    for (const std::string& slot : bag.member_names()) {
+      if (bag.text("//" + slot + ".0.1") == name) ids.push_back(bag.integer("//" + slot + ".0.306"));
+    }
+    return ids;
+  }
+
+  // 法宝任务 by a newcomer, from 龙王's offer to the final fight. At each step the player
+  // goes to the place the task's link names and sends the link's option, as a click on it
+  // does; what answers is taken as a player takes it: a dialog that offers the step, a
+  // story (and the fight it starts), the list of jewellery to hand in, the progress bar
+  // before the last fight. The two jewels of level 70 it asks for are made at the
+  // workshop from bracelets of the mall, bought with the silver ingots and coins a
+  // newcomer earns in play.
+  void magic_treasure(int n, test_support::ManualPool& timers) {
+    constexpr std::int32_t kKing = 16415;  // 龙王
+    const 坐标记录 home = npc_place(kKing);
+    ProtocolClient& c =
+        newcomer(n, {home.x + 1, home.y + 1, 0, home.地图}, fighter(70, R"("游戏币":200000,"银元宝":5000,"金元宝":0)"));
+    {
+      SCOPED_TRACE("the jewellery");
+      std::string bracelet;
+      for (const auto& [name, key] : mall(c)) {
+        if (name == "龙鳞手镯") bracelet = key;
+      }
+      ASSERT_FALSE(bracelet.empty()) << "the mall sells no 龙鳞手镯";
+      send_hex(c, "20 DA " + world_test::text8(bracelet) + " 00 06 " + world_test::text16("silver"));
+      ASSERT_EQ(items_named(n, "龙鳞手镯").size(), 6u) << "the mall sold no bracelets for silver";
+      // Composed at the workshop (operation 6), as often as the bracelets allow.
+      send_hex(c, "80 08 00 00 06 " + world_test::text8("法文手轮_0_1"));
+      ASSERT_EQ(items_named(n, "法文手轮").size(), 2u);
+    }
+    choose(c, n, kKing, "【法宝任务】领取任务");
+    for (int step = 1; step <= 8; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const 配置表 record = task(n, "【法宝任务】");
+      const std::string window = record.text("窗口");
+      const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+      ASSERT_NE(place.地图, 0) << window;
+      if (position(n).地图 == place.地图) {
+        walk_to(c, n, place.地图, place.x + 1, place.y + 1);
+      } else {
+        fly(c, place.地图, place.x + 1, place.y + 1);
+      }
+      const std::vector<std::string> links = 取链接选项(window);
+      ASSERT_EQ(links.size(), 1u) << window;
+      Frames got = send(c, world_test::option_request(0, links.front()));
+      // A link that names the place opens the NPC's dialog, which offers the step.
+      if (const std::int32_t npc = offering(got, record.text("按钮")); npc != 0) {
+        got = send(c, world_test::option_request(npc, record.text("按钮")));
+      }
+      if (has(got, 0xB000)) {
+        got = read_story(c, got);
+        if (battle_index(n) != 0) fight(c, n, got);
+      } else if (has(got, 0xA025)) {
+        const std::vector<std::int32_t> made = items_named(n, "法文手轮");
+        for (const std::int32_t jewel : made) send_hex(c, "F9 08 4E 38 " + world_test::text8(std::to_string(jewel)));
+      } else if (has(got, 0xA015)) {
+        timers.advance(3s);
+        fight(c, n, replies_to(c));
+      } else {
+        ADD_FAILURE() << "the link leads nowhere: " << net_test::commands_of(got);
+        return;
+      }
+      if (step < 8) {
+        ASSERT_NE(task(n, "【法宝任务】").text("按钮"), record.text("按钮")) << "the step did not move on";
+      }
+    }
+    EXPECT_FALSE(stored_tasks(id(n)).has("【法宝任务】"));
+    EXPECT_EQ(value(n, "法宝任务活跃度"), 1);
+  }
+
+  // Where a task's first walk-to link leads: the NPC it names (after "::" when it gives
+  // one, else the name it shows or a bare name field) and the place, when it names one.
+  struct LinkTarget {
+    std::string name;
+    std::string place;
+  };
+  static LinkTarget link_target(const std::string& text) {
+    const std::string body = 文本_取中间(text, "#P", "#P");
+    const std::vector<std::string_view> fields = core::split(body, '|');
+    LinkTarget target;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string_view field = fields[i].substr(0, fields[i].find("@P"));
+      if (i == 0) {
+        target.name = std::string(field);
+        continue;
+      }
+      if (field.starts_with("M=") || field.starts_with("E=") || field.empty()) continue;
+      if (const std::size_t colons = field.find("::"); colons != std::string_view::npos) {
+        target.name = std::string(field.substr(colons + 2));
+        field = field.substr(0, colons);
+      }
+      if (field.find('(') != std::string_view::npos) {
+        target.place = std::string(field);
+      } else {
+        target.name = std::string(field);
+      }
+    }
+    return target;
+  }
+
+  // The name of the dream stage the character holds, empty when it holds none.
+  std::string dream_stage(int n) {
+    for (const std::string& name : stored_tasks(id(n)).member_names()) {
+      if (name.starts_with("八仙梦境")) return name;
+    }
+    return {};
+  }
+
+  // 八仙梦境: a newcomer plays the nine stages of a week, each entered from the panel of
+  // 蓬莱使者 (the ninth by the entry the panel's window sends, which takes a ninth stage
+  // where the panel offers eight), then step by step as the stage's task shows: the NPC
+  // its link names stands on the map the dream put the player on (at the place it names),
+  // his dialog offers the step, and his story, or the fight it starts, moves the stage on,
+  // to the dream's exit on 蓬莱岛.
+  void dream(int n) {
+    constexpr std::int32_t kEnvoy = 16310;  // 蓬莱使者
+    constexpr std::int32_t kExit = 17000;   // 蓬莱岛
+    ProtocolClient& c = newcomer(n, {95, 64, 0, k天墉城}, fighter(90));
+    for (int stage = 0; stage < 9; ++stage) {
+      SCOPED_TRACE("stage " + std::to_string(stage));
+      EXPECT_EQ(has(choose(c, n, kEnvoy, "八仙副本"), 0x8023), stage < 8);
+      core::clock::advance(2s);
+      send_hex(c, "F9 08 2A FA");
+      const std::string name = dream_stage(n);
+      ASSERT_FALSE(name.empty()) << "no stage given";
+      for (int step = 1; stored_tasks(id(n)).has(name); ++step) {
+        SCOPED_TRACE(name + " step " + std::to_string(step));
+        ASSERT_LE(step, 9) << "the stage does not end";
+        const 配置表 record = task(n, name);
+        const std::int32_t npc = record.integer("对话");
+        const LinkTarget target = link_target(record.text("窗口"));
+        const std::int32_t map = position(n).地图;
+        ASSERT_EQ(地图缓存().名取NPC(map, target.name), npc)
+            << "no " << target.name << " on " << 地图缓存().ID取名(map) << ": " << record.text("窗口");
+        const 坐标记录 at = npc_place(npc);
+        if (!target.place.empty()) {
+          const 坐标记录 named = 文本到坐标(target.place);
+          EXPECT_EQ(std::tuple(named.地图, named.x, named.y), std::tuple(at.地图, at.x, at.y)) << target.place;
+        }
+        walk_to(c, n, at.地图, at.x + 1, at.y + 1);
+        const std::vector<std::string> options = click(c, npc);
+        ASSERT_TRUE(contains(options, record.text("按钮"))) << npc << " does not offer " << record.text("按钮");
+        const Frames read = read_story(c, send(c, world_test::option_request(npc, record.text("按钮"))));
+        if (battle_index(n) != 0) fight(c, n, read);
+        if (stored_tasks(id(n)).has(name)) {
+          ASSERT_EQ(task(n, name).integer("进度"), record.integer("进度") + 1) << "the step did not move on";
+        }
+      }
+      EXPECT_EQ(position(n).地图, kExit);
+      EXPECT_EQ(value(n, "【周】八仙梦境"), stage + 1);
+      EXPECT_EQ(value(n, "八仙关卡"), stage + 1);
+    }
+  }
+
+  // 师门任务 of a school whose mountain is not the patrol's: every entry round of the
+  // table in turn, each done as its goal line says, with nothing but what the record
+  // shows: the place of a "#Z" link walked onto, or the option of its walk-to link taken
+  // beside the round's NPC. Each story's end pays the round and gives the next.
+  void sect_rounds() {
+    constexpr int n = 7;
+    constexpr std::int32_t kMaster = 14937;  // 龙吉公主, master of school 3
+    const 坐标记录 home = npc_place(kMaster);
+    ProtocolClient& c = newcomer(n, {home.x + 2, home.y + 2, 0, home.地图}, fighter(30, R"("门派":3)"));
+    // The draws of a round: an entry (the kind list's first place) and its row.
+    core::random::script({1, 1});
+    choose(c, n, kMaster, "【师门】领取师门任务");
+    for (int row = 1; row <= 6; ++row) {
+      SCOPED_TRACE("entry round " + std::to_string(row));
+      const 配置表 round = task(n, "师门任务");
+      ASSERT_EQ(round.integer("min"), row);
+      // The paid round's drop missed, then the next entry row.
+      core::random::script({10000, 1, row % 6 + 1});
+      const std::string window = round.text("窗口");
+      if (const std::string place = 文本_取中间(window, "#Z", "#Z"); !place.empty()) {
+        const 坐标记录 at = 文本到坐标(place);
+        ASSERT_NE(at.地图, 0) << window;
+        fly(c, at.地图, at.x + 5, at.y + 5);
+        read_story(c, walk_to(c, n, at.地图, at.x, at.y));
+      } else {
+        const std::vector<std::string> links = 取链接选项(window);
+        ASSERT_EQ(links.size(), 1u) << window;
+        go_to(c, n, round.integer("对话"));
+        read_story(c, send(c, world_test::option_request(0, links.front())));
+      }
+      EXPECT_EQ(value(n, "师门任务"), row + 1);
+    }
+  }
+
+  // A member of the character's document set as the client's play would have left it.
+  void set_value(int n, const char* key, std::int64_t v) {
+    配置表 d = cached(id(n), "角色");
+    d.set_int(key, v);
+    cache(id(n), "角色", d.dump());
+  }
+
+  // 升级奖励: each goal's record names the level it asks for; a character of exactly that
+  // level follows the record's link to the envoy, whose dialog offers the claim, and is
+  // paid by mail, four goals over.
+  void level_goals(int n) {
+    ProtocolClient& c = newcomer(n, {95, 64, 0, k天墉城}, fighter(1));
+    for (int goal = 1; goal <= 4; ++goal) {
+      const std::string name = "升级奖励" + std::to_string(goal);
+      SCOPED_TRACE(name);
+      sweep(c);
+      const 配置表 record = task(n, name);
+      const std::string level = 文本_取中间(record.text("介绍"), "提升等级至", "级");
+      ASSERT_FALSE(level.empty()) << record.text("介绍");
+      set_value(n, "等级", std::stoi(level));
+      const std::vector<std::string> links = 取链接选项(record.text("窗口"));
+      ASSERT_EQ(links.size(), 1u) << record.text("窗口");
+      go_to(c, n, record.integer("对话"));
+      const std::string claim = record.text("按钮");
+      ASSERT_NE(offering(send(c, world_test::option_request(0, links.front())), claim), 0)
+          << "the link's dialog does not offer " << claim;
+      EXPECT_TRUE(has(send(c, world_test::option_request(record.integer("对话"), claim)), 0xA001));
+      EXPECT_EQ(value(n, "升级奖励"), goal);
+    }
+  }
+
+  // 九层妖塔: the tip that refuses a tower fight names the day's number of fights, and
+  // the guard refuses at that number: one fight short of it he fights, at it he refuses.
+  void tower_cap(int below, int at) {
+    constexpr std::int32_t kGuard = 800086;  // the first floor's
+    const 坐标记录 guard = world_test::sample_place(kGuard);
+    for (const int n : {below, at}) {
+      const int today = n == below ? 999 : 1000;
+      SCOPED_TRACE(today);
+      ProtocolClient& c = newcomer(n, {guard.x + 1, guard.y + 1, 0, guard.地图},
+                                   fighter(50, R"("今日挑战妖塔":)" + std::to_string(today)));
+      const std::string refusal = "#R检" + std::to_string(id(n)) + "#n今日挑战已经满#R1000次，无法再次挑战";
+      EXPECT_TRUE(contains(click(c, kGuard), "战妖塔1"));
+      const Frames got = send(c, world_test::option_request(kGuard, "战妖塔1"));
+      EXPECT_EQ(contains(items_test::tips_of(got), refusal), n == at);
+      EXPECT_EQ(battle_index(n) != 0, n == below);
+    }
+  }
+
+  // 【扫荡】助人为乐 at 白帮忙: the day's errand is swept, and he offers the reward as after
+  // the errand itself; the plain experience is paid.
+  void helping_swept(int n) {
+    constexpr std::int32_t kHelper = 16286;
+    const 坐标记录 at = npc_place(kHelper);
+    ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(50));
+    ASSERT_EQ(offering(choose(c, n, kHelper, "【扫荡】助人为乐"), "我想领取原有奖励"), kHelper)
+        << "the sweep leads to no reward";
+    send(c, world_test::option_request(kHelper, "我想领取原有奖励"));
+    send(c, world_test::option_request(kHelper, "助人经验"));
+    EXPECT_EQ(value(n, "助人为乐"), 1);
+    EXPECT_GT(value(n, "经验"), 0);
+    EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
+  }
+
+  // 转生之路, offered at the level it opens at, puts its option on 天机老人 once.
+  void rebirth_option(int n) {
+    constexpr std::int32_t kOldMan = 16164;  // 天机老人
+    const 坐标记录 at = npc_place(kOldMan);
+    ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(130));
+    sweep(c);
+    ASSERT_EQ(task(n, "转生之路").text("按钮"), "轮回转生");
+    EXPECT_EQ(std::ranges::count(click(c, kOldMan), std::string("轮回转生")), 1);
   }
 
   bool started_ = false;
@@ -473,6 +876,92 @@ TEST_F(SampleLines, EachLinePlaysFromItsFirstStepToItsLast) {
     SCOPED_TRACE(r.kind);
     path_training(r);
   }
+  {
+    SCOPED_TRACE("师门任务");
+    sect_rounds();
+  }
 }
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, WhatTheTextsOfTheLinesNameIsWhatTheServerDoes) {
+  {
+    SCOPED_TRACE("升级奖励");
+    level_goals(0);
+  }
+  {
+    SCOPED_TRACE("九层妖塔");
+    tower_cap(1, 2);
+  }
+  {
+    SCOPED_TRACE("转生之路");
+    rebirth_option(3);
+  }
+  {
+    SCOPED_TRACE("【扫荡】助人为乐");
+    helping_swept(4);
+  }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheTeamRoundsWalkToTheirTargetsAndBack) {
+  ASSERT_TRUE(怪物缓存().open("127.0.0.1", settings_.monster_cache_port));
+  test_support::MonsterRegistryScope registry;
+  test_support::lay_monsters(std::nullopt);
+  {
+    SCOPED_TRACE("修行");
+    training(0);
+  }
+  {
+    SCOPED_TRACE("地府抓鬼");
+    ghosts(1);
+  }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheMagicTreasurePlaysByItsLinksWithJewelleryANewcomerCanGet) {
+  test_support::ManualPool timers;
+  battle::use_timer_pool(&timers.pool);
+  logic([] { economy::商城_初始化(); });
+  magic_treasure(0, timers);
+  battle::use_timer_pool(nullptr);
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+// The items the lines ask a player for and give nowhere for sure: the jewellery of the
+// magic treasure (made from the mall's bracelets), the star trial's compass after a lost
+// fight, the rebirth's stones. Each is sold for the silver ingots a newcomer earns.
+TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
+  logic([] { economy::商城_初始化(); });
+  ProtocolClient& c = newcomer(0, {95, 64, 0, k天墉城}, fighter(30, R"("银元宝":5000,"金元宝":0)"));
+  const auto goods = mall(c);
+  for (const char* item : {"龙鳞手镯", "星神罗盘", "轮回石"}) {
+    SCOPED_TRACE(item);
+    const auto sold = std::ranges::find(goods, std::string(item), &std::pair<std::string, std::string>::first);
+    ASSERT_NE(sold, goods.end()) << "not in the mall";
+    send_hex(c, "20 DA " + world_test::text8(sold->second) + " 00 01 " + world_test::text16("silver"));
+    // A second apart: the mall takes one purchase a second.
+    core::clock::advance(2s);
+    EXPECT_EQ(items_named(0, item).size(), 1u);
+  }
+  EXPECT_EQ(value(0, "金元宝"), 0);
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, TheDreamPlaysEveryStageFromTheEnvoyToItsExit) { dream(0); }
 
 }  // namespace sample_lines_test

@@ -334,8 +334,9 @@ TEST_F(GangServices, ActivityCommandsAnswerNothingAndTheLineListStays) {
   EXPECT_EQ(gang_column(gang_, "帮派资金"), "500");
 }
 
-// The sample's gang land: the gang envoy 16297 and the gang's purser 16312, whose dialogs
-// offer the two services; a player standing beside them picks the options.
+// The sample's gang services: the gang's purser 16312 in the gang's hall and the gang
+// envoy 16297 in 天墉城, whose dialogs offer the two services; a player standing beside
+// them picks the options.
 class GangNpcs : public GangServices {
  protected:
   void SetUp() override {
@@ -344,9 +345,12 @@ class GangNpcs : public GangServices {
     // The fixture puts the run directory back.
     core::set_run_directory(test_support::source_dir() + "/sample");
     logic([] { 地图缓存().创建(); });
+    stand_at({50, 40, 0, 26000});
+  }
+  void stand_at(const 坐标记录& at) {
     logic([&] {
       坐标记录 ignored;
-      客户表().置坐标(connection_of(id(0)), {50, 40, 0, 26000}, ignored, false);
+      客户表().置坐标(connection_of(id(0)), at, ignored, false);
     });
   }
   // Clicks the NPC, which shows its dialog, then picks the option: what came of the pick.
@@ -367,6 +371,7 @@ TEST_F(GangNpcs, ThePurserTakesDonationsAndTheEnvoyClearsTheGang) {
   EXPECT_EQ(gang_column(gang_, "帮派资金"), "1000500");
   EXPECT_EQ(commands_of(pick(16312, "帮派捐钱二")), "103B 1FE5");
 
+  stand_at({125, 53, 0, 5000});
   const std::vector<字节集> cleared = pick(16297, "清理帮派");
   EXPECT_EQ(commands_of(cleared), "103B FFF7 B054");
   EXPECT_EQ(cached(id(0), "角色").integer("帮派ID"), 0);

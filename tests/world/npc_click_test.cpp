@@ -142,13 +142,13 @@ class NpcClick : public net_test::OnlineTest {
 };
 
 TEST_F(NpcClick, MapNpcShowsTheTaskOptionsBeforeItsDialog) {
-  ProtocolClient& client = player(kStart, "",
+  ProtocolClient& client = player(5000, "",
                                   R"({"帮忙":{"名字":"帮忙","对话":16167,"按钮":"【助人】帮助冯喜来"},)"
                                   R"("无钮":{"名字":"无钮","对话":16167,"按钮":""},)"
                                   R"("别处":{"名字":"别处","对话":16272,"按钮":"比试"}})");
   EXPECT_EQ(click(client, 16167),
             (std::vector<std::string>{click_dialog(
-                16167, 6031, "[【助人】帮助冯喜来]揽仙镇的买卖都经我手。客官要买药，去#Y天墉城#n找杜卜思。[离开]", "冯喜来")}));
+                16167, 6031, "[【助人】帮助冯喜来]城里的买卖都经我手。客官要买药，去找#Y杜卜思#n。[离开]", "冯喜来")}));
 }
 
 // Whatever reaches the map NPC without being on the player's map gets nothing, and so
@@ -259,7 +259,7 @@ TEST_F(NpcClick, HallStatueShowsTheHallOrTheSchool) {
 }
 
 TEST_F(NpcClick, WhiteHelperOffersHisMenuToWhoMayTakeTheTask) {
-  const std::string own = click_dialog(16286, 6010, "城里谁家有难处，都来找我白帮忙。[离开]", "白帮忙");
+  const std::string own = click_dialog(16286, 6010, "城里谁家有难处，都来找我白邦芒。[离开]", "白邦芒");
   const std::string menu = "20 37 " + int32(16286) + " " + int32(6010) + " 00 00 " +
                            text16("天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？"
                                   "[【领取】助人为乐][【扫荡】助人为乐][离开]") +

@@ -70,8 +70,8 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
     const char* exit;
     std::int32_t destination;
   } cases[] = {
-      {1000, 6, "天墉城", 5000},
-      {5000, 30, "揽仙镇", 1000},
+      {1000, 4, "天墉城", 5000},
+      {5000, 33, "揽仙镇", 1000},
       {50003, 1, "", 0},
   };
   for (const auto& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(SampleWorld, TheTwoTownsShowTheirNpcsAndLeadToEachOther) {
   std::int32_t figure = 0;
   std::string name, text;
   EXPECT_TRUE(cache_.取NPC对话(5000, 16286, figure, name, text));
-  EXPECT_EQ(name, "白帮忙");
+  EXPECT_EQ(name, "白邦芒");
   EXPECT_TRUE(cache_.取NPC对话(5000, 16380, figure, name, text));
   EXPECT_NE(text.find("[参加试道大会]"), std::string::npos);
   EXPECT_TRUE(cache_.取NPC对话(5000, 16381, figure, name, text));

@@ -1,12 +1,14 @@
 // A new player walks the whole sample world over the real socket: beside every NPC of
-// every map and every guard of the tower, it clicks (1036), takes each option of the
+// every map and every guard of the tower, it clicks (1036), takes each option of each
 // dialog the server sends (3038), and takes each option of the dialogs those open, a few
-// levels down; and it follows each walk-to link of the tasks it holds, from beside the
-// NPC the link leads to. An option whose whole answer is the close (103B) did nothing the
-// player can see; only the rules named below make that right.
+// levels down; it does the same with the menus the client's own buttons ask for; and it
+// follows each walk-to link of the tasks it holds, from beside the NPC the link leads to.
+// An option whose whole answer is the close (103B) did nothing the player can see; only
+// the rules named below make that right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,7 @@ const struct {
   std::string_view rule;
 } kOnlyAClose[] = {
     {kAnyNpc, "离开", "the close every dialog ends with: closing is what it does"},
+    {16359, "领取充值奖励", "the claim answers from the account database, which this walk does not open"},
 };
 
 // One option on the way down: the NPC id its dialog carried, and the text sent back.
@@ -52,14 +55,20 @@ struct Step {
 using Dialog = world_test::ShownDialog;
 
 // Where a walk starts: beside the NPC, with its dialog clicked open, or, for the links of
-// a task, beside the NPC the task names (0: where a new character stands) with nothing open.
+// a task, beside the NPC the task names (0: where a new character stands) with nothing
+// open, or where a new character stands with the client's menu of that command open.
 struct Root {
   std::int32_t npc;
   bool click;
+  std::uint16_t menu = 0;
 };
 
+// The client's own buttons that ask for a menu of options.
+constexpr std::uint16_t kClientMenus[] = {0x5E15, 0xD14C, 0xB345};
+
 std::string path_text(const Root& root, const std::vector<Step>& path) {
-  std::string text = (root.click ? "click " : "links at ") + std::to_string(root.npc);
+  std::string text = root.menu != 0 ? "menu " + net_test::hex(std::array{static_cast<std::uint8_t>(root.menu >> 8), static_cast<std::uint8_t>(root.menu)})
+                                    : (root.click ? "click " : "links at ") + std::to_string(root.npc);
   for (const Step& s : path) text += " > " + std::to_string(s.npc) + " [" + s.option + "]";
   return text;
 }
@@ -129,19 +138,26 @@ class SampleWalk : public world_test::DialogTest {
     });
   }
 
-  // The dialog the click brings, nullopt when none came.
-  std::optional<Dialog> click(std::int32_t npc) {
-    EXPECT_TRUE(player_.client->send_packet(world_test::click_request(npc)));
+  // The dialogs the packet brings, in order (a click on 白帮忙 brings his own and his menu).
+  std::vector<Dialog> dialogs_of(const 字节集& request) {
+    EXPECT_TRUE(player_.client->send_packet(request));
+    std::vector<Dialog> shown;
     for (const 字节集& packet : received(player_)) {
-      if (auto d = world_test::shown_dialog(packet)) return d;
+      if (auto d = world_test::shown_dialog(packet)) shown.push_back(std::move(*d));
     }
-    return std::nullopt;
+    return shown;
+  }
+  static 字节集 menu_request(std::uint16_t command) {
+    封包写入类 w;
+    w.写短整数(command, true);
+    return w.取字节集();
   }
 
   // Replays the path from a fresh player at the root; what its last option answered.
   std::vector<字节集> replay(const Root& root, const std::vector<Step>& path) {
     fresh_beside(root.npc);
-    if (root.click) click(root.npc);
+    if (root.menu != 0) dialogs_of(menu_request(root.menu));
+    if (root.click) dialogs_of(world_test::click_request(root.npc));
     std::vector<字节集> answer;
     for (const Step& s : path) {
       EXPECT_TRUE(player_.client->send_packet(world_test::option_request(s.npc, s.option)));
@@ -156,8 +172,10 @@ class SampleWalk : public world_test::DialogTest {
       path.push_back({dialog.npc, option});
       const std::vector<字节集> answer = replay(root, path);
       ++walked_;
-      const bool only_closed =
+      bool only_closed =
           std::ranges::all_of(answer, [](const 字节集& p) { return net_test::command_code(p) == 0x103B; });
+      // An answer that waits on the database (the recharge claim) comes after the close.
+      if (only_closed && !allowed_close(dialog.npc, option)) only_closed = !player_.client->read_packet().has_value();
       if (only_closed && !allowed_close(dialog.npc, option)) {
         ADD_FAILURE() << path_text(root, path) << " answers only the close";
       }
@@ -173,10 +191,21 @@ class SampleWalk : public world_test::DialogTest {
   void walk_from(std::int32_t npc) {
     SCOPED_TRACE(npc);
     fresh_beside(npc);
-    const std::optional<Dialog> dialog = click(npc);
-    ASSERT_TRUE(dialog.has_value()) << npc << ": the click shows no dialog";
+    const std::vector<Dialog> shown = dialogs_of(world_test::click_request(npc));
+    ASSERT_FALSE(shown.empty()) << npc << ": the click shows no dialog";
+    for (const Dialog& dialog : shown) {
+      std::vector<Step> path;
+      walk({npc, true}, dialog, path);
+    }
+  }
+
+  void walk_menu(std::uint16_t command) {
+    SCOPED_TRACE(command);
+    fresh_beside(0);
+    const std::vector<Dialog> shown = dialogs_of(menu_request(command));
+    ASSERT_EQ(shown.size(), 1u) << "the client's menu did not open";
     std::vector<Step> path;
-    walk({npc, true}, *dialog, path);
+    walk({0, false, command}, shown.front(), path);
   }
 
   // The links of each task the new player holds, under NPC 0 as the task window sends
@@ -224,6 +253,7 @@ TEST_F(SampleWalk, EveryOptionOfEveryNpcAndEveryLinkOfTheTasksAnswersANewPlayer)
       ++npcs;
     }
   }
+  for (const std::uint16_t command : kClientMenus) walk_menu(command);
   walk_links();
   // The world and the tasks were there to walk.
   EXPECT_GT(npcs, 0);

@@ -106,7 +106,9 @@ void 首充30类(net::ConnectionId 连接, 封包读取类& /*读取*/) {
   获得金光长老(连接);
 }
 
-void 回归累充(net::ConnectionId 连接, 封包读取类& /*读取*/) {
+void 回归累充(net::ConnectionId 连接, 封包读取类& /*读取*/) { 累充窗口(连接); }
+
+void 累充窗口(net::ConnectionId 连接) {
   TRACE_ROUTINE("回归累充");
   const std::int32_t 角色ID = 客户表().取ID(连接);
   if (角色ID == 0) return;

@@ -17,6 +17,8 @@ inline constexpr const char* k充值管家 = "充值管家";
 
 // 5E13: the window 5E14 with the progress of "累计" towards 100.
 void 回归累充(net::ConnectionId 连接, 封包读取类& 读取);
+// The same window, for the option of the 100-yuan menu (5E15) that asks for it.
+void 累充窗口(net::ConnectionId 连接);
 // The dialog actions of the recharge NPC: the next accumulated-recharge tier by mail, one
 // tier a request ("领取累计礼包"), and the mail that explains the tiers ("查看累计奖励").
 void 累计充值邮件(net::ConnectionId 连接);
