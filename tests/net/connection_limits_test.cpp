@@ -210,8 +210,9 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
 }
 
 // 100 000 heartbeats as fast as the socket takes them: the other players' heartbeats are
-// still answered at once, and the flooder gets every reply, in order.
-TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredInOrder) {
+// still answered at once, and the flooder gets the replies of those its allowance lets
+// through, in order, and nothing for the rest.
+TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsCutAtItsAllowance) {
   constexpr int kHeartbeats = 100000;
   constexpr int kMarkEvery = 1000;
   net::ConnectionId flooder_id = 0;
@@ -252,13 +253,15 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
     }
   });
 
+  // Every mark comes (the time requests have an allowance of their own, which a hundred
+  // do not pass); a heartbeat's reply never comes behind the mark of a later thousand.
   int replies = 0, marks = 0;
-  while (replies + marks < kHeartbeats + kHeartbeats / kMarkEvery) {
+  while (marks < kHeartbeats / kMarkEvery) {
     auto reply = flooder.read_packet(10s);
     ASSERT_TRUE(reply.has_value()) << replies << " replies, " << marks << " marks";
     if (command_of(*reply) == "A0 31") {
       ++marks;
-      ASSERT_EQ(replies, marks * kMarkEvery) << "a mark out of place";
+      ASSERT_LE(replies, marks * kMarkEvery) << "a mark out of place";
     } else {
       ASSERT_EQ(command_of(*reply), "10 B3");
       ASSERT_EQ(reply->size(), 16u);
@@ -269,6 +272,8 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
   sender.join();
   others_thread.join();
   EXPECT_TRUE(flooder.no_reply_within(100ms));
+  // Past its allowance the flood was dropped unanswered.
+  EXPECT_LT(replies, kHeartbeats / 10);
 
   // How long the others waited is a figure, not a verdict (it depends on the machine's
   // load): shown here, measured in the benchmarks. That they were answered at all while
