@@ -153,6 +153,9 @@ mariadb_sql load-mysql "$GDB" -N -e "
                 ' of them with experience or above level $START_LEVEL')
   FROM \`角色\` WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $LAST_SID"
 # The server's own count of battles, round timers and spectators at the stop, before and
-# after everyone left: all of them 0 once nobody is in the game.
+# after everyone left: all of them 0 once nobody is in the game. Then the requests the
+# sessions' allowances refused during the run: 0 while the players play at a player's
+# pace.
 grep -h "战斗表:" "$VAR/load-run.log" | sed 's/^/server: /' || true
+grep -h "配额拒绝:" "$VAR/load-run.log" | sed 's/^/server: /' || true
 exit "$status"

@@ -24,6 +24,7 @@
 
 #include "core/capacity.h"
 #include "core/executor.h"
+#include "core/thread_pool.h"
 #include "core/position.h"
 #include "session/client_table.h"
 #include "net/tcp_server.h"
@@ -53,6 +54,26 @@ inline bool send_all(int fd, std::span<const std::uint8_t> bytes) {
     sent += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// The game's server in this process for clients of the benchmark: the logic executor,
+// the command tables, the TCP server on a free loopback port (every client from
+// 127.0.0.1 admitted), the client table and the worker pool. The empty text when all
+// run, else what failed. stop_game_server stops them again, the pool first.
+inline std::string start_game_server() {
+  最大玩家数 = 2000;
+  if (!core::start_executor(4)) return "executor";
+  server::初始化通讯();
+  net::tcp_server().set_unadmitted_limit(0);
+  if (!net::tcp_server().start("127.0.0.1", 0)) return "server";
+  core::run_on_logic([] { 客户表().创建(); });
+  if (!core::线程池().创建()) return "worker pool";
+  return "";
+}
+inline void stop_game_server() {
+  core::线程池().停止();
+  net::tcp_server().stop();
+  core::stop_executor();
 }
 
 // One more client of the running server, its session logged in as the character (the

@@ -314,34 +314,19 @@ void BM_一次突发(benchmark::State& state) {
 BENCHMARK(BM_一次突发)->Arg(5)->Arg(6)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string populate(const test_support::ServiceSettings& s, test_support::SqlFixture& sql) {
-  core::set_standard_output_echo(false);
-  if (!游戏库连接池().open(test_support::game_db_settings(s))) return "game database";
-  if (!文档缓存().open("127.0.0.1", s.cache_port)) return "cache";
-  core::set_run_directory(test_support::source_dir() + "/sample");
-  core::初始化配置();
+  if (const std::string failed = bench_support::open_game_services(s); !failed.empty()) return failed;
   if (!lay_documents()) return "documents";
   sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(kStored));
   if (!sql.exec("INSERT INTO `角色` (id, name, sid, `角色`) VALUES (" + std::to_string(kStored) + ", '洪存', 'b', '" +
                 document(kStored) + "')")) {
     return sql.error();
   }
-  最大玩家数 = 2000;
-  if (!core::start_executor(4)) return "executor";
-  server::初始化通讯();
-  if (!net::tcp_server().start("127.0.0.1", 0)) return "server";
-  core::run_on_logic([] { 客户表().创建(); });
-  if (!core::线程池().创建()) return "worker pool";
-  return "";
+  return start_game_server();
 }
 
 void remove_rows(test_support::SqlFixture& sql) {
-  core::线程池().停止();
-  net::tcp_server().stop();
-  core::stop_executor();
-  for (std::int32_t id = kFirstId; id <= kStored; ++id) {
-    for (std::string_view suffix : character::kDocumentSuffixes) 文档缓存().remove(std::to_string(id) + std::string(suffix));
-    文档缓存().release(id);
-  }
+  stop_game_server();
+  bench_support::release_characters(kFirstId, kStored);
   sql.exec("DELETE FROM `角色` WHERE id = " + std::to_string(kStored));
 }
 

@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "core/json_table.h"
+#include "core/log.h"
 #include "session/client_table.h"
 #include "session/index_tables.h"
 #include "support/paths.h"
@@ -96,6 +97,25 @@ inline std::string monster_registry(int count, std::int32_t map) {
     registry.set_object(std::to_string(100000 + i), m);
   }
   return registry.dump();
+}
+
+// The game pool and the document cache on the test services, the sample's run directory
+// and its configuration, standard output quiet: the empty text, else what failed.
+inline std::string open_game_services(const test_support::ServiceSettings& s) {
+  core::set_standard_output_echo(false);
+  if (!游戏库连接池().open(test_support::game_db_settings(s))) return "game database";
+  if (!文档缓存().open("127.0.0.1", s.cache_port)) return "cache";
+  core::set_run_directory(test_support::source_dir() + "/sample");
+  core::初始化配置();
+  return "";
+}
+
+// Lets go of the characters first … last: their documents in memory and in the cache.
+inline void release_characters(std::int32_t first, std::int32_t last) {
+  for (std::int32_t id = first; id <= last; ++id) {
+    for (std::string_view suffix : character::kDocumentSuffixes) 文档缓存().remove(std::to_string(id) + std::string(suffix));
+    文档缓存().release(id);
+  }
 }
 
 // A character of a played size: its id, a name of the prefix and the id, a level and a

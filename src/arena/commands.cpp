@@ -23,7 +23,7 @@ void register_commands() {
   二级.注册(31, 竞技场_声望商店购买道具);
 
   // Life-and-death duels: a challenge, the time choices, a field check, the answers.
-  表.注册(0xB1DB, 生死状_发起挑战);
+  表.注册(0xB1DB, 生死状_发起挑战, 配额类::挑战);
   表.注册(0xB1DD, 生死状_取对决时间);
   表.注册(0xB1E2, 生死状_校验);
   表.注册(0xB1E5, 生死状_接受挑战);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +9,6 @@
 #include <utility>
 
 #include "character/document.h"
-#include "core/clock.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/workshop_packets.h"
@@ -26,8 +24,6 @@ constexpr const char* k应战方无效 = "应战方名字#R不合法#n或应战�
 constexpr std::int32_t k生死状打开窗口 = 97;
 // The formats a duel may take.
 constexpr std::array<std::string_view, 3> k对决类型{"1V1", "3V3", "5V5"};
-// A challenge reaches another player's screen: one a second per challenger at most.
-constexpr std::chrono::seconds k发起间隔{1};
 
 // A challenge kept, with the challenger's card as it was then: an answer that comes while
 // the challenger is offline shows that card, without reading its stored document.
@@ -51,11 +47,6 @@ bool 待答挑战(std::int32_t 挑战者ID, std::int32_t 应战ID, net::Connecti
          项->second.应战连接 == 应战连接;
 }
 
-std::unordered_map<std::int32_t, core::clock::time_point>& 发起时间表() {
-  static std::unordered_map<std::int32_t, core::clock::time_point> 表;
-  return 表;
-}
-
 std::shared_ptr<const 角色文档> 名片(const 角色文档& 文档) {
   auto 卡 = std::make_shared<角色文档>();
   卡->set_int("ID", 文档.integer("ID"));
@@ -77,16 +68,6 @@ void 发送两份表单(net::ConnectionId 第一, 发送缓冲 第一批, net::C
   写.追加封包到(第二批);
   服务_Send_快速(第一, std::move(第一批));
   服务_Send_快速(第二, std::move(第二批));
-}
-
-// Whether the challenger may issue a challenge now; counts this one when it may.
-bool 可以发起(std::int32_t 挑战者ID) {
-  const core::clock::time_point 现在 = core::clock::now();
-  auto [位置, 新] = 发起时间表().try_emplace(挑战者ID, 现在);
-  if (新) return true;
-  if (现在 - 位置->second < k发起间隔 && 现在 >= 位置->second) return false;
-  位置->second = 现在;
-  return true;
 }
 
 // The challenged player answers: only the player the challenger named, and only to a
@@ -151,7 +132,7 @@ void 生死状_发起挑战(net::ConnectionId 连接, 封包读取类& 读取) {
   记录.赌注类型 = 读取.读文本();
   记录.对决赌注 = 读取.读整数();
   const std::int32_t 挑战者ID = 客户表().取ID(连接);
-  if (挑战者ID == 0 || !可以发起(挑战者ID)) return;
+  if (挑战者ID == 0) return;
   auto 找到 = std::make_shared<std::int32_t>(0);
   net::读库后回复(
       连接, [名字 = std::move(名字), 找到] { *找到 = 名字取ID(名字); },
@@ -230,5 +211,4 @@ std::optional<生死状记录> 取生死状(std::int32_t 挑战者ID) {
 
 void 清空生死状() {
   挑战表().clear();
-  发起时间表().clear();
 }

@@ -35,7 +35,7 @@ void register_commands() {
   表.注册(0x0092, 结束观战);
 
   // A practice fight against another player, and a look at a fighter's statuses.
-  表.注册(0x1012, 战斗_请求切磋);
+  表.注册(0x1012, 战斗_请求切磋, 配额类::发给他人);
   二级表.注册(20007, 战斗查看状态);
 }
 

@@ -12,7 +12,6 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "items/item_packet.h"
-#include "session/allowance.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "net/packet_writer.h"
@@ -30,10 +29,6 @@ std::int32_t 名片状态(const 状态记录& 状态) {
 // Worn equipment and the treasure: the slots the card shows.
 constexpr std::int32_t k首装备格 = 1;
 constexpr std::int32_t k末装备格 = 10;
-
-// A click names any id: a few at once, then a couple a second, as a look at a ranked item.
-constexpr double k名片突发 = 5;
-constexpr double k名片每秒 = 2;
 
 // What the card shows of the document: zeros and empty texts for a character without one.
 struct 名片资料 {
@@ -79,8 +74,6 @@ void 发送名片(net::ConnectionId 连接, std::int32_t 角色ID, const 名片�
 
 void 角色_点击头像(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("角色_点击头像");
-  static 会话配额表 配额(k名片突发, k名片每秒);
-  if (!配额.放行(连接)) return;
   const std::int32_t 角色ID = 十六进制到整数(读取.读文本());
   // A character held in memory answers at once; any other is read on a worker, from
   // Memcached or its row, with the session held so its later packets keep their order.
@@ -151,8 +144,6 @@ constexpr std::string_view k不在线 = "对方不在线!";
 
 void 角色_查看属性(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("角色_查看属性");
-  static 会话配额表 配额(k名片突发, k名片每秒);
-  if (!配额.放行(连接)) return;
   const std::int32_t 角色ID = 十六进制到整数(读取.读文本());
   if (文档缓存().held(角色ID)) {
     背包类 背包;

@@ -11,7 +11,8 @@
 
 // 82 07: text8 the clicked character's ID in hex digits, either case. Answers 90 07, then
 // 20 6D through 好友临时更新. A character without a document shows zeros and empty texts.
-// A session gets five cards at once, then two a second; the clicks beyond get nothing.
+// A session gets five cards at once, then two a second (配额类::看他人); the clicks beyond
+// get nothing.
 void 角色_点击头像(net::ConnectionId 连接, 封包读取类& 读取);
 
 // Sends 20 6D: the name, the server's name ("//gs.name"), 1 online or 2 offline, 01.

@@ -39,10 +39,10 @@ void register_commands() {
   // Skills, character cards, titles and the treasure's intimacy.
   表.注册(0xD0F2, [](net::ConnectionId 连接, 封包读取类&) { 初始化技能(连接, 客户表().取ID(连接)); });
   表.注册(0x2074, 技能_升级技能);
-  表.注册(0x8207, 角色_点击头像);
+  表.注册(0x8207, 角色_点击头像, 配额类::看他人);
   表.注册(0x10C0, 角色_更换称号);
   表.注册(0x7008, 法宝_喂养亲密);
-  二级表.注册(40005, 角色_查看属性);
+  二级表.注册(40005, 角色_查看属性, 配额类::看他人);
 
   // Bonus-book counters: the 心得 tasks left today (5008) and the 心经 uses (5005).
   表.注册(0x5007, [](net::ConnectionId 连接, 封包读取类&) { 每日使用心经(连接); });
@@ -62,9 +62,9 @@ void register_commands() {
   表.注册(0xA006, 购买_野生宠物);
 
   // Rename, gender change and deletion.
-  二级表.注册(1, 角色_改头换面);
+  二级表.注册(1, 角色_改头换面, 配额类::改名);
   二级表.注册(20025, 角色变性);
-  二级表.注册(30032, 角色_删除角色);
+  二级表.注册(30032, 角色_删除角色, 配额类::查库);
 
   // Grinding: the points' stage rewards, the settings panel, the four consumption
   // switches (one handler, the kind by command) and the offline grinding.

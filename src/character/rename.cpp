@@ -10,7 +10,6 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "core/trace.h"
-#include "session/allowance.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "life/role_creation.h"
@@ -46,11 +45,6 @@ struct 改名请求 {
 constexpr std::string_view k帮主 = "帮主";
 constexpr std::string_view k副帮主 = "副帮主";
 
-// Every rename costs the logic executor the name's rules, a search of the bag and a tip at
-// least, and one that reaches the database a statement or two: a few at once, then one a
-// second, and the ones beyond get nothing.
-constexpr double k改名突发 = 3;
-constexpr double k改名每秒 = 1;
 // Between two questions to a database that did not say whether it took the update.
 constexpr auto k重问间隔 = std::chrono::seconds(1);
 
@@ -196,9 +190,6 @@ void 角色_改头换面(net::ConnectionId 连接, 封包读取类& 读取) {
   const std::string 名字 = 读取.读文本();
   // A session already being thrown out (a rename just done) renames nothing more.
   if (net::session_closed(连接)) return;
-  // Before any refusal: a client that repeats the request at will costs next to nothing.
-  static 会话配额表 配额(k改名突发, k改名每秒);
-  if (!配额.放行(连接)) return;
   if (const std::string_view 拒绝 = 名字不可用(名字); !拒绝.empty()) {
     文本提示(连接, 拒绝);
     return;

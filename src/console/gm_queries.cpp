@@ -17,7 +17,6 @@
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
-#include "session/allowance.h"
 #include "session/held_work.h"
 #include "session/login_guard.h"
 #include "net/packet_reader.h"
@@ -107,16 +106,6 @@ std::shared_ptr<名单占用> 占用名单(net::ConnectionId 连接) {
   return std::make_shared<名单占用>(连接, 号);
 }
 
-// The lists of everyone online (D07A) and of a map (D07C) cost the executor a pass over
-// every session: a few at once, then one a second, as a look at a ranked item.
-constexpr double k名单突发 = 3;
-constexpr double k名单每秒 = 1;
-
-bool 名单放行(net::ConnectionId 连接) {
-  static 会话配额表 配额(k名单突发, k名单每秒);
-  return 配额.放行(连接);
-}
-
 // As the daily reset: the packets that arrive while a list of 2000 is built wait for one
 // group at most.
 constexpr std::size_t k名单每批人数 = 256;
@@ -149,7 +138,6 @@ void 续建在线名单(const std::shared_ptr<在线名单进度>& 进度) {
 
 // D07A and D07C: the characters of the ID index (on the map, when given).
 void 回复在线名单(net::ConnectionId 连接, std::optional<std::int32_t> 地图) {
-  if (!名单放行(连接)) return;
   std::shared_ptr<名单占用> 占用 = 占用名单(连接);
   if (!占用) return;
   auto 进度 = std::make_shared<在线名单进度>();

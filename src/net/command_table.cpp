@@ -5,9 +5,11 @@
 
 #include "core/log.h"
 
-bool 命令表类::注册(std::uint16_t 命令, 封包处理 处理) {
+bool 命令表类::注册(std::uint16_t 命令, 封包处理 处理, const 配额& 价) {
   if (!处理) return false;
-  if (!表_.try_emplace(命令, std::move(处理)).second) {
+  const std::uint32_t 命令键 = 键范围_ | 命令;
+  const std::uint32_t 配额键 = 价.共用组 != 0 ? k共用组键 | 价.共用组 : 命令键;
+  if (!表_.try_emplace(命令, 命令项{std::move(处理), 价, 命令键, 配额键}).second) {
     // Two subsystems claiming one command is a fault of the build, shown at start-up.
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", 命令);
@@ -17,7 +19,12 @@ bool 命令表类::注册(std::uint16_t 命令, 封包处理 处理) {
   return true;
 }
 
-const 封包处理* 命令表类::查找(std::uint16_t 命令) const {
+const 命令项* 命令表类::取项(std::uint16_t 命令) const {
   auto it = 表_.find(命令);
   return it == 表_.end() ? nullptr : &it->second;
+}
+
+const 封包处理* 命令表类::查找(std::uint16_t 命令) const {
+  const 命令项* 项 = 取项(命令);
+  return 项 == nullptr ? nullptr : &项->处理;
 }

@@ -9,7 +9,7 @@
 #include "net/tips.h"
 
 命令表类& 封包命令表() {
-  static 命令表类 表;
+  static 命令表类 表(0);
   return 表;
 }
 
@@ -18,9 +18,13 @@ void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t>
   封包读取类 读取(封包);
   if (!读取.跳过(10) || 读取.取剩余长度() < 2) return;
   auto 命令 = static_cast<std::uint16_t>(读取.读短整数());
-  const 封包处理* 处理 = 封包命令表().查找(命令);
-  if (处理 == nullptr || !net::session_allows(连接, 命令)) return;
-  (*处理)(连接, 读取);
+  const 命令项* 项 = 封包命令表().取项(命令);
+  if (项 == nullptr || !net::session_allows(连接, 命令)) return;
+  // The price before the handler, and before the GM audit: a flood past the allowance
+  // costs this lookup and writes nothing.
+  if (!net::配额放行(连接, 项->配额键, 项->命令键, 项->价)) return;
+  if (net::is_gm_command(命令)) net::log_gm_use(连接, 命令);
+  项->处理(连接, 读取);
 }
 
 namespace net {
@@ -41,17 +45,17 @@ void 不处理(ConnectionId, 封包读取类&) {}
 
 void register_commands() {
   命令表类& 表 = 封包命令表();
-  表.注册(0xF908, 数据_二次包头);
-  表.注册(0xA030, [](ConnectionId 连接, 封包读取类&) { 角色_启动时间(连接); });
+  表.注册(0xF908, 数据_二次包头, 配额类::子命令计费);
+  表.注册(0xA030, [](ConnectionId 连接, 封包读取类&) { 角色_启动时间(连接); }, 配额类::应答);
 
   表.注册(0x530B, 组合提示回复("暂未开放第二套魂窍装备"));
   表.注册(0xD386, 组合提示回复("暂时未开放！"));
   表.注册(0x7078, 组合提示回复("暂时未开放！"));
   // The horn dialog: 23A9, 00 61, "HornDlg=喇叭".
-  表.注册(0xB17D, 固定回复(k喇叭窗口));
-  表.注册(0xA03E, 固定回复(进入游戏包::拜师任务));
-  表.注册(0xB102, 固定回复("4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00"));
-  表.注册(0xA214, 固定回复("4D 5A 00 00 00 00 00 00 00 03 A2 15 00"));
+  表.注册(0xB17D, 固定回复(k喇叭窗口), 配额类::应答);
+  表.注册(0xA03E, 固定回复(进入游戏包::拜师任务), 配额类::应答);
+  表.注册(0xB102, 固定回复("4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00"), 配额类::应答);
+  表.注册(0xA214, 固定回复("4D 5A 00 00 00 00 00 00 00 03 A2 15 00"), 配额类::应答);
   // Requests the client sends that have nothing to answer. D0A8 only reads the
   // character document and drops it.
   for (std::uint16_t 命令 : {0xA0A5, 0xC006, 0x10D4, 0x8326, 0xA021, 0xA024, 0xD0A8}) 表.注册(命令, 不处理);

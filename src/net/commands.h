@@ -14,8 +14,9 @@
 命令表类& 封包命令表();
 
 // One whole packet, frame included. A packet too short to hold a command, a command
-// outside the table and a command the sender's session may not use (net/session_gate.h)
-// end here without a reply; the connection stays open.
+// outside the table, a command the sender's session may not use (net/session_gate.h) and
+// one past the session's allowance for it (net/allowance.h) end here without a reply; the
+// connection stays open.
 void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包);
 
 // 23A9, 00 61 (show a client window), "HornDlg=喇叭": opens the client's horn window; the

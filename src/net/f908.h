@@ -5,7 +5,8 @@
 #include "net/command_table.h"
 
 // Sub-command to action, filled by the subsystems' register_commands(). A sub-command
-// nobody registered is ignored without a reply.
+// nobody registered is ignored without a reply; each sub-command has its own price, which
+// the session pays before its action runs (the envelope itself costs nothing).
 命令表类& 二级封包命令表();
 
 // The handler of F908: reads the sub-command and runs its action with the same reader.

@@ -8,6 +8,7 @@
 #include "core/executor.h"
 #include "core/log.h"
 #include "core/trace.h"
+#include "net/allowance.h"
 #include "net/commands.h"
 #include "net/session_gate.h"
 #include "net/tcp_server.h"
@@ -158,6 +159,7 @@ std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::Re
 void 数据事件_断开(net::ConnectionId 连接) {
   TRACE_ROUTINE("数据事件_断开");
   if (const auto& 关闭 = net::connection_hooks().closed) 关闭(连接);
+  net::配额_断开(连接);
   // The id may be handed out again only now that nothing of the session refers to it.
   net::tcp_server().release_id(连接);
 }

@@ -59,11 +59,13 @@ bool session_allows(ConnectionId connection, std::uint16_t command) {
   if (among(kAfterLogin, command)) return stage != 会话阶段::未登录;
   if (stage != 会话阶段::游戏中) return false;
   if (!is_gm_command(command)) return true;
-  if (!p.is_gm || !p.is_gm(connection)) return false;
+  return p.is_gm && p.is_gm(connection);
+}
+
+void log_gm_use(ConnectionId connection, std::uint16_t command) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%04X", command);
-  输出系统日志(std::string("GM命令 ") + hex + " 账号:" + (p.account ? p.account(connection) : std::string()));
-  return true;
+  输出系统日志(std::string("GM命令 ") + hex + " 账号:" + session_account(connection));
 }
 
 }  // namespace net

@@ -29,8 +29,10 @@ bool is_gm_command(std::uint16_t command);
 // The account of the connection's session, as the provider tells it; empty without one.
 std::string session_account(ConnectionId connection);
 
-// True when the connection may run the command. Each GM command let through is logged
-// with the sender's account.
+// True when the connection may run the command.
 bool session_allows(ConnectionId connection, std::uint16_t command);
+// The audit line of a GM command about to run, with the sender's account: the dispatch
+// writes it for each one it runs, once the session has paid for it.
+void log_gm_use(ConnectionId connection, std::uint16_t command);
 
 }  // namespace net

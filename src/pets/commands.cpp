@@ -51,7 +51,7 @@ void register_commands() {
   表.注册(0xD0FA, 宠物_开关天书);
   二级表.注册(4, 宠物_取出妖石);
   二级表.注册(5, 宠物_取出天书);
-  二级表.注册(34, 宠物_查看宠物);
+  二级表.注册(34, 宠物_查看宠物, 配额类::看他人);
   表.注册(0x8094, 宠物_销毁宠物);
 
   // Mounts: riding, the double-rider soul, the mount soul.

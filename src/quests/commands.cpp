@@ -103,8 +103,8 @@ void register_commands() {
   表.注册(0x51F3, 文曲星_结算奖励);
 
   // The team boss challenges: the seven-kill window's hand-in and the nine-heavens ladder.
-  表.注册(0x5026, 七杀_七杀任务);
-  表.注册(0x8228, 九天真君_挑战);
+  表.注册(0x5026, 七杀_七杀任务, 配额类::发给他人);
+  表.注册(0x8228, 九天真君_挑战, 配额类::发给他人);
 
   // The achievements panel with its first-kill boards.
   表.注册(0x80B4, 成就);

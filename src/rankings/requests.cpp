@@ -19,7 +19,6 @@
 #include "net/packet_writer.h"
 #include "net/send.h"
 #include "rankings/board_file.h"
-#include "session/allowance.h"
 #include "session/held_work.h"
 
 namespace rankings {
@@ -51,11 +50,6 @@ std::shared_ptr<const std::string> 选中的榜(std::string_view 代码, std::st
   }
   return nullptr;
 }
-
-// A look at a ranked item reads another character's bag: a few at once, then two a second
-// per session.
-constexpr double k看装备突发 = 5;
-constexpr double k看装备每秒 = 2;
 
 // The first item of the bag with that unique id, copied alone, when it has a name;
 // nullopt otherwise.
@@ -125,8 +119,6 @@ void 排行_载入排行(net::ConnectionId 连接, 封包读取类& 读取) {
 
 void 查看排行榜装备(net::ConnectionId 连接, 封包读取类& 读取) {
   TRACE_ROUTINE("查看排行榜装备");
-  static 会话配额表 配额(k看装备突发, k看装备每秒);
-  if (!配额.放行(连接)) return;
   const std::string 键 = 读取.读文本();
   读取.读文本();  // read with the key, not used
   const std::vector<std::string_view> 部分 = core::split(键, '|');

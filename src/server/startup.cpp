@@ -58,6 +58,7 @@
 #include "life/commands.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
+#include "net/allowance.h"
 #include "net/commands.h"
 #include "net/f908.h"
 #include "session/login_guard.h"
@@ -344,6 +345,18 @@ void 记录战斗表概况(std::string_view 何时) {
                " 观战 " + std::to_string(概况.观战) + " 回合计时 " + std::to_string(概况.回合计时));
 }
 
+// What the allowances refused since start, for the operator and the load run: play at
+// a player's pace never meets them, so any refusal is a client's flood (or a limit set
+// too low).
+void 记录配额拒绝() {
+  std::uint64_t 拒绝 = 0, 超额 = 0;
+  run_on_logic([&] {
+    拒绝 = net::配额拒绝总数();
+    超额 = net::配额超额会话数();
+  });
+  输出系统日志("停服时配额拒绝:" + std::to_string(拒绝) + " 超额会话 " + std::to_string(超额));
+}
+
 }  // namespace
 
 bool 停止服务(std::chrono::milliseconds 存档限时) {
@@ -352,6 +365,7 @@ bool 停止服务(std::chrono::milliseconds 存档限时) {
   // the game goes the same way. The saves need the worker pool and the executor, so
   // both stop only once the saves are in the database (or their time ran out).
   记录战斗表概况("停服时战斗表");
+  记录配额拒绝();
   net::tcp_server().stop();
   core::serving_stopped();
   // No operator action runs during the stop; the log still reaches standard output.

@@ -1,6 +1,5 @@
 #include "world/map_entry.h"
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -14,7 +13,6 @@
 #include "character/panel_packet.h"
 #include "core/clock.h"
 #include "core/config.h"
-#include "core/console_model.h"
 #include "core/number_helpers.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
@@ -42,18 +40,8 @@ constexpr std::chrono::seconds k换图间隔{1};
 // Written before the masked x of every map switch; the client unmasks with it.
 constexpr std::uint8_t k过图掩码 = 0x5A;
 
-// Mercenary ids of a town are 1000000 + 1, + 2, … up to the operator's count.
-constexpr std::int32_t k假人起始ID = 1000000;
 constexpr std::string_view k假人可邀请 = "#Y当前地图有免费雇佣兵使用，快邀请雇佣兵入队跟你一起战斗吧";
 constexpr std::string_view k假人需离队 = "#Y当前地图有免费雇佣兵使用，解除组队即可邀请雇佣兵加入队伍";
-
-// The towns whose mercenaries the operator switches on, each with its switch button and
-// count box on the console's json window.
-struct 雇佣兵城镇 {
-  std::int32_t 地图;
-  std::string_view 名字;
-};
-constexpr std::array<雇佣兵城镇, 3> k雇佣兵城镇{{{1000, "揽仙镇"}, {11000, "东海渔村"}, {23000, "无名小镇"}}};
 
 enum class 进入方式 {
   完整,  // 加载地图玩家源: follow pets come along
@@ -120,19 +108,6 @@ void 追加角色(发送缓冲& 缓冲, std::int32_t 角色ID, const 角色文�
     if (文档.integer("跟宠ID") != 0) 取跟宠外观(缓冲, 文档, 坐标);
     if (文档.integer("跟随宠物ID") != 0) 取宠物跟随外观(缓冲, 文档, 坐标);
   }
-}
-
-// The mercenaries of a town whose switch the operator has turned on ("已刷新<town>假人"
-// on its button), as many as its count box says; nullopt for any other map.
-std::optional<std::int32_t> 取雇佣兵数(std::int32_t 地图, bool& 已开启) {
-  for (const 雇佣兵城镇& 城镇 : k雇佣兵城镇) {
-    if (城镇.地图 != 地图) continue;
-    const core::ConsoleModel& 控制台 = core::ConsoleModel::instance();
-    const std::string 窗口 = "json配置窗口.";
-    已开启 = 控制台.edit(窗口 + std::string(城镇.名字) + "刷新假人") == "已刷新" + std::string(城镇.名字) + "假人";
-    return core::text_to_int32(控制台.edit(窗口 + std::string(城镇.名字) + "假人"));
-  }
-  return std::nullopt;
 }
 
 // A town's free mercenaries stand on its map for a player who can hire one (out of a

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "character/appearance.h"
@@ -35,6 +36,14 @@ constexpr std::array<std::string_view, 40> k名字{
     "逐月", "栖梧", "拂晓", "凌霜", "望舒", "沧浪", "清辞", "南烛", "远山", "折柳", "扶摇", "北辰", "饮冰", "鸣珂",
     "怀瑾", "松烟", "闻笛", "渡川", "绛雪", "飞白", "石砚", "云舟", "归晚", "霁月", "行舟", "野渡"};
 constexpr std::string_view k默认前缀 = "铁血假人";
+
+// The towns whose mercenaries the operator switches on, each with its switch button and
+// count box on the console's json window.
+struct 雇佣兵城镇 {
+  std::int32_t 地图;
+  std::string_view 名字;
+};
+constexpr std::array<雇佣兵城镇, 3> k雇佣兵城镇{{{1000, "揽仙镇"}, {11000, "东海渔村"}, {23000, "无名小镇"}}};
 
 constexpr std::array<std::string_view, 39> k称谓{
     "水岚之缘·相守", "水岚之缘·相恋", "水岚之缘·相知", "水岚之缘·缘起", "生辰快乐·寿星",
@@ -252,6 +261,24 @@ void 显示假人(发送缓冲& 缓冲, std::int32_t 地图, const 坐标记录&
 }  // namespace
 
 std::string 取假人位置(std::string_view 城镇) { return 抽一行(读位置行("/data/假人/" + std::string(城镇) + ".txt")); }
+
+std::optional<std::int32_t> 取雇佣兵数(std::int32_t 地图, bool& 已开启) {
+  for (const 雇佣兵城镇& 城镇 : k雇佣兵城镇) {
+    if (城镇.地图 != 地图) continue;
+    const core::ConsoleModel& 控制台 = core::ConsoleModel::instance();
+    const std::string 窗口 = "json配置窗口.";
+    已开启 = 控制台.edit(窗口 + std::string(城镇.名字) + "刷新假人") == "已刷新" + std::string(城镇.名字) + "假人";
+    return core::text_to_int32(控制台.edit(窗口 + std::string(城镇.名字) + "假人"));
+  }
+  return std::nullopt;
+}
+
+bool 地图显示假人(std::int32_t 地图, std::int32_t 假人ID) {
+  bool 已开启 = false;
+  const std::optional<std::int32_t> 数量 = 取雇佣兵数(地图, 已开启);
+  if (!数量 || !已开启 || 假人ID <= k假人起始ID || 假人ID - k假人起始ID > *数量) return false;
+  return 假人表().取(假人ID).has_value();
+}
 
 void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接, std::int32_t 假人ID) {
   TRACE_ROUTINE("取假人");

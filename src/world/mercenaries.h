@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,18 @@ void 取假人(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连�
 // The mercenaries 首ID … 首ID + 数量 - 1 in turn, each as 取假人 shows it (its own batch
 // to the map), their rows read in one request.
 void 取假人组(std::int32_t 地图, net::ConnectionId 连接, std::int32_t 首ID, std::int32_t 数量);
+
+// Mercenary ids of a town are 1000000 + 1, + 2, … up to the operator's count.
+inline constexpr std::int32_t k假人起始ID = 1000000;
+
+// The mercenary towns (揽仙镇, 东海渔村, 无名小镇): the town's count box, with 已开启 telling
+// whether the operator has switched its mercenaries on ("已刷新<town>假人" on its button);
+// nullopt for any other map.
+std::optional<std::int32_t> 取雇佣兵数(std::int32_t 地图, bool& 已开启);
+// Whether the map shows the mercenary to whoever stands there: a mercenary town switched
+// on, an id among its count, and a row the table holds (an id without one is never
+// shown). From memory only: the console's boxes and the rows last read.
+bool 地图显示假人(std::int32_t 地图, std::int32_t 假人ID);
 
 // One line of the town's place file "/data/假人/<town>.txt" (lines end in CR LF), drawn
 // at random; the empty text when the file is missing or holds no line.

@@ -12,11 +12,11 @@
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "core/db_statements.h"
-#include "core/executor.h"
 #include "core/text_helpers.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "session/held_work.h"
 #include "net/packet_reader.h"
 #include "net/packet_writer.h"
 #include "net/send.h"
@@ -25,6 +25,7 @@
 #include "world/figure_table.h"
 #include "world/figures.h"
 #include "world/map_cache.h"
+#include "world/mercenaries.h"
 #include "world/steward.h"
 #include "world/story_dialogs.h"
 
@@ -233,15 +234,16 @@ bool 触发雕像对话(net::ConnectionId 连接, std::int32_t NPC) {
 
 bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发假人对话");
-  // Fake players stand only in the towns that have them: a click anywhere else asks the
-  // database nothing.
-  const 城镇记录* 城镇 = 取城镇(客户表().取坐标(连接).地图);
-  if (城镇 == nullptr || !城镇->雇佣兵) return false;
-  // The row is read on the worker pool; the answer follows as a logic task, so a slow
-  // database delays this click alone.
+  // Only a mercenary the player's map shows is answered, as memory tells: a click at any
+  // other id of the range (a town switched off, an id past its count, a map without
+  // them) asks the database nothing.
+  if (!地图显示假人(客户表().取坐标(连接).地图, NPC)) return false;
+  // The dialog's row is read on the worker pool with the session held: the session's
+  // next clicks wait for this one's answer, so a client that repeats the click keeps one
+  // read out at a time, and the worker lanes every login needs stay free.
   auto 结果 = std::make_shared<core::DbResult>();
-  core::post_worker_then_logic(
-      [结果, NPC] { *结果 = 游戏库连接池().run(core::GameSql::select_mercenary_dialog, {NPC}); },
+  net::读库后回复(
+      连接, [结果, NPC] { *结果 = 游戏库连接池().run(core::GameSql::select_mercenary_dialog, {NPC}); },
       [结果, 连接, NPC] {
         // The dialog carries the clicked id, which is the row's key: the stored figures keep
         // their id under "ID", and a dialog under any other id would send the player's

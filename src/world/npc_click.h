@@ -1,8 +1,8 @@
 // The click on something standing on the map (1036). The clicked id says what it is, tested
 // in this order: a guard of the nine-storey tower (800086-800130), a guardian god (the rest
 // of 800000-801100), a world monster or treasure chest (99999-129999), one of the tower's
-// seven star lords, a statue, a fake player (1000000-2000000), else an NPC of the player's
-// map. The answer is a 2037 in form 1 with closing byte 00; a chest answers with its
+// seven star lords, a statue, a fake player (1000000-2000000: answered only when the
+// player's map shows it), else an NPC of the player's map. The answer is a 2037 in form 1 with closing byte 00; a chest answers with its
 // opening bar (A015) instead. A guard or guardian that is not found falls through to the
 // later tests; whatever reaches the map NPC and is not on the player's map gets nothing.
 //
@@ -25,8 +25,9 @@ void 点击NPC(net::ConnectionId 连接, std::int32_t NPC);
 bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC);
 bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC);
 bool 触发雕像对话(net::ConnectionId 连接, std::int32_t NPC);
-// A fake player clicked in a town that has them answers, with an empty dialog when the
-// table has no row; its row is read on the worker pool and the dialog follows from there.
+// A mercenary the player's map shows (world/mercenaries.h, 地图显示假人) answers with its
+// row's dialog, read on the worker pool with the session held; any other fake-player id
+// gets nothing and costs no statement.
 bool 触发假人对话(net::ConnectionId 连接, std::int32_t NPC);
 
 // A monster of the registry standing on the player's map: its dialog, or, for a chest,

@@ -216,10 +216,11 @@ std::vector<std::uint16_t> registered(const 命令表类& table) {
 // Wraps every handler of a table so that the fixture sees which ones run.
 void count_reach(命令表类& table, bool sub) {
   Fixture& f = fixture();
-  std::vector<std::pair<std::uint16_t, 封包处理>> handlers;
-  for (std::uint16_t command : registered(table)) handlers.emplace_back(command, *table.查找(command));
+  std::vector<std::pair<std::uint16_t, 命令项>> handlers;
+  for (std::uint16_t command : registered(table)) handlers.emplace_back(command, *table.取项(command));
   table.清空();
-  for (auto& [command, handler] : handlers) {
+  for (auto& [command, item] : handlers) {
+    封包处理 handler = std::move(item.处理);
     std::size_t index = 0;
     for (; index < f.entries.size(); ++index) {
       const Entry& e = f.entries[index];
@@ -227,7 +228,7 @@ void count_reach(命令表类& table, bool sub) {
     }
     // F908 itself is no entry: its sub-commands are.
     if (index == f.entries.size()) {
-      table.注册(command, std::move(handler));
+      table.注册(command, std::move(handler), item.价);
       continue;
     }
     table.注册(command, [index, inner = std::move(handler)](net::ConnectionId connection, 封包读取类& reader) {
@@ -238,7 +239,7 @@ void count_reach(命令表类& table, bool sub) {
         std::fprintf(stderr, "fuzz_commands: reached %zu of %zu commands\n", f.reached_count, f.entries.size());
       }
       inner(connection, reader);
-    });
+    }, item.价);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "net/packet_writer.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
+#include "world/mercenary_rows.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
 
@@ -210,8 +211,9 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
 }
 
 // 100 000 heartbeats as fast as the socket takes them: the other players' heartbeats are
-// still answered at once, and the flooder gets every reply, in order.
-TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredInOrder) {
+// still answered at once, and the flooder gets the replies of those its allowance lets
+// through, in order, and nothing for the rest.
+TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsCutAtItsAllowance) {
   constexpr int kHeartbeats = 100000;
   constexpr int kMarkEvery = 1000;
   net::ConnectionId flooder_id = 0;
@@ -252,13 +254,15 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
     }
   });
 
+  // Every mark comes (the time requests have an allowance of their own, which a hundred
+  // do not pass); a heartbeat's reply never comes behind the mark of a later thousand.
   int replies = 0, marks = 0;
-  while (replies + marks < kHeartbeats + kHeartbeats / kMarkEvery) {
+  while (marks < kHeartbeats / kMarkEvery) {
     auto reply = flooder.read_packet(10s);
     ASSERT_TRUE(reply.has_value()) << replies << " replies, " << marks << " marks";
     if (command_of(*reply) == "A0 31") {
       ++marks;
-      ASSERT_EQ(replies, marks * kMarkEvery) << "a mark out of place";
+      ASSERT_LE(replies, marks * kMarkEvery) << "a mark out of place";
     } else {
       ASSERT_EQ(command_of(*reply), "10 B3");
       ASSERT_EQ(reply->size(), 16u);
@@ -269,6 +273,8 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
   sender.join();
   others_thread.join();
   EXPECT_TRUE(flooder.no_reply_within(100ms));
+  // Past its allowance the flood was dropped unanswered.
+  EXPECT_LT(replies, kHeartbeats / 10);
 
   // How long the others waited is a figure, not a verdict (it depends on the machine's
   // load): shown here, measured in the benchmarks. That they were answered at all while
@@ -281,6 +287,71 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsAnsweredIn
   // packets let in at a time (the rest is the replies queued while this test reads them
   // one by one, and its threads).
   EXPECT_LT(rss_peak - rss_before, 12 * 1024) << "KiB";
+}
+
+// A client clicking a mercenary its town shows, without pause: each click within its
+// allowance reads the mercenary's row on a worker with the session held, one at a time,
+// and the rest are dropped; the worker lanes every login goes through stay free. A login
+// while the flood goes on gets its role list having waited for a few of the flood's
+// reads at most (counted by the game pool), not for all those sent before it.
+TEST_F(ConnectionLimits, ALoginGoesThroughWhileAClientFloodsClicksAtAMercenary) {
+  constexpr int kMostRounds = 2000;
+  net::ConnectionId flooder_id = 0;
+  ProtocolClient& flooder = in_the_game(0, flooder_id);
+  // The town's one mercenary, shown, with its row; the clock still, so the allowance
+  // gives what it has at once and nothing more.
+  game_sql_->exec("DELETE FROM `假人` WHERE id = 1000001");
+  ASSERT_TRUE(game_sql_->exec(
+      "INSERT INTO `假人` (id, `角色`, `对话`) VALUES (1000001, '{\"名字\":\"铁血假人青岚\",\"头像\":6001}', "
+      "'少侠组队带上我吧。[离开]')"));
+  ASSERT_TRUE(假人表().刷新());
+  core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", "已刷新揽仙镇假人");
+  core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇假人", "1");
+  core::clock::fix(core::clock::now());
+
+  // A round: a thousand clicks and a time request, whose answer tells that the server
+  // has dispatched them all.
+  const 字节集 click = ProtocolClient::frame(十六进制到字节集("10 36 00 0F 42 41 00"));
+  字节集 round;
+  for (int i = 0; i < 1000; ++i) round.insert(round.end(), click.begin(), click.end());
+  const 字节集 time_request = ProtocolClient::frame(十六进制到字节集("A0 30"));
+  round.insert(round.end(), time_request.begin(), time_request.end());
+
+  const std::uint64_t before = 游戏库连接池().statements_run();
+  ASSERT_TRUE(flooder.send_raw(round));
+  int dialogs = 0;
+  for (const 字节集& p : read_until(flooder, "A0 31")) dialogs += command_of(p) == "20 37";
+  // Round after round until the login has its answer.
+  std::atomic<bool> logged_in{false};
+  std::atomic<int> rounds_during_login{0};
+  std::thread flood([&] {
+    for (int n = 0; n < kMostRounds && !logged_in; ++n) {
+      if (!flooder.send_raw(round) || read_until(flooder, "A0 31").empty()) return;
+      if (!logged_in) ++rounds_during_login;
+    }
+  });
+
+  net::ConnectionId login_id = 0;
+  ProtocolClient& late = connect(login_id);
+  character(1);
+  put_entry(sid(1), account(1), 0, "");
+  const std::optional<字节集> roles = login(late, token_of(sid(1)));
+  const std::uint64_t statements = 游戏库连接池().statements_run() - before;
+  logged_in = true;
+  flood.join();
+  core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇刷新假人", "揽仙镇刷新假人");
+  game_sql_->exec("DELETE FROM `假人` WHERE id = 1000001");
+  假人表().刷新();
+
+  ASSERT_TRUE(roles.has_value());
+  EXPECT_EQ(net_test::hex(std::span(*roles).subspan(10, 2)), "F0 61");
+  // The first round answered by the allowance's clicks, each behind its read.
+  EXPECT_EQ(dialogs, 200);
+  // The flood's reads that ran before the login's answer: the allowance's two hundred
+  // and the login's own, not the thousand and more the rounds before it sent.
+  EXPECT_LT(statements, 300u) << rounds_during_login << " rounds while the login waited";
+  // And the flood was still going then: its rounds had not run out.
+  EXPECT_LT(rounds_during_login, kMostRounds);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Command dispatch and the session gate, end to end over a real socket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,12 +10,16 @@
 #include "core/clock.h"
 #include "core/console_model.h"
 #include "core/executor.h"
+#include "net/allowance.h"
 #include "net/commands.h"
+#include "net/hex_bytes.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "support/local_server.h"
 #include "support/local_time.h"
+#include "support/concurrency.h"
 #include "support/protocol_client.h"
+#include "support/system_log.h"
 
 namespace {
 
@@ -250,6 +256,122 @@ TEST_F(Dispatch, WithoutAProviderEveryConnectionIsBeforeLogin) {
   const auto next = client.read_packet();
   ASSERT_TRUE(next.has_value());
   EXPECT_NE(hex(std::span(*next).subspan(10, 2)), "B1 03") << "answered before login";
+}
+
+// ---- the allowance every command carries
+
+// Sends a time request and counts the answers with one of the commands up to its answer:
+// what the dispatch let through of what was sent before. A030 has an allowance of its
+// own, which a test's few never spend.
+int answered_before_time(ProtocolClient& client, std::initializer_list<std::uint16_t> answers) {
+  EXPECT_TRUE(client.send_packet_hex("A0 30"));
+  int answered = 0;
+  while (auto p = client.read_packet()) {
+    const std::uint16_t command = net_test::command_code(*p);
+    if (command == 0xA031) return answered;
+    answered += std::find(answers.begin(), answers.end(), command) != answers.end();
+  }
+  ADD_FAILURE() << "the time request's answer never came";
+  return answered;
+}
+
+// Writes `times` copies of the request in one go and counts their answers: what the
+// dispatch let through of the burst.
+int answered_of_burst(ProtocolClient& client, std::string_view request, int times, std::uint16_t answer) {
+  const 字节集 one = ProtocolClient::frame(十六进制到字节集(request));
+  字节集 burst;
+  for (int i = 0; i < times; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  EXPECT_TRUE(client.send_raw(burst));
+  return answered_before_time(client, {answer});
+}
+
+// A burst of one request is cut at its allowance before the handler runs (the handler's
+// answer counts its runs); each second of the clock gives back the allowance's rate. A
+// tip has the default; an F908 sub-command pays for itself, not the envelope; an avatar
+// click reads another player's documents and has a tighter one.
+TEST_F(Dispatch, ABurstPastACommandsAllowanceIsDroppedBeforeItsHandler) {
+  const struct {
+    const char* what;
+    const char* request;
+    std::uint16_t answer;
+    int at_once;
+    int a_second;
+  } cases[] = {
+      {"a tip", "D3 86", 0x5001, 200, 100},
+      {"F908 20008, the incense", "F9 08 4E 28", 0x23A9, 200, 100},
+      {"an avatar click", "82 07 08 30 30 30 30 30 30 30 30", 0x9007, 5, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProtocolClient client(server_.port());
+    EXPECT_EQ(answered_of_burst(client, c.request, 1000, c.answer), c.at_once);
+    core::clock::advance(1s);
+    EXPECT_EQ(answered_of_burst(client, c.request, 1000, c.answer), c.a_second);
+    // A second connection has an allowance of its own.
+    ProtocolClient other(server_.port());
+    EXPECT_EQ(answered_of_burst(other, c.request, 3, c.answer), 3);
+  }
+}
+
+// What a player sends while playing (a step or a click ten times a second, a switch
+// five times, a look at another's card once) never meets an allowance, however long it
+// goes on. Each second's requests are answered before the clock moves on.
+TEST_F(Dispatch, PlayAtAPlayersPaceIsNeverRefused) {
+  ProtocolClient client(server_.port());
+  for (int second = 0; second < 60; ++second) {
+    std::string requests;
+    int asked = 0;
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      requests += "4D 5A 00 00 00 00 00 00 00 02 D3 86 ";
+      ++asked;
+      if (tenth % 2 == 0) {
+        requests += "4D 5A 00 00 00 00 00 00 00 04 F9 08 4E 28 ";
+        ++asked;
+      }
+      if (tenth == 0) {
+        requests += "4D 5A 00 00 00 00 00 00 00 0B 82 07 08 30 30 30 30 30 30 30 30 ";
+        ++asked;
+      }
+    }
+    ASSERT_TRUE(client.send_raw_hex(requests));
+    ASSERT_EQ(answered_before_time(client, {0x5001, 0x23A9, 0x9007}), asked) << "second " << second;
+    core::clock::advance(1s);
+  }
+}
+
+// A flooder is named to the operator once, however long it goes on, and what its flood
+// would have run is not: a GM's list past its allowance writes no audit line either.
+TEST_F(Dispatch, ASessionFarOverItsAllowanceIsLoggedOnceAndItsRefusalsNotAtAll) {
+  set_sessions(会话阶段::游戏中, true, "gm03");
+  const std::size_t audits = test_support::system_log_count("GM命令 D07A 账号:gm03");
+  ProtocolClient client(server_.port());
+  answered_of_burst(client, "D0 7A", 3000, 0xFA07);
+  answered_of_burst(client, "D0 7A", 3000, 0xFA07);
+  EXPECT_EQ(test_support::system_log_count("GM命令 D07A 账号:gm03"), audits + 3);
+  const std::vector<std::string> told = test_support::system_log_lines_with("账号:gm03 命令:D07A");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("会话超出配额:"), std::string::npos) << told[0];
+}
+
+// The allowances live as long as the session: a closed connection leaves nothing behind,
+// whatever it spent.
+TEST_F(Dispatch, ClosedSessionsLeaveNoAllowanceBehind) {
+  // What earlier tests' connections may still hold, gone.
+  ASSERT_TRUE(core::run_on_logic([] { net::清空配额(); }));
+  const std::size_t before = 0;
+  {
+    ProtocolClient a(server_.port()), b(server_.port());
+    EXPECT_EQ(answered_of_burst(a, "D3 86", 300, 0x5001), 200);
+    EXPECT_EQ(answered_of_burst(b, "82 07 08 30 30 30 30 30 30 30 30", 10, 0x9007), 5);
+    std::size_t during = 0;
+    ASSERT_TRUE(core::run_on_logic([&] { during = net::配额会话数(); }));
+    EXPECT_EQ(during, before + 2);
+  }
+  EXPECT_TRUE(test_support::eventually([&] {
+    std::size_t now = 0;
+    core::run_on_logic([&] { now = net::配额会话数(); });
+    return now == before;
+  }));
 }
 
 }  // namespace

@@ -200,22 +200,22 @@ TEST_F(Achievements, WithoutTheDatabaseOnlyTheBox) {
   EXPECT_EQ(net_test::commands_of(received(c)), "B0B8 0000 A057 A406 5131");
 }
 
-// A thousand requests in one write: each gets its box, frame and boards, and the table is
-// read once.
+// Two hundred requests in one write (as many as a session's allowance takes at once):
+// each gets its box, frame and boards, and the table is read once.
 TEST_F(Achievements, ABurstOfRequestsReadsTheTableOnce) {
   auto& c = enter(0);
   const std::uint64_t before = reads();
   const 字节集 one = 十六进制到字节集("4D 5A 00 00 00 00 00 00 00 02 80 B4");
   字节集 burst;
-  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  for (int i = 0; i < 200; ++i) burst.insert(burst.end(), one.begin(), one.end());
   ASSERT_TRUE(c.send_raw(burst));
   const auto got = received(c);
-  ASSERT_EQ(got.size(), 5000u);
+  ASSERT_EQ(got.size(), 1000u);
   for (std::size_t i = 0; i < got.size(); i += 5) {
     const std::vector<字节集> request(got.begin() + static_cast<long>(i), got.begin() + static_cast<long>(i + 5));
     ASSERT_EQ(net_test::commands_of(request), "B0B8 0000 A057 A406 5131") << "request " << i / 5;
   }
-  EXPECT_EQ(payload(got[4999]), board("51 31 06", lord_entries()));
+  EXPECT_EQ(payload(got.back()), board("51 31 06", lord_entries()));
   EXPECT_EQ(reads() - before, 1u);
 }
 

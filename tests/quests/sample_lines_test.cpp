@@ -210,6 +210,9 @@ class SampleLines : public QuestTest {
   Frames fight(ProtocolClient& client, int n, const Frames& started) {
     EXPECT_FALSE(started.empty());
     EXPECT_NE(battle_index(n), 0) << "no fight started";
+    // A fight's rounds take a while in play: the session's allowances of its requests
+    // fill up meanwhile (dozens of fights in one second of the clock would spend them).
+    core::clock::advance(2s);
     for (int round = 0; round < 30; ++round) {
       send_hex(client, "32 02 " + be32(id(n)) + " 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 00");
       const Frames back = send_hex(client, "22 04");

@@ -497,4 +497,32 @@ TEST_F(Nearby, AtMostThirtyOnePlayers) {
   for (int i = 0; i < 40; ++i) 文档缓存().remove(std::to_string(base + i) + "角色");
 }
 
+// The list reads up to 31 other players' documents: a session asks it five times at once,
+// then twice a second, and the requests beyond are dropped unanswered; the answers it
+// gets are the list as it stands.
+TEST_F(Nearby, ABurstOfSearchesIsAnsweredWithinTheAllowance) {
+  at(2024, 5, 1, 12, 0, 1);
+  player(0, "", {100, 100, 0, kTown});
+  player(1, "", {120, 100, 0, kTown});
+  const std::vector<字节集> alone = search(0, "around_player");
+  ASSERT_EQ(alone.size(), 1u);
+  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(f908(20012, {"around_player"})));
+  字节集 burst;
+  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const auto answers = [&] {
+    EXPECT_TRUE(client(0).send_raw(burst));
+    std::size_t lists = 0;
+    for (const 字节集& p : replies(client(0), "A0 30")) {
+      if (net_test::command_code(p) != 0x4FF3) continue;
+      EXPECT_EQ(p, alone.at(0));
+      ++lists;
+    }
+    return lists;
+  };
+  core::clock::advance(std::chrono::seconds(10));  // a full allowance
+  EXPECT_EQ(answers(), 5u);
+  core::clock::advance(std::chrono::seconds(1));
+  EXPECT_EQ(answers(), 2u);
+}
+
 }  // namespace

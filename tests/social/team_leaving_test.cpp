@@ -601,7 +601,8 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   for (int n = 0; n < 3; ++n) player(n);
   character(id(0), kLooks + R"(,"载具":1,"起飞":1)");
   team({0, 1});
-  for (int i = 0; i < 999; ++i) {
+  // Two hundred of each, as many as the session's allowances take at once.
+  for (int i = 0; i < 199; ++i) {
     ASSERT_TRUE(client(1).send_packet_hex("10 20"));
     ASSERT_TRUE(client(1).send_packet_hex("00 1C"));
   }
@@ -619,11 +620,11 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
   EXPECT_EQ(away_flag(1), 0);
-  EXPECT_GE(looks_of(own, id(1)).size(), 2000u);
+  EXPECT_GE(looks_of(own, id(1)).size(), 400u);
   // Its place beneath the leader's vehicle too, with each return: the team's flight looks
   // wait under the leader, but the member that asked sees them at once.
   const auto beneath = [&](const 字节集& p) { return net_test::hex(p) == net_test::hex(latest.取内容()); };
-  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 1000);
+  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 200);
 }
 
 // A client that founds a team of one and ends it without end (10 3C naming itself, 00 1A)

@@ -131,6 +131,8 @@ TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
     SCOPED_TRACE(k.what);
     reset_players(6);
     k.setup();
+    // A request a few seconds after the last, as a player asks: within the allowance.
+    core::clock::advance(std::chrono::seconds(3));
     const std::int64_t target = k.target < 0 ? id(7) : id(k.target);
     EXPECT_EQ(ask(0, "某人", target, "request_join"), std::vector<std::string>{"1FE5 " + k.tip});
     EXPECT_TRUE(received(1).empty());
@@ -139,8 +141,8 @@ TEST_F(TeamRequests, AskingToJoinIsRefusedInOrder) {
 
 // A request to join names any id, or any name: one for a character not in the game reads
 // nothing of it (on the tower's map neither, where the floors are compared), and one by
-// name looks the name up on a worker, a few at once, then two a second. So does an
-// invitation of a fake player, whose row is read.
+// name looks the name up on a worker. So does an invitation of a fake player, whose row
+// is read. Of any kind, a session sends five at once, then two a second.
 TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLookupsAtMost) {
   at(2026, 12, 15, 10, 0, 0);
   player(0);
@@ -152,7 +154,7 @@ TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLoo
     int answered;
     std::uint64_t statements;
   } cases[] = {
-      {"by id", request("某人", id(7), "request_join"), 1000, 0},
+      {"by id", request("某人", id(7), "request_join"), 5, 0},
       {"by name", request(name(7), 0, "request_join"), 5, 5},
       {"a fake player without a row", request("假", fake_ + 9, "invite_join"), 5, 5},
   };

@@ -1,5 +1,6 @@
 #include "support/client_table_reset.h"
 
+#include "net/allowance.h"
 #include "server/hooks.h"
 #include "server/startup.h"
 #include "session/client_table.h"
@@ -18,6 +19,8 @@ void fresh_client_table(std::int32_t capacity) {
   队伍表() = 队伍类{};
   队伍表().创建();
   组队申请表() = 组队申请表类{};
+  // Connection ids come back in the next test's sessions: with the allowances they had.
+  net::清空配额();
 }
 
 }  // namespace test_support

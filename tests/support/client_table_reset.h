@@ -1,5 +1,6 @@
 // The starting point of every test that plays sessions: an empty client table of a
-// chosen capacity, with empty indexes, no team and no team request pending.
+// chosen capacity, with empty indexes, no team, no team request pending and every
+// session's allowances full.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 namespace test_support {
 
 // Sets the capacity, empties the indexes, the client table and the team table and creates
-// both anew, and forgets every pending team request. Call where the client table may be
+// both anew, and forgets every pending team request and every session's allowances. Call where the client table may be
 // touched: on the logic executor while it runs, else on the test thread.
 void fresh_client_table(std::int32_t capacity = 2000);
 

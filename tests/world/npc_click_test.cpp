@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/console_model.h"
+#include "core/db_pool.h"
 #include "core/time_helpers.h"
+#include "net/hex_bytes.h"
 #include "frames.h"
 #include "sample_world.h"
 #include "net/bytes_text.h"
 #include "net/online_fixture.h"
 #include "world/figure_table.h"
 #include "world/map_cache.h"
+#include "world/mercenary_rows.h"
 
 namespace {
 
@@ -33,8 +37,13 @@ constexpr int kGuardian = 800500;
 constexpr int kTowerStatue = 800100;  // in the guard range, listed on no floor
 constexpr int kStatue = 16950;
 constexpr int kHallStatue = 16951;
-constexpr int kFakePlayer = 1000000;
-constexpr int kFakeWithoutRow = 2000000;
+// 揽仙镇 shows two mercenaries (1000001 and 1000002) once switched on; 1000002 has no row.
+constexpr int kFakePlayer = 1000001;
+constexpr int kFakeWithoutRow = 1000002;
+constexpr int kRangeStart = 1000000;  // never a mercenary: the first is 1000000 + 1
+constexpr int kPastTheCount = 1000003;
+constexpr int kRangeEnd = 2000000;
+constexpr const char* kSwitch = "json配置窗口.揽仙镇刷新假人";
 
 std::string int32(std::int64_t v) {
   const std::uint32_t u = static_cast<std::uint32_t>(v);
@@ -83,10 +92,16 @@ class NpcClick : public net_test::OnlineTest {
                              figure((std::string(element) + "魁首").c_str(), 7000) + "' WHERE id = " +
                              std::to_string(kHallStatue)));
     }
-    row("假人", kFakePlayer, -1, "角色", figure("铁血假人青岚", 6001), "少侠组队带上我吧。[离开]");
+    for (int fake : {kRangeStart, kFakePlayer, kPastTheCount, kRangeEnd}) {
+      row("假人", fake, -1, "角色", figure("铁血假人青岚", 6001), "少侠组队带上我吧。[离开]");
+    }
     ASSERT_TRUE(人物表().刷新());
+    ASSERT_TRUE(假人表().刷新());
+    core::ConsoleModel::instance().set_edit(kSwitch, "已刷新揽仙镇假人");
+    core::ConsoleModel::instance().set_edit("json配置窗口.揽仙镇假人", "2");
   }
   void TearDown() override {
+    core::ConsoleModel::instance().set_edit(kSwitch, "揽仙镇刷新假人");
     world_.leave();
     OnlineTest::TearDown();
   }
@@ -95,8 +110,9 @@ class NpcClick : public net_test::OnlineTest {
     sql_->exec("DELETE FROM `守护神` WHERE id = " + std::to_string(kGuardian));
     sql_->exec("DELETE FROM `雕像` WHERE id IN (" + std::to_string(kTowerStatue) + ", " + std::to_string(kStatue) +
                ", " + std::to_string(kHallStatue) + ")");
-    sql_->exec("DELETE FROM `假人` WHERE id IN (" + std::to_string(kFakePlayer) + ", " +
-               std::to_string(kFakeWithoutRow) + ")");
+    sql_->exec("DELETE FROM `假人` WHERE id BETWEEN " + std::to_string(kRangeStart) + " AND " +
+               std::to_string(kPastTheCount) + " OR id = " + std::to_string(kRangeEnd));
+    假人表().刷新();
   }
 
   // A figure row; map -1 for a table without one.
@@ -173,6 +189,11 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
       {k天墉城, kStatue, "a statue of 揽仙镇 clicked in 天墉城"},
       {kClickHall, kStatue, "a statue of 揽仙镇 clicked in the element hall"},
       {k天墉城 + 1, kFakePlayer, "a fake player clicked off the towns that have them"},
+      {k天墉城, kFakePlayer, "a fake player clicked in a town that shows none"},
+      {kStart, kFakeWithoutRow, "a mercenary of the count without a row: never shown"},
+      {kStart, kPastTheCount, "past the town's count"},
+      {kStart, kRangeStart, "the range's first id, never a mercenary"},
+      {kStart, kRangeEnd, "the range's last id"},
   };
   for (const Case& c : cases) {
     ProtocolClient& client = player(c.map);
@@ -195,10 +216,63 @@ TEST_F(NpcClick, EachIdRangeAnswersFromItsSource) {
       {129999, click_dialog(129999, 6102, "树精在此！[离开]", "树精")},
       {kStatue, click_dialog(kStatue, 6003, "英雄会的魁首在此。[离开]", "云中客")},
       {kFakePlayer, click_dialog(kFakePlayer, 6001, "少侠组队带上我吧。[离开]", "铁血假人青岚")},
-      {kFakeWithoutRow, click_dialog(kFakeWithoutRow, 0, "", "")},
   };
   ProtocolClient& client = player(kStart);
   for (const Case& c : cases) EXPECT_EQ(click(client, c.id), std::vector<std::string>{c.expected}) << c.id;
+}
+
+// A mercenary the player's map does not show asks the database nothing, however often it
+// is clicked: the town switched off, another town's mercenary, an id past the count or
+// without a row.
+TEST_F(NpcClick, AClickFloodAtAMercenaryTheMapDoesNotShowRunsNoStatement) {
+  const struct {
+    const char* what;
+    std::int32_t map;
+    std::int32_t id;
+    const char* caption;
+  } cases[] = {
+      {"揽仙镇 switched off", kStart, kFakePlayer, "揽仙镇刷新假人"},
+      {"天墉城, which shows none", k天墉城, kFakePlayer, "已刷新揽仙镇假人"},
+      {"东海渔村, switched off", kElsewhere, kFakePlayer, "已刷新揽仙镇假人"},
+      {"past 揽仙镇's count", kStart, kPastTheCount, "已刷新揽仙镇假人"},
+      {"no row", kStart, kFakeWithoutRow, "已刷新揽仙镇假人"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ConsoleModel::instance().set_edit(kSwitch, c.caption);
+    ProtocolClient& client = player(c.map);
+    const 字节集 one = ProtocolClient::frame(十六进制到字节集("10 36 " + int32(c.id) + " 00"));
+    字节集 burst;
+    for (int i = 0; i < 300; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const std::uint64_t before = 游戏库连接池().statements_run();
+    ASSERT_TRUE(client.send_raw(burst));
+    EXPECT_TRUE(replies_to(client).empty());
+    EXPECT_EQ(游戏库连接池().statements_run() - before, 0u);
+    logic([] { test_support::fresh_client_table(); });
+  }
+}
+
+// A shown mercenary answers the clicks of the allowance (two hundred at once, then a
+// hundred a second), each read in turn with the session held: every answer comes before
+// what the client sent after the burst, and each cost one statement.
+TEST_F(NpcClick, AClickFloodAtAShownMercenaryIsAnsweredWithinTheAllowance) {
+  at(2026, 3, 4, 10, 20, 30);
+  ProtocolClient& client = player(kStart);
+  const std::string dialog = click_dialog(kFakePlayer, 6001, "少侠组队带上我吧。[离开]", "铁血假人青岚");
+  const 字节集 one = ProtocolClient::frame(十六进制到字节集("10 36 " + int32(kFakePlayer) + " 00"));
+  字节集 burst;
+  for (int i = 0; i < 250; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const auto dialogs = [&] {
+    const std::uint64_t before = 游戏库连接池().statements_run();
+    EXPECT_TRUE(client.send_raw(burst));
+    const std::vector<字节集> got = replies_to(client);
+    for (const 字节集& p : got) EXPECT_EQ(payload(p), dialog);
+    EXPECT_EQ(游戏库连接池().statements_run() - before, got.size());
+    return got.size();
+  };
+  EXPECT_EQ(dialogs(), 200u);
+  core::clock::advance(std::chrono::seconds(1));
+  EXPECT_EQ(dialogs(), 100u);
 }
 
 TEST_F(NpcClick, ChestOpensItsBarAndIsMarkedOnTheClient) {

@@ -36,7 +36,6 @@
 #include "net/tips.h"
 #include "pets/grant.h"
 #include "social/chat/chat_packet.h"
-#include "social/chat/chat_rate.h"
 #include "social/chat/sensitive.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
@@ -330,9 +329,10 @@ void 聊天_处理喊话(net::ConnectionId 连接, 封包读取类& 读取) {
   std::int32_t 角色ID = 0;
   std::int32_t 上次 = 0;
   客户表().喊话(连接, 角色ID, 上次);
-  // Only a session in the game reaches here (the dispatch drops the others); without a
-  // character nothing is logged, run or answered. Nor is a line over the session's rate.
-  if (角色ID == 0 || !聊天放行(连接)) return;
+  // Only a session in the game reaches here (the dispatch drops the others, and a line
+  // over the session's chat allowance); without a character nothing is logged, run or
+  // answered.
+  if (角色ID == 0) return;
   // Read in place: the line only reads the document, and a copy of a played one costs
   // hundreds of allocations on every line.
   const std::shared_ptr<const 角色文档> 文档 = 看角色(角色ID);

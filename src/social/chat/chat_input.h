@@ -7,8 +7,8 @@
 //   4 the sender's team, away members included, and a copy to every GM but the sender;
 //   30 every connection, for one "喇叭" from the bag;
 //   9, 12 nobody (the line is still checked, but not built);
-// any other channel is dropped unlogged. A line over the session's chat rate
-// (social/chat/chat_rate.h) is dropped unlogged on any channel.
+// any other channel is dropped unlogged. A line over the session's chat allowance
+// (配额类::聊天, net/allowance.h) never reaches the handler, on any channel.
 #pragma once
 
 #include <string_view>

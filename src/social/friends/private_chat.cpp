@@ -14,7 +14,6 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "social/chat/chat_packet.h"
-#include "social/chat/chat_rate.h"
 
 namespace {
 
@@ -54,8 +53,6 @@ void 私聊处理(net::ConnectionId 连接, 封包读取类& 读取) {
   读取.读整数();
   读取.读整数();
   const std::int32_t 目标ID = 十六进制到整数(读取.读文本());
-  // Private lines share the session's chat rate with the channels.
-  if (!聊天放行(连接)) return;
   const net::ConnectionId 目标 = 客户表().ID取客户(目标ID);
   if (目标 == 0) {
     文本提示(连接, "对面不在线！");

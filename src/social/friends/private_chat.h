@@ -13,8 +13,8 @@ class 封包读取类;
 
 // 50 6E: int16, text8, int32 (none used), the line behind a u16 length, two int32 (not
 // used), text8 the target's id in hex digits. A line past 1,024 bytes drops the request
-// unlogged, and so is a line over the session's chat rate (social/chat/chat_rate.h);
-// "对面不在线！" when the target is not in the game.
+// unlogged; "对面不在线！" when the target is not in the game. Private lines and the
+// channels' share one chat allowance per session (配额类::聊天, net/allowance.h).
 void 私聊处理(net::ConnectionId 连接, 封包读取类& 读取);
 
 // Appends the private chat packet: the chat packet's shape on channel 9, with "//gs.name"

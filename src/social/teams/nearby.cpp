@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "character/document_views.h"
 #include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
@@ -85,24 +87,24 @@ void 队伍_查询周围(net::ConnectionId 连接, 封包读取类& 读取) {
     候选.push_back({角色ID, 对方});
   }
 
-  // Their documents, read as many at a time as entries are still missing; one without a
-  // level is left out.
+  // Their documents, read in place (views of the held ones, no copy) as many at a time as
+  // entries are still missing; one without a level is left out.
   封包写入类 条目;
   std::size_t 数量 = 0;
   for (std::size_t 下一个 = 0; 下一个 < 候选.size() && 数量 < 上限;) {
     const std::size_t 本批 = std::min(上限 - 数量, 候选.size() - 下一个);
     std::vector<std::int32_t> ids;
     for (std::size_t i = 0; i < 本批; ++i) ids.push_back(候选[下一个 + i].角色ID);
-    const std::vector<角色文档> 文档 = 取多个角色(ids);
+    const std::vector<std::shared_ptr<const 角色文档>> 文档 = 看多个角色(ids);
     for (std::size_t i = 0; i < 本批; ++i) {
-      if (!文档[i].has("等级")) continue;
+      if (!文档[i]->has("等级")) continue;
       if (找队伍) {
         std::int32_t 队伍索引 = 0;
         队伍记录 队伍;
         队伍表().取队伍(候选[下一个 + i].连接, 队伍索引, 队伍, true);
-        条目.写字节集(封包_组合周围队伍(文档[i], static_cast<std::int32_t>(队伍.队员.size())));
+        条目.写字节集(封包_组合周围队伍(*文档[i], static_cast<std::int32_t>(队伍.队员.size())));
       } else {
-        条目.写字节集(封包_组合周围玩家(文档[i]));
+        条目.写字节集(封包_组合周围玩家(*文档[i]));
       }
       ++数量;
     }

@@ -12,7 +12,8 @@
 #include "net/packet_reader.h"
 
 // Sub-command 20012: text8 the kind. The answer 4F F3 lists at most 31 players or 11
-// teams; none found, or another kind, gets no answer.
+// teams; none found, or another kind, gets no answer. Their documents are read in place;
+// a session asks five times at once, then twice a second (配额类::看他人).
 void 队伍_查询周围(net::ConnectionId 连接, 封包读取类& 读取);
 
 // One entry of each list, unframed: the player's own fields; the leader's with the team's

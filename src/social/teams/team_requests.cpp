@@ -12,7 +12,6 @@
 #include "core/log.h"
 #include "core/time_helpers.h"
 #include "core/trace.h"
-#include "session/allowance.h"
 #include "session/client_table.h"
 #include "session/held_work.h"
 #include "session/index_tables.h"
@@ -103,25 +102,13 @@ void 取申请卡(发送缓冲& 缓冲, std::string_view 种类, const 角色文
   }
 }
 
-// A request by name, or an invitation of a fake player (any id of their range), costs a
-// statement: a few at once, then a couple a second, together.
-constexpr double k查库突发 = 5;
-constexpr double k查库每秒 = 2;
-
-bool 查库放行(net::ConnectionId 连接) {
-  static 会话配额表 配额(k查库突发, k查库每秒);
-  return 配额.放行(连接);
-}
-
 // The character a request names: its id, else (0) the id of the character of that name,
 // read on a worker; then 继续 on the logic executor with the id (0 for an unknown name).
-// A lookup over the session's allowance drops the request.
 void 取目标ID(net::ConnectionId 连接, std::string 名字, std::int32_t 目标ID, std::function<void(std::int32_t)> 继续) {
   if (目标ID != 0 || 名字.empty()) {
     继续(目标ID);
     return;
   }
-  if (!查库放行(连接)) return;
   auto 找到 = std::make_shared<std::int32_t>(0);
   net::读库后回复(
       连接, [名字 = std::move(名字), 找到] { *找到 = 名字取ID(名字); },
@@ -238,7 +225,6 @@ void 假人入队(net::ConnectionId 连接, const std::string& 名字, std::int3
 }
 
 void 邀请假人(net::ConnectionId 连接, std::string 名字, std::int32_t 假人ID) {
-  if (!查库放行(连接)) return;
   auto 读到 = std::make_shared<假人读到>();
   net::读库后回复(
       连接,

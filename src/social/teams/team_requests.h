@@ -17,6 +17,7 @@
 
 // text16 the other's name (for "party_remote" the gang's), int32 its character id (0 when
 // the client knows only the name), text16 the kind. Another kind gets no reply. A lookup
-// by name and an invitation of a fake player each read the database: a session gets five
-// at once, then two a second, and the ones beyond get no reply.
+// by name and an invitation of a fake player each read the database on a worker; every
+// request, of any kind, is one of a session's five at once, then two a second
+// (配额类::发给他人), and the ones beyond get no reply.
 void 队伍_加入队伍(net::ConnectionId 连接, 封包读取类& 读取);
