@@ -69,7 +69,7 @@ bool 报名队伍(const 队伍记录& 队伍) {
 
 // Those of the team who fight its duels: the members following it. One away stands aside
 // wherever it is: the duel neither sends it the battle nor marks it fighting, and the side
-// is led (and its end reported) by the first of those who fight.
+// is led (and its end reported) by the first player of those who fight.
 队伍记录 出战成员(const 队伍记录& 队伍) {
   队伍记录 出战 = 队伍;
   std::erase_if(出战.队员, [](const 队员记录& 员) { return 员.暂离 != 0; });
@@ -262,7 +262,16 @@ void 试道类::尝试进入战斗(std::int32_t 索引A, std::int32_t 索引B) {
 
 bool 试道类::试道开始干仗(std::int32_t 索引A, const 队伍记录& A, std::int32_t 索引B, const 队伍记录& B) {
   TRACE_ROUTINE("试道类.试道开始干仗");
-  if (A.队员.empty() || B.队员.empty()) return false;
+  // Each side is led, and its end reported, by its first player: a figure of the server's
+  // own listed before it has no session, and a duel registered under none is never
+  // settled. A side without a player starts nothing.
+  const auto 领头 = [](const 队伍记录& 方) {
+    const auto 员 = std::ranges::find_if(方.队员, [](const 队员记录& 员) { return 员.连接 != 0; });
+    return 员 == 方.队员.end() ? net::ConnectionId{0} : 员->连接;
+  };
+  const net::ConnectionId 方A = 领头(A);
+  const net::ConnectionId 方B = 领头(B);
+  if (方A == 0 || 方B == 0) return false;
   阵容列表 阵营A;
   阵容列表 阵营B;
   std::int32_t 等级 = 0;
@@ -280,8 +289,6 @@ bool 试道类::试道开始干仗(std::int32_t 索引A, const 队伍记录& A, 
   快速_回合标志(包B, 1);
   快速_战斗控制(包B, 1);
 
-  const net::ConnectionId 方A = A.队员.front().连接;
-  const net::ConnectionId 方B = B.队员.front().连接;
   if (!战斗表().加入战斗(阵营A, 阵营B, 方A, 方B, "试道", 0)) return false;
   const std::int32_t 战斗索引 = 战斗表().取索引(方A);
   对决方_[{战斗索引, 1}] = 对决方{索引A, 队伍表().取创建序号(索引A)};

@@ -78,8 +78,8 @@ class 试道类 {
   // does not fight and neither waits again: both keep 待战表 0.
   void 尝试进入战斗(std::int32_t 队伍A, std::int32_t 队伍B);
   // Builds both sides from the lists (the members who fight: each side is led, and its end
-  // reported, by the first of its list) and registers the fight; false when it did not
-  // start.
+  // reported, by the first player of its list) and registers the fight; false when it did
+  // not start, or a list holds no player.
   bool 试道开始干仗(std::int32_t 索引A, const 队伍记录& A, std::int32_t 索引B, const 队伍记录& B);
   // Takes the team out of the tables and, while it is the team registered, off the
   // field: its flag is cleared, its leader leaves it (which dissolves it) and every

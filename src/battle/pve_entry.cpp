@@ -136,6 +136,10 @@ bool 队伍在战斗(const 队伍记录& 队伍) {
   return false;
 }
 
+void 留下同图队员(队伍记录& 队伍, std::int32_t 地图) {
+  std::erase_if(队伍.队员, [&](const 队员记录& 员) { return 员.连接 != 0 && 客户表().取坐标(员.连接).地图 != 地图; });
+}
+
 bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容列表& 敌方, std::string_view 类型, std::int32_t 值,
               const 发送缓冲& 前缀) {
   if (队伍.队员.empty()) return false;
@@ -189,9 +193,7 @@ bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t �
   // leader, without it, and it would send them into a fight where they stand while it
   // stands aside (a world monster's lock then held by no battle it is in).
   if (std::ranges::none_of(队伍.队员, [&](const 队员记录& 员) { return 员.连接 == 连接; })) return false;
-  // A fight takes nobody off its map: a member following the team from another map (one
-  // the team's moves could not bring along) neither fights here nor is paid for it.
-  std::erase_if(队伍.队员, [&](const 队员记录& 员) { return 员.连接 != 0 && 客户表().取坐标(员.连接).地图 != 坐标.地图; });
+  留下同图队员(队伍, 坐标.地图);
   // A member fighting elsewhere would be mapped to two battles.
   if (队伍在战斗(队伍)) return false;
 

@@ -59,3 +59,8 @@ bool 开始队伍战斗(const 队伍记录& 队伍, 阵容列表& 己方, 阵容
 
 // Whether any member of the list is fighting (state word 3, or mapped to a battle).
 bool 队伍在战斗(const 队伍记录& 队伍);
+// Keeps of the list the members who stand on the map, and the figures of the server's own
+// (no session): a fight takes nobody off its map. Every side a team brings into a fight
+// is cut so, whatever started it: a member who follows the team from another map (its
+// leader went on without it) neither fights there nor is paid for it.
+void 留下同图队员(队伍记录& 队伍, std::int32_t 地图);

@@ -35,14 +35,16 @@ bool 名单中有忙人(const 队伍记录& 名单) {
   });
 }
 
-// The side a player brings: the members of its team who are present, leader first, or
-// the player alone when it has no team. A player away from its team (暂离) fights alone
-// too: otherwise its challenge would send its team into a fight it is not part of.
+// The side a player brings: the members of its team who are present on its map, leader
+// first, or the player alone when it has no team. A player away from its team (暂离)
+// fights alone too: otherwise its challenge would send its team into a fight it is not
+// part of.
 队伍记录 切磋名单(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t& 队伍索引) {
   队伍记录 名单;
   队伍表().取队伍(连接, 队伍索引, 名单, false);
   const bool 在场 = std::any_of(名单.队员.begin(), 名单.队员.end(), [&](const 队员记录& 员) { return 员.连接 == 连接; });
   if (队伍索引 == 0 || !在场) 名单.队员 = {队员记录{连接, 角色ID, 1, 0, 0}};
+  留下同图队员(名单, 客户表().取坐标(连接).地图);
   return 名单;
 }
 

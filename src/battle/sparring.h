@@ -1,5 +1,5 @@
 // Sparring (切磋): a player challenges another player on its map, and the two, or their
-// teams, fight a practice battle of kind "切磋". Both sides are players, so every action
+// teams (the members following each on that map), fight a practice battle of kind "切磋". Both sides are players, so every action
 // comes from the clients, their auto battle or the round timer; the settlement of the
 // kind decides what the end brings.
 #pragma once

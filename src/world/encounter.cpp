@@ -58,6 +58,7 @@ std::optional<遇怪决定> 决定遇怪(const 遇怪情形& 情形) {
   if (索引表().取队伍索引(连接, 情形.队伍索引)) {
     队伍记录 在场;
     队伍表().取队伍(连接, 情形.队伍索引, 在场, false);
+    留下同图队员(在场, 地图);
     std::vector<std::int32_t> 角色ID;
     for (const 队员记录& 员 : 在场.队员) 角色ID.push_back(员.角色ID);
     const std::vector<std::shared_ptr<const 角色文档>> 文档 = 看多个角色(角色ID);

@@ -41,7 +41,8 @@ struct 遇怪情形 {
   状态记录 状态;
   std::int32_t 队伍索引 = 0;  // 0 outside a team
   bool 暂离 = false;  // the walker is temporarily away from its team
-  std::vector<遇怪队员> 队员;  // the team's members not away, in the team's order
+  // The team's members not away who stand on the walker's map, in the team's order.
+  std::vector<遇怪队员> 队员;
   bool 押镖 = false;  // the walker carries k押镖任务
 };
 

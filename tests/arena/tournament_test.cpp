@@ -417,6 +417,40 @@ TEST_P(AwayFromADuel, OnlyThePresentFightAndTheDuelIsSettled) {
   EXPECT_EQ(entry(70, with_away).score, 1) << "its first win";
 }
 
+// With the leader away, a figure of the server's own listed next (it has no session) does
+// not lead the side: its first player present does, so the duel is keyed under its battle
+// and settled for both teams.
+TEST_F(TournamentTest, AFigureListedFirstLeadsNoDuel) {
+  constexpr std::int32_t kFigure = 1000001;
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i = 0; i < 3; ++i) c.push_back(&fielded(i, 75, kFit));
+  const std::int32_t with_figure = formed({0});
+  logic([&] {
+    ASSERT_TRUE(队伍表().增加队员(with_figure, 0, kFigure));
+    ASSERT_TRUE(队伍表().增加队员(with_figure, connection(1), id(1)));
+    记下试道报名(id(1), 70);
+    状态记录 s = 客户表().取状态(connection(1));
+    s.在队伍 = 1;
+    s.是队员 = 1;
+    客户表().置状态(connection(1), s);
+    队伍表().暂离队伍(connection(0));
+  });
+  const std::int32_t other = formed({2});
+  drain();
+  start_duels();
+  const std::int32_t index = battle_of(1);
+  ASSERT_NE(index, 0);
+  EXPECT_EQ(record(index).队长1, connection(1));
+
+  flee(*c[2]);
+  idle(*c[1], id(1), id(2));
+  ASSERT_TRUE(round_played(index));
+  for (int i : {1, 2}) report(*c[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(test_support::eventually(
+      [&] { return entry(70, with_figure).waiting == 1 && entry(70, other).waiting == 1; }));
+  EXPECT_EQ(entry(70, with_figure).score, 1) << "its first win";
+}
+
 INSTANTIATE_TEST_SUITE_P(Tournament, AwayFromADuel, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "LeaderAway" : "MemberAway";

@@ -55,6 +55,21 @@ class Sparring : public battle_test::SparringBattle {
   static bool has(const std::string& payload, const std::string& part) {
     return payload.find(part) != std::string::npos;
   }
+  // Character 0 challenges character 1: each fights alone on its side, and their team
+  // mates, characters 3 and 2, stay out of the fight.
+  void one_against_one(test_support::ProtocolClient& requester) {
+    request(requester, id(1));
+    ASSERT_TRUE(test_support::eventually([&] { return battle_of(1) != 0; }));
+    const 战斗记录 r = record(battle_of(0));
+    ASSERT_EQ(r.阵营1.size(), 1u);
+    ASSERT_EQ(r.阵营2.size(), 1u);
+    EXPECT_EQ(r.阵营1[0].成员ID, id(0));
+    EXPECT_EQ(r.阵营2[0].成员ID, id(1));
+    for (int i : {3, 2}) {
+      EXPECT_EQ(battle_of(i), 0) << i;
+      EXPECT_EQ(state(i).在战斗, 0) << i;
+    }
+  }
 };
 
 // ---- refusals
@@ -278,18 +293,22 @@ TEST_F(Sparring, APlayerAwayFromItsTeamFightsAlone) {
     队伍表().暂离队伍(connection(1));
   });
   drain();
+  one_against_one(requester);
+}
 
-  request(requester, id(1));
-  ASSERT_TRUE(test_support::eventually([&] { return battle_of(1) != 0; }));
-  const 战斗记录 r = record(battle_of(0));
-  ASSERT_EQ(r.阵营1.size(), 1u);
-  ASSERT_EQ(r.阵营2.size(), 1u);
-  EXPECT_EQ(r.阵营1[0].成员ID, id(0));
-  EXPECT_EQ(r.阵营2[0].成员ID, id(1));
-  EXPECT_EQ(battle_of(3), 0);
-  EXPECT_EQ(battle_of(2), 0);
-  EXPECT_EQ(state(3).在战斗, 0);
-  EXPECT_EQ(state(2).在战斗, 0);
+// A fight is fought on its map: a member who follows its team from another map (its
+// leader went on without it) is not drawn in, on either side, a leader included.
+TEST_F(Sparring, NoMemberIsDrawnInFromAnotherMap) {
+  auto& requester = enter(0);
+  enter(3);
+  enter(2);
+  enter(1);
+  team({0, 3});
+  team({2, 1});
+  place(3, battle_test::kSparringMap + 1);
+  place(2, battle_test::kSparringMap + 1);
+  drain();
+  one_against_one(requester);
 }
 
 // The two teams' formations meet: the requester's three 金 cards overcome the target's 木

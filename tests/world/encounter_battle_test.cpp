@@ -73,6 +73,22 @@ class EncounterBattle : public world_test::MovementTest {
     EXPECT_TRUE(walker.send_packet_hex(walk(id(n), k揽仙镇, {{17, 20}}, 4)));
     return replies_to(walker);
   }
+  // Character `leader` leads a team that character `member` follows.
+  void team(int leader, int member) {
+    logic([&] {
+      std::int32_t number = 0;
+      ASSERT_TRUE(队伍表().创建队伍(connection(leader), id(leader), number));
+      ASSERT_TRUE(队伍表().增加队员(number, connection(member), id(member)));
+      状态记录 lead = 客户表().取状态(connection(leader));
+      lead.在队伍 = 1;
+      lead.是队长 = 1;
+      客户表().置状态(connection(leader), lead);
+      状态记录 follow = 客户表().取状态(connection(member));
+      follow.在队伍 = 1;
+      follow.是队员 = 1;
+      客户表().置状态(connection(member), follow);
+    });
+  }
 };
 
 // Three guardians make a side of four: the draw of 4 to 8 gives five monsters, named in
@@ -129,19 +145,7 @@ TEST_F(EncounterBattle, AWalkerAwayFromItsTeamFightsAlone) {
     const int o = k.leader_walks ? k.member : k.leader;
     test_support::ProtocolClient& walker = player(w, {10, 20, 0, k揽仙镇}, R"("等级":30)");
     test_support::ProtocolClient& other = player(o, {40, 40, 0, k揽仙镇}, R"("等级":80)");
-    logic([&] {
-      std::int32_t number = 0;
-      ASSERT_TRUE(队伍表().创建队伍(connection(k.leader), id(k.leader), number));
-      ASSERT_TRUE(队伍表().增加队员(number, connection(k.member), id(k.member)));
-      状态记录 lead = 客户表().取状态(connection(k.leader));
-      lead.在队伍 = 1;
-      lead.是队长 = 1;
-      客户表().置状态(connection(k.leader), lead);
-      状态记录 member = 客户表().取状态(connection(k.member));
-      member.在队伍 = 1;
-      member.是队员 = 1;
-      客户表().置状态(connection(k.member), member);
-    });
+    team(k.leader, k.member);
     ASSERT_TRUE(walker.send_packet_hex("10 20"));
     ASSERT_TRUE(test_support::eventually([&] {
       std::int32_t away = 0;
@@ -193,6 +197,43 @@ TEST_F(EncounterBattle, AWalkerAwayFromItsTeamFightsAlone) {
     bool walker_saw = false;
     for (const 字节集& f : seen) walker_saw = walker_saw || net_test::hex(f) == fighting;
     EXPECT_TRUE(walker_saw);
+  }
+}
+
+// A member who follows the team from another map (its leader went on without bringing it,
+// which is the leader's client's choice) is not taken into the walker's fight: a fight is
+// fought on its map. The walker leads the team, or follows a leader who stands elsewhere.
+TEST_F(EncounterBattle, AWalkerTakesNoMemberFromAnotherMapIntoItsFight) {
+  const struct {
+    const char* what;
+    int walker, elsewhere;
+    bool walker_leads;
+  } cases[] = {{"the leader walks", 0, 1, true}, {"a member walks", 2, 3, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    test_support::ProtocolClient& walker = player(k.walker, {10, 20, 0, k揽仙镇}, R"("等级":30)");
+    test_support::ProtocolClient& other = player(k.elsewhere, {40, 40, 0, k天墉城}, R"("等级":80)");
+    const int leader = k.walker_leads ? k.walker : k.elsewhere;
+    const int member = k.walker_leads ? k.elsewhere : k.walker;
+    team(leader, member);
+    replies_to(other);
+    six_steps(k.walker, walker);
+    seventh_step(k.walker, walker);
+
+    std::int32_t walker_index = 0;
+    std::int32_t other_index = 0;
+    状态记录 other_state;
+    logic([&] {
+      walker_index = 战斗表().取索引(connection(k.walker));
+      other_index = 战斗表().取索引(connection(k.elsewhere));
+      other_state = 客户表().取状态(connection(k.elsewhere));
+    });
+    EXPECT_GT(walker_index, 0);
+    EXPECT_EQ(other_index, 0);
+    EXPECT_EQ(other_state.在战斗, 0);
+    for (const 字节集& f : replies_to(other)) {
+      EXPECT_NE(net_test::hex(f).substr(30, 5), "FD F9") << "the one elsewhere got no battle";
+    }
   }
 }
 

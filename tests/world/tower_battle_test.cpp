@@ -121,4 +121,46 @@ TEST_F(TowerBattle, AFlightAboveTheTargetSpendsAChance) {
   EXPECT_EQ(cached(p.id, "任务").integer("//通天塔.sun"), 2);
 }
 
+// A team's fight is fought by those who follow it, where they stand: a member away from
+// the team sends the others into none, and a member who follows it from another map (its
+// leader went on without it) is not drawn in.
+TEST_F(TowerBattle, ATeamsLordIsFoughtByThoseWhoFollowItOnItsMap) {
+  const struct {
+    const char* what;
+    bool asker_away;
+    std::int32_t other_map;
+    bool asker_fights, other_fights;
+  } cases[] = {{"an away member asks", true, 1000, false, false},
+               {"the leader asks, its member elsewhere", false, 5000, true, false}};
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Player leader = player(n++);
+    Player member = player(n++);
+    for (const Player* p : {&leader, &member}) {
+      character(p->id, R"("等级":40,"通天塔状态类型":1)");
+      cache(p->id, "任务", climb(30, 40));
+    }
+    const Player& asker = k.asker_away ? member : leader;
+    const Player& other = k.asker_away ? leader : member;
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(leader.connection, 坐标记录{10, 20, 0, 1000}, target, false);
+      客户表().置坐标(member.connection, 坐标记录{10, 20, 0, k.asker_away ? 1000 : k.other_map}, target, false);
+      std::int32_t number = 0;
+      ASSERT_TRUE(队伍表().创建队伍(leader.connection, leader.id, number));
+      ASSERT_TRUE(队伍表().增加队员(number, member.connection, member.id));
+      if (k.asker_away) 队伍表().暂离队伍(member.connection);
+    });
+    received(other);
+    offer(asker, 0, "[挑战星君]");
+    ask(asker, 0, "挑战星君");
+    EXPECT_EQ(battle(asker) != 0, k.asker_fights);
+    EXPECT_EQ(battle(other) != 0, k.other_fights);
+    for (const 字节集& f : received(other)) {
+      for (const std::string& payload : battle_test::payloads(f)) EXPECT_FALSE(payload.starts_with("FD F9"));
+    }
+  }
+}
+
 }  // namespace tower_battle_tests
