@@ -304,8 +304,22 @@ TEST_F(TeamRequests, ARepeatedRequestSendsItsReceiverOneCardUntilItIsAnsweredOrO
        [&] { send(1, f908(30011)); }},
       {"an invitation, ten minutes over", [] {}, 0, request(name(1), id(1), "invite_join"), 1, 0x4FF3,
        [] { later(std::chrono::minutes(11)); }},
+      // The server empties the list itself: a player founding a team gets its invitations
+      // list emptied, a leader ending its team its requests list.
+      {"an invitation, its receiver founding a team and ending it", [] {}, 0,
+       request(name(1), id(1), "invite_join"), 1, 0x4FF3,
+       [&] {
+         send(1, request(name(1), id(1), "request_join"));
+         send(1, "00 1A");
+       }},
       {"a request to join, refused", [&] { team({0, 2}); }, 1, request(name(2), id(2), "request_join"), 0, 0x4FF3,
        [&] { send(0, "10 26 " + text16(name(1)) + " " + text16("request_join")); }},
+      {"a request to join, the leader ending its team and leading another", [&] { team({0, 2}); }, 1,
+       request(name(2), id(2), "request_join"), 0, 0x4FF3,
+       [&] {
+         send(0, "00 1A");
+         team({0, 2});
+       }},
       {"a request to lead, refused", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0, 0xB0B8,
        [&] { send(0, refuse_box); }},
       {"a request to lead, its box closed", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0,
