@@ -28,14 +28,16 @@ void 地图步伐类::送出(net::ConnectionId 请求, net::ConnectionId 主体,
     记录.上次 = 时刻;
     return 客户表().地图_send(坐标.地图, 步伐, 坐标记录{}, false);
   }
-  服务_Send_快速(主体, 步伐);
-  const bool 请求者在图 = 请求 != 主体 && 客户表().取坐标(请求).地图 == 坐标.地图;
+  // Only the requester's own client gets each step at once: a member moved by its leader's
+  // 40 AE gets them at the map's pace, or a leader stepping it without pause would stream
+  // to that member's link as it did to the whole map.
+  const bool 请求者在图 = 客户表().取坐标(请求).地图 == 坐标.地图;
   if (请求者在图) 服务_Send_快速(请求, 步伐);
   记录.待发.assign(步伐.取内容().begin(), 步伐.取内容().end());
   记录.角色ID = 角色ID;
   记录.地图 = 坐标.地图;
   记录.入图时间 = 客户表().取入图时间(主体);
-  记录.已有 = {主体, 请求者在图 ? 请求 : 0};
+  记录.已有 = 请求者在图 ? 请求 : 0;
   if (记录.代 == 0) 定时(主体, 记录);
 }
 
@@ -63,8 +65,7 @@ void 地图步伐类::发出(net::ConnectionId 主体, 节奏& 记录) {
       客户表().取入图时间(主体) != 记录.入图时间) {
     return;
   }
-  const auto 有 = std::ranges::find(记录.已有, net::ConnectionId{0});
-  客户表().地图_send除外(记录.地图, 步伐, std::span(记录.已有.begin(), 有));
+  客户表().地图_send除外(记录.地图, 步伐, std::span(&记录.已有, 记录.已有 != 0 ? 1 : 0));
 }
 
 void 地图步伐类::定时(net::ConnectionId 主体, 节奏& 记录) {

@@ -9,8 +9,9 @@
 // A leader's client moves at most five walkers (itself and four members): twenty step
 // frames a second at most.
 //
-// The walker's own client still gets each of its steps at once, and so does the leader's
-// whose 40 AE moved it: the map's copy that follows leaves out the two that have it. A
+// The client that sent the step still gets each at once (the walker's own, or the leader's
+// whose 40 AE moved a member): the map's copy that follows leaves it out. The member a
+// leader moves gets its steps at the map's pace, as its neighbours do. A
 // waiting step is dropped when its walker has left the game or its map, or has entered a
 // map again (the entry drew it where it stands).
 //
@@ -18,7 +19,6 @@
 // running executor (a handler driven by hand) every step goes at once.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <unordered_map>
@@ -49,7 +49,7 @@ class 地图步伐类 {
     std::int32_t 角色ID = 0;
     std::int32_t 地图 = 0;
     core::clock::time_point 入图时间{};
-    std::array<net::ConnectionId, 2> 已有{};  // the clients that got the waiting step at once
+    net::ConnectionId 已有 = 0;  // the client that got the waiting step at once; 0: none
   };
 
   void 发出(net::ConnectionId 主体, 节奏& 记录);

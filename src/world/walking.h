@@ -19,9 +19,9 @@ void 地图_角色移动(net::ConnectionId 连接, 封包读取类& 读取);
 
 // 40 2F to everyone on the mover's map (the record's): int16 x, int16 y, int32 mover id,
 // byte facing. The map sees each mover's steps at most four times a second, the latest
-// when the quarter ends (session/map_steps.h); the mover's client, and the sender's (连接:
-// the walker, or the leader whose 40 AE moved a member), get each at once. The flag is not
-// used; the team movement passes its members here.
+// when the quarter ends (session/map_steps.h); the sender's client (连接: the walker, or
+// the leader whose 40 AE moved a member) gets each at once. The flag is not used; the team
+// movement passes its members here.
 void 继续移动(net::ConnectionId 连接, std::int32_t 标志, std::int32_t 移动ID, const 坐标记录& 坐标);
 
 // Stores the session's new position and, when it reaches the first auto-path target of

@@ -306,8 +306,22 @@ TEST_F(TeamRequests, ARepeatedRequestSendsItsReceiverOneCardUntilItIsAnsweredOrO
        [&] { send(1, f908(30011)); }},
       {"an invitation, ten minutes over", [] {}, 0, request(name(1), id(1), "invite_join"), 1, 0x4FF3,
        [] { later(std::chrono::minutes(11)); }},
+      // The server empties the list itself: a player founding a team gets its invitations
+      // list emptied, a leader ending its team its requests list.
+      {"an invitation, its receiver founding a team and ending it", [] {}, 0,
+       request(name(1), id(1), "invite_join"), 1, 0x4FF3,
+       [&] {
+         send(1, request(name(1), id(1), "request_join"));
+         send(1, "00 1A");
+       }},
       {"a request to join, refused", [&] { team({0, 2}); }, 1, request(name(2), id(2), "request_join"), 0, 0x4FF3,
        [&] { send(0, "10 26 " + text16(name(1)) + " " + text16("request_join")); }},
+      {"a request to join, the leader ending its team and leading another", [&] { team({0, 2}); }, 1,
+       request(name(2), id(2), "request_join"), 0, 0x4FF3,
+       [&] {
+         send(0, "00 1A");
+         team({0, 2});
+       }},
       {"a request to lead, refused", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0, 0xB0B8,
        [&] { send(0, refuse_box); }},
       {"a request to lead, its box closed", [&] { team({0, 1}); }, 1, request("", 0, "request_team_leader"), 0,
@@ -422,9 +436,10 @@ TEST_F(TeamRequests, TheLeaderMovesAPresentMemberOnItsOwnMap) {
 }
 
 // A leader's client that reports its member's steps without pause reached everybody on
-// the map with each one: a neighbour now sees the member step at most four times a second,
-// last where it was put last, while the leader's client and the member's get each at once.
-TEST_F(TeamRequests, ALeadersFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheMemberStands) {
+// the map with each one, the member among them: the member and a neighbour now see the
+// member step at most four times a second, last where it was put last, while the leader's
+// client gets each at once.
+TEST_F(TeamRequests, ALeadersFloodOfStepsReachesTheMemberAndANeighbourFourTimesASecondEndingWhereTheMemberStands) {
   for (int n = 0; n < 3; ++n) player(n);
   team({0, 1});
   constexpr int kSteps = 300;
@@ -447,16 +462,16 @@ TEST_F(TeamRequests, ALeadersFloodOfStepsReachesANeighbourFourTimesASecondEnding
     return out;
   };
   const std::string last = "40 2F " + be16(kSteps) + " 00 07 " + be32(id(1)) + " 03";
-  for (const int n : {0, 1}) {
-    SCOPED_TRACE(n == 0 ? "the leader" : "the member");
-    const std::vector<std::string> own = steps(n == 0 ? client(0).arrived() : received(1));
-    ASSERT_EQ(own.size(), static_cast<std::size_t>(kSteps));
-    EXPECT_EQ(own.back(), last);
+  const std::vector<std::string> own = steps(client(0).arrived());
+  ASSERT_EQ(own.size(), static_cast<std::size_t>(kSteps));
+  EXPECT_EQ(own.back(), last);
+  for (const int n : {1, 2}) {
+    SCOPED_TRACE(n == 1 ? "the member" : "a neighbour");
+    const std::vector<std::string> seen = steps(received(n));
+    EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(elapsed / k地图步伐间隔));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), last);
   }
-  const std::vector<std::string> seen = steps(received(2));
-  EXPECT_LE(seen.size(), 2 + static_cast<std::size_t>(elapsed / k地图步伐间隔));
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), last);
   坐标记录 where;
   logic([&] { where = 客户表().取坐标(客户表().ID取客户(id(1))); });
   EXPECT_EQ(where, (坐标记录{kSteps, 7, 3, kTown}));

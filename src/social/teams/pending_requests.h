@@ -51,7 +51,8 @@ class 组队申请表类 {
   std::optional<组队申请> 查找(net::ConnectionId 接收者, std::string_view 种类, std::string_view 申请者名字) const;
   // Drops the request (answered).
   void 删除(const 组队申请& 申请);
-  // Drops every request of that kind the receiver holds: its client emptied that list.
+  // Drops every request of that kind the receiver holds: its client emptied that list, or
+  // the server did (a team founded empties the invitations, a team ended the requests).
   void 清空(net::ConnectionId 接收者, std::string_view 种类);
   static bool 申请者在线(const 组队申请& 申请);
 

@@ -143,6 +143,8 @@ void 解散(std::int32_t 队伍索引, net::ConnectionId 队长连接) {
       群发_地图外观(队长连接, 队长连接, 外观项::状态, 缓冲, 地图状态(队长连接), true);
       缓冲.追加(取清理列表包(k申请入队, "", true));
       缓冲.追加(取清理列表包(k申请队长, "", true));
+      // The emptied list holds no request to answer: their senders may send them again.
+      组队申请表().清空(队长连接, k申请入队);
     }
     缓冲.追加(十六进制到字节集(k清空列表));
     取杂项提示(缓冲, "你的队伍解散了");

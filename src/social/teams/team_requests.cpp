@@ -68,6 +68,8 @@ bool 组建队伍(net::ConnectionId 连接, std::int32_t 角色ID, const 坐标�
   缓冲.追加(组队伍包("1019", 1, 取队员包(文档, true, 0)));
   缓冲.追加(取确定ID(角色ID));
   缓冲.追加(取清理列表包(k邀请入队, "", true));
+  // The emptied list holds no invitation to answer: their senders may send them again.
+  组队申请表().清空(连接, k邀请入队);
   取文本提示(缓冲, 提示);
   服务_Send_快速(连接, 缓冲);
   return true;
