@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "character/request_fixture.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/db_pool.h"
 #include "core/md5.h"
@@ -276,12 +277,14 @@ TEST_F(Friends, ARepeatedRequestSendsTheTargetOneCardUntilItIsAnswered) {
   };
   for (const auto& [what, end] : ends) {
     SCOPED_TRACE(what);
+    core::clock::advance(std::chrono::seconds(3));  // the sender's whole allowance again
     ASSERT_TRUE(zero.send_raw(burst));
     ASSERT_TRUE(zero.settle());
     EXPECT_EQ(described(received(one, 1)), std::vector<std::string>{"A001"});
     end();
     received(zero, 0);
   }
+  core::clock::advance(std::chrono::seconds(3));
   ASSERT_TRUE(zero.send_raw(burst));
   ASSERT_TRUE(zero.settle());
   EXPECT_EQ(described(received(one, 1)), std::vector<std::string>{"A001"});

@@ -633,7 +633,8 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
 // as the server holds it; the founder's own client still gets each of its own at once.
 TEST_F(MapPace, AFoundAndLeaveLoopReachesTheMapOnceASecondEndingWithTheTrueState) {
   for (int n = 0; n < 2; ++n) player(n);
-  constexpr int kPairs = 200;
+  // 10 3C, even naming oneself, goes five at once: the loop's whole burst within it.
+  constexpr int kPairs = 4;
   字节集 burst;
   const auto add = [&](const std::string& payload_hex) {
     const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(payload_hex));

@@ -442,7 +442,7 @@ TEST_F(TeamRequests, TheLeaderMovesAPresentMemberOnItsOwnMap) {
 TEST_F(TeamRequests, ALeadersFloodOfStepsReachesTheMemberAndANeighbourFourTimesASecondEndingWhereTheMemberStands) {
   for (int n = 0; n < 3; ++n) player(n);
   team({0, 1});
-  constexpr int kSteps = 300;
+  constexpr int kSteps = 150;  // within the moves a session may send at once
   字节集 burst;
   for (int x = 1; x <= kSteps; ++x) {
     const 字节集 packet = test_support::ProtocolClient::frame(

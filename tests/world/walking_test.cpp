@@ -70,7 +70,8 @@ TEST_F(Walking, TheLastPointIsShownToTheWholeMapAndStored) {
 TEST_F(Walking, AFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheWalkerStopped) {
   test_support::ProtocolClient& walker = player(0, {10, 20, 0, k揽仙镇});
   test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇});
-  constexpr int kSteps = 300;
+  // Within the steps a session may send at once: what passes its allowance is all paced.
+  constexpr int kSteps = 150;
   字节集 burst;
   for (int x = 1; x <= kSteps; ++x) {
     const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(walk(id(0), k揽仙镇, {{x, 20}, {x, 21}}, 6)));
