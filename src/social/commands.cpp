@@ -57,7 +57,7 @@ void register_commands() {
   表.注册(0xA012, 查看帮派详细信息);
   表.注册(0xD134, 帮派活动界面);
   // Gangs: leaving, the applicants and the members, the notice and the icon.
-  表.注册(0x40BA, 退出帮派);
+  表.注册(0x40BA, 退出帮派, 配额类::发给他人);
   表.注册(0x10B0, 获取帮派申请列表, 配额类::查库);
   表.注册(0x20B8, 获取帮派成员, 配额类::查库);
   表.注册(0x10B6, 更新帮派公告, 配额类::查库);
