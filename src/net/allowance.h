@@ -44,8 +44,9 @@ inline constexpr 配额 发给他人{5, 2};
 // A duel's challenge reaches another player's screen: one a second.
 inline constexpr 配额 挑战{1, 1};
 // Waits on the database on a worker (the session's later requests wait with it): a
-// table of the market or the treasure house, a gang's lists and rows, a character's
-// creation or deletion, a GM's search.
+// table of the market, the treasure house or the auction, a trade step (a character saved
+// and a transaction, even for a purchase or a bid that finds nothing), a gang's lists and
+// rows, a character's creation or deletion, a GM's search.
 inline constexpr 配额 查库{50, 10};
 // A rename: the name's rules, a search of the bag and a tip at least, a statement or two
 // for one that reaches the database.
