@@ -35,7 +35,8 @@ inline constexpr 配额 默认{200, 100};
 // test's marker too, many times over), which costs the server no more than the reply.
 inline constexpr 配额 应答{5000, 1000};
 inline constexpr 配额 子命令计费{0, 0, 0, true};
-// Reads another player's documents (a card, a look at its equipment, the nearby lists).
+// Reads another player's documents (a card, a look at its equipment, the nearby lists,
+// the arena's draw of stored opponents).
 inline constexpr 配额 看他人{5, 2};
 // Sends another player something it did not ask for (an invitation, a friend request, a
 // challenge, the team's lists to every member on stepping away or back, a gang's icon
