@@ -856,9 +856,8 @@ void TcpServer::send_to_group_at_tick(std::int32_t group, std::span<const std::u
   // The members left out are locked across the append, in one order (no other path holds
   // two connections' locks): each takes what the group sent before, then steps over these
   // bytes, so what it is sent stays in order and never holds them.
-  std::ranges::sort(left_out);
-  const auto repeated = std::ranges::unique(left_out);
-  left_out.erase(repeated.begin(), repeated.end());
+  std::sort(left_out.begin(), left_out.end());
+  left_out.erase(std::unique(left_out.begin(), left_out.end()), left_out.end());
   std::vector<std::unique_lock<std::mutex>> held;
   held.reserve(left_out.size());
   Overflows overflowed;
