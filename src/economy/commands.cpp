@@ -32,25 +32,25 @@ void register_commands() {
   // The stall market: listing, the own stall and its changes.
   表.注册(0x40C6, 集市_上架商品, 配额类::查库);
   表.注册(0x811E, 集市_物品改价, 配额类::查库);
-  二级.注册(40015, 集市_打开集市);
-  二级.注册(40016, 集市_取下商品);
-  二级.注册(40022, 集市_取回金币);
+  二级.注册(40015, 集市_打开集市, 配额类::查库);
+  二级.注册(40016, 集市_取下商品, 配额类::查库);
+  二级.注册(40022, 集市_取回金币, 配额类::查库);
   // Browsing and buying.
-  二级.注册(40018, 集市_搜寻商品);
-  表.注册(0x30CA, 集市_购买商品);
+  二级.注册(40018, 集市_搜寻商品, 配额类::查库);
+  表.注册(0x30CA, 集市_购买商品, 配额类::查库);
   表.注册(0xB028, 集市_查看在售);
   表.注册(0x10CD, 集市_查看商品, 配额类::查库);
   // Bag units sold to the server.
   二级.注册(30006, 背包_出售物品);
   // The treasure house: pages, the offer view, the closed listing, and trading in 积分.
-  表.注册(0x8100, 珍宝_打开珍宝);
-  表.注册(0x8102, 珍宝_搜寻商品);
+  表.注册(0x8100, 珍宝_打开珍宝, 配额类::查库);
+  表.注册(0x8102, 珍宝_搜寻商品, 配额类::查库);
   表.注册(0x8112, 珍宝_查看商品, 配额类::查库);
   表.注册(0x8104, 珍宝_上架商品);
   表.注册(0x811C, 珍宝_商品改价, 配额类::查库);
-  表.注册(0x8108, 珍宝_取下商品);
+  表.注册(0x8108, 珍宝_取下商品, 配额类::查库);
   表.注册(0x810A, 珍宝_购买商品, 配额类::查库);
-  表.注册(0x810D, 珍宝_取回元宝);
+  表.注册(0x810D, 珍宝_取回元宝, 配额类::查库);
   // The mall and the NPC shops' purchases (their windows open from NPC dialogs).
   表.注册(0xD36E, 商城_打开商城);
   表.注册(0x00D8, 商城_打开商城);
@@ -58,8 +58,8 @@ void register_commands() {
   表.注册(0x3044, 商店_购买物品);
   // The auction: the lists and the bid (the operator's side is in the console).
   表.注册(0xB04A, 拍卖_忽略请求);
-  表.注册(0x8024, 拍卖_拍卖物品表载入);
-  表.注册(0x8026, 拍卖_竞拍出价);
+  表.注册(0x8024, 拍卖_拍卖物品表载入, 配额类::查库);
+  表.注册(0x8026, 拍卖_竞拍出价, 配额类::查库);
 
   // Welfare: the panel and its seven-day page, the sign-in, membership, the newbie packs
   // and the mystery eggs.

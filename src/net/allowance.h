@@ -35,16 +35,19 @@ inline constexpr 配额 默认{200, 100};
 // test's marker too, many times over), which costs the server no more than the reply.
 inline constexpr 配额 应答{5000, 1000};
 inline constexpr 配额 子命令计费{0, 0, 0, true};
-// Reads another player's documents (a card, a look at its equipment, the nearby lists).
+// Reads another player's documents (a card, a look at its equipment, the nearby lists,
+// the arena's draw of stored opponents).
 inline constexpr 配额 看他人{5, 2};
 // Sends another player something it did not ask for (an invitation, a friend request, a
-// challenge).
+// challenge, the team's lists to every member on stepping away or back, a team vote
+// opened or answered, a gang's icon taken down before the whole map).
 inline constexpr 配额 发给他人{5, 2};
 // A duel's challenge reaches another player's screen: one a second.
 inline constexpr 配额 挑战{1, 1};
 // Waits on the database on a worker (the session's later requests wait with it): a
-// table of the market or the treasure house, a gang's lists and rows, a character's
-// creation or deletion, a GM's search.
+// table of the market, the treasure house or the auction, a trade step (a character saved
+// and a transaction, even for a purchase or a bid that finds nothing), a gang's lists and
+// rows, a character's creation or deletion, a GM's search.
 inline constexpr 配额 查库{50, 10};
 // A rename: the name's rules, a search of the bag and a tip at least, a statement or two
 // for one that reaches the database.

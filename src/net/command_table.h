@@ -46,3 +46,6 @@ class 命令表类 {
 
 // The key of a shared group in the books, apart from every table's range.
 inline constexpr std::uint32_t k共用组键 = 0x20000;
+// The keys of what a handler charges itself for a request its one command carries many
+// kinds of (an NPC option's action), apart from the tables' ranges and the groups.
+inline constexpr std::uint32_t k处理内键 = 0x30000;

@@ -1038,7 +1038,10 @@ void TcpServer::handled(ConnectionId id) {
   {
     std::lock_guard lock(c->in_mutex);
     --c->backlog;
-    if (!c->read_paused || c->backlog >= static_cast<std::int64_t>(impl_->input_limit.load())) return;
+    // A paused connection is read again once half its limit is handled, not at the first
+    // one: a client that writes without pause is then read in batches, not a packet at a
+    // time with a hand-over between the threads for each.
+    if (!c->read_paused || c->backlog > static_cast<std::int64_t>(impl_->input_limit.load() / 2)) return;
     c->read_paused = false;
   }
   asio::post(c->socket.get_executor(), [c] {

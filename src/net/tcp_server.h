@@ -50,8 +50,9 @@
 // of a connection is fixed (64 KiB), so what it holds stays small beside the limit. Input: at most the input
 // limit of a connection's packets are taken and not yet handled (handled() counts them
 // back); meanwhile the connection is not read, so a flood waits in the client's socket,
-// not in the server, and other connections' packets are not queued behind it. Nothing is
-// dropped or reordered.
+// not in the server, and other connections' packets are not queued behind it. It is read
+// again once half the limit is handled, so a flood is taken in batches, not one packet
+// for each one handled. Nothing is dropped or reordered.
 //
 // Runs on the executor's io_context: start() only between core::start_executor() and
 // core::stop_executor(), and stop() before the executor stops.

@@ -64,9 +64,10 @@ void register_commands() {
 
   // Team dungeons: the choice on the dungeon panel, the team vote's answers (the last, the
   // client's report that nobody agreed, needs nothing), and leaving a dungeon for town.
-  二级.注册(30000, 副本_选择副本);
-  二级.注册(30030, 投票_同意);
-  二级.注册(30031, 投票_拒绝);
+  // The choice and each answer show every member the vote.
+  二级.注册(30000, 副本_选择副本, 配额类::发给他人);
+  二级.注册(30030, 投票_同意, 配额类::发给他人);
+  二级.注册(30031, 投票_拒绝, 配额类::发给他人);
   二级.注册(30037, 副本无人同意);
   表.注册(0x6002, 副本按钮离开);
 

@@ -29,11 +29,12 @@ void register_commands() {
   // Teams: requests (and gang applications by name) and their answers, leaving, stepping
   // away and back, the kick and the leader change, the team's movement and recall, the emptied request lists and the nearby lists.
   表.注册(0x103C, 队伍_加入队伍, 配额类::发给他人);
-  表.注册(0x1024, 队伍_同意入队);
-  表.注册(0x1026, 队伍_拒绝入队);
+  // The answers read the gang's row on a worker when they answer a gang application.
+  表.注册(0x1024, 队伍_同意入队, 配额类::查库);
+  表.注册(0x1026, 队伍_拒绝入队, 配额类::查库);
   表.注册(0x001A, [](net::ConnectionId 连接, 封包读取类&) { 队伍_请求离队(连接); });
-  表.注册(0x1020, [](net::ConnectionId 连接, 封包读取类&) { 队伍_暂离队伍(连接); });
-  表.注册(0x001C, [](net::ConnectionId 连接, 封包读取类&) { 队伍_归队处理(连接); });
+  表.注册(0x1020, [](net::ConnectionId 连接, 封包读取类&) { 队伍_暂离队伍(连接); }, 配额类::发给他人);
+  表.注册(0x001C, [](net::ConnectionId 连接, 封包读取类&) { 队伍_归队处理(连接); }, 配额类::发给他人);
   表.注册(0x1018, 队伍_踢出队伍);
   表.注册(0x001E, 队伍_升为队长);
   表.注册(0x40AE, 队伍_队伍移动);
@@ -51,13 +52,13 @@ void register_commands() {
 
   // Gangs: founding, the panel, the directory and a gang's details.
   表.注册(0x800C, 帮派_创建帮派, 配额类::查库);
-  表.注册(0x00B2, 打开帮派列表);
+  表.注册(0x00B2, 打开帮派列表, 配额类::查库);
   表.注册(0x21A0, 创建时载入帮派信息);
-  表.注册(0x800E, 初始帮派所有信息);
-  表.注册(0xA012, 查看帮派详细信息);
+  表.注册(0x800E, 初始帮派所有信息, 配额类::查库);
+  表.注册(0xA012, 查看帮派详细信息, 配额类::查库);
   表.注册(0xD134, 帮派活动界面);
   // Gangs: leaving, the applicants and the members, the notice and the icon.
-  表.注册(0x40BA, 退出帮派);
+  表.注册(0x40BA, 退出帮派, 配额类::发给他人);
   表.注册(0x10B0, 获取帮派申请列表, 配额类::查库);
   表.注册(0x20B8, 获取帮派成员, 配额类::查库);
   表.注册(0x10B6, 更新帮派公告, 配额类::查库);

@@ -36,6 +36,8 @@
 #include "economy/welfare/recharge_claim.h"
 #include "items/workshop_packets.h"
 #include "session/client_table.h"
+#include "net/allowance.h"
+#include "net/command_table.h"
 #include "net/packet_reader.h"
 #include "net/send.h"
 #include "net/tips.h"
@@ -125,6 +127,21 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
   if (!地图缓存().是地图NPC(NPC)) return true;
   const std::optional<float> 距离 = NPC距离(NPC, 坐标);
   return 距离 && *距离 <= k可及距离;
+}
+
+// An option whose action waits on the database pays that allowance itself, as the
+// commands that do (net/allowance.h): the dialog that offers it is anyone's to have again
+// (the steward's menu is a fixed reply, the arena's NPC a click away), so under 30 38's
+// own allowance the option ran a hundred times a second.
+const 配额* 选项配额(按钮动作 动作) {
+  switch (动作) {
+    case 按钮动作::领取充值奖励:  // a whole trade step, the character saved
+      return &配额类::查库;
+    case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
+      return &配额类::看他人;
+    default:
+      return nullptr;
+  }
 }
 
 // A click on a walk-to link of the task window sends the link's option under this id.
@@ -640,5 +657,10 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
   if (!由) return;
   if (由->打开对话) return 点击NPC(连接, 由->NPC);
 
-  for (const 路由动作& 动作 : 取按钮路由(由->NPC, 文本).动作) 执行(连接, 动作);
+  const 按钮路由 路由 = 取按钮路由(由->NPC, 文本);
+  for (const 路由动作& 动作 : 路由.动作) {
+    const 配额* 价 = 选项配额(动作.动作);
+    if (价 != nullptr && !net::配额放行(连接, k处理内键 | static_cast<std::uint32_t>(动作.动作), 0x3038, *价)) return;
+  }
+  for (const 路由动作& 动作 : 路由.动作) 执行(连接, 动作);
 }

@@ -171,6 +171,38 @@ TEST_F(ArenaPanel, TheRefreshDrawsStoredCharactersAndOpensNoWindow) {
   EXPECT_EQ(doc(0).integer("竞技场剩余次数"), 10);
 }
 
+// Each refresh counts the table of every character and reads stored documents whole at
+// random offsets of it, on a worker: a session ran as many refreshes as it sent. Five run
+// at once now (then two a second), as any look at other players' documents.
+TEST_F(ArenaPanel, RefreshesRunFiveAtOnce) {
+  for (int n = 1; n <= 3; ++n) row(n, "甲" + std::to_string(n), R"("等级":50)");
+  Player p = beside_npc(R"("等级":80)");
+  at(2026, 5, 1, 12, 0, 0);
+  const std::uint64_t before = 游戏库连接池().runs(core::GameSql::count_characters);
+  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("F9 08 00 1C"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(p.client->send_raw(burst));
+  ASSERT_TRUE(p.client->settle());
+  EXPECT_EQ(游戏库连接池().runs(core::GameSql::count_characters) - before, 5u);
+}
+
+// The NPC's option opens the panel with the same draw, and its dialog stays offered: the
+// option pays the refresh's allowance.
+TEST_F(ArenaPanel, OpeningsByTheNpcsOptionRunFiveAtOnce) {
+  for (int n = 1; n <= 3; ++n) row(n, "甲" + std::to_string(n), R"("等级":50)");
+  Player p = beside_npc(R"("等级":80)");
+  at(2026, 5, 1, 12, 0, 0);
+  click(p, kArenaNpc);
+  const std::uint64_t before = 游戏库连接池().runs(core::GameSql::count_characters);
+  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kArenaNpc, "打开竞技场"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(p.client->send_raw(burst));
+  ASSERT_TRUE(p.client->settle());
+  EXPECT_EQ(游戏库连接池().runs(core::GameSql::count_characters) - before, 5u);
+}
+
 TEST_F(ArenaPanel, TheShopListsTheCatalogueInMemberOrder) {
   Player p = beside_npc("\"声望\":0");
   click(p, kArenaNpc);

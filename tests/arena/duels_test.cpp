@@ -312,6 +312,21 @@ TEST_F(Duels, TheChecksAnswerByTheirName) {
   }
 }
 
+// A check of the challenged name looks it up among every stored character on a worker (and
+// reads the row of one out of the game): a session ran as many as it sent. Fifty run at
+// once now (then ten a second), the checks of the form's other fields with them.
+TEST_F(Duels, NameChecksRunFiftyAtOnce) {
+  Player a = stored(0, R"("等级":80)");
+  const std::uint64_t before = 游戏库连接池().runs(core::GameSql::select_character_id_by_name);
+  const 字节集 one = test_support::ProtocolClient::frame(
+      十六进制到字节集("B1 E2 " + text8("check_def_basic") + " " + text8("无此人") + " " + text8("")));
+  字节集 burst;
+  for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(a.client->send_raw(burst));
+  ASSERT_TRUE(a.client->settle());
+  EXPECT_EQ(游戏库连接池().runs(core::GameSql::select_character_id_by_name) - before, 50u);
+}
+
 TEST_F(Duels, TheTimeChoicesAndTheNpcsOptions) {
   Player a = stored(0, R"("头像":6002,"等级":80)");
   ASSERT_TRUE(a.client->send_packet_hex("B1 DD"));

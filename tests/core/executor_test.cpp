@@ -147,11 +147,15 @@ TEST_F(Executor, TasksRunInlineOrQueuedStayOneAtATimeInEachPostersOrder) {
       inside.fetch_sub(1);
     };
   };
+  // A loaded machine may keep the executor busy through the whole run: the network posters
+  // then go on until one of their tasks has met it at rest (each counts what it posted).
+  std::vector<int> posted(kPosters, kTasks);
   std::vector<std::promise<void>> done(kNetworkPosters);
   for (int p = 0; p < kNetworkPosters; ++p) {
     boost::asio::post(core::io_context(), [&, p] {
       const auto here = std::this_thread::get_id();
-      for (int i = 0; i < kTasks; ++i) {
+      int i = 0;
+      for (; i < kTasks || (ran_inline == 0 && i < 100 * kTasks); ++i) {
         core::run_or_post_logic([&, p, i, here, run = task(p, i)] {
           if (std::this_thread::get_id() == here) ++ran_inline;
           run();
@@ -159,6 +163,7 @@ TEST_F(Executor, TasksRunInlineOrQueuedStayOneAtATimeInEachPostersOrder) {
         // Leaves the executor idle now and then, as requests at rest do.
         if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
+      posted[p] = i;
       done[p].set_value();
     });
   }
@@ -174,8 +179,8 @@ TEST_F(Executor, TasksRunInlineOrQueuedStayOneAtATimeInEachPostersOrder) {
   EXPECT_FALSE(overlapped);
   EXPECT_GT(ran_inline, 0);
   for (int p = 0; p < kPosters; ++p) {
-    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(kTasks)) << p;
-    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(seen[p][i], i) << p;
+    ASSERT_EQ(seen[p].size(), static_cast<std::size_t>(posted[p])) << p;
+    for (int i = 0; i < posted[p]; ++i) ASSERT_EQ(seen[p][i], i) << p;
   }
 }
 

@@ -417,6 +417,43 @@ TEST_F(MarketBrowsing, PurchaseRefusalsThenOneBuyerTakesTheOffer) {
   EXPECT_EQ(bag_units(id(0), "喇叭"), 7);
 }
 
+// Each of these waits on the database: a table read on a worker, or a whole trade step
+// (the character saved, a transaction, the settle) for a purchase or a bid that finds
+// nothing. A session ran as many as it sent, the next behind each; fifty run at once now
+// (then ten a second), and the ones beyond get nothing.
+TEST_F(MarketBrowsing, RequestsThatWaitOnTheDatabaseRunFiftyAtOnce) {
+  at(2026, 5, 1, 12, 0, 0);
+  character(id(0), R"("游戏币":100000,"积分":1000)");
+  const struct {
+    const char* what;
+    std::string request;
+    std::uint16_t answer;
+  } cases[] = {
+      {"the own stall", f908(40015), 0xC01B},
+      {"a category's page", f908(40018, {"其他道具_喇叭", "1;0"}), 0xC01F},
+      {"a purchase of no offer", "30 CA " + text8("NONE") + text8("其他道具_喇叭") + text8("1;0") + be32(0), 0x1FE5},
+      {"the own treasure page", "81 00", 0x8101},
+      {"a treasure category's page", "81 02 " + text8("珍宝_剑") + text8("1"), 0x8103},
+      {"the auction's lists", "80 24", 0x8025},
+      {"a bid on no item", "80 26 " + text8("3F1") + be32(1), 0x5001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
+    字节集 burst;
+    for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(client_->send_raw(burst));
+    ASSERT_TRUE(client_->send_packet_hex("B1 02"));
+    int answered = 0;
+    while (auto p = client_->read_packet()) {
+      if (net_test::hex(*p) == kMarkerReply) break;
+      answered += net_test::command_code(*p) == c.answer;
+    }
+    EXPECT_EQ(answered, 50);
+    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -121,6 +121,32 @@ TEST_F(RechargeClaim, UnclaimedRowsArePaidOnceWithTheBoxRatios) {
   EXPECT_EQ(role().integer("累计"), 103);
 }
 
+// The steward's menu (B3 45) is anyone's, a fixed reply: its claim option, each a whole
+// trade step (the character saved, a transaction on the recharge tables), ran as often
+// as a client sent the menu and the option in turn. The option pays the database's
+// allowance now, fifty at once (then ten a second); the ones beyond only close the dialog.
+TEST_F(RechargeClaim, ClaimsByTheStewardsOptionRunFiftyAtOnce) {
+  at(2026, 5, 1, 12, 0, 0);
+  auto& client = online(id(0), "A7");
+  字节集 burst;
+  for (const std::string& payload : {std::string("B3 45"), "30 38 " + be32(16359) + " " + text8("领取充值奖励")}) {
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(payload));
+    burst.insert(burst.end(), one.begin(), one.end());
+  }
+  字节集 pairs;
+  for (int i = 0; i < 55; ++i) pairs.insert(pairs.end(), burst.begin(), burst.end());
+  ASSERT_TRUE(client.send_raw(pairs));
+  ASSERT_TRUE(client.send_packet_hex("B1 02"));
+  int dialogs = 0;
+  while (auto p = client.read_packet()) {
+    if (net_test::hex(*p) == kMarkerReply) break;
+    dialogs += describe(*p) == "2037";
+  }
+  // The 55 menus, then each claim run, with no recharge to pay, answers with a dialog.
+  EXPECT_EQ(dialogs - 55, 50);
+  EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+}
+
 TEST_F(RechargeClaim, TheTotalIsHeldAtTheCap) {
   character(id(0), R"("累计":1999999990)");
   auto& client = online(id(0));

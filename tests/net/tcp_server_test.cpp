@@ -821,6 +821,34 @@ TEST_F(TcpServerInput, NoMoreThanTheLimitWaitsAndTheRestFollowsInOrderAsTheyAreH
   }
 }
 
+// A connection paused at its limit was read again as soon as the game had handled one
+// packet, for one more: a client writing without pause cost a hand-over between the
+// threads for every packet, and everybody else's requests waited behind those. It is
+// read again once half its limit is handled, for as many as that leaves room for.
+TEST_F(TcpServerInput, APausedConnectionIsReadAgainOnceHalfItsLimitIsHandled) {
+  constexpr int kPackets = 100;
+  ProtocolClient client(server_.local_port());
+  字节集 flood;
+  for (int i = 0; i < kPackets; ++i) {
+    const 字节集 p = ProtocolClient::frame(字节集{0x00, static_cast<std::uint8_t>(i)});
+    flood.insert(flood.end(), p.begin(), p.end());
+  }
+  ASSERT_TRUE(client.send_raw(flood));
+  ASSERT_TRUE(eventually([&] { return taken() == kLimit; }));
+
+  for (std::size_t i = 0; i + 1 < kLimit / 2; ++i) server_.handled(id_);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(taken(), kLimit);
+  server_.handled(id_);
+  ASSERT_TRUE(eventually([&] { return taken() == kLimit + kLimit / 2; }));
+
+  std::size_t handled = kLimit / 2;
+  ASSERT_TRUE(eventually([&] {
+    for (const std::size_t now = taken(); handled < now; ++handled) server_.handled(id_);
+    return handled == static_cast<std::size_t>(kPackets);
+  }));
+}
+
 TEST(TcpServerStart, RefusesWithoutTheExecutorOrAnAddressItCannotBind) {
   net::TcpServer early;
   EXPECT_FALSE(early.start("127.0.0.1", 0));

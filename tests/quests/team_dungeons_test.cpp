@@ -221,6 +221,39 @@ TEST_F(TeamDungeons, TheEntryChecksTheTeamAgain) {
   EXPECT_EQ(stored_tasks(id(0)).size(), 0u);
 }
 
+// The leader's choice shows every member the vote, and each answer shows every member
+// the count again, as often as they are sent: a leader repeating its choice or a member
+// its answer while another has not answered streamed them to the whole team. Each goes
+// five times at once now, then twice a second.
+TEST_F(TeamDungeons, ARepeatedChoiceOrAnswerReachesTheTeamAFewTimesASecond) {
+  const struct {
+    const char* what;
+    int sender;
+    std::string request;
+    int hearer;
+    std::string shown;  // the start of what the hearer is shown each time
+  } cases[] = {
+      {"the leader's choice", 0, choice("黑风洞"), 1, "B0 37"},
+      {"a member's agreement", 1, kAgree, 0, "B0 47"},
+  };
+  auto c = players({50, 50, 50});
+  team({0, 1, 2});
+  int second = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    at(2024, 3, 5, 15, 1, second += 10);  // every allowance whole again
+    if (k.sender != 0) send(c, 0, choice("黑风洞"));  // the vote open, none answered
+    drain(c);
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(k.request));
+    字节集 burst;
+    for (int i = 0; i < 60; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(c[static_cast<std::size_t>(k.sender)]->send_raw(burst));
+    ASSERT_TRUE(c[static_cast<std::size_t>(k.sender)]->settle());
+    const std::vector<std::string> got = received(*c[static_cast<std::size_t>(k.hearer)]);
+    EXPECT_EQ(std::ranges::count_if(got, [&](const std::string& p) { return p.starts_with(k.shown); }), 5);
+  }
+}
+
 // A refusal, then the last agreement: refused for everyone, nobody moves, values back to 0.
 TEST_F(TeamDungeons, ARefusalEndsTheVoteWhenTheLastMemberAnswers) {
   auto c = players({75, 60, 40});

@@ -3,6 +3,7 @@
 // notice (10 B6) and the icon (50 36).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
@@ -195,6 +196,24 @@ TEST_F(GangMembership, TheLeaderCannotLeaveAndAGanglessSenderGoesThroughTheSteps
   EXPECT_EQ(replies_described(client(5), "40 BA"),
             (std::vector<std::string>{"5039", "1FE5 #G【提示】#Y你退出了帮派!", "FFF7 panel", "2333", "B1DC"}));
   EXPECT_EQ(cached(id(5), "角色").integer("帮派ID"), 0);
+}
+
+// Leaving shows the whole map the icon taken down, and a sender in no gang may leave
+// again and again: a burst of sixty gave everyone on its map sixty icons. Five go at
+// once, then two a second.
+TEST_F(GangMembership, LeavingAgainAndAgainReachesItsMapAFewTimesASecond) {
+  at(2024, 5, 1, 12, 0, 0);
+  const auto icons_beside = [&](int times) {
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("40 BA"));
+    字节集 burst;
+    for (int i = 0; i < times; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    EXPECT_TRUE(client(6).send_raw(burst));
+    EXPECT_TRUE(client(6).settle());
+    return std::ranges::count_if(received(1), [](const 字节集& p) { return net_test::command_code(p) == 0x5039; });
+  };
+  EXPECT_EQ(icons_beside(60), 5);
+  at(2024, 5, 1, 12, 0, 1);
+  EXPECT_EQ(icons_beside(60), 2);
 }
 
 // ---- the notice (10 B6)

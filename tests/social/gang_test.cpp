@@ -335,4 +335,39 @@ TEST_F(GangMembers, ACharacterBackOnANewSessionIsReadAgain) {
   EXPECT_EQ(members(), (std::vector<std::int32_t>{id(0)}));
 }
 
+// The panel, the directory and the details read the gang's rows (the panel and the
+// directory every stored member's gang too), and an answer to a gang application reads the
+// row under the lock every change to a gang takes, whoever sends it: a session ran as many
+// as it sent. Fifty run at once now (then ten a second); the ones beyond read nothing.
+TEST_F(GangMembers, RequestsThatReadTheGangsRowsRunFiftyAtOnce) {
+  at(2024, 5, 1, 12, 0, 0);
+  const auto text16 = [](const std::string& utf8) {
+    封包写入类 w;
+    w.写文本_短长度(utf8, true, true);
+    return net_test::hex(w.取字节集());
+  };
+  const struct {
+    const char* what;
+    std::string request;
+    core::GameSql read;
+  } cases[] = {
+      {"the panel", "00 B2", core::GameSql::select_gang},
+      {"the directory", "80 0E " + text8("order") + " " + text8(""), core::GameSql::select_gangs},
+      {"the details", "A0 12 " + text8("x") + " " + text8(wire_id(gang_)) + " " + text8("brief"),
+       core::GameSql::select_gang},
+      {"an application accepted", "10 24 " + text16("某人") + " " + text16("party"), core::GameSql::select_gang},
+      {"an application refused", "10 26 " + text16("某人") + " " + text16("party"), core::GameSql::select_gang},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = 游戏库连接池().runs(c.read);
+    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
+    字节集 burst;
+    for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(clients_[0]->send_raw(burst));
+    ASSERT_TRUE(clients_[0]->settle());
+    EXPECT_EQ(游戏库连接池().runs(c.read) - before, 50u);
+  }
+}
+
 }  // namespace

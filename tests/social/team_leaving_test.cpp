@@ -197,6 +197,32 @@ TEST_F(TeamLeaving, AnAwayMemberStaysListedButNoLongerFollows) {
   EXPECT_EQ(where(1), kHome);
 }
 
+// Stepping away and coming back send every other member both lists each time, asked for
+// or not: a member repeating the pair without end streamed them to its whole team (a
+// hundred pairs, two hundred of each list to the leader). Each request now reaches the
+// team five times at once, then twice a second.
+TEST_F(TeamLeaving, AMemberSteppingAwayAndBackWithoutEndReachesItsTeamAFewTimesASecond) {
+  for (int n = 0; n < 2; ++n) player(n);
+  team({0, 1});
+  at(2024, 5, 1, 12, 0, 0);
+  const auto lists_to_the_leader = [&](int pairs) {
+    字节集 burst;
+    for (int i = 0; i < pairs; ++i) {
+      for (const char* request : {"10 20", "00 1C"}) {
+        const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(request));
+        burst.insert(burst.end(), packet.begin(), packet.end());
+      }
+    }
+    EXPECT_TRUE(client(1).send_raw(burst));
+    EXPECT_TRUE(client(1).settle());
+    return std::ranges::count(lists(received(0)), std::string("10 19 00 02"));
+  };
+  EXPECT_EQ(lists_to_the_leader(100), 10);
+  at(2024, 5, 1, 12, 0, 1);
+  EXPECT_EQ(lists_to_the_leader(100), 4);
+  EXPECT_EQ(away_flag(1), 0);
+}
+
 // Each case breaks one condition of coming back: the tip, or silence.
 TEST_F(TeamLeaving, ComingBackIsRefusedInOrder) {
   struct Case {
@@ -601,8 +627,8 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   for (int n = 0; n < 3; ++n) player(n);
   character(id(0), kLooks + R"(,"载具":1,"起飞":1)");
   team({0, 1});
-  // Two hundred of each, as many as the session's allowances take at once.
-  for (int i = 0; i < 199; ++i) {
+  // Five of each, as many as the session's allowances take at once.
+  for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(client(1).send_packet_hex("10 20"));
     ASSERT_TRUE(client(1).send_packet_hex("00 1C"));
   }
@@ -612,19 +638,20 @@ TEST_F(MapPace, AwayAndBackInABurstReachTheMapOnceASecondEndingWithTheLatestLook
   const std::vector<字节集> neighbour = received(2);
 
   const std::vector<字节集> seen = looks_of(neighbour, id(1));
-  EXPECT_LE(seen.size(), 30u);
-  EXPECT_LE(looks_of(neighbour, id(0)).size(), 30u);
+  // Ten requests, each with a look of the member's own: fewer reach the neighbour.
+  EXPECT_LE(seen.size(), 5u);
+  EXPECT_LE(looks_of(neighbour, id(0)).size(), 5u);
   // Back in the team: its flight look beneath the leader's vehicle.
   发送缓冲 latest;
   logic([&] { 取更新队员飞行外观(latest, 取角色(id(1)), 取角色(id(0)), 客户表().ID取客户(id(0))); });
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(net_test::hex(seen.back()), net_test::hex(latest.取内容()));
   EXPECT_EQ(away_flag(1), 0);
-  EXPECT_GE(looks_of(own, id(1)).size(), 400u);
+  EXPECT_GE(looks_of(own, id(1)).size(), 10u);
   // Its place beneath the leader's vehicle too, with each return: the team's flight looks
   // wait under the leader, but the member that asked sees them at once.
   const auto beneath = [&](const 字节集& p) { return net_test::hex(p) == net_test::hex(latest.取内容()); };
-  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 200);
+  EXPECT_GE(std::ranges::count_if(looks_of(own, id(1)), beneath), 5);
 }
 
 // A client that founds a team of one and ends it without end (10 3C naming itself, 00 1A)
