@@ -88,7 +88,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 日常战斗处理: 日常战斗处理XXXX(连接, 类型, 值, 胜方ID); break;
     case 八仙战斗处理: 八仙战斗处理XXXX(连接, 类型); break;
     case 副本战斗处理: 副本战斗处理XXXX(连接, 类型, 胜方ID); break;
-    case 地劫结算: ::地劫结算(连接, 行.数); break;
+    case 地劫结算: ::地劫结算(连接, 行.数, 胜方ID); break;
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接, 胜方ID); break;
