@@ -399,6 +399,45 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
   }
 }
 
+// L leads M and N against a star under its lock; M leaves the team in the fight (00 1A)
+// and reports the win first. A winner in no team is paid nothing, so its report does not
+// spend the team's pay: L and N, who fought and stayed, are paid once by theirs.
+TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
+  const auto stars = [this](int i) {
+    std::int32_t v = -1;
+    logic([&] { v = 取角色(id(i)).integer("天星"); });
+    return v;
+  };
+  auto& leader = join(0);
+  auto& mate = join(1);
+  auto& other = join(2);
+  logic([&] { battle_test::make_team({id(0), id(1), id(2)}); });
+  test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
+  const std::int32_t index = fight(battle_test::side({fighter(0), fighter(1), fighter(2)}),
+                                   battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
+  logic([&] {
+    ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+    战斗表().置锁定怪物(index, 100001);
+  });
+  edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
+  ASSERT_TRUE(mate.send_packet_hex("00 1A"));
+  for (auto* c : {&leader, &mate, &other}) received(*c);
+
+  report(mate);
+  received(mate);
+  EXPECT_EQ(stars(1), 0);
+  report(leader);
+  received(leader);
+  EXPECT_EQ(stars(0), 1);
+  EXPECT_EQ(stars(2), 1);
+  EXPECT_FALSE(stands());
+  report(other);
+  received(other);
+  EXPECT_EQ(stars(0), 1);
+  EXPECT_EQ(stars(1), 0);
+  EXPECT_EQ(stars(2), 1);
+}
+
 // A monster that still stands is free again when its battle ends with no winner: a draw
 // at the round limit, the last player's connection gone, a GM's removal of the player.
 TEST_F(LockedMonster, AStandingMonsterIsFreedWhenItsBattleEndsWithoutAWinner) {
