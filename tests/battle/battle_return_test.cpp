@@ -25,6 +25,7 @@
 #include "support/monster_registry.h"
 #include "support/services.h"
 #include "test_teams.h"
+#include "world/frames.h"
 
 namespace battle_return_test {
 
@@ -399,43 +400,66 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
   }
 }
 
-// L leads M and N against a star under its lock; M leaves the team in the fight (00 1A)
-// and reports the win first. A winner in no team is paid nothing, so its report does not
-// spend the team's pay: L and N, who fought and stayed, are paid once by theirs.
+// L leads M and N against a star under its lock; M leaves the team in the fight (00 1A),
+// and may be invited into a team on its map and accept, then reports the win first. A
+// fighter joins no team before its fight is over, and a winner in no team is paid
+// nothing: its report does not spend the team's pay, and L and N, who fought and stayed,
+// are paid once by theirs.
 TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
   const auto stars = [this](int i) {
     std::int32_t v = -1;
     logic([&] { v = 取角色(id(i)).integer("天星"); });
     return v;
   };
-  auto& leader = join(0);
-  auto& mate = join(1);
-  auto& other = join(2);
-  logic([&] { battle_test::make_team({id(0), id(1), id(2)}); });
-  test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
-  const std::int32_t index = fight(battle_test::side({fighter(0), fighter(1), fighter(2)}),
-                                   battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
-  logic([&] {
-    ASSERT_TRUE(怪物注册表().锁定挑战(100001));
-    战斗表().置锁定怪物(index, 100001);
-  });
-  edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
-  ASSERT_TRUE(mate.send_packet_hex("00 1A"));
-  for (auto* c : {&leader, &mate, &other}) received(*c);
+  const auto name = [&](int i) { return world_test::text16("检" + std::to_string(id(i))); };
+  const struct {
+    const char* what;
+    bool invited;
+  } cases[] = {{"it leaves", false}, {"it leaves and accepts an invitation on its map", true}};
+  int first = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int l = first, m = first + 1, n = first + 2, host = first + 3;
+    first += 4;
+    auto& leader = join(l);
+    auto& mate = join(m);
+    auto& other = join(n);
+    auto& inviter = join(host);
+    place(host, 1000 + m);
+    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
+    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
+                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
+    logic([&] {
+      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+      战斗表().置锁定怪物(index, 100001);
+    });
+    edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
+    ASSERT_TRUE(mate.send_packet_hex("00 1A"));
+    received(mate);
+    if (k.invited) {
+      ASSERT_TRUE(inviter.send_packet_hex("10 3C " + name(m) + " " + be32(id(m)) + " " +
+                                          world_test::text16("invite_join")));
+      received(inviter);
+      ASSERT_TRUE(mate.send_packet_hex("10 24 " + name(host) + " " + world_test::text16("invite_join")));
+      EXPECT_EQ(count(received(mate), tip("还是专心战斗吧")), 1);
+    }
+    for (auto* c : {&leader, &other}) received(*c);
 
-  report(mate);
-  received(mate);
-  EXPECT_EQ(stars(1), 0);
-  report(leader);
-  received(leader);
-  EXPECT_EQ(stars(0), 1);
-  EXPECT_EQ(stars(2), 1);
-  EXPECT_FALSE(stands());
-  report(other);
-  received(other);
-  EXPECT_EQ(stars(0), 1);
-  EXPECT_EQ(stars(1), 0);
-  EXPECT_EQ(stars(2), 1);
+    report(mate);
+    received(mate);
+    EXPECT_EQ(stars(m), 0);
+    report(leader);
+    received(leader);
+    EXPECT_EQ(stars(l), 1);
+    EXPECT_EQ(stars(n), 1);
+    EXPECT_FALSE(stands());
+    report(other);
+    received(other);
+    EXPECT_EQ(stars(l), 1);
+    EXPECT_EQ(stars(m), 0);
+    EXPECT_EQ(stars(n), 1);
+  }
 }
 
 // A monster that still stands is free again when its battle ends with no winner: a draw
