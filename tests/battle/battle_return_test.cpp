@@ -282,6 +282,26 @@ class LockedMonster : public BattleReturn {
     return v;
   }
 
+  // L leads M and N (characters l, m, n) against the star 100001, which the battle locked;
+  // the battle's index.
+  std::int32_t team_star_fight(int l, int m, int n) {
+    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
+    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
+                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
+    logic([&] {
+      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+      战斗表().置锁定怪物(index, 100001);
+    });
+    return index;
+  }
+  // The stars character i has been paid.
+  std::int32_t stars(int i) {
+    std::int32_t v = -1;
+    logic([&] { v = 取角色(id(i)).integer("天星"); });
+    return v;
+  }
+
   decltype(test_support::services()) services_;
   std::optional<test_support::MonsterRegistryScope> scope_;
 };
@@ -339,11 +359,6 @@ TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
 // the two of them once and takes the star off the map; N's report, and the fled L's,
 // pay nothing more.
 TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
-  const auto stars = [this](int i) {
-    std::int32_t v = -1;
-    logic([&] { v = 取角色(id(i)).integer("天星"); });
-    return v;
-  };
   const struct {
     const char* what;
     bool logs_out;
@@ -356,14 +371,7 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
     auto& leader = join(l);
     auto& mate = join(m);
     auto& other = join(n);
-    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
-    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
-    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
-                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
-    logic([&] {
-      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
-      战斗表().置锁定怪物(index, 100001);
-    });
+    const std::int32_t index = team_star_fight(l, m, n);
     if (k.logs_out) {
       const net::ConnectionId gone = connection(l);
       logic([&] {
@@ -406,11 +414,6 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
 // nothing: its report does not spend the team's pay, and L and N, who fought and stayed,
 // are paid once by theirs.
 TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
-  const auto stars = [this](int i) {
-    std::int32_t v = -1;
-    logic([&] { v = 取角色(id(i)).integer("天星"); });
-    return v;
-  };
   const auto name = [&](int i) { return world_test::text16("检" + std::to_string(id(i))); };
   const struct {
     const char* what;
@@ -426,14 +429,7 @@ TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
     auto& other = join(n);
     auto& inviter = join(host);
     place(host, 1000 + m);
-    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
-    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
-    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
-                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
-    logic([&] {
-      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
-      战斗表().置锁定怪物(index, 100001);
-    });
+    const std::int32_t index = team_star_fight(l, m, n);
     edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
     ASSERT_TRUE(mate.send_packet_hex("00 1A"));
     received(mate);
