@@ -20,6 +20,7 @@ namespace {
 using battle_test::be32;
 using battle_test::item_stack;
 using battle_test::kTown;
+using battle_test::kVillage;
 using battle_test::Packets;
 using battle_test::tip;
 
@@ -79,13 +80,13 @@ TEST_F(EarthCalamity, TheFirstAndTheLastTrials) {
   EXPECT_EQ(cached(id(0), "角色").integer("地劫"), 22);
 }
 
-// Over the socket: the leader of a trial leaves its team in the fight, is invited into a
-// team on the same map and accepts, then reports the win. The stage is its own: the
-// leader of the team it joined fought nothing and is not settled.
-TEST_F(EarthCalamity, AWinnerWhoJoinedATeamInTheFightIsSettledItself) {
-  auto clients = team(2, kTown, {R"("等级":120,"地劫":7)", R"("等级":120,"地劫":7)"});
-  test_support::ProtocolClient& host = player(2, {22, 30, 0, kTown}, R"("等级":120,"地劫":1)");
+// Over the socket: the leader of a trial hands the lead, in the fight, to a member who
+// follows the team from another map and so never fought it, then reports the win. The
+// stage is the winner's own: a leader who fought nothing is not settled.
+TEST_F(EarthCalamity, ALeaderWhoDidNotFightTheTrialIsNotSettled) {
+  auto clients = team(3, kTown, {R"("等级":120,"地劫":7)", R"("等级":120,"地劫":7)", R"("等级":120,"地劫":1)"});
   for (int n = 0; n < 3; ++n) cache(id(n), "任务", kTask);
+  move(2, kVillage);
   阵容成员记录 fallen = battle_test::monster(1);
   fallen.存活 = 0;
   const 阵容列表 own =
@@ -96,17 +97,14 @@ TEST_F(EarthCalamity, AWinnerWhoJoinedATeamInTheFightIsSettledItself) {
     EXPECT_TRUE(client.send_packet_hex(payload));
     return received(client);
   };
-  const auto name = [&](int n) { return world_test::text16("检" + std::to_string(id(n))); };
 
-  send(*clients[0], "00 1A");
-  send(host, "10 3C " + name(0) + " " + be32(id(0)) + " " + world_test::text16("invite_join"));
-  send(*clients[0], "10 24 " + name(2) + " " + world_test::text16("invite_join"));
+  send(*clients[0], "00 1E " + world_test::text8(std::to_string(id(2))));
   net::ConnectionId leader = 0;
   logic([&] {
     std::int32_t index = 0;
     if (索引表().取队伍索引(connection(0), index)) leader = 队伍表().取队长客户(index);
   });
-  ASSERT_EQ(leader, connection(2)) << "the winner stands in the host's team";
+  ASSERT_EQ(leader, connection(2)) << "the member off the map leads the team";
   send(*clients[0], "22 04");
 
   EXPECT_EQ(cached(id(2), "角色").integer("地劫"), 1);
