@@ -409,16 +409,19 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
 }
 
 // L leads M and N against a star under its lock; M leaves the team in the fight (00 1A),
-// and may be invited into a team on its map and accept, then reports the win first. A
-// fighter joins no team before its fight is over, and a winner in no team is paid
-// nothing: its report does not spend the team's pay, and L and N, who fought and stayed,
-// are paid once by theirs.
+// and may be invited into a team on its map and accept, or invite a player itself, then
+// reports the win first. A fighter joins or founds no team before its fight is over, and
+// a winner in no team is paid nothing: its report does not spend the team's pay, and L
+// and N, who fought and stayed, are paid once by theirs.
 TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
   const auto name = [&](int i) { return world_test::text16("检" + std::to_string(id(i))); };
+  enum class Then { nothing, accepts, invites };
   const struct {
     const char* what;
-    bool invited;
-  } cases[] = {{"it leaves", false}, {"it leaves and accepts an invitation on its map", true}};
+    Then then;
+  } cases[] = {{"it leaves", Then::nothing},
+               {"it leaves and accepts an invitation on its map", Then::accepts},
+               {"it leaves and invites a player, which would found a team of its own", Then::invites}};
   int first = 0;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -433,12 +436,16 @@ TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
     edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
     ASSERT_TRUE(mate.send_packet_hex("00 1A"));
     received(mate);
-    if (k.invited) {
+    if (k.then == Then::accepts) {
       ASSERT_TRUE(inviter.send_packet_hex("10 3C " + name(m) + " " + be32(id(m)) + " " +
                                           world_test::text16("invite_join")));
       received(inviter);
       ASSERT_TRUE(mate.send_packet_hex("10 24 " + name(host) + " " + world_test::text16("invite_join")));
       EXPECT_EQ(count(received(mate), tip("还是专心战斗吧")), 1);
+    } else if (k.then == Then::invites) {
+      ASSERT_TRUE(mate.send_packet_hex("10 3C " + name(host) + " " + be32(id(host)) + " " +
+                                       world_test::text16("invite_join")));
+      EXPECT_EQ(count(received(mate), tip("战斗中无法组队!")), 1);
     }
     for (auto* c : {&leader, &other}) received(*c);
 
