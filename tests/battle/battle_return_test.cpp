@@ -25,6 +25,7 @@
 #include "support/monster_registry.h"
 #include "support/services.h"
 #include "test_teams.h"
+#include "world/frames.h"
 
 namespace battle_return_test {
 
@@ -281,6 +282,26 @@ class LockedMonster : public BattleReturn {
     return v;
   }
 
+  // L leads M and N (characters l, m, n) against the star 100001, which the battle locked;
+  // the battle's index.
+  std::int32_t team_star_fight(int l, int m, int n) {
+    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
+    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
+    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
+                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
+    logic([&] {
+      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
+      战斗表().置锁定怪物(index, 100001);
+    });
+    return index;
+  }
+  // The stars character i has been paid.
+  std::int32_t stars(int i) {
+    std::int32_t v = -1;
+    logic([&] { v = 取角色(id(i)).integer("天星"); });
+    return v;
+  }
+
   decltype(test_support::services()) services_;
   std::optional<test_support::MonsterRegistryScope> scope_;
 };
@@ -338,11 +359,6 @@ TEST_F(LockedMonster, OnlyTheBattleThatLockedTheMonsterIsPaid) {
 // the two of them once and takes the star off the map; N's report, and the fled L's,
 // pay nothing more.
 TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
-  const auto stars = [this](int i) {
-    std::int32_t v = -1;
-    logic([&] { v = 取角色(id(i)).integer("天星"); });
-    return v;
-  };
   const struct {
     const char* what;
     bool logs_out;
@@ -355,14 +371,7 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
     auto& leader = join(l);
     auto& mate = join(m);
     auto& other = join(n);
-    logic([&] { battle_test::make_team({id(l), id(m), id(n)}); });
-    test_support::lay_monsters(R"({"100001":{"地图":1000,"ID":100001,"等级":80,"名字":"天魁星"}})");
-    const std::int32_t index = fight(battle_test::side({fighter(l), fighter(m), fighter(n)}),
-                                     battle_test::side({battle_test::monster(1)}), "【天地】天魁星", 100001);
-    logic([&] {
-      ASSERT_TRUE(怪物注册表().锁定挑战(100001));
-      战斗表().置锁定怪物(index, 100001);
-    });
+    const std::int32_t index = team_star_fight(l, m, n);
     if (k.logs_out) {
       const net::ConnectionId gone = connection(l);
       logic([&] {
@@ -395,6 +404,63 @@ TEST_F(LockedMonster, ATeamWhoseLeaderLeftIsPaidOnceByItsFirstReport) {
       EXPECT_EQ(stars(l), 0);
     }
     EXPECT_EQ(stars(m), 1);
+    EXPECT_EQ(stars(n), 1);
+  }
+}
+
+// L leads M and N against a star under its lock; M leaves the team in the fight (00 1A),
+// and may be invited into a team on its map and accept, or invite a player itself, then
+// reports the win first. A fighter joins or founds no team before its fight is over, and
+// a winner in no team is paid nothing: its report does not spend the team's pay, and L
+// and N, who fought and stayed, are paid once by theirs.
+TEST_F(LockedMonster, AWinnerWhoLeftItsTeamLeavesThePayToThoseStillInIt) {
+  const auto name = [&](int i) { return world_test::text16("检" + std::to_string(id(i))); };
+  enum class Then { nothing, accepts, invites };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {{"it leaves", Then::nothing},
+               {"it leaves and accepts an invitation on its map", Then::accepts},
+               {"it leaves and invites a player, which would found a team of its own", Then::invites}};
+  int first = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int l = first, m = first + 1, n = first + 2, host = first + 3;
+    first += 4;
+    auto& leader = join(l);
+    auto& mate = join(m);
+    auto& other = join(n);
+    auto& inviter = join(host);
+    place(host, 1000 + m);
+    const std::int32_t index = team_star_fight(l, m, n);
+    edit(index, [](战斗记录& r) { r.阵营2[0].存活 = 0; });
+    ASSERT_TRUE(mate.send_packet_hex("00 1A"));
+    received(mate);
+    if (k.then == Then::accepts) {
+      ASSERT_TRUE(inviter.send_packet_hex("10 3C " + name(m) + " " + be32(id(m)) + " " +
+                                          world_test::text16("invite_join")));
+      received(inviter);
+      ASSERT_TRUE(mate.send_packet_hex("10 24 " + name(host) + " " + world_test::text16("invite_join")));
+      EXPECT_EQ(count(received(mate), tip("还是专心战斗吧")), 1);
+    } else if (k.then == Then::invites) {
+      ASSERT_TRUE(mate.send_packet_hex("10 3C " + name(host) + " " + be32(id(host)) + " " +
+                                       world_test::text16("invite_join")));
+      EXPECT_EQ(count(received(mate), tip("战斗中无法组队!")), 1);
+    }
+    for (auto* c : {&leader, &other}) received(*c);
+
+    report(mate);
+    received(mate);
+    EXPECT_EQ(stars(m), 0);
+    report(leader);
+    received(leader);
+    EXPECT_EQ(stars(l), 1);
+    EXPECT_EQ(stars(n), 1);
+    EXPECT_FALSE(stands());
+    report(other);
+    received(other);
+    EXPECT_EQ(stars(l), 1);
+    EXPECT_EQ(stars(m), 0);
     EXPECT_EQ(stars(n), 1);
   }
 }

@@ -12,6 +12,7 @@
 #include "battle/settlement/new_year_beast.h"
 #include "character/misc_tip.h"
 #include "net/send_buffer.h"
+#include "session/index_tables.h"
 #include "world/frames.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using battle_test::be32;
 using battle_test::item_stack;
 using battle_test::kTown;
+using battle_test::kVillage;
 using battle_test::Packets;
 using battle_test::tip;
 
@@ -34,7 +36,7 @@ TEST_F(EarthCalamity, TheLeaderTakesTheStageAndItsTitle) {
   auto clients = team(2, kTown, {R"("等级":120,"地劫":7)", R"("等级":120,"地劫":7)"});
   cache(id(0), "任务", kTask);
   cache(id(1), "任务", kTask);
-  logic([&] { 地劫结算(connection(1), 4); });
+  logic([&] { 地劫结算(connection(1), 4, std::vector{id(0), id(1)}); });
   const 配置表 leader = cached(id(0), "角色");
   EXPECT_EQ(leader.integer("地劫"), 8);
   EXPECT_EQ(leader.text("//所有称谓.三劫散仙"), "三劫散仙");
@@ -57,12 +59,12 @@ TEST_F(EarthCalamity, TheLeaderTakesTheStageAndItsTitle) {
 TEST_F(EarthCalamity, TheFirstAndTheLastTrials) {
   auto clients = team(1, kTown, {R"("等级":120,"地劫":1)"});
   cache(id(0), "任务", kTask);
-  logic([&] { 地劫结算(connection(0), 1); });
+  logic([&] { 地劫结算(connection(0), 1, std::vector{id(0)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("地劫"), 2);
   EXPECT_FALSE(cached(id(0), "角色").has("所有称谓")) << "the first trial gives no title";
   received(*clients[0]);
 
-  logic([&] { 地劫结算(connection(0), 11); });
+  logic([&] { 地劫结算(connection(0), 11, std::vector{id(0)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("地劫"), 22);
   EXPECT_EQ(cached(id(0), "角色").text("//所有称谓.十劫散仙"), "十劫散仙");
   EXPECT_FALSE(cached(id(0), "任务").has("飞升--地劫任务"));
@@ -74,8 +76,42 @@ TEST_F(EarthCalamity, TheFirstAndTheLastTrials) {
   EXPECT_LT(index_of(seen, "F0 71"), stage) << "the task line is dropped between the tips";
 
   // A stage past the last changes no stage.
-  logic([&] { 地劫结算(connection(0), 12); });
+  logic([&] { 地劫结算(connection(0), 12, std::vector{id(0)}); });
   EXPECT_EQ(cached(id(0), "角色").integer("地劫"), 22);
+}
+
+// Over the socket: the leader of a trial hands the lead, in the fight, to a member who
+// follows the team from another map and so never fought it, then reports the win. The
+// stage is the winner's own: a leader who fought nothing is not settled.
+TEST_F(EarthCalamity, ALeaderWhoDidNotFightTheTrialIsNotSettled) {
+  auto clients = team(3, kTown, {R"("等级":120,"地劫":7)", R"("等级":120,"地劫":7)", R"("等级":120,"地劫":1)"});
+  for (int n = 0; n < 3; ++n) cache(id(n), "任务", kTask);
+  move(2, kVillage);
+  阵容成员记录 fallen = battle_test::monster(1);
+  fallen.存活 = 0;
+  const 阵容列表 own =
+      battle_test::side({battle_test::player(connection(0), id(0)), battle_test::player(connection(1), id(1))});
+  logic([&] { ASSERT_GT(battle_test::register_battle(own, battle_test::side({fallen}), "挑战地劫三"), 0); });
+  const auto send = [&](test_support::ProtocolClient& client, const std::string& payload) {
+    received(client);
+    EXPECT_TRUE(client.send_packet_hex(payload));
+    return received(client);
+  };
+
+  send(*clients[0], "00 1E " + world_test::text8(std::to_string(id(2))));
+  net::ConnectionId leader = 0;
+  logic([&] {
+    std::int32_t index = 0;
+    if (索引表().取队伍索引(connection(0), index)) leader = 队伍表().取队长客户(index);
+  });
+  ASSERT_EQ(leader, connection(2)) << "the member off the map leads the team";
+  send(*clients[0], "22 04");
+
+  EXPECT_EQ(cached(id(2), "角色").integer("地劫"), 1);
+  EXPECT_FALSE(cached(id(2), "角色").has("所有称谓"));
+  EXPECT_EQ(cached(id(2), "任务").text("//飞升--地劫任务.窗口"), "去挑战吧");
+  EXPECT_EQ(cached(id(0), "角色").integer("地劫"), 8);
+  EXPECT_EQ(cached(id(0), "角色").text("//所有称谓.三劫散仙"), "三劫散仙");
 }
 
 class DiyBosses : public battle_test::TeamSettlements {

@@ -88,7 +88,7 @@ void 执行结算(net::ConnectionId 连接, const 结算行& 行, const 战斗�
     case 日常战斗处理: 日常战斗处理XXXX(连接, 类型, 值, 胜方ID); break;
     case 八仙战斗处理: 八仙战斗处理XXXX(连接, 类型); break;
     case 副本战斗处理: 副本战斗处理XXXX(连接, 类型, 胜方ID); break;
-    case 地劫结算: ::地劫结算(连接, 行.数); break;
+    case 地劫结算: ::地劫结算(连接, 行.数, 胜方ID); break;
     case 法宝战斗处理: 法宝战斗处理XXXX(连接, 类型); break;
     case 战斗结算_挑战掌门: ::战斗结算_挑战掌门(连接, 值, 行.数, 类型); break;
     case 战斗结算_巡逻: ::战斗结算_巡逻(连接, 胜方ID); break;
@@ -146,6 +146,17 @@ bool 本方有人在战(std::int32_t 索引, const 阵容列表& 阵营) {
   return false;
 }
 
+// A winner that left its team in the fight is paid as a player in no team, to whom the
+// team settlements give nothing: while a player of its side who is still in a team is in
+// the battle, its report leaves the pay to that one's, which pays those who stayed.
+bool 留给队伍(std::int32_t 索引, const 阵容列表& 阵营, net::ConnectionId 连接) {
+  if (客户表().取状态(连接).在队伍 != 0) return false;
+  return std::ranges::any_of(阵营, [&](const 阵容成员记录& 成员) {
+    return 成员.类别 == k类别玩家 && 成员.连接ID != 连接 && 战斗表().成员在战斗(索引, 成员) &&
+           客户表().取状态(成员.连接ID).在队伍 != 0;
+  });
+}
+
 // A tournament fight is settled once for each side, by its team, at the first report of
 // one of its players: the one who led it in may have fled or logged out, and the team
 // fights on and reports without him. A side none of whose players is left in the battle
@@ -193,8 +204,10 @@ void 结束结算(net::ConnectionId 连接, const 战斗结果& 结果, const �
       // of the winning side still in the battle: the one who led the team in may have
       // fled or logged out, and his team reports without him. It pays, and leaves the map,
       // only for the battle the registry names as its holder: any other battle of its kind
-      // and id beat nothing that was its to beat.
-      if (仍在战斗(记录.阵营(阵营号), 连接) && 战斗表().交出锁定(结果.索引, 结果.战斗值)) {
+      // and id beat nothing that was its to beat. A winner that left its team waits for one
+      // that stayed.
+      if (仍在战斗(记录.阵营(阵营号), 连接) && !留给队伍(结果.索引, 记录.阵营(阵营号), 连接) &&
+          战斗表().交出锁定(结果.索引, 结果.战斗值)) {
         胜方结算(连接, 结果, 记录, 阵营号);
       }
     } else if (连接 == 结果.胜者) {

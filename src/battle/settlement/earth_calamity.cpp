@@ -1,5 +1,6 @@
 #include "battle/settlement/earth_calamity.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -27,20 +28,23 @@ constexpr std::string_view k阶段完成 = "你已完成本次地劫任务，等
 constexpr std::string_view k地劫完成 = "你已完成地劫挑战，可寻找南华真人遁入仙魔";
 
 // The leader settles for his team; a player alone, or a team without a leader, for himself.
-net::ConnectionId 结算对象(net::ConnectionId 连接) {
+// So does a winner whose leader did not fight the trial: one that left its team in the
+// fight and was taken into another would hand its stage to that team's leader.
+net::ConnectionId 结算对象(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {
   if (客户表().取状态(连接).在队伍 == 0) return 连接;
   std::int32_t 队伍索引 = 0;
   队伍记录 队伍;
   队伍表().取队伍(连接, 队伍索引, 队伍, false);
   const net::ConnectionId 队长 = 队伍表().取队长客户(队伍索引);
-  return 队长 != 0 ? 队长 : 连接;
+  if (队长 == 0 || std::ranges::find(胜方ID, 客户表().取ID(队长)) == 胜方ID.end()) return 连接;
+  return 队长;
 }
 
 }  // namespace
 
-void 地劫结算(net::ConnectionId 连接, std::int32_t 阶段) {
+void 地劫结算(net::ConnectionId 连接, std::int32_t 阶段, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("地劫结算");
-  const net::ConnectionId 对象 = 结算对象(连接);
+  const net::ConnectionId 对象 = 结算对象(连接, 胜方ID);
   const std::int32_t 角色ID = 客户表().取ID(对象);
   角色文档 角色 = 取角色(角色ID);
   if (角色.integer("ID") == 0) return;

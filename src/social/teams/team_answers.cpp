@@ -68,7 +68,9 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   std::int32_t 队伍索引 = 0;
   if (申请.状态.在队伍 != 0 || 有队伍索引(申请.连接, 队伍索引)) return 文本提示(领队.连接, "对方已经在队伍中了");
   if (领队.状态.在战斗 != 0) return 文本提示(领队.连接, "还是专心战斗吧");
-  if (申请.状态.在战斗 != 0) return 文本提示(领队.连接, "对方正忙");
+  // A fighter whose mark went when it left its team in the fight still fights: taken in,
+  // it would stand in this team when its battle is settled.
+  if (申请.状态.在战斗 != 0 || 战斗中(申请.连接)) return 文本提示(领队.连接, "对方正忙");
   const 角色文档 领队文档 = 取角色(领队.角色ID);
   if (领队.坐标.地图 == k妖塔层 && 领队文档.text("当前妖塔") != 取角色(申请.角色ID).text("当前妖塔")) {
     return 文本提示(领队.连接, "对方与你不在同一层的妖塔，无法组队");
@@ -80,12 +82,10 @@ void 同意申请(答方 领队, 答方 申请, const 组队申请& 记录) {
   队伍表().取队伍(领队.连接, 队伍索引, 队伍, true);
   if (队伍.队员.size() >= 队伍类::k最多队员) return 文本提示(领队.连接, "队伍已满");
   if (队伍.队员.empty()) return;
-  // Joining on another map is the joiner's map change: within a second of its last, for
-  // one still in a battle's roster (its mark cleared by leaving its team mid-fight), or
+  // Joining on another map is the joiner's map change: within a second of its last, or
   // onto the tournament field for one who did not sign up, the answer is dropped whole,
   // and the request stays to be answered again.
-  if (申请.坐标.地图 != 领队.坐标.地图 &&
-      (战斗中(申请.连接) || !试道场可进(申请.角色ID, 领队.坐标.地图) || 换图过快(申请.连接))) {
+  if (申请.坐标.地图 != 领队.坐标.地图 && (!试道场可进(申请.角色ID, 领队.坐标.地图) || 换图过快(申请.连接))) {
     return;
   }
   if (!队伍表().增加队员(队伍索引, 申请.连接, 申请.角色ID)) return;
@@ -109,7 +109,7 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   std::int32_t 队伍索引 = 0;
   if (受邀.状态.在队伍 != 0 || 有队伍索引(受邀.连接, 队伍索引)) return;
   if (邀请.状态.在队伍 == 0) return 文本提示(受邀.连接, "对方不在队伍中");
-  if (受邀.状态.在战斗 != 0) return 文本提示(受邀.连接, "还是专心战斗吧");
+  if (受邀.状态.在战斗 != 0 || 战斗中(受邀.连接)) return 文本提示(受邀.连接, "还是专心战斗吧");
   if (邀请.状态.在战斗 != 0) return 文本提示(受邀.连接, "对方正忙");
   if (!有队伍索引(邀请.连接, 队伍索引)) return;
   // An away member may invite while the others fight: the new member would stand in the
@@ -123,13 +123,13 @@ void 同意邀请(答方 受邀, 答方 邀请, const 组队申请& 记录) {
   // The new member follows the team, so it comes to where the team stands, its leader's
   // place, whoever invited it: a leader's invitation, or an away member's, would otherwise
   // leave it present on another map, where the team's fights would take it in. Coming over
-  // is its map change, under the same terms as a request's (none out of a fight's roster,
-  // onto the tournament field only when signed up, none within a second of the last): the
-  // answer is dropped whole otherwise, and the invitation stays to be answered again.
+  // is its map change, under the same terms as a request's (onto the tournament field only
+  // when signed up, none within a second of the last): the answer is dropped whole
+  // otherwise, and the invitation stays to be answered again.
   const net::ConnectionId 队长连接 = 队伍表().取队长客户(队伍索引);
   const 坐标记录 去处 = 队长连接 != 0 ? 客户表().取坐标(队长连接) : 邀请.坐标;
   const bool 换图 = 去处.地图 != 受邀.坐标.地图;
-  if (换图 && (战斗中(受邀.连接) || !试道场可进(受邀.角色ID, 去处.地图) || 换图过快(受邀.连接))) return;
+  if (换图 && (!试道场可进(受邀.角色ID, 去处.地图) || 换图过快(受邀.连接))) return;
   if (!队伍表().增加队员(队伍索引, 受邀.连接, 受邀.角色ID)) return;
   组队申请表().删除(记录);
 

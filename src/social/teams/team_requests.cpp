@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/battle_manager.h"
 #include "character/appearance.h"
 #include "character/document.h"
 #include "core/db_pool.h"
@@ -88,6 +89,12 @@ bool 邀请前组队(net::ConnectionId 连接, std::int32_t 角色ID, const 坐�
     文本提示(连接, "你的队伍已满!");
     return false;
   }
+  // A player still in a battle founds no team: the team would take the battle's pay for
+  // it alone, though it fought with another (it left that one in the fight).
+  if (战斗中(连接)) {
+    文本提示(连接, "战斗中无法组队!");
+    return false;
+  }
   组建队伍(连接, 角色ID, 坐标, 状态, "你创建了一支队伍!");
   return true;
 }
@@ -126,7 +133,8 @@ void 申请入队(net::ConnectionId 连接, const std::string& 名字, std::int3
   std::int32_t 队伍索引 = 0;
   if (索引表().取队伍索引(连接, 队伍索引)) return 文本提示(连接, "存在队伍索引!");
   if (状态.在队伍 != 0) return 文本提示(连接, "无法组队");
-  if (状态.在战斗 != 0) return 文本提示(连接, "战斗中无法组队!");
+  // Its mark gone with the team it left in the fight, a player still in a battle fights.
+  if (状态.在战斗 != 0 || 战斗中(连接)) return 文本提示(连接, "战斗中无法组队!");
   if (目标ID == 角色ID) {
     if (!组建队伍(连接, 角色ID, 坐标, 状态, "你创建了一支队伍")) 记录日志("这里组队出错！！！");
     return;
