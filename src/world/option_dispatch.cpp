@@ -129,16 +129,24 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
   return 距离 && *距离 <= k可及距离;
 }
 
-// An option whose action waits on the database pays that allowance itself, as the
-// commands that do (net/allowance.h): the dialog that offers it is anyone's to have again
-// (the steward's menu is a fixed reply, the arena's NPC a click away), so under 30 38's
-// own allowance the option ran a hundred times a second.
+// An option whose action waits on the database, or reaches other players, pays that
+// allowance itself, as the commands that do (net/allowance.h): the dialog that offers it
+// is anyone's to have again (the steward's menu is a fixed reply, the arena's NPC a click
+// away, a giver's dialog stays offered), so under 30 38's own allowance the option ran a
+// hundred times a second.
 const 配额* 选项配额(按钮动作 动作) {
   switch (动作) {
     case 按钮动作::领取充值奖励:  // a whole trade step, the character saved
       return &配额类::查库;
     case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
       return &配额类::看他人;
+    // A team round handed to every member, or every member told why not: under 30 38's
+    // own allowance one member streamed task lines and tips to the whole team.
+    case 按钮动作::刷道任务_领取任务:
+    case 按钮动作::刷道任务_二阶任务:
+    case 按钮动作::添加_修行任务:
+    case 按钮动作::增加_十绝阵任务:
+      return &配额类::发给他人;
     default:
       return nullptr;
   }
