@@ -140,12 +140,15 @@ const 配额* 选项配额(按钮动作 动作) {
       return &配额类::查库;
     case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
       return &配额类::看他人;
-    // A team round handed to every member, or every member told why not: under 30 38's
-    // own allowance one member streamed task lines and tips to the whole team.
+    // A team round handed to every member, or every member told why not (a tower floor
+    // or fight refused too): under 30 38's own allowance one member streamed task lines
+    // and tips to the whole team.
     case 按钮动作::刷道任务_领取任务:
     case 按钮动作::刷道任务_二阶任务:
     case 按钮动作::添加_修行任务:
     case 按钮动作::增加_十绝阵任务:
+    case 按钮动作::置妖塔任务:
+    case 按钮动作::挑战妖塔:
       return &配额类::发给他人;
     default:
       return nullptr;
