@@ -150,6 +150,13 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::置妖塔任务:
     case 按钮动作::挑战妖塔:
       return &配额类::发给他人;
+    // A boss refused for a member out of the day's challenges: the boss's dialog to every
+    // member.
+    case 按钮动作::战斗挑战_BOSS:
+    case 按钮动作::战斗挑战_四大BOSS:
+    case 按钮动作::战斗挑战_天星地星:
+    case 按钮动作::战斗挑战_上古万年:
+      return &配额类::发给他人;
     default:
       return nullptr;
   }
