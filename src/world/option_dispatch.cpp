@@ -158,6 +158,8 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::战斗挑战_上古万年:
     // The tournament's sign-up: any member's, refused to the whole team outside its hours.
     case 按钮动作::世道投票信息:
+    // The escort taken again: the line to every member, the leader's costume to the map.
+    case 按钮动作::领取押镖任务:
       return &配额类::发给他人;
     default:
       return nullptr;
