@@ -158,8 +158,10 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::战斗挑战_上古万年:
     // The tournament's sign-up: any member's, refused to the whole team outside its hours.
     case 按钮动作::世道投票信息:
-    // The escort taken again: the line to every member, the leader's costume to the map.
+    // The escort taken again: the line to every member, the leader's costume to the map;
+    // its delivery, again by a player alone past the week's limit: the look to the map.
     case 按钮动作::领取押镖任务:
+    case 按钮动作::送达镖银:
       return &配额类::发给他人;
     default:
       return nullptr;

@@ -162,6 +162,23 @@ TEST_F(Escort, RepeatedTakingsReachTheMapFiveTimes) {
   EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("F0 DD"); }), 5);
 }
 
+// A player alone past the week's limit keeps the escort, and so its link: every delivery
+// takes the costume off again and shows the look to the whole map. The delivery pays the
+// allowance of what reaches another player: five at once.
+TEST_F(Escort, RepeatedDeliveriesReachTheMapFiveTimes) {
+  std::vector<ProtocolClient*> clients = players({R"("积分":0,"押镖任务":4)", ""});
+  tasks(id(0), R"({"押送镖银":{"名字":"押送镖银","介绍":"将护镖银送至#Y月老",)"
+               R"("窗口":"护送至#P月老|风月谷(50,15)|M=护送镖银|$0#P","对话":16364,"按钮":"护送镖银"}})");
+  for (int n : {0, 1}) move_to(n, {51, 16, 0, kValley});
+  for (auto* c : clients) received(*c);
+  const 字节集 one = ProtocolClient::frame(world_test::option_request(0, "护送镖银"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(clients[0]->send_raw(burst));
+  const std::vector<std::string> got = received(*clients[1]);
+  EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("F0 DD"); }), 5);
+}
+
 TEST_F(Escort, TakingAndDelivering) {
   std::vector<ProtocolClient*> clients = players({R"("积分":100,"押镖任务":2)", R"("积分":500,"押镖任务":0)"});
   team(2);
