@@ -137,6 +137,7 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
 const 配额* 选项配额(按钮动作 动作) {
   switch (动作) {
     case 按钮动作::领取充值奖励:  // a whole trade step, the character saved
+    case 按钮动作::帮派_捐献资金:  // the gang's row read on a worker before any charge
       return &配额类::查库;
     case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
       return &配额类::看他人;
