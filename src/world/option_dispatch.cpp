@@ -157,8 +157,11 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::战斗挑战_四大BOSS:
     case 按钮动作::战斗挑战_天星地星:
     case 按钮动作::战斗挑战_上古万年:
-    // The tournament's sign-up: any member's, refused to the whole team outside its hours.
+    // The tournament's sign-up: any member's, refused to the whole team outside its hours;
+    // the dungeons' way in at 赤灵尊神's, any member's, refused to the whole team when one
+    // is done for the day.
     case 按钮动作::世道投票信息:
+    case 按钮动作::赤灵尊神按钮:
     // The escort taken again: the line to every member, the leader's costume to the map;
     // its delivery, again by a player alone past the week's limit: the look to the map.
     case 按钮动作::领取押镖任务:
