@@ -142,14 +142,16 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
       return &配额类::看他人;
     // A team round handed to every member, or every member told why not (a tower floor
-    // or fight refused too): under 30 38's own allowance one member streamed task lines
-    // and tips to the whole team.
+    // or fight refused too, a heaven tower's lord challenged by a team on two floors):
+    // under 30 38's own allowance one member streamed task lines and tips to the whole
+    // team.
     case 按钮动作::刷道任务_领取任务:
     case 按钮动作::刷道任务_二阶任务:
     case 按钮动作::添加_修行任务:
     case 按钮动作::增加_十绝阵任务:
     case 按钮动作::置妖塔任务:
     case 按钮动作::挑战妖塔:
+    case 按钮动作::检测_通天塔战斗:
       return &配额类::发给他人;
     // A boss refused for a member out of the day's challenges: the boss's dialog to every
     // member.
