@@ -129,16 +129,46 @@ bool 可及(std::int32_t NPC, std::string_view 文本, const 坐标记录& 坐�
   return 距离 && *距离 <= k可及距离;
 }
 
-// An option whose action waits on the database pays that allowance itself, as the
-// commands that do (net/allowance.h): the dialog that offers it is anyone's to have again
-// (the steward's menu is a fixed reply, the arena's NPC a click away), so under 30 38's
-// own allowance the option ran a hundred times a second.
+// An option whose action waits on the database, or reaches other players, pays that
+// allowance itself, as the commands that do (net/allowance.h): the dialog that offers it
+// is anyone's to have again (the steward's menu is a fixed reply, the arena's NPC a click
+// away, a giver's dialog stays offered), so under 30 38's own allowance the option ran a
+// hundred times a second.
 const 配额* 选项配额(按钮动作 动作) {
   switch (动作) {
     case 按钮动作::领取充值奖励:  // a whole trade step, the character saved
+    case 按钮动作::帮派_捐献资金:  // the gang's row read on a worker before any charge
       return &配额类::查库;
     case 按钮动作::竞技场_打开:  // stored characters drawn and read whole
       return &配额类::看他人;
+    // A team round handed to every member, or every member told why not (a tower floor
+    // or fight refused too, a heaven tower's lord challenged by a team on two floors):
+    // under 30 38's own allowance one member streamed task lines and tips to the whole
+    // team.
+    case 按钮动作::刷道任务_领取任务:
+    case 按钮动作::刷道任务_二阶任务:
+    case 按钮动作::添加_修行任务:
+    case 按钮动作::增加_十绝阵任务:
+    case 按钮动作::置妖塔任务:
+    case 按钮动作::挑战妖塔:
+    case 按钮动作::检测_通天塔战斗:
+      return &配额类::发给他人;
+    // A boss refused for a member out of the day's challenges: the boss's dialog to every
+    // member.
+    case 按钮动作::战斗挑战_BOSS:
+    case 按钮动作::战斗挑战_四大BOSS:
+    case 按钮动作::战斗挑战_天星地星:
+    case 按钮动作::战斗挑战_上古万年:
+    // The tournament's sign-up: any member's, refused to the whole team outside its hours;
+    // the dungeons' way in at 赤灵尊神's, any member's, refused to the whole team when one
+    // is done for the day.
+    case 按钮动作::世道投票信息:
+    case 按钮动作::赤灵尊神按钮:
+    // The escort taken again: the line to every member, the leader's costume to the map;
+    // its delivery, again by a player alone past the week's limit: the look to the map.
+    case 按钮动作::领取押镖任务:
+    case 按钮动作::送达镖银:
+      return &配额类::发给他人;
     default:
       return nullptr;
   }

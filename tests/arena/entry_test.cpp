@@ -3,6 +3,7 @@
 // positions, and what a won or lost 元魔 fight does to the members' scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "arena/schedule.h"
 #include "arena/stage_packet.h"
 #include "tournament_fixture.h"
+#include "world/option_requests.h"
 
 namespace arena_test {
 
@@ -82,6 +84,31 @@ INSTANTIATE_TEST_SUITE_P(Tournament, SignUp,
                                          SignUpCase{"LateTeam", 1, 1, true, kLate},
                                          SignUpCase{"Alone", 1, 0, false, kAlone}),
                          [](const testing::TestParamInfo<SignUpCase>& info) { return std::string(info.param.name); });
+
+// The envoy's dialog stays offered, and outside registration a member's sign-up tells
+// the whole team why not: a member sending the option back to back streamed the tip to
+// every member. It pays the allowance of what reaches another player: five at once, the
+// rest only close the dialog.
+TEST_F(FieldEntry, RepeatedSignUpsOutsideRegistrationReachTheTeamFiveTimes) {
+  constexpr std::int32_t kEnvoy = 16380;  // 试道使者 on 天墉城 (96,60)
+  auto& asker = enter(0, R"("等级":75)");
+  auto& mate = enter(1, R"("等级":75)");
+  team({1, 0});
+  open(0, 0);
+  logic([&] {
+    坐标记录 t;
+    客户表().置坐标(connection(0), 坐标记录{97, 61, 0, 5000}, t, false);
+  });
+  drain();
+  ASSERT_TRUE(asker.send_packet(world_test::click_request(kEnvoy)));
+  received(asker);
+  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kEnvoy, "参加试道大会"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(asker.send_raw(burst));
+  const Packets seen = received(mate);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), tip(kClosed)), 5);
+}
 
 TEST_F(FieldEntry, ATeamAtRegistrationVotesWithItsLeaderAgreed) {
   enter(0, R"("等级":75)");

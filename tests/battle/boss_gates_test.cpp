@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -334,6 +335,52 @@ TEST_F(BossGates, AlonePickingTheSuperBossOption) {
   EXPECT_EQ(dialogs(answer),
             std::vector<std::string>{"2037 19005 6600 黑熊妖皇: 人数不足挑战，无法挑战#R黑熊妖皇#n。[好的/离开]"});
   EXPECT_FALSE(doc(0).has("超级"));
+}
+
+// A boss's dialog is a click away, and a member out of the day's challenges has the
+// refusal shown to the whole team in the boss's dialog: a leader sending clicks and picks
+// back to back streamed dialogs to every member. Each gate pays the allowance of what reaches another
+// player: five at once, the rest only close the dialog.
+TEST_F(BossGates, RepeatedRefusalsReachTheTeamFiveTimes) {
+  const struct {
+    std::int32_t npc;
+    const char* monster;  // laid as 100001 beside the player; nullptr: an NPC of the map
+    const char* option;
+    const char* member;
+    std::string told;
+  } cases[] = {
+      {19005, nullptr, "【超级】挑战黑熊妖皇", R"("超级":2)",
+       "2037 19005 6600 黑熊妖皇: #R" + name(1) + "#n今天挑战次数已用完，明天再来！[好的/离开]"},
+      {kBoss, "牛头怪", "挑战百年BOSS", R"("百年BOSS":2)",
+       "2037 100001 6120 牛头怪: 队伍中#R" + name(1) + "#n斩杀#Y百年BOSS#n已达#R上限#n，调整队伍后再来挑战我吧！[好的/离开]"},
+      {kBoss, "天魁星", "【天地】挑战天魁星", R"("天星":2)",
+       "2037 100001 6120 天魁星: #R" + name(1) + "#n今日#R天星#n挑战次数上限#n，调整队伍后再次挑战吧。[好的/离开]"},
+      {kBoss, "上古妖王", "【上古万年】挑战上古妖王", R"("上古万年":2)",
+       "2037 100001 6120 上古妖王: 队伍中#R" + name(1) + "#n挑战次数已经上限，调整队伍后再来挑战我吧！[好的/离开]"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.option);
+    reset();
+    set(1, k.member);
+    team({0, 1});
+    if (k.monster != nullptr) {
+      test_support::lay_monsters(std::string(R"({"100001":{"ID":100001,"地图":1000,"x":60,"y":80,"头像":6120,"等级":80,)") +
+                                 R"("名字":")" + k.monster + R"(","对话":"[)" + k.option + R"(][离开]"}})");
+    }
+    stand(62, 80);
+    const Player& p = players_[0];
+    received(p);
+    // The refusal's dialog replaces the boss's: each pick follows a click, as a client's.
+    字节集 burst;
+    for (int i = 0; i < 20; ++i) {
+      for (const 字节集& request : {world_test::click_request(k.npc), world_test::option_request(k.npc, k.option)}) {
+        const 字节集 one = test_support::ProtocolClient::frame(request);
+        burst.insert(burst.end(), one.begin(), one.end());
+      }
+    }
+    ASSERT_TRUE(p.client->send_raw(burst));
+    EXPECT_EQ(std::ranges::count(told(1), k.told), 5);
+  }
 }
 
 // The gates with battles that start: a fresh battle manager beside the sample world, and

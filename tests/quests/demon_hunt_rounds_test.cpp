@@ -3,6 +3,7 @@
 // first NPC other than 16024 is 年兽看守 (16401) at (52,42).
 #include "quests/demon_hunt_rounds.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,50 @@ TEST_F(DemonHuntRounds, OverTheSocketTheGiverAndTheTarget) {
   ASSERT_TRUE(leader.send_packet(npc_packet(0x3038, kTarget, "【刷道】击杀年兽看守", true)));
   received(leader);
   EXPECT_EQ(battle_kind(0), "【刷道】降妖");
+}
+
+// The giver's dialog stays offered, and every taking of its option tells each listed
+// member, or hands each the round, whoever of the team asks: a member sending it back to
+// back streamed tips (and task writes) to the whole team. It pays the allowance of what
+// reaches another player: five at once, the rest only close the dialog.
+TEST_F(DemonHuntRounds, RepeatedTakingsReachTheTeamFiveTimes) {
+  const struct {
+    const char* name;
+    std::vector<int> levels;
+    int requester;
+    std::string text;
+  } rows[] = {
+      {"the leader above the band", {80, 60}, 0, "#R队长等级低于本次刷道等级，请前往相应等级刷道"},
+      {"a member, a gap", {60, 45, 76}, 1,
+       "队伍中，玩家#Y检" + std::to_string(id(2)) + "#n等级过高或者过低，无法组队领取任务"},
+  };
+  auto clients = hunters({60, 60, 60});
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    logic([&] { battle_test::end_teams({id(0), id(1), id(2)}); });
+    std::vector<std::int32_t> members;
+    for (std::size_t n = 0; n < r.levels.size(); ++n) {
+      members.push_back(id(static_cast<int>(n)));
+      character(id(static_cast<int>(n)), R"("等级":)" + std::to_string(r.levels[n]));
+    }
+    logic([&] {
+      battle_test::make_team(members, {});
+      坐标记录 t;
+      客户表().置坐标(connection(r.requester), 坐标记录{22, 130, 0, kCity}, t, false);
+    });
+    auto& requester = *clients[static_cast<std::size_t>(r.requester)];
+    ASSERT_TRUE(requester.send_packet(npc_packet(0x1036, kGiver, "", false)));
+    for (auto* c : clients) received(*c);
+    const 字节集 one = test_support::ProtocolClient::frame(npc_packet(0x3038, kGiver, "【刷道】一阶降妖", true));
+    字节集 burst;
+    for (int i = 0; i < 40; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(requester.send_raw(burst));
+    const std::string tip = battle_test::tip(r.text);
+    for (std::size_t n = 0; n < r.levels.size(); ++n) {
+      const Packets seen = received(*clients[n]);
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), tip), 5) << n;
+    }
+  }
 }
 
 }  // namespace demon_hunt_rounds_test

@@ -12,6 +12,7 @@
 #include "net/packet_fields.h"
 #include "quest_fixture.h"
 #include "world/dialog_packets.h"
+#include "world/option_requests.h"
 #include "social/teams/team_table.h"
 
 namespace escort_test {
@@ -137,6 +138,45 @@ TEST_F(Escort, AloneIsRefused) {
   std::erase(got, "10 3B");
   EXPECT_EQ(got, std::vector<std::string>{tip("押镖需要#R组队模式#n，请组队后再来吧")});
   EXPECT_FALSE(stored_tasks(id(0)).has(kEscort));
+}
+
+// 杨镖头's dialog stays offered, and every taking hands each member the line again and
+// shows the leader's costume to the whole map: a member sending the option back to back
+// streamed the look to everyone there. It pays the allowance of what reaches another
+// player: five at once, the rest only close the dialog.
+TEST_F(Escort, RepeatedTakingsReachTheMapFiveTimes) {
+  constexpr std::int32_t kMaster = 16330;  // 杨镖头
+  std::vector<ProtocolClient*> clients = players({R"("积分":1000)", R"("积分":1000)", R"("积分":1000)"});
+  team(2);
+  const 坐标记录 npc = world_test::sample_place(kMaster);
+  for (int n : {0, 1, 2}) move_to(n, {npc.x + 1, npc.y + 1, 0, npc.地图});
+  for (auto* c : clients) received(*c);
+  ASSERT_TRUE(clients[1]->send_packet(world_test::click_request(kMaster)));
+  received(*clients[1]);
+  const 字节集 one = ProtocolClient::frame(world_test::option_request(kMaster, "领取押镖"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(clients[1]->send_raw(burst));
+  // Player 2, in no team, only stands there.
+  const std::vector<std::string> got = received(*clients[2]);
+  EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("F0 DD"); }), 5);
+}
+
+// A player alone past the week's limit keeps the escort, and so its link: every delivery
+// takes the costume off again and shows the look to the whole map. The delivery pays the
+// allowance of what reaches another player: five at once.
+TEST_F(Escort, RepeatedDeliveriesReachTheMapFiveTimes) {
+  std::vector<ProtocolClient*> clients = players({R"("积分":0,"押镖任务":4)", ""});
+  tasks(id(0), R"({"押送镖银":{"名字":"押送镖银","介绍":"将护镖银送至#Y月老",)"
+               R"("窗口":"护送至#P月老|风月谷(50,15)|M=护送镖银|$0#P","对话":16364,"按钮":"护送镖银"}})");
+  for (int n : {0, 1}) move_to(n, {51, 16, 0, kValley});
+  for (auto* c : clients) received(*c);
+  const 字节集 one = ProtocolClient::frame(world_test::option_request(0, "护送镖银"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(clients[0]->send_raw(burst));
+  const std::vector<std::string> got = received(*clients[1]);
+  EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("F0 DD"); }), 5);
 }
 
 TEST_F(Escort, TakingAndDelivering) {

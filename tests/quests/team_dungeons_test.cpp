@@ -149,6 +149,26 @@ TEST_F(TeamDungeons, ThePanelGoesToTheLeaderOfThreePresentWithoutTodaysMark) {
   EXPECT_FALSE(has(received(*c[1]), kPanel));
 }
 
+// 赤灵尊神's dialog stays offered, and any member's pick of the way in tells the whole team
+// who is done for the day: a member sending it back to back streamed the tip to every
+// member. The NPC's options pay the allowance of what reaches another player: five at once.
+TEST_F(TeamDungeons, ARepeatedWayInReachesTheTeamFiveTimes) {
+  auto c = players({50, 50, 50});
+  team({0, 1, 2});
+  character(id(2), R"("等级":50,"副本":1)");
+  drain(c);
+  ProtocolClient& member = *c[1];
+  ASSERT_TRUE(member.send_packet_hex("10 36 " + net_test::be32(kNpc) + " 00"));
+  received(member);
+  const 字节集 one =
+      test_support::ProtocolClient::frame(十六进制到字节集("30 38 " + net_test::be32(kNpc) + " " + text8("【副本】进入副本")));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(member.send_raw(burst));
+  const std::vector<std::string> got = received(*c[0]);
+  EXPECT_EQ(std::ranges::count(got, tip("#Y" + name(2) + "#n今天已经完成副本任务了!")), 5);
+}
+
 // The choice's checks, each refusing before any vote opens.
 TEST_F(TeamDungeons, TheChoiceChecksLevelsMarksAndThePresentCount) {
   const struct {

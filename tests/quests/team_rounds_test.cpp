@@ -408,4 +408,31 @@ TEST_F(TeamRounds, GiverOverTheSocketAlone) {
   EXPECT_EQ(owner_of(monster_id), id(0));
 }
 
+// 柳如尘's dialog stays offered, and every taking of a cultivation or ten-arrays round
+// hands each member the task again: a leader sending the option back to back streamed
+// task lines to the whole team. Each pays the allowance of what reaches another player:
+// five at once, the rest only close the dialog.
+TEST_F(TeamRounds, RepeatedTakingsReachTheMembersFiveTimes) {
+  const struct {
+    const char* option;
+    const char* task;
+  } rows[] = {{"【修行】修行历练", "修行"}, {"【十绝】挑战十绝阵", "十绝阵"}};
+  std::vector<ProtocolClient*> c = players({"", ""});
+  team(2);
+  ProtocolClient& leader = *c[0];
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.option);
+    ASSERT_TRUE(leader.send_packet(world_test::click_request(kGiver)));
+    frames(leader);
+    frames(*c[1]);
+    const 字节集 one = ProtocolClient::frame(world_test::option_request(kGiver, r.option));
+    字节集 burst;
+    for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(leader.send_raw(burst));
+    frames(leader);
+    const std::string line = "F0 71 00 01 " + world_test::text8(r.task) + " ";
+    EXPECT_EQ(std::ranges::count_if(frames(*c[1]), [&](const std::string& f) { return f.starts_with(line); }), 5);
+  }
+}
+
 }  // namespace team_rounds_test

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "battle/daily_pay.h"
 #include "social/teams/team_table.h"
+#include "support/sample_data.h"
 #include "session/client_table.h"
 #include "world/dialog_packets.h"
+#include "world/option_requests.h"
 
 namespace {
 
@@ -143,6 +146,55 @@ TEST_F(DemonTowerFloors, TheWayInIsOneMapChangeASecond) {
   at(2030, 3, 4, 10, 0, 5);
   EXPECT_FALSE(pick()) << "already inside";
   EXPECT_EQ(position(0), kInside);
+}
+
+// The floor keeper's and the guards' dialogs stay offered, and a refusal of either tells
+// the whole team: a leader sending the option back to back streamed the tip to every
+// member. Each pays the allowance of what reaches another player: five at once, the rest
+// only close the dialog.
+TEST_F(DemonTowerFloors, RepeatedRefusalsReachTheTeamFiveTimes) {
+  constexpr std::int32_t kKeeper = 16999;  // 镇塔使者 on 天墉城
+  constexpr std::int32_t kGuard = 800086;  // the first floor's
+  const std::string member = "检" + std::to_string(id(1));
+  const struct {
+    std::int32_t npc;
+    const char* option;
+    const char* member;
+    std::string text;
+  } rows[] = {
+      {kKeeper, "妖塔一层", R"("等级":10,"道行":1)", "#R" + member + "#n未满足进入#R一层#n的条件"},
+      {kGuard, "战妖塔1", R"("等级":10,"道行":300000,"今日挑战妖塔":1000)",
+       "#R" + member + "#n今日挑战已经满#R1000次，无法再次挑战"},
+  };
+  // The guards' floors and the day's cap of tower fights, as the sample has them.
+  struct SampleTables {
+    SampleTables() { loaded = test_support::load_sample_table("九层妖塔") && test_support::load_sample_table("每日挑战次数"); }
+    ~SampleTables() {
+      test_support::unload_table("九层妖塔");
+      test_support::unload_table("每日挑战次数");
+    }
+    bool loaded = false;
+  } tables;
+  ASSERT_TRUE(tables.loaded);
+  auto clients = team(2, kTown, {R"("等级":10,"道行":300000)", R"("等级":10)"});
+  auto& leader = *clients[0];
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.option);
+    character(id(1), r.member);
+    const 坐标记录 npc = world_test::sample_place(r.npc);
+    logic([&] {
+      坐标记录 t;
+      客户表().置坐标(connection(0), 坐标记录{npc.x + 1, npc.y + 1, 0, npc.地图}, t, false);
+    });
+    ASSERT_TRUE(leader.send_packet(world_test::click_request(r.npc)));
+    for (auto* c : clients) received(*c);
+    const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(r.npc, r.option));
+    字节集 burst;
+    for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    ASSERT_TRUE(leader.send_raw(burst));
+    const Packets seen = received(*clients[1]);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), battle_test::tip(r.text)), 5);
+  }
 }
 
 }  // namespace

@@ -379,4 +379,20 @@ TEST_F(GangNpcs, ThePurserTakesDonationsAndTheEnvoyClearsTheGang) {
             (std::vector<std::string>{"103B", "5001 阁下帮派数据正常，无需清理"}));
 }
 
+// The purser's dialog stays offered, and each donation reads the gang's row on a worker
+// before anything is charged: a member whose gang is gone (or whose funds are full) read
+// it for nothing at every pick. The option pays the database's allowance: fifty at once.
+TEST_F(GangNpcs, RepeatedDonationsReadTheGangFiftyTimes) {
+  character(id(0), R"("帮派ID":999999,"帮派名称":"无","游戏币":1000000)");
+  EXPECT_EQ(commands_of(replies(client(0), "10 36 " + be32(16312) + " 00")), "2037");
+  const std::uint64_t before = 游戏库连接池().runs(core::GameSql::select_gang);
+  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("30 38 " + be32(16312) + " " + text8("帮派捐钱一")));
+  字节集 burst;
+  for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(client(0).send_raw(burst));
+  ASSERT_TRUE(client(0).settle());
+  EXPECT_EQ(游戏库连接池().runs(core::GameSql::select_gang) - before, 50u);
+  EXPECT_EQ(coins(0), 1000000);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle/battle_manager.h"
 #include "battle/packets.h"
 #include "battle/portrait.h"
+#include "battle/test_teams.h"
 #include "battle_frames.h"
 #include "core/random.h"
 #include "option_requests.h"
@@ -161,6 +162,41 @@ TEST_F(TowerBattle, ATeamsLordIsFoughtByThoseWhoFollowItOnItsMap) {
       for (const std::string& payload : battle_test::payloads(f)) EXPECT_FALSE(payload.starts_with("FD F9"));
     }
   }
+}
+
+// The lord's dialog stays offered, and a team whose members hold different floors is told
+// so, every member, at each challenge: a leader sending it back to back streamed the tip
+// to the team. The challenge pays the allowance of what reaches another player: five at
+// once, the rest only close the dialog.
+TEST_F(TowerBattle, RepeatedChallengesOfATeamOnTwoFloorsReachItFiveTimes) {
+  constexpr std::int32_t kLord = 18832;  // 天玑星君 on 37000
+  const Player leader = player(0);
+  const Player member = player(1);
+  for (const auto& [p, floor] : {std::pair{leader, 30}, std::pair{member, 31}}) {
+    character(p.id, R"("等级":40,"通天塔状态类型":1)");
+    cache(p.id, "任务", R"({"通天塔":{"名字":"通天塔","min":)" + std::to_string(floor) +
+                            R"(,"max":40,"类型":"tao","星君":"天玑星君","对话":18832}})");
+  }
+  const 坐标记录 at = world_test::sample_place(kLord);
+  logic([&] {
+    for (const Player& p : {leader, member}) {
+      坐标记录 t;
+      客户表().置坐标(p.connection, 坐标记录{at.x + 1, at.y + 1, 0, at.地图}, t, false);
+    }
+    battle_test::make_team({leader.id, member.id});
+  });
+  received(member);
+  click(leader, kLord);
+  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kLord, "挑战星君"));
+  字节集 burst;
+  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  ASSERT_TRUE(leader.client->send_raw(burst));
+  std::vector<std::string> seen;
+  for (const 字节集& f : received(member)) {
+    for (const std::string& payload : battle_test::payloads(f)) seen.push_back(payload);
+  }
+  EXPECT_EQ(std::ranges::count(seen, battle_test::tip("队伍中有任务不在本层")), 5);
+  EXPECT_EQ(battle(leader), 0);
 }
 
 }  // namespace tower_battle_tests
