@@ -158,7 +158,7 @@ bool 置随机收集(配置表& 记录) {
 // Whether the character fights with the pet, has it assisting or rides it: such a pet
 // never counts as collected. The fighting ghost pet does, and goes with its duty cleared.
 bool 宠物占用(const 角色文档& 角色, std::int32_t 宠物ID) {
-  return 角色.integer("参战") == 宠物ID || 角色.integer("掠阵") == 宠物ID || 角色.integer("乘骑") == 宠物ID;
+  return 出战或乘骑(角色, 宠物ID) || 角色.integer("掠阵") == 宠物ID;
 }
 
 // The pet a collection round takes: one created as the wild pet asked for (原名: its

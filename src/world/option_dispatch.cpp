@@ -152,7 +152,6 @@ const 配额* 选项配额(按钮动作 动作) {
     case 按钮动作::置妖塔任务:
     case 按钮动作::挑战妖塔:
     case 按钮动作::检测_通天塔战斗:
-      return &配额类::发给他人;
     // A boss refused for a member out of the day's challenges: the boss's dialog to every
     // member.
     case 按钮动作::战斗挑战_BOSS:
