@@ -179,9 +179,7 @@ TEST_F(ArenaPanel, RefreshesRunFiveAtOnce) {
   Player p = beside_npc(R"("等级":80)");
   at(2026, 5, 1, 12, 0, 0);
   const std::uint64_t before = 游戏库连接池().runs(core::GameSql::count_characters);
-  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("F9 08 00 1C"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集("F9 08 00 1C"), 20);
   ASSERT_TRUE(p.client->send_raw(burst));
   ASSERT_TRUE(p.client->settle());
   EXPECT_EQ(游戏库连接池().runs(core::GameSql::count_characters) - before, 5u);
@@ -195,9 +193,7 @@ TEST_F(ArenaPanel, OpeningsByTheNpcsOptionRunFiveAtOnce) {
   at(2026, 5, 1, 12, 0, 0);
   click(p, kArenaNpc);
   const std::uint64_t before = 游戏库连接池().runs(core::GameSql::count_characters);
-  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kArenaNpc, "打开竞技场"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(world_test::option_request(kArenaNpc, "打开竞技场"), 20);
   ASSERT_TRUE(p.client->send_raw(burst));
   ASSERT_TRUE(p.client->settle());
   EXPECT_EQ(游戏库连接池().runs(core::GameSql::count_characters) - before, 5u);

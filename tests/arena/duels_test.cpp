@@ -318,10 +318,7 @@ TEST_F(Duels, TheChecksAnswerByTheirName) {
 TEST_F(Duels, NameChecksRunFiftyAtOnce) {
   Player a = stored(0, R"("等级":80)");
   const std::uint64_t before = 游戏库连接池().runs(core::GameSql::select_character_id_by_name);
-  const 字节集 one = test_support::ProtocolClient::frame(
-      十六进制到字节集("B1 E2 " + text8("check_def_basic") + " " + text8("无此人") + " " + text8("")));
-  字节集 burst;
-  for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集("B1 E2 " + text8("check_def_basic") + " " + text8("无此人") + " " + text8("")), 55);
   ASSERT_TRUE(a.client->send_raw(burst));
   ASSERT_TRUE(a.client->settle());
   EXPECT_EQ(游戏库连接池().runs(core::GameSql::select_character_id_by_name) - before, 50u);

@@ -102,9 +102,7 @@ TEST_F(FieldEntry, RepeatedSignUpsOutsideRegistrationReachTheTeamFiveTimes) {
   drain();
   ASSERT_TRUE(asker.send_packet(world_test::click_request(kEnvoy)));
   received(asker);
-  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kEnvoy, "参加试道大会"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(world_test::option_request(kEnvoy, "参加试道大会"), 20);
   ASSERT_TRUE(asker.send_raw(burst));
   const Packets seen = received(mate);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), tip(kClosed)), 5);

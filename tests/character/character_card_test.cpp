@@ -201,9 +201,7 @@ TEST_F(CharacterCard, HexDigitsOfEitherCaseNameTheSameCharacter) {
 TEST_F(CharacterCard, ABurstOfClicksAtAStoredCharacterReadsItAFewTimesOnly) {
   stored_row(id(2));
   test_support::ProtocolClient& viewer = online(id(0));
-  const 字节集 one = test_support::ProtocolClient::frame(click_request(hex_of(id(2))));
-  字节集 burst;
-  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(click_request(hex_of(id(2))), 1000);
   const std::uint64_t before = 游戏库连接池().statements_run();
   ASSERT_TRUE(viewer.send_raw(burst));
   const auto cards = [&] {

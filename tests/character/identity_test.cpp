@@ -301,9 +301,7 @@ TEST_F(Identity, ABurstOfRenamesWithoutACardAsksTheDatabaseNothing) {
   character(id(0));
   cache(id(0), "背包", "{}");
   test_support::ProtocolClient& client = online(id(0));
-  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(f908(1, {"庚辛"})));
-  字节集 burst;
-  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(f908(1, {"庚辛"})), 1000);
   at(2026, 12, 15, 10, 0, 0);
   const std::uint64_t before = 游戏库连接池().statements_run();
   ASSERT_TRUE(client.send_raw(burst));

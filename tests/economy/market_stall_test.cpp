@@ -439,9 +439,7 @@ TEST_F(MarketBrowsing, RequestsThatWaitOnTheDatabaseRunFiftyAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
-    字节集 burst;
-    for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(c.request), 55);
     ASSERT_TRUE(client_->send_raw(burst));
     ASSERT_TRUE(client_->send_packet_hex("B1 02"));
     int answered = 0;

@@ -278,9 +278,7 @@ int answered_before_time(ProtocolClient& client, std::initializer_list<std::uint
 // Writes `times` copies of the request in one go and counts their answers: what the
 // dispatch let through of the burst.
 int answered_of_burst(ProtocolClient& client, std::string_view request, int times, std::uint16_t answer) {
-  const 字节集 one = ProtocolClient::frame(十六进制到字节集(request));
-  字节集 burst;
-  for (int i = 0; i < times; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = ProtocolClient::frame_times(十六进制到字节集(request), times);
   EXPECT_TRUE(client.send_raw(burst));
   return answered_before_time(client, {answer});
 }

@@ -391,9 +391,7 @@ TEST_F(DemonHuntRounds, RepeatedTakingsReachTheTeamFiveTimes) {
     auto& requester = *clients[static_cast<std::size_t>(r.requester)];
     ASSERT_TRUE(requester.send_packet(npc_packet(0x1036, kGiver, "", false)));
     for (auto* c : clients) received(*c);
-    const 字节集 one = test_support::ProtocolClient::frame(npc_packet(0x3038, kGiver, "【刷道】一阶降妖", true));
-    字节集 burst;
-    for (int i = 0; i < 40; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(npc_packet(0x3038, kGiver, "【刷道】一阶降妖", true), 40);
     ASSERT_TRUE(requester.send_raw(burst));
     const std::string tip = battle_test::tip(r.text);
     for (std::size_t n = 0; n < r.levels.size(); ++n) {

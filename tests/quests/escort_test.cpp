@@ -153,9 +153,7 @@ TEST_F(Escort, RepeatedTakingsReachTheMapFiveTimes) {
   for (auto* c : clients) received(*c);
   ASSERT_TRUE(clients[1]->send_packet(world_test::click_request(kMaster)));
   received(*clients[1]);
-  const 字节集 one = ProtocolClient::frame(world_test::option_request(kMaster, "领取押镖"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = ProtocolClient::frame_times(world_test::option_request(kMaster, "领取押镖"), 20);
   ASSERT_TRUE(clients[1]->send_raw(burst));
   // Player 2, in no team, only stands there.
   const std::vector<std::string> got = received(*clients[2]);
@@ -171,9 +169,7 @@ TEST_F(Escort, RepeatedDeliveriesReachTheMapFiveTimes) {
                R"("窗口":"护送至#P月老|风月谷(50,15)|M=护送镖银|$0#P","对话":16364,"按钮":"护送镖银"}})");
   for (int n : {0, 1}) move_to(n, {51, 16, 0, kValley});
   for (auto* c : clients) received(*c);
-  const 字节集 one = ProtocolClient::frame(world_test::option_request(0, "护送镖银"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = ProtocolClient::frame_times(world_test::option_request(0, "护送镖银"), 20);
   ASSERT_TRUE(clients[0]->send_raw(burst));
   const std::vector<std::string> got = received(*clients[1]);
   EXPECT_EQ(std::ranges::count_if(got, [](const std::string& p) { return p.starts_with("F0 DD"); }), 5);

@@ -160,10 +160,7 @@ TEST_F(TeamDungeons, ARepeatedWayInReachesTheTeamFiveTimes) {
   ProtocolClient& member = *c[1];
   ASSERT_TRUE(member.send_packet_hex("10 36 " + net_test::be32(kNpc) + " 00"));
   received(member);
-  const 字节集 one =
-      test_support::ProtocolClient::frame(十六进制到字节集("30 38 " + net_test::be32(kNpc) + " " + text8("【副本】进入副本")));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集("30 38 " + net_test::be32(kNpc) + " " + text8("【副本】进入副本")), 20);
   ASSERT_TRUE(member.send_raw(burst));
   const std::vector<std::string> got = received(*c[0]);
   EXPECT_EQ(std::ranges::count(got, tip("#Y" + name(2) + "#n今天已经完成副本任务了!")), 5);
@@ -264,9 +261,7 @@ TEST_F(TeamDungeons, ARepeatedChoiceOrAnswerReachesTheTeamAFewTimesASecond) {
     at(2024, 3, 5, 15, 1, second += 10);  // every allowance whole again
     if (k.sender != 0) send(c, 0, choice("黑风洞"));  // the vote open, none answered
     drain(c);
-    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(k.request));
-    字节集 burst;
-    for (int i = 0; i < 60; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(k.request), 60);
     ASSERT_TRUE(c[static_cast<std::size_t>(k.sender)]->send_raw(burst));
     ASSERT_TRUE(c[static_cast<std::size_t>(k.sender)]->settle());
     const std::vector<std::string> got = received(*c[static_cast<std::size_t>(k.hearer)]);

@@ -425,9 +425,7 @@ TEST_F(TeamRounds, RepeatedTakingsReachTheMembersFiveTimes) {
     ASSERT_TRUE(leader.send_packet(world_test::click_request(kGiver)));
     frames(leader);
     frames(*c[1]);
-    const 字节集 one = ProtocolClient::frame(world_test::option_request(kGiver, r.option));
-    字节集 burst;
-    for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = ProtocolClient::frame_times(world_test::option_request(kGiver, r.option), 20);
     ASSERT_TRUE(leader.send_raw(burst));
     frames(leader);
     const std::string line = "F0 71 00 01 " + world_test::text8(r.task) + " ";

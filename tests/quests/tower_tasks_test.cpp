@@ -188,9 +188,7 @@ TEST_F(DemonTowerFloors, RepeatedRefusalsReachTheTeamFiveTimes) {
     });
     ASSERT_TRUE(leader.send_packet(world_test::click_request(r.npc)));
     for (auto* c : clients) received(*c);
-    const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(r.npc, r.option));
-    字节集 burst;
-    for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(world_test::option_request(r.npc, r.option), 20);
     ASSERT_TRUE(leader.send_raw(burst));
     const Packets seen = received(*clients[1]);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), battle_test::tip(r.text)), 5);

@@ -204,9 +204,7 @@ TEST_F(GangMembership, TheLeaderCannotLeaveAndAGanglessSenderGoesThroughTheSteps
 TEST_F(GangMembership, LeavingAgainAndAgainReachesItsMapAFewTimesASecond) {
   at(2024, 5, 1, 12, 0, 0);
   const auto icons_beside = [&](int times) {
-    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("40 BA"));
-    字节集 burst;
-    for (int i = 0; i < times; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集("40 BA"), times);
     EXPECT_TRUE(client(6).send_raw(burst));
     EXPECT_TRUE(client(6).settle());
     return std::ranges::count_if(received(1), [](const 字节集& p) { return net_test::command_code(p) == 0x5039; });

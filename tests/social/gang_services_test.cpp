@@ -386,9 +386,7 @@ TEST_F(GangNpcs, RepeatedDonationsReadTheGangFiftyTimes) {
   character(id(0), R"("帮派ID":999999,"帮派名称":"无","游戏币":1000000)");
   EXPECT_EQ(commands_of(replies(client(0), "10 36 " + be32(16312) + " 00")), "2037");
   const std::uint64_t before = 游戏库连接池().runs(core::GameSql::select_gang);
-  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集("30 38 " + be32(16312) + " " + text8("帮派捐钱一")));
-  字节集 burst;
-  for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集("30 38 " + be32(16312) + " " + text8("帮派捐钱一")), 55);
   ASSERT_TRUE(client(0).send_raw(burst));
   ASSERT_TRUE(client(0).settle());
   EXPECT_EQ(游戏库连接池().runs(core::GameSql::select_gang) - before, 50u);

@@ -361,9 +361,7 @@ TEST_F(GangMembers, RequestsThatReadTheGangsRowsRunFiftyAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::uint64_t before = 游戏库连接池().runs(c.read);
-    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
-    字节集 burst;
-    for (int i = 0; i < 55; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(c.request), 55);
     ASSERT_TRUE(clients_[0]->send_raw(burst));
     ASSERT_TRUE(clients_[0]->settle());
     EXPECT_EQ(游戏库连接池().runs(c.read) - before, 50u);

@@ -506,9 +506,7 @@ TEST_F(Nearby, ABurstOfSearchesIsAnsweredWithinTheAllowance) {
   player(1, "", {120, 100, 0, kTown});
   const std::vector<字节集> alone = search(0, "around_player");
   ASSERT_EQ(alone.size(), 1u);
-  const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(f908(20012, {"around_player"})));
-  字节集 burst;
-  for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(f908(20012, {"around_player"})), 1000);
   const auto answers = [&] {
     EXPECT_TRUE(client(0).send_raw(burst));
     std::size_t lists = 0;

@@ -161,9 +161,7 @@ TEST_F(TeamRequests, ABurstOfRequestsToJoinSomeoneOfflineCostsTheDatabaseAFewLoo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     core::clock::advance(std::chrono::seconds(10));  // a full allowance each
-    const 字节集 one = test_support::ProtocolClient::frame(十六进制到字节集(c.request));
-    字节集 burst;
-    for (int i = 0; i < 1000; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(c.request), 1000);
     const std::uint64_t before = 游戏库连接池().statements_run();
     ASSERT_TRUE(client(0).send_raw(burst));
     int offline = 0;

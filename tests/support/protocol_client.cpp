@@ -64,6 +64,14 @@ void ProtocolClient::close() {
   return bytes;
 }
 
+字节集 ProtocolClient::frame_times(std::span<const std::uint8_t> payload, int times) {
+  const 字节集 one = frame(payload);
+  字节集 bytes;
+  bytes.reserve(one.size() * static_cast<std::size_t>(std::max(times, 0)));
+  for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+  return bytes;
+}
+
 bool ProtocolClient::send_raw(std::span<const std::uint8_t> bytes) {
   unsettled_ = true;
   std::size_t sent = 0;

@@ -31,6 +31,8 @@ class ProtocolClient {
 
   // The frame the client puts in front of a payload: 4D 5A, four zero bytes, the length.
   static 字节集 frame(std::span<const std::uint8_t> payload);
+  // The payload framed `times` times over, back to back: a burst a client writes at once.
+  static 字节集 frame_times(std::span<const std::uint8_t> payload, int times);
 
   bool send_raw(std::span<const std::uint8_t> bytes);
   // Hex text ("4D 5A 00 ...") sent as the bytes it names.

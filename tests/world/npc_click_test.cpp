@@ -241,9 +241,7 @@ TEST_F(NpcClick, AClickFloodAtAMercenaryTheMapDoesNotShowRunsNoStatement) {
     SCOPED_TRACE(c.what);
     core::ConsoleModel::instance().set_edit(kSwitch, c.caption);
     ProtocolClient& client = player(c.map);
-    const 字节集 one = ProtocolClient::frame(十六进制到字节集("10 36 " + int32(c.id) + " 00"));
-    字节集 burst;
-    for (int i = 0; i < 300; ++i) burst.insert(burst.end(), one.begin(), one.end());
+    const 字节集 burst = ProtocolClient::frame_times(十六进制到字节集("10 36 " + int32(c.id) + " 00"), 300);
     const std::uint64_t before = 游戏库连接池().statements_run();
     ASSERT_TRUE(client.send_raw(burst));
     EXPECT_TRUE(replies_to(client).empty());
@@ -259,9 +257,7 @@ TEST_F(NpcClick, AClickFloodAtAShownMercenaryIsAnsweredWithinTheAllowance) {
   at(2026, 3, 4, 10, 20, 30);
   ProtocolClient& client = player(kStart);
   const std::string dialog = click_dialog(kFakePlayer, 6001, "少侠组队带上我吧。[离开]", "铁血假人青岚");
-  const 字节集 one = ProtocolClient::frame(十六进制到字节集("10 36 " + int32(kFakePlayer) + " 00"));
-  字节集 burst;
-  for (int i = 0; i < 250; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = ProtocolClient::frame_times(十六进制到字节集("10 36 " + int32(kFakePlayer) + " 00"), 250);
   const auto dialogs = [&] {
     const std::uint64_t before = 游戏库连接池().statements_run();
     EXPECT_TRUE(client.send_raw(burst));

@@ -187,9 +187,7 @@ TEST_F(TowerBattle, RepeatedChallengesOfATeamOnTwoFloorsReachItFiveTimes) {
   });
   received(member);
   click(leader, kLord);
-  const 字节集 one = test_support::ProtocolClient::frame(world_test::option_request(kLord, "挑战星君"));
-  字节集 burst;
-  for (int i = 0; i < 20; ++i) burst.insert(burst.end(), one.begin(), one.end());
+  const 字节集 burst = test_support::ProtocolClient::frame_times(world_test::option_request(kLord, "挑战星君"), 20);
   ASSERT_TRUE(leader.client->send_raw(burst));
   std::vector<std::string> seen;
   for (const 字节集& f : received(member)) {
