@@ -14,6 +14,7 @@
 #include "session/client_table.h"
 #include "net/send.h"
 #include "net/tips.h"
+#include "quests/hunter_activity.h"
 #include "quests/sect_quest.h"
 
 namespace {
@@ -230,5 +231,6 @@ bool 获得道具(net::ConnectionId 连接, std::string_view 名字, std::int32_
   服务_Send_快速(连接, 缓冲);
   背包.保存();
   遍历背包所需(连接, "", false);
+  猎杀者_物品到手(连接, 名字);
   return true;
 }

@@ -123,10 +123,12 @@ bool 帮派日常挑战(net::ConnectionId 连接, std::int32_t 种类) {
   }
   const 日常挑战目标 目标 = 日常挑战信息(序号, 种类);
   const std::string 链接 = std::string(目标.NPC名) + "|" + std::string(目标.地点) + "|M=挑战日常|$0#P";
-  // Keys of the held record that are not written here stay as they were.
+  // Keys of the held record that are not written here stay as they were. The title names
+  // the round to play, the day's count plus one: a record's own round ran on past the
+  // day's last (and across days).
   任务记录 记录 = 任务.取任务(种->任务名);
   记录.set_text("名字", 种->任务名);
-  记录.set_int("min", 记录.integer("min") + 1);
+  记录.set_int("min", 文档.integer(种->次数键) + 1);
   记录.set_int("max", 种->上限);
   记录.set_int("对话", 目标.NPCID);
   记录.set_text("按钮", 目标.选项);
@@ -181,5 +183,8 @@ void 帮派日常跑腿(net::ConnectionId 连接, std::int32_t NPC) {
   任务.打开(角色ID);
   // Any other NPC, or a client's own window, would pay an errand never walked.
   if (!任务.是否存在(跑腿.任务名) || 任务.取任务(跑腿.任务名).integer("对话") != NPC) return;
-  if (帮派日常挑战(连接, 2)) 帮派日常结算(连接, 2, 1);
+  // The round shown is paid, then the next is given or, after the day's last, the task
+  // ends (given first, the twentieth click handed out a twenty-first round).
+  帮派日常结算(连接, 2, 1);
+  帮派日常挑战(连接, 2);
 }

@@ -4,7 +4,8 @@
 // one of them, 20 a day, count 帮派日常). Each task names an NPC drawn afresh. A settled
 // round pays the member 帮贡, 道行, 潜能 and 游戏币, adds 建设度 and 帮派资金 to the
 // member's gang, and the next task of the kind follows; at the day's count the giver
-// takes the task away instead. The round shown (min) goes on from the stored record.
+// takes the task away instead. The round shown (min) is the day's count plus one: the
+// round the member plays.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,8 @@ struct 日常挑战目标 {
 日常挑战目标 日常挑战信息(std::int32_t 序号, std::int32_t 种类);
 
 // Gives the next task of the kind and the walk to its NPC. Below the day's count the held
-// record is rewritten (min one more); at it the member gets the tip "今日…已完成", and the
-// task is removed. True when a task was given.
+// record is rewritten (min the count plus one); at it the member gets the tip
+// "今日…已完成", and the task is removed. True when a task was given.
 bool 帮派日常挑战(net::ConnectionId 连接, std::int32_t 种类);
 
 // Pays one round of the kind while its task is held and the day's count is below the
@@ -35,6 +36,6 @@ bool 帮派日常挑战(net::ConnectionId 连接, std::int32_t 种类);
 void 帮派日常结算(net::ConnectionId 连接, std::int32_t 种类, std::int32_t 倍数);
 
 // The errand's option, picked at the NPC: only the NPC that the held "【帮派日常】" names
-// takes it. The next errand is given first, and the round is paid when one was given, so
-// the click at the day's count only takes the task away.
+// takes it. The round is paid first, then the next errand is given, so the click on the
+// day's twentieth pays it and takes the task away.
 void 帮派日常跑腿(net::ConnectionId 连接, std::int32_t NPC);

@@ -11,6 +11,7 @@
 #include "character/task_store.h"
 #include "core/config.h"
 #include "core/random.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
 #include "net/panel_update.h"
@@ -18,6 +19,7 @@
 #include "net/tips.h"
 #include "quests/task_line.h"
 #include "social/chat/chat_packet.h"
+#include "world/map_cache.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ constexpr std::string_view k助人奖励 =
     "蓝金装备#I#C40级及以上额外获得#C#I未鉴定|未鉴定装备#I";
 constexpr std::string_view k领赏介绍 = "已帮助了#R天墉城#n中的居民，回去找#P白邦芒#P领取犒赏吧。";
 constexpr std::int32_t k白帮忙 = 16286;
+constexpr std::string_view k助人城 = "天墉城";
+constexpr std::string_view k领赏链接 = "【助人】领取犒赏";
 // The two options of the report at 白帮忙: the dialog wraps the button in "[" and "]".
 constexpr std::string_view k领赏按钮 = "捐助穷人领取额外奖励][我想领取原有奖励";
 
@@ -58,11 +62,25 @@ constexpr std::int32_t k南华真人 = 15830;
 constexpr std::int32_t k末阶 = 11;
 constexpr std::array<std::string_view, 10> k数字{"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
 
+// Where 白帮忙 stands in the town the helping's texts name; empty when he stands nowhere
+// there.
+std::string 白帮忙地点() {
+  const std::int32_t 地图 = 地图缓存().名取ID(k助人城);
+  坐标记录 坐标;
+  if (地图 == 0 || !地图缓存().取NPC坐标(地图, k白帮忙, 坐标)) return {};
+  return 坐标到文本(坐标);
+}
+
 // The record that sends the character back to 白帮忙 for the reward, as the chains end.
+// Its link names his place and an option the link takes there: a bare name walked
+// nowhere. The option is none of his own, so it opens his dialog, which offers the
+// report's two options.
 void 置领赏(任务记录& 记录) {
   记录.set_text("名字", k领赏);
   记录.set_text("介绍", k领赏介绍);
-  记录.set_text("窗口", "找#P白邦芒#P领赏");
+  const std::string 地点 = 白帮忙地点();
+  记录.set_text("窗口", 地点.empty() ? std::string("找#P白邦芒#P领赏")
+                                    : "找#P白邦芒|" + 地点 + "|M=" + std::string(k领赏链接) + "|$0#P领赏");
   记录.set_int("对话", k白帮忙);
   记录.set_text("按钮", k领赏按钮);
   记录.set_int("进度", 4);

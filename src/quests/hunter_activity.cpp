@@ -1,6 +1,8 @@
 #include "quests/hunter_activity.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +139,14 @@ void 猎杀者_刷新任务(net::ConnectionId 连接) {
     if (背包.document) 持有 = 猎杀者持有数(*背包.document, 已交);
   }
   刷新猎杀者任务(连接, 已交, 持有, 任务);
+}
+
+void 猎杀者_物品到手(net::ConnectionId 连接, std::string_view 物品) {
+  const auto 段 = std::ranges::find(k阶段, 物品, &阶段::物品);
+  if (段 == std::end(k阶段)) return;
+  const std::int32_t 角色ID = 客户表().取ID(连接);
+  if (角色ID == 0 || 取角色(角色ID).integer("猎杀者") != 段 - std::begin(k阶段)) return;
+  猎杀者_刷新任务(连接);
 }
 
 void 猎杀者活动说明(net::ConnectionId 连接) {

@@ -2,7 +2,8 @@
 // once per character. 猎杀者 in the character document counts the stages handed in (0 to
 // 4) and is never reset. While a stage is open the character carries its record
 // "怪物猎杀者一" .. "怪物猎杀者四", whose goal line shows the size of the first stack of
-// the stage's item in the bag; the 6-second job keeps it current.
+// the stage's item in the bag; a grant of the item updates it at once, and the 6-second
+// job keeps it current whatever else changes the bag.
 #pragma once
 
 #include <cstdint>
@@ -43,3 +44,8 @@ bool 刷新猎杀者任务(net::ConnectionId 连接, std::int32_t 已交, std::i
 
 // The same for a connection, reading the character, its bag and its task list itself.
 void 猎杀者_刷新任务(net::ConnectionId 连接);
+
+// After a grant of the item into the bag (saved): when it is the open stage's item, the
+// goal line shows the new count now. A line that waited for the 6-second job read short
+// after a run of drops, and the player hunted more than the stage asks.
+void 猎杀者_物品到手(net::ConnectionId 连接, std::string_view 物品);

@@ -16,7 +16,6 @@
 #include "session/index_tables.h"
 #include "net/send.h"
 #include "net/tips.h"
-#include "quests/npc_walk.h"
 #include "quests/task_line.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
@@ -101,9 +100,9 @@ void 交给队员(net::ConnectionId 连接, std::int32_t 角色ID, const 任务�
   return 记录;
 }
 
-// 轮 is the round the 介绍 names, 次数 the member's own count (the title).
+// 轮 is the round the 介绍 names, 本轮 the member's own round (the title).
 任务记录 除暴记录(std::int32_t 怪物ID, std::string_view 名字, std::string_view 坐标, std::int32_t 轮,
-                  std::int32_t 次数, bool 单人) {
+                  std::int32_t 本轮, bool 单人) {
   const std::string 地图 = 文本_取左边(坐标, "(");
   const std::string_view 尾 =
       单人 ? "|M=就是来抓你的|$0#P#n等人。领取任务15分钟后未完成将会失败，当前剩余#R15分钟#n。（本任务队员离队、暂离、"
@@ -116,7 +115,7 @@ void 交给队员(net::ConnectionId 连接, std::int32_t 角色ID, const 任务�
                             std::string(名字) + "|" + std::string(坐标) + std::string(尾));
   记录.set_text("窗口", "捉拿#P" + std::string(名字) + "|" + std::string(坐标) + "|M=【除暴】为民除害|$0#P");
   记录.set_text("奖励", k日常奖励文本);
-  记录.set_int("min", 次数);
+  记录.set_int("min", 本轮);
   记录.set_int("max", k除暴上限);
   记录.set_int("对话", 怪物ID);
   记录.set_text("按钮", k除暴战斗);
@@ -124,26 +123,20 @@ void 交给队员(net::ConnectionId 连接, std::int32_t 角色ID, const 任务�
   return 记录;
 }
 
-任务记录 修行记录(const 修行神仙& 神, std::int32_t 次数) {
+// The god's link names his mountain and point: no map holds every god, and a link
+// without a place sent its option wherever the player stood, where no god answers it.
+任务记录 修行记录(const 修行神仙& 神, std::int32_t 本轮) {
   任务记录 记录;
   记录.set_text("名字", k修行);
   记录.set_text("介绍", "拜访#B" + std::string(神.名字) + "#n进行修行");
-  记录.set_text("窗口", "请求#P" + std::string(神.名字) + "|M=【修行】仙人指教|$0#P指点");
+  记录.set_text("窗口",
+                "请求#P" + std::string(神.名字) + "|" + std::string(神.坐标) + "|M=【修行】仙人指教|$0#P指点");
   记录.set_text("奖励", k日常奖励文本);
-  记录.set_int("min", 次数);
+  记录.set_int("min", 本轮);
   记录.set_int("max", k修行上限);
   记录.set_int("对话", 神.NPC);
   记录.set_text("按钮", "【修行】仙人指教");
   return 记录;
-}
-
-// The day's count of the member, raised to 1 (and stored) when the day has none yet.
-std::int32_t 起始次数(角色文档& 文档, std::string_view 键) {
-  if (文档.integer(键) <= 0) {
-    文档.set_int(键, 1);
-    置角色(文档);
-  }
-  return 文档.integer(键);
 }
 
 void 置队伍除暴任务(std::int32_t 队长ID, net::ConnectionId 队长, const 队伍记录& 队伍, std::int32_t 轮,
@@ -152,12 +145,15 @@ void 置队伍除暴任务(std::int32_t 队长ID, net::ConnectionId 队长, cons
   std::int32_t 怪物ID = 0;
   std::string 名字, 坐标;
   if (!怪物注册表().增加除暴怪物(怪物ID, 名字, 坐标, 队长文档)) return 文本提示(队长, k怪物众多);
+  // Each member's title names the round it plays: the rounds won today, plus one. Only
+  // the won fight counts (a count of 1 written at the giving made the first round count
+  // twice, and a team's day end after nine).
   for (const 队员记录& 员 : 队伍.队员) {
-    角色文档 文档 = 取角色(员.角色ID);
+    const 角色文档 文档 = 取角色(员.角色ID);
     if (文档.integer("ID") != 员.角色ID) continue;
-    const std::int32_t 次数 = 起始次数(文档, "除暴任务");
+    const std::int32_t 次数 = 文档.integer("除暴任务");
     if (次数 >= k除暴上限) continue;
-    交给队员(员.连接, 员.角色ID, 除暴记录(怪物ID, 名字, 坐标, 轮, 次数, false));
+    交给队员(员.连接, 员.角色ID, 除暴记录(怪物ID, 名字, 坐标, 轮, 次数 + 1, false));
   }
   队长寻路(队长, 队长ID, k除暴);
 }
@@ -182,22 +178,16 @@ void 置队伍修行任务(std::int32_t 队长ID, net::ConnectionId 队长, cons
   任务类 队长任务;
   队长任务.打开(队长ID);
   const 修行神仙& 神 = 取修行信息(队长任务.取任务(k修行).integer("对话"));
+  // As the bandit's: the title names the round the member plays, which only its won
+  // fight counts.
   for (const 队员记录& 员 : 队伍.队员) {
-    角色文档 文档 = 取角色(员.角色ID);
+    const 角色文档 文档 = 取角色(员.角色ID);
     if (文档.integer("ID") != 员.角色ID) continue;
-    const std::int32_t 次数 = 起始次数(文档, "修行任务");
+    const std::int32_t 次数 = 文档.integer("修行任务");
     if (次数 >= k修行上限) continue;
-    交给队员(员.连接, 员.角色ID, 修行记录(神, 次数));
+    交给队员(员.连接, 员.角色ID, 修行记录(神, 次数 + 1));
   }
-  // The god's link names no place, and no map holds every god: the leader's walk names
-  // the god's mountain and point, so the client goes to that god and to no other NPC
-  // of his name, and takes the link's option there.
-  任务类 任务;
-  任务.打开(队长ID);
-  if (!任务.是否存在(k修行)) return;
-  发送缓冲 批;
-  取自动寻npc(批, 神.名字, 神.坐标, 任务.取任务(k修行).text("按钮"));
-  服务_Send_快速(队长, 批);
+  队长寻路(队长, 队长ID, k修行);
 }
 
 // The ghost and bandit fights: a member away from his team is turned back; the task the

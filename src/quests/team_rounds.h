@@ -7,7 +7,8 @@
 //   "修行" cultivation: the next of five gods, thirty rounds a day (修行任务), no time limit.
 // Ghost and bandit tasks run out 900 s after giving (任务时间). Team routines act on the
 // members present (not away); members at the day's limit are named to the team and lose
-// the family's task.
+// the family's task. A bandit or cultivation title names the round the member plays, its
+// count of rounds won today plus one: only the won fight counts a round.
 #pragma once
 
 #include <cstdint>

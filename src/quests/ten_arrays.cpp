@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::string_view k十绝阵任务 = "十绝阵";
 constexpr std::int32_t k十绝阵每日 = 30;
-constexpr std::int32_t k十绝阵末轮 = 29;
 constexpr std::int32_t k精气等级 = 115;
 constexpr std::int32_t k每日精气 = 1000;
 constexpr std::int32_t k每轮精气 = 10;
@@ -88,12 +87,15 @@ void 写十绝阵记录(任务记录& 记录, const 十绝阵主& 主, std::int3
   记录.set_text("按钮", "【十绝阵】挑战十绝阵" + std::string(主.名字));
 }
 
-// Every present member counts the won round and is paid it, with the count before it.
+// Every present member counts the won round and is paid it, with the count before it. A
+// member whose thirty are done fought along without a round of its own: it is not paid
+// a thirty-first.
 void 十绝阵结算(const 队伍记录& 队伍) {
   for (const 队员记录& 员 : 队伍.队员) {
     角色文档 文档 = 取角色(员.角色ID);
     if (文档.integer("ID") != 员.角色ID) continue;
     const std::int32_t 旧 = 文档.integer("十绝阵");
+    if (旧 >= k十绝阵每日) continue;
     文档.set_int("十绝阵", 封顶相加(旧, 1));
     文档.set_int("十绝阵活跃度", 封顶相加(文档.integer("十绝阵活跃度"), 1));
     置角色(文档);
@@ -125,8 +127,12 @@ void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int
     if (队伍表().是否暂离(索引, 角色ID) == 1) 文本提示(连接, "组队暂离还做什么任务");
     return;
   }
+  // A won round is counted and paid before the next is given: the next title then names
+  // the round after it, and the thirtieth win ends the task at once (given first, the
+  // thirtieth win still handed out a round, which stayed on the line).
   if (结算 != 0) {
     std::erase_if(队伍.队员, [&](const 队员记录& 员) { return std::ranges::find(参战ID, 员.角色ID) == 参战ID.end(); });
+    十绝阵结算(队伍);
   }
 
   if (const std::string 名单 = 十绝阵名单(队伍, [](std::int32_t 次数) { return 次数 + 1 > k十绝阵每日; });
@@ -135,19 +141,16 @@ void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int
     撤下十绝阵(队伍);
   } else {
     const 十绝阵主* 主 = &取十绝阵信息(0);
-    std::int32_t 轮 = 1;
     if (新 == 0) {
       任务类 队长任务;
       队长任务.打开(角色ID);
-      const 任务记录 旧记录 = 队长任务.取任务(k十绝阵任务);
-      主 = &取十绝阵信息(旧记录.integer("对话"));
-      轮 = 旧记录.integer("min") + 1;
-      if (轮 > k十绝阵末轮) {
-        撤下十绝阵(队伍);
-        轮 = 1;
-      }
+      主 = &取十绝阵信息(队长任务.取任务(k十绝阵任务).integer("对话"));
     }
+    // Each member's title names the round it plays: its rounds won today, plus one (a
+    // round taken from the leader's line started again at 1 after the 29th, so the day's
+    // thirtieth read "1/30").
     for (const 队员记录& 员 : 队伍.队员) {
+      const std::int32_t 轮 = 取角色(员.角色ID).integer("十绝阵") + 1;
       任务类 任务;
       任务.打开(员.角色ID);
       任务记录 记录 = 任务.取任务(k十绝阵任务);
@@ -160,7 +163,6 @@ void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int
       }
     }
   }
-  if (结算 != 0) 十绝阵结算(队伍);
 }
 
 void 任务进入战斗(net::ConnectionId 连接, std::int32_t NPC, std::string_view 任务名) {

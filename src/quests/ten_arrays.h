@@ -1,7 +1,8 @@
 // "十绝阵", the ten arrays: a daily team round against ten array lords in a fixed chain,
 // thirty won fights a day (十绝阵). Each won fight pays every member present the daily
 // reward "修行" and 10 points of inner-core essence and moves the team on to the next
-// lord; after the 29th round the records start again at round 1.
+// lord. A member's title names the round it plays, its rounds won today plus one; the
+// thirtieth win ends the task.
 //
 // Inner-core essence (内丹精气点) is gathered from level 115 on, at most 1000 a day
 // (今日内丹精气点); the store (现有内丹精气点) feeds the inner-core upgrade.
@@ -26,12 +27,12 @@ struct 十绝阵主 {
 // lord, 红砂阵主) gives the first, 风吼阵主.
 const 十绝阵主& 取十绝阵信息(std::int32_t 当前NPC);
 
-// The giver (新 set: the option "【十绝】挑战十绝阵", round 1 at the first lord) and the
-// stepper after a won fight (结算 set, called with the leader's connection): the leader's
-// present team gets the next lord, then with 结算 every present member counts and is
-// paid the round. Members past the day's limit are named and everyone's task goes. After
-// a fight the team is only those of it who fought to the end (参战ID, character ids): a
-// member who joined while it fought, or fled, is neither stepped nor paid.
+// The giver (新 set: the option "【十绝】挑战十绝阵", the first lord) and the stepper after
+// a won fight (结算 set, called with the leader's connection): with 结算 every present
+// member below thirty first counts and is paid the round, then the leader's present team
+// gets the next lord. Members whose thirty are done are named and everyone's task goes.
+// After a fight the team is only those of it who fought to the end (参战ID, character
+// ids): a member who joined while it fought, or fled, is neither stepped nor paid.
 void 增加_十绝阵任务(net::ConnectionId 连接, std::int32_t 新, std::int32_t 结算,
                  std::span<const std::int32_t> 参战ID = {});
 // A lord's fight option: any present member may start it when nobody present is past the

@@ -104,12 +104,12 @@ bool 触发地图NPC对话(net::ConnectionId 连接, std::int32_t NPC, std::int3
   return true;
 }
 
-// 白帮忙 offers the daily 助人为乐 menu to a player who has not done it today and holds
-// neither of its tasks past their start.
-bool 可以领取助人为乐(net::ConnectionId 连接, const 任务类& 任务) {
-  return 客户取角色(连接).integer("助人为乐") == 0 && 任务.取任务("助人为乐—打抱不平").integer("进度") <= 0 &&
-         任务.取任务("助人为乐").integer("进度") < 4;
-}
+// 白帮忙 offers his daily 助人为乐 menu at each click, but while the report of a day's
+// helping waits to be claimed: his own dialog then carries the report's two options, which
+// the menu would close. A day already helped, or an errand held, answers the menu's
+// options with their refusal's tip (the menu kept from such a player, a taking or sweep
+// sent again answered with the close alone).
+bool 显示助人菜单(const 任务类& 任务) { return 任务.取任务("助人为乐").integer("进度") < 4; }
 
 }  // namespace
 
@@ -144,7 +144,7 @@ void 点击NPC(net::ConnectionId 连接, std::int32_t NPC) {
   任务类 任务;
   任务.打开(客户表().取ID(连接));
   if (!触发地图NPC对话(连接, NPC, 坐标.地图, 任务)) return;
-  if (NPC == k白帮忙 && 可以领取助人为乐(连接, 任务)) {
+  if (NPC == k白帮忙 && 显示助人菜单(任务)) {
     关闭对话(连接);
     组合npc对话框(连接, k白帮忙, "白帮忙", k白帮忙头像,
                   "天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？[【领取】助人为乐][【扫荡】助人为乐][离开]");

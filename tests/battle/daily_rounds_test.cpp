@@ -32,7 +32,8 @@ class DailyRounds : public battle_test::DailyPay {
 
 // A member with 30 rounds today is told and loses the task; the others count the round
 // and are paid the rounds done before it (the day's first pays nothing that scales). A
-// team member who did not stand on the winning side is not touched.
+// team member who did not stand on the winning side is not touched. The next round is
+// handed out after the pay: each title names the round after the one just counted.
 TEST_F(DailyRounds, CultivationCountsThePaidMembersUpToThirty) {
   auto clients = team(4, kTown,
                       {R"("等级":10,"修行任务":2)", R"("等级":10,"修行任务":30)", R"("等级":10)",
@@ -43,17 +44,18 @@ TEST_F(DailyRounds, CultivationCountsThePaidMembersUpToThirty) {
   EXPECT_EQ(field(id(0), "修行任务"), 3);
   EXPECT_EQ(field(id(0), "修行活跃度"), 3);
   EXPECT_EQ(field(id(0), "游戏币"), 100 * 3 * 2);
-  EXPECT_TRUE(holds(id(0), "修行"));
+  EXPECT_EQ(cached(id(0), "任务").object("修行").integer("min"), 4);
 
   EXPECT_EQ(field(id(1), "修行任务"), 30);
   EXPECT_EQ(field(id(1), "游戏币"), 0);
   EXPECT_FALSE(holds(id(1), "修行"));
   EXPECT_TRUE(has(received(*clients[1]), tip("#Y你今日已经完成修行任务")));
 
-  // The next round, handed out first, wrote the day's first count (1): the win is the second.
-  EXPECT_EQ(field(id(2), "修行任务"), 2);
-  EXPECT_EQ(field(id(2), "修行活跃度"), 2);
-  EXPECT_EQ(field(id(2), "游戏币"), 100 * 3 * 1);
+  // The day's first win: counted once.
+  EXPECT_EQ(field(id(2), "修行任务"), 1);
+  EXPECT_EQ(field(id(2), "修行活跃度"), 1);
+  EXPECT_EQ(field(id(2), "游戏币"), 0);
+  EXPECT_EQ(cached(id(2), "任务").object("修行").integer("min"), 2);
 
   EXPECT_EQ(field(id(3), "修行任务"), 5);
   EXPECT_EQ(field(id(3), "修行活跃度"), 0);

@@ -137,25 +137,30 @@ std::string held(const std::string& name, int min, int npc) {
          std::to_string(npc) + R"(,"进度":7}})";
 }
 
+// The title names the round to play, the day's count plus one, whatever round the held
+// record showed (a record kept from another day included).
 TEST_F(GangDaily, GivingRewritesTheHeldRecordAndLeadsToTheNpc) {
   struct Case {
     const char* what;
     int kind;
     const char* name;
     std::string task_list;
+    const char* done;
     int min, max;
     const char* option;
   };
   const Case cases[] = {
-      {"challenge, none held", 1, kChallenge, "{}", 1, 10, "#B【日常挑战】帮派日常"},
-      {"challenge, round 4 held", 1, kChallenge, held(kChallenge, 4, kSteward), 5, 10, "#B【日常挑战】帮派日常"},
-      {"errand, none held", 2, kErrand, "{}", 1, 20, "#B【日常跑腿】帮派日常"},
-      {"errand, round 19 held", 2, kErrand, held(kErrand, 19, 20951), 20, 20, "#B【日常跑腿】帮派日常"},
+      {"challenge, none held, none done", 1, kChallenge, "{}", R"(,"帮派挑战":0)", 1, 10, "#B【日常挑战】帮派日常"},
+      {"challenge, round 4 held, 9 done", 1, kChallenge, held(kChallenge, 4, kSteward), R"(,"帮派挑战":9)", 10, 10,
+       "#B【日常挑战】帮派日常"},
+      {"errand, none held, 19 done", 2, kErrand, "{}", R"(,"帮派日常":19)", 20, 20, "#B【日常跑腿】帮派日常"},
+      {"errand, round 19 held, 2 done", 2, kErrand, held(kErrand, 19, 20951), R"(,"帮派日常":2)", 3, 20,
+       "#B【日常跑腿】帮派日常"},
   };
   ProtocolClient& client = member(0, in_gang());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset(0, in_gang(R"(,"帮派挑战":9,"帮派日常":19)"), c.task_list);
+    reset(0, in_gang(c.done), c.task_list);
     give(c.kind);
     const 配置表 record = task(c.name);
     EXPECT_EQ(record.integer("min"), c.min);
@@ -291,8 +296,8 @@ TEST_F(GangDaily, AMemberWithoutAGangIsPaidAlone) {
   }
 }
 
-// The challenge after a won fight: paid first, then the next task, until the tenth; the
-// day then has no challenge left.
+// The challenge after a won fight: paid first, then the next task, whose title is the
+// round after, until the tenth; the day then has no challenge left.
 TEST_F(GangDaily, TheTenthChallengeEndsTheDay) {
   ProtocolClient& client = member(0, in_gang(R"(,"帮派挑战":8)"), held(kChallenge, 8, kDrill));
   const std::string share = combined("帮派获得建设度：#R+20#n，帮派获得资金：#R+50000");
@@ -305,7 +310,7 @@ TEST_F(GangDaily, TheTenthChallengeEndsTheDay) {
   };
   won(true);
   EXPECT_EQ(value(0, "帮派挑战"), 9);
-  EXPECT_EQ(task(kChallenge).integer("min"), 9);
+  EXPECT_EQ(task(kChallenge).integer("min"), 10);
   const std::vector<std::string> tenth = won(true);
   EXPECT_EQ(value(0, "帮派挑战"), 10);
   EXPECT_FALSE(stored_tasks(id(0)).has(kChallenge));
@@ -319,7 +324,8 @@ TEST_F(GangDaily, TheTenthChallengeEndsTheDay) {
 }
 
 // Over the socket: the errand taken at the steward, then its option picked. The client's
-// own window (NPC 0) pays nothing; the NPC the task names pays, until the day's twentieth.
+// own window (NPC 0) pays nothing; the NPC the task names pays the round its title shows,
+// then gives the next, until the day's twentieth, whose click pays it and ends the task.
 TEST_F(GangDaily, AnErrandTakenAtTheStewardIsPaidAtItsNpcOnly) {
   ProtocolClient& client = member(0, in_gang(R"(,"帮派日常":18)"));
   auto click = [&](std::int32_t npc) {
@@ -345,24 +351,19 @@ TEST_F(GangDaily, AnErrandTakenAtTheStewardIsPaidAtItsNpcOnly) {
 
   choose(0, errand);
   EXPECT_EQ(value(0, "帮派日常"), 18);
-  EXPECT_EQ(task(kErrand).integer("min"), 1);
+  EXPECT_EQ(task(kErrand).integer("min"), 19);
 
   move_to(0, {31, 42, 0, kHall});
   click(kDrill);
   choose(kDrill, errand, true);
   EXPECT_EQ(value(0, "帮派日常"), 19);
   EXPECT_EQ(value(0, "帮贡"), 10);
-  EXPECT_EQ(task(kErrand).integer("min"), 2);
+  EXPECT_EQ(task(kErrand).integer("min"), 20);
   EXPECT_EQ(gang_column("帮派资金"), "30000");
 
+  // The twentieth is paid, and no twenty-first is given.
   click(kDrill);
-  choose(kDrill, errand, true);
-  EXPECT_EQ(value(0, "帮派日常"), 20);
-  EXPECT_EQ(task(kErrand).integer("min"), 3);
-
-  // The twentieth is paid: the next click only takes the task away.
-  click(kDrill);
-  const std::vector<std::string> last = choose(kDrill, errand);
+  const std::vector<std::string> last = choose(kDrill, errand, true);
   EXPECT_TRUE(has(last, tip("#Y今日帮派日常已完成，明日再来把")));
   EXPECT_FALSE(stored_tasks(id(0)).has(kErrand));
   EXPECT_EQ(value(0, "帮派日常"), 20);

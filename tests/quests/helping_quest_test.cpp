@@ -145,7 +145,9 @@ TEST_F(HelpingQuest, TheLastStepOfEachWaySendsTheCharacterBackWithItsReward) {
     in_logic([&](net::ConnectionId c) { 更新_助人为乐(c, step); });
     EXPECT_FALSE(stored_tasks(id(0)).has(name));
     const 配置表 report = task("助人为乐");
-    EXPECT_EQ(report.text("窗口"), "找#P白邦芒#P领赏");
+    // The link names where he stands on the sample's 天墉城, and an option that opens his
+    // dialog there.
+    EXPECT_EQ(report.text("窗口"), "找#P白邦芒|天墉城(82,54)|M=【助人】领取犒赏|$0#P领赏");
     EXPECT_EQ(report.integer("对话"), kHelper);
     EXPECT_EQ(report.text("按钮"), "捐助穷人领取额外奖励][我想领取原有奖励");
     EXPECT_EQ(report.integer("进度"), 4);

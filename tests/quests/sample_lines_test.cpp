@@ -322,8 +322,13 @@ class SampleLines : public QuestTest {
       ASSERT_EQ(position(1).地图, map_id(stage.map));
       send_hex(c, "F9 08 4E 29");
       for (int held = 1; held <= std::stoi(needed); ++held) {
-        fight(c, 1, meet_monsters(c, 1));
+        const Frames won = fight(c, 1, meet_monsters(c, 1));
         ASSERT_EQ(units(1, stage.item), held) << "no drop";
+        // The goal line counts the drop at once, not at the job's next run.
+        const std::string count = "#Y" + std::to_string(held) + "/" + needed + "#n";
+        EXPECT_NE(task(1, stage.task).text("窗口").find(count), std::string::npos)
+            << task(1, stage.task).text("窗口") << " after " << held;
+        EXPECT_TRUE(has(won, 0xF071)) << "no line sent after " << held;
       }
       send_hex(c, "F9 08 4E 28");
       sweep(c);
@@ -403,13 +408,24 @@ class SampleLines : public QuestTest {
     }
     ASSERT_EQ(task(n, "助人为乐").integer("对话"), 16286);
     EXPECT_FALSE(stored_tasks(id(n)).has(way.name));
-    // The report's link leads back to 16286 by the name he stands under, in the same town.
-    EXPECT_EQ(文本_取中间(task(n, "助人为乐").text("窗口"), "#P", "#P"), npc_name(16286));
+    // The report's link leads back to 16286 by the name he stands under and his place, in
+    // the same town, and there opens his dialog, which offers the reward menus of 白帮忙:
+    // the plain one for the first way, the bought one for the second.
+    const std::string report = task(n, "助人为乐").text("窗口");
+    EXPECT_EQ(文本_取中间(report, "#P", "|"), npc_name(16286)) << report;
+    const 坐标记录 helper = npc_place(16286);
+    const 坐标记录 named_place = 文本到坐标(文本_取中间(report, "|", "|"));
+    ASSERT_EQ(std::tuple(named_place.地图, named_place.x, named_place.y), std::tuple(helper.地图, helper.x, helper.y))
+        << report << " names not his place";
     in_town("助人为乐");
-    // The reward menus of 白帮忙: the plain one for the first way, the bought one for the
-    // second.
+    const std::vector<std::string> links = 取链接选项(report);
+    ASSERT_EQ(links.size(), 1u) << report;
+    go_to(c, n, 16286);
     const bool bought = way.draw == 2;
-    choose(c, n, 16286, bought ? "捐助穷人领取额外奖励" : "我想领取原有奖励");
+    const std::string menu = bought ? "捐助穷人领取额外奖励" : "我想领取原有奖励";
+    ASSERT_EQ(offering(send(c, world_test::option_request(0, links.front())), menu), 16286)
+        << "the link's dialog does not offer " << menu;
+    send(c, world_test::option_request(16286, menu));
     core::random::script({3});
     send(c, world_test::option_request(16286, bought ? "助人额外潜能" : "助人经验"));
     EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
@@ -501,9 +517,10 @@ class SampleLines : public QuestTest {
   }
 
   // 修行: a team's leader takes the rounds at 柳如尘 and is walked to each of the five gods
-  // in turn; the walk names the god's place (his link names none), the god who stands
-  // there is the only NPC of his name, and the link's option there starts his fight,
-  // whose win gives the next god. The fifth leads back to the first.
+  // in turn; the task's link and the walk name the god's place, the god who stands there
+  // is the only NPC of his name, and the link's option there starts his fight, whose win
+  // counts the round and gives the next god. Each title names the round it is. The fifth
+  // god leads back to the first.
   void training(int n) {
     constexpr std::int32_t kGiver = 15973;  // 柳如尘
     const 坐标记录 home = npc_place(kGiver);
@@ -513,24 +530,103 @@ class SampleLines : public QuestTest {
     for (int god = 1; god <= 6; ++god) {
       SCOPED_TRACE("god " + std::to_string(god));
       const 配置表 round = task(n, "修行");
-      const std::vector<std::string> walked = walks(given);
-      ASSERT_EQ(walked.size(), 1u) << "no walk to the god";
-      const 坐标记录 place = 文本到坐标(文本_取中间(walked.front(), "|", "|"));
-      ASSERT_NE(place.地图, 0) << walked.front() << " names no place";
+      EXPECT_EQ(round.integer("min"), god);
+      EXPECT_EQ(value(n, "修行任务"), god - 1);
+      const std::string window = round.text("窗口");
+      const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+      ASSERT_NE(place.地图, 0) << window << " names no place";
       const 坐标记录 at = npc_place(round.integer("对话"));
       EXPECT_EQ(std::tuple(place.地图, place.x, place.y), std::tuple(at.地图, at.x, at.y));
-      const std::string name = 文本_取中间(round.text("窗口"), "#P", "|");
+      const std::vector<std::string> walked = walks(given);
+      ASSERT_EQ(walked.size(), 1u) << "no walk to the god";
+      EXPECT_EQ(文本_取中间(walked.front(), "|", "|"), 文本_取中间(window, "|", "|"));
+      const std::string name = 文本_取中间(window, "#P", "|");
       EXPECT_EQ(name, npc_name(round.integer("对话")));
       EXPECT_EQ(named(name), 1) << name;
       if (god == 6) {
         EXPECT_EQ(round.integer("对话"), 15834) << "the round after the fifth god is not the first's";
         break;
       }
-      fly(c, place.地图, place.x + 1, place.y + 1);
-      const std::vector<std::string> links = 取链接选项(round.text("窗口"));
-      ASSERT_EQ(links.size(), 1u);
-      given = fight(c, n, send(c, world_test::option_request(0, links.front())));
-      EXPECT_EQ(value(n, "修行任务"), god + 1);
+      given = cultivate(c, n);
+      EXPECT_EQ(value(n, "修行任务"), god);
+    }
+  }
+
+  // One round of 修行 played as the client plays its line: a flight to the place the
+  // task's link names, then the link's option, which starts the god's fight. What the
+  // win's settlement sent.
+  Frames cultivate(ProtocolClient& c, int n) {
+    const std::string window = task(n, "修行").text("窗口");
+    const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+    const std::vector<std::string> links = 取链接选项(window);
+    EXPECT_NE(place.地图, 0) << window << " names no place";
+    EXPECT_EQ(links.size(), 1u) << window;
+    if (place.地图 == 0 || links.size() != 1) return {};
+    fly(c, place.地图, place.x + 1, place.y + 1);
+    return fight(c, n, send(c, world_test::option_request(0, links.front())));
+  }
+
+  // One round of 十绝阵 played as the client plays its line: a flight to the place the
+  // task's link names, then the link's option, which opens the lord's dialog, and the
+  // fight it offers. What the win's settlement sent.
+  Frames challenge_lord(ProtocolClient& c, int n) {
+    const 配置表 record = task(n, "十绝阵");
+    const std::string window = record.text("窗口");
+    const 坐标记录 place = 文本到坐标(文本_取中间(window, "|", "|"));
+    EXPECT_NE(place.地图, 0) << window;
+    if (place.地图 == 0) return {};
+    fly(c, place.地图, place.x + 1, place.y + 1);
+    const std::string fight_option = record.text("按钮");
+    const std::int32_t lord = offering(send(c, world_test::option_request(0, 取链接选项(window).front())), fight_option);
+    EXPECT_EQ(lord, record.integer("对话")) << "the link's dialog does not offer " << fight_option;
+    if (lord == 0) return {};
+    return fight(c, n, send(c, world_test::option_request(lord, fight_option)));
+  }
+
+  // A family whose day ends at thirty rounds, as a team's leader plays it.
+  struct LastRounds {
+    const char* task;
+    const char* count;  // the day's count in the character's document
+    const char* option;  // at 柳如尘
+    const char* told_before;  // the tip to the team, before and after the leader's name
+    const char* told_after;
+    Frames (SampleLines::*play)(ProtocolClient&, int);
+  };
+
+  // The day's last two rounds for a leader who has won 28, taken at 柳如尘: the titles read
+  // 29 and 30, both wins count and are paid (the round's 2 points of 积分), and the
+  // thirtieth ends the task with the team told.
+  void last_rounds(int n, const LastRounds& r) {
+    constexpr std::int32_t kGiver = 15973;  // 柳如尘
+    const 坐标记录 home = npc_place(kGiver);
+    ProtocolClient& c = newcomer(n, {home.x + 1, home.y + 1, 0, home.地图},
+                                 fighter(60, "\"" + std::string(r.count) + "\":28"));
+    found_team(c, n);
+    choose(c, n, kGiver, r.option);
+    Frames won;
+    for (int round = 29; round <= 30; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      ASSERT_TRUE(stored_tasks(id(n)).has(r.task)) << "no round to play";
+      EXPECT_EQ(task(n, r.task).integer("min"), round);
+      const int points = value(n, "积分");
+      won = (this->*r.play)(c, n);
+      ASSERT_FALSE(won.empty());
+      EXPECT_EQ(value(n, r.count), round);
+      EXPECT_EQ(value(n, "积分") - points, 2) << "the round was not paid";
+    }
+    EXPECT_FALSE(stored_tasks(id(n)).has(r.task)) << "the line stays at " << task(n, r.task).integer("min");
+    const std::string told = r.told_before + ("检" + std::to_string(id(n))) + r.told_after;
+    EXPECT_TRUE(contains(items_test::tips_of(won), told)) << told;
+  }
+  void last_rounds_of_each_family() {
+    const LastRounds families[] = {
+        {"修行", "修行任务", "【修行】修行历练", "#Y ", "今天已经完成修行任务了!", &SampleLines::cultivate},
+        {"十绝阵", "十绝阵", "【十绝】挑战十绝阵", "队伍中#Y", "#n挑战总次数已经到达上限，无法领取任务",
+         &SampleLines::challenge_lord},
+    };
+    for (int n = 0; n < std::ssize(families); ++n) {
+      SCOPED_TRACE(families[n].task);
+      last_rounds(n, families[n]);
     }
   }
 
@@ -842,6 +938,23 @@ class SampleLines : public QuestTest {
     EXPECT_EQ(value(n, "助人为乐"), 1);
     EXPECT_GT(value(n, "经验"), 0);
     EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
+    // Swept again the same day: his menu still offers it, and the refusal says why.
+    EXPECT_TRUE(contains(items_test::tips_of(choose(c, n, kHelper, "【扫荡】助人为乐")), "你今天已经完成助人为乐任务了！"));
+    EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
+  }
+
+  // 【扫荡】助人为乐 while an errand of the day is held (冯喜来's, drawn): refused with the
+  // tip, and the errand stays.
+  void helping_swept_while_held(int n) {
+    constexpr std::int32_t kHelper = 16286;
+    const 坐标记录 at = npc_place(kHelper);
+    ProtocolClient& c = newcomer(n, {at.x + 1, at.y + 1, 0, at.地图}, fighter(50));
+    core::random::script({1});
+    choose(c, n, kHelper, "【领取】助人为乐");
+    ASSERT_TRUE(stored_tasks(id(n)).has("助人为乐—打抱不平"));
+    EXPECT_TRUE(contains(items_test::tips_of(choose(c, n, kHelper, "【扫荡】助人为乐")), "你身上已领取任务了！"));
+    EXPECT_FALSE(stored_tasks(id(n)).has("助人为乐"));
+    EXPECT_TRUE(stored_tasks(id(n)).has("助人为乐—打抱不平"));
   }
 
   // 转生之路, offered at the level it opens at, puts its option on 天机老人 once.
@@ -906,6 +1019,10 @@ TEST_F(SampleLines, WhatTheTextsOfTheLinesNameIsWhatTheServerDoes) {
     SCOPED_TRACE("【扫荡】助人为乐");
     helping_swept(4);
   }
+  {
+    SCOPED_TRACE("【扫荡】助人为乐 with an errand held");
+    helping_swept_while_held(5);
+  }
 }
 
 }  // namespace sample_lines_test
@@ -924,6 +1041,16 @@ TEST_F(SampleLines, TheTeamRoundsWalkToTheirTargetsAndBack) {
     SCOPED_TRACE("地府抓鬼");
     ghosts(1);
   }
+}
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+// The rounds a day allows, counted as the titles show them: the day's last round of
+// each family is shown as the thirtieth, paid, and ends the line.
+TEST_F(SampleLines, TheDaysLastRoundsAreShownAsTheyCountArePaidAndEndTheLine) {
+  last_rounds_of_each_family();
 }
 
 }  // namespace sample_lines_test

@@ -178,9 +178,10 @@ TEST_F(TeamRounds, BanditTeam) {
   const 配置表 other = task(2, "为民除暴");
   EXPECT_EQ(owner_of(lead.integer("对话")), id(0));
   EXPECT_EQ(other.integer("对话"), lead.integer("对话"));
-  EXPECT_EQ(lead.integer("min"), 4);
-  EXPECT_EQ(other.integer("min"), 1);  // the day's first: 1 before any fight
-  EXPECT_EQ(value(2, "除暴任务"), 1);
+  // Each title names the round the member plays; the giving counts nothing.
+  EXPECT_EQ(lead.integer("min"), 5);
+  EXPECT_EQ(other.integer("min"), 1);
+  EXPECT_EQ(value(2, "除暴任务"), 0);
   EXPECT_EQ(value(0, "除暴任务"), 4);
   for (const 配置表& t : {lead, other}) {
     EXPECT_TRUE(t.text("介绍").starts_with("当前第5轮任务：前往#R")) << t.text("介绍");
@@ -247,12 +248,13 @@ TEST_F(TeamRounds, CultivationGiving) {
   EXPECT_FALSE(cached(id(1), "任务").has("修行"));
   const 配置表 lead = task(0, "修行");
   EXPECT_EQ(lead.integer("对话"), 15834);
-  EXPECT_EQ(lead.text("窗口"), "请求#P雷神|M=【修行】仙人指教|$0#P指点");
+  EXPECT_EQ(lead.text("窗口"), "请求#P雷神|五龙山(51,18)|M=【修行】仙人指教|$0#P指点");
+  // Each title names the round the member plays; the giving counts nothing.
   EXPECT_EQ(lead.integer("min"), 1);
-  EXPECT_EQ(value(0, "修行任务"), 1);
-  EXPECT_EQ(task(2, "修行").integer("min"), 5);
+  EXPECT_EQ(value(0, "修行任务"), 0);
+  EXPECT_EQ(task(2, "修行").integer("min"), 6);
   EXPECT_FALSE(lead.has("任务时间"));
-  EXPECT_TRUE(starts(frames(*c[0]), "B0 07"));
+  EXPECT_TRUE(has(frames(*c[0]), "B0 07 " + world_test::text8(lead.text("窗口")) + " " + world_test::text8("修行")));
 
   // The chain moves on from the leader's god and wraps after 山神.
   struct Step {
@@ -297,10 +299,11 @@ TEST_F(TeamRounds, TenArraysGivingAndSettling) {
 
   cache(id(1), "任务", R"({"十绝阵":{"名字":"十绝阵","对话":16156,"min":9,"备注":"留"}})");
   as(0, [](net::ConnectionId n) { 增加_十绝阵任务(n, 1, 0); });
-  for (int n : {0, 1}) {
+  // Each title names the round the member plays: its rounds won today, plus one.
+  for (const auto& [n, round] : {std::pair{0, 4}, std::pair{1, 1}}) {
     const 配置表 t = task(n, "十绝阵");
     EXPECT_EQ(t.integer("对话"), 16474);
-    EXPECT_EQ(t.integer("min"), 1);
+    EXPECT_EQ(t.integer("min"), round);
     EXPECT_EQ(t.integer("max"), 30);
     EXPECT_EQ(t.text("按钮"), "【十绝阵】挑战十绝阵风吼阵主");
     EXPECT_EQ(t.text("窗口"), "请求#P风吼阵主|西昆仑(30,8)|M=请高人指点|$0#P指点");
@@ -310,10 +313,12 @@ TEST_F(TeamRounds, TenArraysGivingAndSettling) {
   EXPECT_TRUE(starts(frames(*c[0]), "B0 07"));
   EXPECT_FALSE(starts(frames(*c[1]), "B0 07"));
 
-  // A won fight: the next lord, and every present member counts and is paid.
+  // A won fight: every present member counts and is paid, then the next lord, each title
+  // the round after the won one.
   const std::vector<std::int32_t> fought{id(0), id(1)};
   as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
   EXPECT_EQ(task(0, "十绝阵").integer("对话"), 16473);
+  EXPECT_EQ(task(0, "十绝阵").integer("min"), 5);
   EXPECT_EQ(task(1, "十绝阵").integer("min"), 2);
   EXPECT_EQ(value(0, "十绝阵"), 4);
   EXPECT_EQ(value(1, "十绝阵"), 1);
@@ -323,15 +328,29 @@ TEST_F(TeamRounds, TenArraysGivingAndSettling) {
     EXPECT_EQ(value(n, "现有内丹精气点"), 10);
   }
 
-  // The 29th round won: everyone's record goes, round 1 at the lord after.
-  cache(id(0), "任务", R"({"十绝阵":{"名字":"十绝阵","对话":16157,"min":29}})");
-  frames(*c[1]);
+  // After the last lord the chain starts again at the first; the rounds go on.
+  cache(id(0), "任务", R"({"十绝阵":{"名字":"十绝阵","对话":16157,"min":5}})");
   as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
-  EXPECT_TRUE(has(frames(*c[1]), dropped("十绝阵")));
-  for (int n : {0, 1}) {
-    EXPECT_EQ(task(n, "十绝阵").integer("min"), 1);
+  for (const auto& [n, round] : {std::pair{0, 6}, std::pair{1, 3}}) {
+    EXPECT_EQ(task(n, "十绝阵").integer("min"), round);
     EXPECT_EQ(task(n, "十绝阵").integer("对话"), 16474);
   }
+
+  // A member's thirtieth round won: it counts and is paid, and everyone's record goes.
+  cache(id(0), "角色", R"({"ID":)" + std::to_string(id(0)) + R"(,"名字":")" + name(0) + R"(","等级":115,"十绝阵":29})");
+  frames(*c[0]);
+  frames(*c[1]);
+  as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
+  EXPECT_EQ(value(0, "十绝阵"), 30);
+  EXPECT_EQ(value(1, "十绝阵"), 3);
+  EXPECT_TRUE(has(frames(*c[1]), tip("队伍中#Y" + name(0) + "#n挑战总次数已经到达上限，无法领取任务")));
+  for (int n : {0, 1}) EXPECT_FALSE(cached(id(n), "任务").has("十绝阵")) << n;
+
+  // A member whose thirty are done fights along unpaid, uncounted.
+  cache(id(0), "任务", R"({"十绝阵":{"名字":"十绝阵","对话":16474,"min":3}})");
+  as(0, [&](net::ConnectionId n) { 增加_十绝阵任务(n, 0, 1, fought); });
+  EXPECT_EQ(value(0, "十绝阵"), 30);
+  EXPECT_EQ(value(1, "十绝阵"), 4);
 }
 
 TEST_F(TeamRounds, TenArraysLimits) {

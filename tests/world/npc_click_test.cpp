@@ -328,7 +328,10 @@ TEST_F(NpcClick, HallStatueShowsTheHallOrTheSchool) {
   }
 }
 
-TEST_F(NpcClick, WhiteHelperOffersHisMenuToWhoMayTakeTheTask) {
+// His menu follows his own dialog at each click, so that a day already helped or an
+// errand held hears why his options refuse; only the report's options, which his own
+// dialog carries while the report waits, keep it away.
+TEST_F(NpcClick, WhiteHelperOffersHisMenuButWhileTheReportWaits) {
   const std::string own = click_dialog(16286, 6010, "城里谁家有难处，都来找我白邦芒。[离开]", "白邦芒");
   const std::string menu = "20 37 " + int32(16286) + " " + int32(6010) + " 00 00 " +
                            text16("天墉城里的百姓有了麻烦事都爱找我帮忙，忙不过来啊，你能来帮帮忙吗？"
@@ -343,8 +346,9 @@ TEST_F(NpcClick, WhiteHelperOffersHisMenuToWhoMayTakeTheTask) {
       {"", "{}", true},
       {"", R"({"助人为乐":{"名字":"助人为乐","进度":3},"助人为乐—打抱不平":{"名字":"助人为乐—打抱不平","进度":0}})",
        true},
-      {R"("助人为乐":1)", "{}", false},
-      {"", R"({"助人为乐—打抱不平":{"名字":"助人为乐—打抱不平","进度":1}})", false},
+      {R"("助人为乐":1)", "{}", true},
+      {"", R"({"助人为乐—打抱不平":{"名字":"助人为乐—打抱不平","进度":1}})", true},
+      {"", R"({"助人为乐—扫除妖魔":{"名字":"助人为乐—扫除妖魔","进度":6}})", true},
       {"", R"({"助人为乐":{"名字":"助人为乐","进度":4}})", false},
   };
   for (const Case& c : cases) {

@@ -82,7 +82,10 @@ bool 除暴一人(net::ConnectionId 连接, std::int32_t 角色ID) {
 
 void 战斗结算_修行任务(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {
   TRACE_ROUTINE("战斗结算_修行任务");
-  添加_修行任务(连接);  // the team's next round, handed out before the pay
+  // The round is counted and paid before the next is handed out, whose title then names
+  // the round after it, and which a member who has just won its thirtieth no longer gets
+  // (handed out first, the next round showed the won one's number again, and the
+  // thirtieth win found the count at thirty and paid nothing).
   std::int32_t 队伍索引 = 0;
   for (const 队员记录& 员 : 领奖队员(连接, 胜方ID, 队伍索引)) {
     角色文档 文档 = 取角色(员.角色ID);
@@ -96,6 +99,7 @@ void 战斗结算_修行任务(net::ConnectionId 连接, std::span<const std::in
     }
     计轮付酬(员.连接, 文档, "修行任务", "修行活跃度", k修行来源);
   }
+  添加_修行任务(连接);  // the team's next round
 }
 
 void 战斗结算_为民除暴(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID) {

@@ -14,9 +14,9 @@
 
 #include "net/connection_id.h"
 
-// For the leader's connection: the team is handed its next round first, then each member
-// paid (settlement/paid_members.h) counts the round and is paid; a member with 30 rounds
-// done today is told so and loses the task "修行".
+// For the leader's connection: each member paid (settlement/paid_members.h) counts the
+// round and is paid, a member with 30 rounds done today is told so and loses the task
+// "修行"; then the team is handed its next round.
 void 战斗结算_修行任务(net::ConnectionId 连接, std::span<const std::int32_t> 胜方ID);
 // The bandit of each paid member's task "为民除暴" leaves the world; a member with 10 rounds
 // done loses the task, the others count the round and are paid. The leader (or the lone
