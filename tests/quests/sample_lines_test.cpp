@@ -822,6 +822,50 @@ class SampleLines : public QuestTest {
     }
   }
 
+  // The speaker of the first story line (B0 00) among the frames.
+  static std::string story_speaker(const Frames& frames) {
+    for (const 字节集& f : frames) {
+      if (command_code(f) != 0xB000) continue;
+      封包读取类 r(f);
+      r.跳过(12 + 4);
+      return r.读文本();
+    }
+    return {};
+  }
+
+  // 师门任务's patrol round, given to a character of each school (the draw: the kind
+  // list's first entry, then the table's fifth row): its goal line sends the player to a
+  // point of the school's own mountain, where the school's own page tells the patrol's
+  // story, whose end pays the round.
+  void patrols() {
+    const struct {
+      int school;
+      std::int32_t master;
+      const char* mountain;
+      const char* page;
+    } schools[] = {{1, 15831, "五龙山", "云霄童子"}, {2, 15852, "终南山", "碧玉童子"}, {3, 14937, "凤凰山", "水灵童子"},
+                   {4, 14801, "乾元山", "赤霞童子"}, {5, 14929, "骷髅山", "彩云童子"}};
+    for (const auto& s : schools) {
+      SCOPED_TRACE(s.mountain);
+      const int n = s.school - 1;
+      const 坐标记录 home = npc_place(s.master);
+      ProtocolClient& c = newcomer(n, {home.x + 2, home.y + 2, 0, home.地图},
+                                   fighter(30, R"("门派":)" + std::to_string(s.school)));
+      core::random::script({1, 5});
+      choose(c, n, s.master, "【师门】领取师门任务");
+      const std::string place = 文本_取中间(task(n, "师门任务").text("窗口"), "#Z", "#Z");
+      const 坐标记录 at = 文本到坐标(place);
+      ASSERT_EQ(at.地图, map_id(s.mountain)) << place;
+      EXPECT_EQ(task(n, "师门任务").text("寻路"), place);
+      fly(c, at.地图, at.x + 5, at.y + 5);
+      const Frames told = walk_to(c, n, at.地图, at.x, at.y);
+      EXPECT_EQ(story_speaker(told), s.page);
+      core::random::script({10000, 1, 1});
+      read_story(c, told);
+      EXPECT_EQ(value(n, "师门任务"), 2);
+    }
+  }
+
   // A member of the character's document set as the client's play would have left it.
   void set_value(int n, const char* key, std::int64_t v) {
     配置表 d = cached(id(n), "角色");
@@ -1008,5 +1052,11 @@ TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
 namespace sample_lines_test {
 
 TEST_F(SampleLines, TheDreamPlaysEveryStageFromTheEnvoyToItsExit) { dream(0); }
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, EachSchoolPatrolsItsOwnMountain) { patrols(); }
 
 }  // namespace sample_lines_test
