@@ -73,17 +73,18 @@ constexpr std::array<师尊, 5> k师尊表{{
 
 // The patrol round of each school (by 门派): the point of its own mountain the round
 // sends the player to, and the story its page tells there. The table's patrol round names
-// the first school's point.
+// the first school's point; the others lie out of reach of their sect's arrival point of
+// the main quest, so neither walk target hides the other.
 struct 巡山 {
   std::string_view 地点;
   std::string_view 剧情;
 };
 constexpr std::array<巡山, 5> k巡山表{{
     {"五龙山(41,24)", "【师门】日常巡逻"},
-    {"终南山(35,22)", "【师门】巡视终南山"},
-    {"凤凰山(45,28)", "【师门】巡视凤凰山"},
-    {"乾元山(31,43)", "【师门】巡视乾元山"},
-    {"骷髅山(38,46)", "【师门】巡视骷髅山"},
+    {"终南山(40,24)", "【师门】巡视终南山"},
+    {"凤凰山(50,30)", "【师门】巡视凤凰山"},
+    {"乾元山(36,45)", "【师门】巡视乾元山"},
+    {"骷髅山(43,48)", "【师门】巡视骷髅山"},
 }};
 
 // An entry round that is a patrol goes to the character's own mountain: its place, in
