@@ -1,5 +1,6 @@
 #include "quests/dream_stages.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -9,10 +10,14 @@
 #include "character/task_store.h"
 #include "core/config.h"
 #include "core/position.h"
+#include "core/text_helpers.h"
 #include "core/trace.h"
 #include "session/client_table.h"
+#include "net/send.h"
 #include "net/tips.h"
+#include "quests/npc_walk.h"
 #include "quests/task_line.h"
+#include "world/map_cache.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -107,6 +112,23 @@ const 梦境关 k梦境关[] = {
     {"八仙过海", "八仙梦境-八仙过海", {}, false, k送出梦境},
 };
 
+const 梦境关* 取梦境关(std::string_view 仙人) {
+  for (const 梦境关& 一关 : k梦境关) {
+    if (一关.仙人 == 仙人) return &一关;
+  }
+  return nullptr;
+}
+
+// Whether the task line's link names where its NPC stands: a map name and "(x,y)" in a
+// field before the "@P" that names the envoy (the shown text aside).
+bool 链接有地点(std::string_view 窗口) {
+  const std::string 体 = 文本_取中间(窗口, "#P", "#P");
+  std::string_view 前(体);
+  前 = 前.substr(0, 前.find("@P"));
+  const std::size_t 首段 = 前.find('|');
+  return 首段 != std::string_view::npos && 前.substr(首段).find('(') != std::string_view::npos;
+}
+
 // The player goes from wherever it stands: that map is told it left.
 void 梦境移动(net::ConnectionId 连接, const 梦境关& 关, const 坐标记录& 去处) {
   const std::int32_t 旧地图 = 客户表().取坐标(连接).地图;
@@ -139,10 +161,7 @@ void 结束梦境关(net::ConnectionId 连接, std::int32_t 角色ID, const 梦�
 
 bool 八仙_更新(net::ConnectionId 连接, std::string_view 仙人) {
   TRACE_ROUTINE("八仙_更新");
-  const 梦境关* 关 = nullptr;
-  for (const 梦境关& 一关 : k梦境关) {
-    if (一关.仙人 == 仙人) 关 = &一关;
-  }
+  const 梦境关* 关 = 取梦境关(仙人);
   if (关 == nullptr) return false;
   const std::int32_t 角色ID = 客户表().取ID(连接);
   // Its steps move the player: a story line read through in a battle leaves the stage
@@ -166,7 +185,38 @@ bool 八仙_更新(net::ConnectionId 连接, std::string_view 仙人) {
     记录.set_text("按钮", 行.按钮);
     记录.set_int("进度", 步 + 1);
     // A step the cache did not take did not happen: the player stays.
-    if (给任务(连接, 任务, 记录) && 行.去处.地图 != 0) 梦境移动(连接, *关, 行.去处);
+    if (!给任务(连接, 任务, 记录)) return true;
+    if (行.去处.地图 != 0) 梦境移动(连接, *关, 行.去处);
+    八仙_步寻路(连接, 记录, 客户表().取坐标(连接).地图);
   }
   return true;
+}
+
+std::optional<坐标记录> 八仙_步去处(std::string_view 仙人, std::int32_t 进度) {
+  const 梦境关* 关 = 取梦境关(仙人);
+  if (关 == nullptr) return std::nullopt;
+  std::optional<坐标记录> 去处;
+  // Step v moves the player as it gives step v + 1.
+  for (std::int32_t 步 = 1; 步 < 进度 && 步 <= static_cast<std::int32_t>(关->步.size()); ++步) {
+    if (const 坐标记录& 到 = 关->步[static_cast<std::size_t>(步 - 1)].去处; 到.地图 != 0) 去处 = 到;
+  }
+  return 去处;
+}
+
+std::int32_t 八仙_末步(std::string_view 仙人) {
+  const 梦境关* 关 = 取梦境关(仙人);
+  return 关 == nullptr ? 0 : static_cast<std::int32_t>(关->步.size()) + 1;
+}
+
+void 八仙_步寻路(net::ConnectionId 连接, const 任务记录& 记录, std::int32_t 地图) {
+  if (链接有地点(记录.text("窗口"))) return;
+  const std::int32_t NPC = 记录.integer("对话");
+  坐标记录 在;
+  std::int32_t 图标 = 0;
+  std::string 名字, 对话;
+  if (!地图缓存().取NPC坐标(地图, NPC, 在)) return;
+  地图缓存().取NPC对话(地图, NPC, 图标, 名字, 对话);
+  发送缓冲 批;
+  取自动寻npc(批, 名字, 坐标到文本(在), 记录.text("按钮"));
+  服务_Send_快速(连接, 批);
 }

@@ -9,8 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "character/task_store.h"
+#include "core/position.h"
 #include "net/connection_id.h"
 
 // The dream's record texts, the same for every stage.
@@ -26,3 +29,13 @@ inline constexpr std::array<std::string_view, 9> k八仙关卡{"吕洞宾", "韩
 // character without the stage's record, or whose record is past the stage's steps, is
 // left alone. False for a name that is no stage.
 bool 八仙_更新(net::ConnectionId 连接, std::string_view 仙人);
+
+// Where the stage named 仙人 puts the player who plays its step 进度: the place of the
+// last move its earlier steps made, or nothing when none moved him (the stage's start).
+std::optional<坐标记录> 八仙_步去处(std::string_view 仙人, std::int32_t 进度);
+// The stage's last step (进度 that ends it); 0 for a name that is no stage.
+std::int32_t 八仙_末步(std::string_view 仙人);
+// Most steps' task lines name their NPC without its place: the player is walked (B0 07)
+// to where the step's NPC stands on the map, to take the step's button there. Nothing
+// for a line that names the place, or an NPC the map does not hold.
+void 八仙_步寻路(net::ConnectionId 连接, const 任务记录& 记录, std::int32_t 地图);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/json_table.h"
@@ -32,6 +33,10 @@ void 获得新手武器(net::ConnectionId 连接);
 
 // Appends the pet reward panel (23A9): the client answers with 20005 and the reward.
 void 领取宠物界面(发送缓冲& 缓冲);
+
+// The sect's home as its maps name it: the mountain and the cave where its master
+// teaches ("凤凰山斗阙宫"); any other sect number gives the first sect's.
+std::string 师门全名(std::int32_t 门派);
 
 // The sect's own texts of three steps (门派 1 to 5; any other sect changes nothing).
 void 处理特殊任务(std::int32_t 门派, std::int32_t 步, std::string_view 名字, 配置表& 记录);

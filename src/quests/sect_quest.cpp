@@ -71,6 +71,35 @@ constexpr std::array<师尊, 5> k师尊表{{
     {14929, "|白骨洞(44,9)::石矶娘娘@P石矶娘娘|M=【师门】物资收集#P"},
 }};
 
+// The patrol round of each school (by 门派): the point of its own mountain the round
+// sends the player to, and the story its page tells there. The table's patrol round names
+// the first school's point; the others lie out of reach of their sect's arrival point of
+// the main quest, so neither walk target hides the other.
+struct 巡山 {
+  std::string_view 地点;
+  std::string_view 剧情;
+};
+constexpr std::array<巡山, 5> k巡山表{{
+    {"五龙山(41,24)", "【师门】日常巡逻"},
+    {"终南山(40,24)", "【师门】巡视终南山"},
+    {"凤凰山(50,30)", "【师门】巡视凤凰山"},
+    {"乾元山(36,45)", "【师门】巡视乾元山"},
+    {"骷髅山(43,48)", "【师门】巡视骷髅山"},
+}};
+
+// An entry round that is a patrol goes to the character's own mountain: its place, in
+// the goal line and as the walk target, becomes the school's point. Another school
+// number keeps the table's.
+void 巡视本门(配置表& 记录, std::int32_t 门派) {
+  const std::string 寻路 = 记录.text("寻路");
+  if (门派 < 1 || 门派 > static_cast<std::int32_t>(k巡山表.size()) || 巡山剧情(寻路).empty()) return;
+  const std::string_view 本门 = k巡山表[static_cast<std::size_t>(门派 - 1)].地点;
+  std::string 窗口 = 记录.text("窗口");
+  if (const std::size_t 在 = 窗口.find(寻路); 在 != std::string::npos) 窗口.replace(在, 寻路.size(), 本门);
+  记录.set_text("窗口", 窗口);
+  记录.set_text("寻路", 本门);
+}
+
 // A draw from 1 to n. Scripted draws in tests may fall outside; they are kept in range.
 std::int32_t 抽(std::int32_t n) { return std::clamp(外部_取随机数(1, n), 1, n); }
 
@@ -233,6 +262,11 @@ std::string 取角色门派位置(std::int32_t 门派, std::int32_t& NPC) {
   return std::string(师.链接);
 }
 
+std::string_view 巡山剧情(std::string_view 地点) {
+  const auto 巡 = std::ranges::find(k巡山表, 地点, &巡山::地点);
+  return 巡 == k巡山表.end() ? std::string_view() : 巡->剧情;
+}
+
 bool 是入世师门任务(const 任务记录& 记录) { return !记录.has("所需类型") && !记录.has("捐助"); }
 
 void 取随机师门任务(net::ConnectionId 连接, 任务类& 任务, std::int32_t 轮) {
@@ -241,6 +275,7 @@ void 取随机师门任务(net::ConnectionId 连接, 任务类& 任务, std::int
   std::string_view 种类 = k种类表[static_cast<std::size_t>(抽(static_cast<std::int32_t>(k种类表.size())) - 1)];
   if (种类 == "入世") {
     记录 = 入世条目(抽(k入世条目数));
+    巡视本门(记录, 取角色(客户表().取ID(连接)).integer("门派"));
   } else if (种类 == "收集" && !置随机收集(记录)) {
     // Nothing to collect in the shop tables: the round asks for a donation instead.
     种类 = "捐助";

@@ -51,3 +51,8 @@ void 读捐助金额(net::ConnectionId 连接, 封包读取类& 读取);
 // Whether the held round is one a story dialog finishes: an entry round, which asks for
 // neither a thing nor an amount.
 bool 是入世师门任务(const 任务记录& 记录);
+
+// The story of a patrol point, one on each school's mountain (the patrol round leads a
+// character to its own school's): the key of its one-off story, told by that school's
+// page; empty for any other place.
+std::string_view 巡山剧情(std::string_view 地点);

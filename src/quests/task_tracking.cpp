@@ -21,6 +21,7 @@
 #include "net/send.h"
 #include "net/tips.h"
 #include "quests/activities/transformation_pen.h"
+#include "quests/sect_quest.h"
 #include "quests/task_line.h"
 #include "quests/treasure_digging.h"
 #include "world/dialog_packets.h"
@@ -35,7 +36,7 @@ struct 地点事件 {
   std::string_view 战斗;  // the battle kind
 };
 
-constexpr std::array<地点事件, 14> k地点事件{{
+constexpr std::array<地点事件, 13> k地点事件{{
     {"揽仙镇外(41,32)", "", "寻找玉佩"},
     {"官道南(20,12)", "【主线】强盗还溜得真快", ""},
     {"卧龙坡(51,34)", "【主线】教训强盗", ""},
@@ -47,14 +48,24 @@ constexpr std::array<地点事件, 14> k地点事件{{
     {"终南山(36,20)", "【主线】到达师门", ""},
     {"乾元山(32,41)", "【主线】到达师门", ""},
     {"骷髅山(39,44)", "【主线】到达师门", ""},
-    {"五龙山(41,24)", "【师门】日常巡逻", ""},
     {"昆仑云海(33,12)", "", "元婴2"},
     {"雪域冰原(43,23)", "", "元婴3"},
 }};
 
-// The sect's patrol place is walked once per entering of the game: its target goes when
-// its story opens.
-constexpr std::string_view k巡逻地点 = "五龙山(41,24)";
+// The fights of the main quest's places: once won (the task leading there is marked),
+// the place opens the story the win opened, not the fight again, until the story is read
+// through and the quest moves on.
+struct 地点战斗 {
+  std::string_view 地点;
+  std::string_view 战斗;
+  std::string_view 胜后对话;
+};
+constexpr std::array<地点战斗, 2> k地点战斗{{
+    {"揽仙镇外(41,32)", "寻找玉佩", "【主线】找到玉佩"},
+    {"卧龙坡(51,34)", "教训强盗", "【主线】教训强盗1"},
+}};
+constexpr std::string_view k已战胜 = "战胜";
+
 
 constexpr std::string_view k千变万化 = "千变万化";
 constexpr std::string_view k星神试炼 = "【星神】星神试炼";
@@ -183,6 +194,20 @@ std::int32_t 任务_检测寻路(net::ConnectionId 连接, std::int32_t 角色ID
   }
   if (!找到) return 0;
   if (const std::string 名字 = 找到->text("名字"); 名字 == k超级宝藏 || 名字 == k特级宝藏) 任务_处理挖宝(连接, 名字);
+  if (找到->integer(k已战胜) != 0) {
+    const auto 战 = std::ranges::find(k地点战斗, 地点, &地点战斗::地点);
+    if (战 != k地点战斗.end()) {
+      打开临时对话(连接, 战->胜后对话);
+      return 1;
+    }
+  }
+  // A school's patrol point is walked once per entering of the game: its target goes
+  // when its story opens.
+  if (const std::string_view 巡逻 = 巡山剧情(地点); !巡逻.empty()) {
+    打开临时对话(连接, 巡逻);
+    客户表().删寻路(连接, 文本到坐标(地点));
+    return 1;
+  }
   const auto 事件 = std::find_if(k地点事件.begin(), k地点事件.end(), [&](const 地点事件& e) { return e.地点 == 地点; });
   if (事件 == k地点事件.end()) return 1;
   if (事件->对话.empty()) {
@@ -190,8 +215,26 @@ std::int32_t 任务_检测寻路(net::ConnectionId 连接, std::int32_t 角色ID
     return 1;
   }
   打开临时对话(连接, 事件->对话);
-  if (地点 == k巡逻地点) 客户表().删寻路(连接, 文本到坐标(地点));
   return 1;
+}
+
+void 任务_地点战胜(net::ConnectionId 连接, std::string_view 战斗) {
+  TRACE_ROUTINE("任务_地点战胜");
+  const auto 战 = std::ranges::find(k地点战斗, 战斗, &地点战斗::战斗);
+  if (战 == k地点战斗.end()) return;
+  任务类 任务;
+  任务.打开(客户表().取ID(连接));
+  const 任务文档 全部 = 任务.取所有任务();
+  for (const auto& 成员 : 全部.root().get_object()) {
+    if (!成员.value().is_object()) continue;
+    任务记录 记录(成员.value());
+    if (记录.text("寻路") != 战->地点) continue;
+    记录.set_int(k已战胜, 1);
+    任务.置任务(记录);
+    任务.保存();
+    break;
+  }
+  打开临时对话(连接, 战->胜后对话);
 }
 
 void 任务类寻路(net::ConnectionId 连接, std::string_view 名字) {

@@ -17,6 +17,11 @@ void 初始化任务(net::ConnectionId 连接, std::int32_t 角色ID);
 // there, in stored order, starts that place's event. 1 when a task leads there.
 std::int32_t 任务_检测寻路(net::ConnectionId 连接, std::int32_t 角色ID, std::string_view 地点);
 
+// A won fight of a main-quest place (寻找玉佩, 教训强盗): the task leading there is marked
+// won and the story after the win opens. Walking onto the place again opens that story
+// again, never the fight, until the story moves the quest on. Other kinds do nothing.
+void 任务_地点战胜(net::ConnectionId 连接, std::string_view 战斗);
+
 // D2A0: the walk to the bounty target, B007 with the task's goal line, while the task is
 // held. The client names no task; the command always asks for "悬赏任务".
 void 任务类寻路(net::ConnectionId 连接, std::string_view 名字);

@@ -97,6 +97,16 @@ void 置妖塔任务(net::ConnectionId 连接, std::int32_t 层) {
   进入妖塔(连接, 角色ID, 层, true);
 }
 
+std::string 通天塔介绍(std::int32_t 目标层, std::int32_t 层, std::string_view 星君) {
+  return "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。挑战目标：在通天塔内完成#R第" +
+         std::to_string(目标层) + "层#n的挑战。当前挑战情况：在#R通天塔" + std::to_string(层) + "层#n挑战#P" +
+         std::string(星君) + "#P。";
+}
+
+std::string 通天塔窗口(std::string_view 星君) {
+  return "挑战#P" + std::string(星君) + "|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P";
+}
+
 void 增加_通天塔任务(net::ConnectionId 连接) {
   TRACE_ROUTINE("增加_通天塔任务");
   const std::int32_t 角色ID = 客户表().取ID(连接);
@@ -115,10 +125,8 @@ void 增加_通天塔任务(net::ConnectionId 连接) {
   const std::int32_t 起始层 = 等级 - k通天塔起始差;
   任务记录 记录;
   记录.set_text("名字", "通天塔");
-  记录.set_text("介绍", "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。"
-                        "挑战目标：在通天塔内完成#R第" + std::to_string(等级) + "层#n的挑战。当前挑战情况：在#R通天塔" +
-                            std::to_string(起始层) + "层#n挑战#P天枢星君#P。");
-  记录.set_text("窗口", "挑战#P" + 星君 + "|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P");
+  记录.set_text("介绍", 通天塔介绍(等级, 起始层, 星君));
+  记录.set_text("窗口", 通天塔窗口(星君));
   记录.set_text("奖励", "#I变身卡|BOSS变身卡=F#I#I物品|通天令牌#I#C以下奖励选一#C#I经验|人物经验宠物经验#I#I道武|人物道行宠物武学#I");
   记录.set_int("min", 起始层);
   记录.set_int("max", 等级);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "character/task_store.h"
 #include "net/connection_id.h"
@@ -17,3 +19,8 @@ void 增加_通天塔任务(net::ConnectionId 连接);
 // Puts the character into the tower unless 留在原地, then sends the tower state of the
 // climb's record with 状态 (1: the floor's lord is still to be beaten, 2: beaten).
 void 通天塔_进塔(net::ConnectionId 连接, const 任务记录& 记录, std::int32_t 状态, bool 留在原地);
+
+// The climb's texts: its description names the target floor and the floor the climber
+// stands on with the lord who holds it, as its goal line does (the first floor's too).
+std::string 通天塔介绍(std::int32_t 目标层, std::int32_t 层, std::string_view 星君);
+std::string 通天塔窗口(std::string_view 星君);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "character/appearance.h"
 #include "core/config.h"
 #include "core/json_table.h"
 #include "core/text.h"
@@ -10,6 +9,7 @@
 #include "session/client_table.h"
 #include "session/index_tables.h"
 #include "net/send.h"
+#include "quests/main_quest.h"
 #include "world/dialog_packets.h"
 #include "world/figures.h"
 
@@ -79,7 +79,8 @@ void 打开临时对话(net::ConnectionId 连接, std::string_view 键) {
   if (剧本.empty()) return;
   const 角色文档 文档 = 客户取角色(连接);
   代入玩家(剧本, 文档);
-  const std::string 师门 = 取门派名(文档.integer("门派"));
+  // The sect's home as its mountain's maps and its page name it.
+  const std::string 师门 = 师门全名(文档.integer("门派"));
   if (键 == "【主线】到达天墉城") {
     if (boost::json::object* 步 = 取步(剧本, "1")) {
       (*步)["内容"] = "赶紧先把#Y莲花姑娘#n托付的包裹交给#Y杨镖头#n，再赶往#R" + 师门 + "#n吧！";

@@ -19,7 +19,7 @@
 // key or empty script sends nothing more and leaves the story state as it was.
 void 打开剧情对话(net::ConnectionId 连接, std::int32_t NPC, std::string_view 键);
 // The same for a one-off script of "临时.json", without the 103B. The two arrival scripts
-// name the home of the player's school.
+// name the home of the player's school as its maps do, mountain and cave.
 void 打开临时对话(net::ConnectionId 连接, std::string_view 键);
 // Whether the NPC's file holds a script of that key (read from the file, as an opening
 // would read it).

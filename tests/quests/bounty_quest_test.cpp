@@ -238,9 +238,10 @@ TEST_F(SkyTower, ALevelSixtyClimbStartsFortyEightFloorsUp) {
   EXPECT_EQ(task.text("星君"), "开阳星君");
   EXPECT_EQ(task.integer("对话"), 18796);
   EXPECT_EQ(task.text("窗口"), "挑战#P开阳星君|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P");
+  // The description names the lord drawn, as the goal line does.
   EXPECT_EQ(task.text("介绍"),
             "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。"
-            "挑战目标：在通天塔内完成#R第60层#n的挑战。当前挑战情况：在#R通天塔48层#n挑战#P天枢星君#P。");
+            "挑战目标：在通天塔内完成#R第60层#n的挑战。当前挑战情况：在#R通天塔48层#n挑战#P开阳星君#P。");
   EXPECT_EQ(position(0), (坐标记录{31, 24, 2, 37000}));
   EXPECT_TRUE(has(got, "C0 03 00 30 00 3C 01 00 00 00 C9 " + gbk_text("开阳星君") + " 03 " + gbk_text("tao") + " 00"));
   EXPECT_LT(index_of(got, "F0 71 00 01 " + gbk_text("通天塔")), index_of(got, "C0 03"));

@@ -146,6 +146,36 @@ TEST_F(DreamEntry, ThePanelReturnsToAFirstStageInProgress) {
   }
 }
 
+// Every other stage in the middle of its steps: the panel and the entry alike take the
+// player back where the step is played (where the stage's last move put him, else its
+// start), and the stage keeps its step.
+TEST_F(DreamEntry, AnyStageInProgressIsTakenUpWhereItStands) {
+  const struct {
+    int stage;
+    const char* name;
+    int step;
+    坐标记录 to;
+  } cases[] = {
+      {1, "八仙梦境-韩湘子", 2, {25, 12, 7, 9001}},  {2, "八仙梦境-张果老", 2, {47, 25, 3, 16102}},
+      {2, "八仙梦境-张果老", 6, {47, 25, 3, 16102}}, {3, "八仙梦境-何仙姑", 2, {21, 43, 7, 17301}},
+      {3, "八仙梦境-何仙姑", 3, {47, 25, 3, 24001}}, {4, "八仙梦境-曹国舅", 4, {18, 15, 3, 27004}},
+      {5, "八仙梦境-汉钟离", 3, {43, 37, 3, 16103}}, {6, "八仙梦境-蓝采和", 3, {32, 17, 3, 16004}},
+      {7, "八仙梦境-铁拐李", 2, {33, 77, 8, 11001}},
+  };
+  for (const auto& c : cases) {
+    for (const bool by_panel : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.step) + (by_panel ? " panel" : " entry"));
+      dreamer(kAtNpc, counters(c.stage, c.stage), quest_test::held_at(c.name, c.step));
+      const std::vector<std::string> got = by_panel ? panel() : send(kEnter);
+      EXPECT_FALSE(has_command(got, "80 23"));
+      EXPECT_TRUE(has(got, tries(8 - c.stage)));
+      EXPECT_EQ(position(0), c.to);
+      EXPECT_EQ(stored_tasks(id(0)).object(c.name).integer("进度"), c.step);
+      EXPECT_EQ(stored_tasks(id(0)).size(), 1u);
+    }
+  }
+}
+
 TEST_F(DreamEntry, EnteringGivesTheStagesFirstStep) {
   dreamer(kAtNpc, counters(2, 0));
   const std::vector<std::string> got = send(kEnter);

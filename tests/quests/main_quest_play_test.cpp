@@ -5,7 +5,8 @@
 // played round by round to their end. Nothing is put into the character's tasks but by
 // the server. 主线—浮生若梦 runs from step 1 to step 21 and 主线—拜入师门 from step 0 to its
 // end; each visit must report its step, and the task line the server sends for the next
-// step must lead to the next visit.
+// step must lead to the next visit. It is played by a character of the first sect and by
+// one of the third, whose home is named otherwise.
 //
 // The character is made strong enough (悟道 bonuses) that every story fight ends in a few
 // rounds: no step depends on them.
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_manager.h"
@@ -45,8 +48,6 @@ using Packets = std::vector<字节集>;
 constexpr int kSid = 921702;
 constexpr const char* kName = "梦中新客";
 constexpr int kMale = 1;
-constexpr int kSect = 1;  // 五龙山: its page 云霄童子 (15832) stands in 云霄洞
-constexpr int kSectPage = 15832;
 
 constexpr const char* kDream = "主线—浮生若梦";
 constexpr const char* kSectChain = "主线—拜入师门";
@@ -73,7 +74,7 @@ struct Visit {
   int x, y;         // the place, or where the NPC stands
   int npc;
   const char* option;
-  const char* lead;  // what the window of the step's task line names, leading here
+  std::string lead;  // what the window of the step's task line names, leading here
   Way way = Way::Fly;
   // An option of the story's last line the player takes instead of closing the story.
   const char* take = nullptr;
@@ -101,12 +102,35 @@ const Visit kVisits[] = {
     {kDream, 18, Act::Click, "天墉城", 150, 45, 16172, "【主线】打点行装", "|天墉城(150,45)|E=【主线】打点行装#P"},
     {kDream, 19, Act::Click, "天墉城", 100, 60, 15973, "【主线】请教历练", "|天墉城(100,60)|E=【主线】请教历练#P"},
     {kDream, 20, Act::Click, "天墉城", 70, 60, 16146, "【主线】行善积德", "|天墉城(70,60)|E=【主线】行善积德#P"},
-    // The sect's place and page come from the character's sect.
-    {kDream, 21, Act::Arrive, "五龙山", 42, 22, 0, "", "前往#Z五龙山(42,22)#Z拜师"},
-    {kSectChain, 0, Act::Link, nullptr, 0, 0, 0, "【主线】慕名而来", "向#P云霄童子|E=【主线】慕名而来#P"},
-    {kSectChain, 1, Act::Click, "云霄洞", 22, 14, kSectPage, "【主线】我已准备妥当", "向#P云霄童子|E=【主线】我已准备妥当#P"},
-    {kSectChain, 3, Act::Click, "云霄洞", 22, 14, kSectPage, "【主线】我已习得技能", "向#P云霄童子|E=【主线】我已习得技能#P"},
 };
+
+// The sect chosen at role creation: its place on its mountain, its page in its cave.
+struct Sect {
+  int sect;
+  const char* mountain;
+  int x, y;
+  const char* cave;
+  int page;
+  int px, py;
+  const char* page_name;
+};
+constexpr Sect kSects[] = {{1, "五龙山", 42, 22, "云霄洞", 15832, 22, 14, "云霄童子"},
+                           {3, "凤凰山", 46, 26, "斗阙宫", 14938, 14, 11, "水灵童子"}};
+
+// Every visit of a character of the sect: the dream's, whose last step is the sect's
+// place, and the sect chain's at its page.
+std::vector<Visit> visits_of(const Sect& s) {
+  std::vector<Visit> all(std::begin(kVisits), std::end(kVisits));
+  const std::string mountain(s.mountain), page(s.page_name);
+  const auto link = [&](const char* option) { return "向#P" + page + "|E=" + option + "#P"; };
+  all.push_back({kDream, 21, Act::Arrive, s.mountain, s.x, s.y, 0, "",
+                 "前往#Z" + mountain + "(" + std::to_string(s.x) + "," + std::to_string(s.y) + ")#Z拜师"});
+  all.push_back({kSectChain, 0, Act::Link, nullptr, 0, 0, 0, "【主线】慕名而来", link("【主线】慕名而来")});
+  for (const auto& [step, option] : {std::pair{1, "【主线】我已准备妥当"}, std::pair{3, "【主线】我已习得技能"}}) {
+    all.push_back({kSectChain, step, Act::Click, s.cave, s.px, s.py, s.page, option, link(option)});
+  }
+  return all;
+}
 
 // The dream's steps whose story runs through a fight: the rabbit with the new pet, the
 // robbers outside the town, on 卧龙坡 and their chief on the road.
@@ -114,11 +138,18 @@ constexpr int kFightSteps[] = {5, 6, 8, 11};
 bool fights_at(const Visit& v) {
   return v.task == std::string_view(kDream) && std::ranges::find(kFightSteps, v.step) != std::end(kFightSteps);
 }
+// The fights of places, and the story each win opens.
+struct PlaceFight {
+  int step;
+  const char* after_win;
+};
+constexpr PlaceFight kPlaceFights[] = {{6, "【主线】找到玉佩"}, {8, "【主线】教训强盗1"}};
 
 // A task line (F071) as the client reads it: the full form, or the short one that drops
 // the task (removed).
 struct TaskLine {
   std::string name;
+  std::string intro;
   std::string window;
   int step = 0;
   bool removed = false;
@@ -134,7 +165,7 @@ std::optional<TaskLine> task_line(const 字节集& packet) {
     line.removed = true;
     return line;
   }
-  r.读文本_短长度();  // 介绍
+  line.intro = r.读文本_短长度();
   line.window = r.读文本_短长度();
   r.跳过(2 + 4 + 2);
   r.读文本_短长度();  // 奖励
@@ -212,6 +243,40 @@ std::optional<StoryLine> last_story_line(const Packets& packets) {
   return found;
 }
 
+// The script key of the last story line (B000): the option or one-off key that opened it.
+std::string last_story_key(const Packets& packets) {
+  std::string key;
+  for (const 字节集& p : packets) {
+    if (command_code(p) != 0xB000) continue;
+    封包读取类 r(p);
+    r.跳过(12 + 4);
+    r.读文本();
+    r.读短整数();
+    if (r.读短整数() != 0) {
+      r.读文本_短长度();
+      r.跳过(5);
+    } else {
+      r.跳过(7);
+    }
+    key = r.读文本();
+  }
+  return key;
+}
+
+// What the story lines (B000) among the packets say.
+std::vector<std::string> story_texts(const Packets& packets) {
+  std::vector<std::string> texts;
+  for (const 字节集& p : packets) {
+    if (command_code(p) != 0xB000) continue;
+    封包读取类 r(p);
+    r.跳过(12 + 4);
+    r.读文本();
+    r.读短整数();
+    if (r.读短整数() != 0) texts.push_back(r.读文本_短长度());
+  }
+  return texts;
+}
+
 // The options of the NPC dialog (2037) among the packets.
 std::vector<std::string> dialog_options(const Packets& packets) {
   for (const 字节集& p : packets) {
@@ -236,7 +301,7 @@ std::int32_t fighting_pet(const Packets& packets) {
 
 std::string describe(const Packets& packets) { return commands_of(packets); }
 
-class MainQuestPlay : public net_test::SessionTest {
+class MainQuestPlay : public net_test::SessionTest, public testing::WithParamInterface<Sect> {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
@@ -304,7 +369,7 @@ class MainQuestPlay : public net_test::SessionTest {
     EXPECT_TRUE(client_->send_packet(request(0x205C, [](封包写入类& w) {
       w.写文本(kName);
       w.写短整数(kMale, true);
-      w.写短整数(kSect, true);
+      w.写短整数(GetParam().sect, true);
     })));
     const auto roles = client_->read_packet();
     EXPECT_TRUE(roles && command_code(*roles) == 0xF061);
@@ -463,6 +528,33 @@ class MainQuestPlay : public net_test::SessionTest {
     return all;
   }
 
+  // A place's fight, won (reached by the place's own story where it starts one); then,
+  // before the story the win opened is read, the player walks off the place and onto it
+  // again, twice: the place opens that story again, never the fight. The story is then
+  // read to its end.
+  Packets win_place_fight(const Visit& v, const char* after_win) {
+    Packets all = go(v);
+    Packets got = all;
+    for (int lines = 0; !battle_started(got) && lines < 10; ++lines) {
+      got = story(2);
+      all.insert(all.end(), got.begin(), got.end());
+    }
+    got = fight(got);
+    all.insert(all.end(), got.begin(), got.end());
+    EXPECT_EQ(last_story_key(got), after_win) << describe(got);
+    for (int again = 1; again <= 2; ++again) {
+      SCOPED_TRACE("onto the place again, " + std::to_string(again));
+      walk(v.x + 5, v.y + 5);
+      got = walk(v.x, v.y);
+      EXPECT_FALSE(battle_started(got)) << "the won fight starts again";
+      if (battle_started(got)) return all;
+      EXPECT_EQ(last_story_key(got), after_win) << describe(got);
+    }
+    const Packets read = read_story(got);
+    all.insert(all.end(), read.begin(), read.end());
+    return all;
+  }
+
   // One visit played; everything the server sent meanwhile.
   Packets play(const Visit& v) {
     Packets got;
@@ -474,6 +566,11 @@ class MainQuestPlay : public net_test::SessionTest {
         if (v.map != nullptr) got = go(v);
         return read_story(pick(0, v.option));
       case Act::Arrive:
+        if (v.task == std::string_view(kDream)) {
+          for (const PlaceFight& f : kPlaceFights) {
+            if (f.step == v.step) return win_place_fight(v, f.after_win);
+          }
+        }
         return read_story(go(v));
       case Act::Click: {
         got = go(v);
@@ -497,21 +594,33 @@ class MainQuestPlay : public net_test::SessionTest {
   battle_test::RoundTimers timers_;
 };
 
-TEST_F(MainQuestPlay, ANewCharacterPlaysBothChainsFromItsFirstEntryToTheirEnd) {
+// A character of each of two sects: the first, and one whose home is not the first's.
+// The texts name the character's own sect as its maps do: the player's own lines on
+// arriving in 天墉城 (step 14) and at the sect (step 21) and the sect chain's welcome.
+TEST_P(MainQuestPlay, ANewCharacterPlaysBothChainsFromItsFirstEntryToTheirEnd) {
   const Packets entry = create_and_enter();
   ASSERT_NE(id_, 0);
   std::optional<TaskLine> held = last_line_of(entry, kDream);
   ASSERT_TRUE(held.has_value()) << "the first entry gave no main quest";
+  const std::string home = std::string(GetParam().mountain) + GetParam().cave;
 
-  for (const Visit& v : kVisits) {
+  for (const Visit& v : visits_of(GetParam())) {
     SCOPED_TRACE(std::string(v.task) + " step " + std::to_string(v.step));
     ASSERT_TRUE(held.has_value());
     ASSERT_EQ(held->name, v.task);
     ASSERT_EQ(held->step, v.step);
     EXPECT_NE(held->window.find(v.lead), std::string::npos) << held->window;
+    if (v.task == std::string(kSectChain) && v.step == 1) {
+      EXPECT_NE(held->intro.find("你已成为" + home + "三代弟子"), std::string::npos) << held->intro;
+    }
 
     const Packets got = play(v);
     EXPECT_EQ(battle_started(got), fights_at(v)) << describe(got);
+    if (v.task == std::string(kDream) && (v.step == 14 || v.step == 21)) {
+      const std::vector<std::string> said = story_texts(got);
+      EXPECT_TRUE(std::ranges::any_of(said, [&](const std::string& t) { return t.find("#R" + home + "#n") != t.npos; }))
+          << "no line names " << home;
+    }
     if (v.task == std::string(kDream) && v.step == 4) {
       // The step's reward is the starter pet's panel; the client takes the pet.
       ASSERT_TRUE(has_payload(got, "23 A9 4E 25 " + world_test::text8("#I宠物|松鼠(宝宝)$1#I"))) << describe(got);
@@ -543,6 +652,9 @@ TEST_F(MainQuestPlay, ANewCharacterPlaysBothChainsFromItsFirstEntryToTheirEnd) {
   EXPECT_FALSE(held.has_value());
 }
 
+INSTANTIATE_TEST_SUITE_P(Sects, MainQuestPlay, testing::ValuesIn(kSects),
+                         [](const testing::TestParamInfo<Sect>& info) { return "sect" + std::to_string(info.param.sect); });
+
 }  // namespace main_quest_play_test
 
 namespace main_quest_play_test {
@@ -556,7 +668,7 @@ namespace main_quest_play_test {
 // The sect chain of every sect, as the sample gives it: the page stands in its sect's cave,
 // and the three options its task offers end in the actions that report the chain's steps
 // (the skill step reports step 1 itself); a line that names the mountain's cave names the
-// one the page stands in. The play above walks one sect; these are the other four's data.
+// one the page stands in. The play above walks two sects; these are all five's data.
 TEST(MainQuestSample, EverySectsPageEndsItsStoriesWithTheChainsSteps) {
   const struct {
     int sect;

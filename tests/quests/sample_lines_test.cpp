@@ -796,12 +796,46 @@ class SampleLines : public QuestTest {
     return {};
   }
 
+  // The player leaves the dream (60 00) in the middle of a stage and comes back by the
+  // envoy's panel, then by the entry the panel's window sends, then by the task line's
+  // link from within the dream ("我要进入八仙梦境" under NPC 0): each takes him back to the
+  // map where the step is played, the stage's progress kept. The frames of the link's.
+  Frames dream_again(ProtocolClient& c, int n, const std::string& name) {
+    constexpr std::int32_t kEnvoy = 16310;  // 蓬莱使者
+    const 配置表 before = task(n, name);
+    const std::int32_t inside = position(n).地图;
+    core::clock::advance(2s);
+    send_hex(c, "60 00");
+    EXPECT_EQ(position(n).地图, 17000) << "the dream was not left";
+    go_to(c, n, kEnvoy);
+    core::clock::advance(2s);
+    EXPECT_TRUE(contains(click(c, kEnvoy), "八仙副本"));
+    const Frames panel = send(c, world_test::option_request(kEnvoy, "八仙副本"));
+    EXPECT_FALSE(has(panel, 0x8023)) << "the panel offers a stage to a player in the middle of one";
+    EXPECT_EQ(position(n).地图, inside) << "the panel did not take the player back";
+    core::clock::advance(2s);
+    send_hex(c, "F9 08 2A FA");
+    EXPECT_EQ(position(n).地图, inside);
+    core::clock::advance(2s);
+    const Frames linked = send(c, world_test::option_request(0, "我要进入八仙梦境"));
+    EXPECT_TRUE(has(linked, 0xFFE1)) << "the link moves nobody: " << net_test::commands_of(linked);
+    EXPECT_FALSE(has(linked, 0x8023));
+    EXPECT_EQ(position(n).地图, inside);
+    const 配置表 after = task(n, name);
+    EXPECT_EQ(after.integer("进度"), before.integer("进度")) << "the stage's progress was thrown away";
+    EXPECT_EQ(after.integer("对话"), before.integer("对话"));
+    return linked;
+  }
+
   // 八仙梦境: a newcomer plays the nine stages of a week, each entered from the panel of
   // 蓬莱使者 (the ninth by the entry the panel's window sends, which takes a ninth stage
   // where the panel offers eight), then step by step as the stage's task shows: the NPC
-  // its link names stands on the map the dream put the player on (at the place it names),
-  // his dialog offers the step, and his story, or the fight it starts, moves the stage on,
-  // to the dream's exit on 蓬莱岛.
+  // its link names stands on the map the dream put the player on, at the place the link
+  // names or, for a link that names none, the place of the walk (B0 07) that came with the
+  // step; his dialog offers the step, and his story, or the fight it starts, moves the
+  // stage on, to the dream's exit on 蓬莱岛. At its second step each stage is left and
+  // entered again, its progress kept. Only the ninth stage of the week is unpaid, with the
+  // tip "封包？？？".
   void dream(int n) {
     constexpr std::int32_t kEnvoy = 16310;  // 蓬莱使者
     constexpr std::int32_t kExit = 17000;   // 蓬莱岛
@@ -810,12 +844,13 @@ class SampleLines : public QuestTest {
       SCOPED_TRACE("stage " + std::to_string(stage));
       EXPECT_EQ(has(choose(c, n, kEnvoy, "八仙副本"), 0x8023), stage < 8);
       core::clock::advance(2s);
-      send_hex(c, "F9 08 2A FA");
+      Frames given = send_hex(c, "F9 08 2A FA");
       const std::string name = dream_stage(n);
       ASSERT_FALSE(name.empty()) << "no stage given";
       for (int step = 1; stored_tasks(id(n)).has(name); ++step) {
         SCOPED_TRACE(name + " step " + std::to_string(step));
         ASSERT_LE(step, 9) << "the stage does not end";
+        if (step == 2) given = dream_again(c, n, name);
         const 配置表 record = task(n, name);
         const std::int32_t npc = record.integer("对话");
         const LinkTarget target = link_target(record.text("窗口"));
@@ -823,15 +858,21 @@ class SampleLines : public QuestTest {
         ASSERT_EQ(地图缓存().名取NPC(map, target.name), npc)
             << "no " << target.name << " on " << 地图缓存().ID取名(map) << ": " << record.text("窗口");
         const 坐标记录 at = npc_place(npc);
-        if (!target.place.empty()) {
-          const 坐标记录 named = 文本到坐标(target.place);
-          EXPECT_EQ(std::tuple(named.地图, named.x, named.y), std::tuple(at.地图, at.x, at.y)) << target.place;
+        std::string place = target.place;
+        if (place.empty()) {
+          const std::vector<std::string> walked = walks(given);
+          ASSERT_EQ(walked.size(), 1u) << "no walk to " << target.name << ": " << record.text("窗口");
+          EXPECT_EQ(文本_取中间(walked.front(), "#P", "|"), target.name);
+          EXPECT_NE(walked.front().find("|M=" + record.text("按钮") + "|"), std::string::npos) << walked.front();
+          place = 文本_取中间(walked.front(), "|", "|");
         }
+        const 坐标记录 named = 文本到坐标(place);
+        EXPECT_EQ(std::tuple(named.地图, named.x, named.y), std::tuple(at.地图, at.x, at.y)) << place;
         walk_to(c, n, at.地图, at.x + 1, at.y + 1);
         const std::vector<std::string> options = click(c, npc);
         ASSERT_TRUE(contains(options, record.text("按钮"))) << npc << " does not offer " << record.text("按钮");
-        const Frames read = read_story(c, send(c, world_test::option_request(npc, record.text("按钮"))));
-        if (battle_index(n) != 0) fight(c, n, read);
+        given = read_story(c, send(c, world_test::option_request(npc, record.text("按钮"))));
+        if (battle_index(n) != 0) given = fight(c, n, given);
         if (stored_tasks(id(n)).has(name)) {
           ASSERT_EQ(task(n, name).integer("进度"), record.integer("进度") + 1) << "the step did not move on";
         }
@@ -839,6 +880,7 @@ class SampleLines : public QuestTest {
       EXPECT_EQ(position(n).地图, kExit);
       EXPECT_EQ(value(n, "【周】八仙梦境"), stage + 1);
       EXPECT_EQ(value(n, "八仙关卡"), stage + 1);
+      EXPECT_EQ(contains(items_test::tips_of(given), "封包？？？"), stage == 8);
     }
   }
 
@@ -873,6 +915,50 @@ class SampleLines : public QuestTest {
         read_story(c, send(c, world_test::option_request(0, links.front())));
       }
       EXPECT_EQ(value(n, "师门任务"), row + 1);
+    }
+  }
+
+  // The speaker of the first story line (B0 00) among the frames.
+  static std::string story_speaker(const Frames& frames) {
+    for (const 字节集& f : frames) {
+      if (command_code(f) != 0xB000) continue;
+      封包读取类 r(f);
+      r.跳过(12 + 4);
+      return r.读文本();
+    }
+    return {};
+  }
+
+  // 师门任务's patrol round, given to a character of each school (the draw: the kind
+  // list's first entry, then the table's fifth row): its goal line sends the player to a
+  // point of the school's own mountain, where the school's own page tells the patrol's
+  // story, whose end pays the round.
+  void patrols() {
+    const struct {
+      int school;
+      std::int32_t master;
+      const char* mountain;
+      const char* page;
+    } schools[] = {{1, 15831, "五龙山", "云霄童子"}, {2, 15852, "终南山", "碧玉童子"}, {3, 14937, "凤凰山", "水灵童子"},
+                   {4, 14801, "乾元山", "赤霞童子"}, {5, 14929, "骷髅山", "彩云童子"}};
+    for (const auto& s : schools) {
+      SCOPED_TRACE(s.mountain);
+      const int n = s.school - 1;
+      const 坐标记录 home = npc_place(s.master);
+      ProtocolClient& c = newcomer(n, {home.x + 2, home.y + 2, 0, home.地图},
+                                   fighter(30, R"("门派":)" + std::to_string(s.school)));
+      core::random::script({1, 5});
+      choose(c, n, s.master, "【师门】领取师门任务");
+      const std::string place = 文本_取中间(task(n, "师门任务").text("窗口"), "#Z", "#Z");
+      const 坐标记录 at = 文本到坐标(place);
+      ASSERT_EQ(at.地图, map_id(s.mountain)) << place;
+      EXPECT_EQ(task(n, "师门任务").text("寻路"), place);
+      fly(c, at.地图, at.x + 5, at.y + 5);
+      const Frames told = walk_to(c, n, at.地图, at.x, at.y);
+      EXPECT_EQ(story_speaker(told), s.page);
+      core::random::script({10000, 1, 1});
+      read_story(c, told);
+      EXPECT_EQ(value(n, "师门任务"), 2);
     }
   }
 
@@ -1093,5 +1179,11 @@ TEST_F(SampleLines, EachItemALineAsksForIsSoldForWhatANewcomerEarns) {
 namespace sample_lines_test {
 
 TEST_F(SampleLines, TheDreamPlaysEveryStageFromTheEnvoyToItsExit) { dream(0); }
+
+}  // namespace sample_lines_test
+
+namespace sample_lines_test {
+
+TEST_F(SampleLines, EachSchoolPatrolsItsOwnMountain) { patrols(); }
 
 }  // namespace sample_lines_test

@@ -177,7 +177,6 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
   };
   const Case cases[] = {
       {kStart, 16286, "an NPC of 天墉城 clicked in 揽仙镇"},
-      {kClickTower, 16990, "an NPC whose 图标 is 0"},
       {kStart, 16999, "an id nobody has"},
       {kStart, 130000, "past the monster range: a map NPC, and 揽仙镇 has none such"},
       {kStart, 100002, "a monster of another map"},
@@ -201,6 +200,24 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
     EXPECT_EQ(chest_marked(), 0) << c.what;
     logic([] { test_support::fresh_client_table(); });
   }
+}
+
+// An NPC without a figure is not drawn, and a click on its id gets no answer. The
+// sample draws every NPC it holds: the map here is a run directory of its own.
+TEST_F(NpcClick, AnNpcWithoutAFigureAnswersNothing) {
+  test_support::TempDir dir;
+  const auto write = [&](const std::string& file, const std::string& utf8) {
+    dir.write("data/地图/" + file, core::utf8_to_gbk(utf8));
+  };
+  write("MapID.json", R"({"37000":"通天塔"})");
+  write("Map名.json", R"({"通天塔":37000})");
+  write("NPC/37000.json", R"({"16990":{"X":50,"Y":50,"Z":0,"图标":0,"名称":"塔心机关","对话":"机关无声地转动着。[离开]"}})");
+  core::set_run_directory(dir.path());
+  地图缓存().创建();
+  ProtocolClient& client = player(kClickTower);
+  EXPECT_EQ(click(client, 16990), std::vector<std::string>{});
+  core::set_run_directory(test_support::source_dir() + "/sample");
+  地图缓存().创建();
 }
 
 TEST_F(NpcClick, EachIdRangeAnswersFromItsSource) {

@@ -129,8 +129,10 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
       {14887, "【星神】拜访太上老君", "103B 103B B000", "", trial.c_str()},
       {15860, "【八仙】张果老的苦恼", "103B 103B B000", "", dream.c_str()},
       {14809, "【法宝任务】-玄武注灵", "103B 103B B000", "", treasure.c_str()},
-      // The dream stage's walk-to link opens the dream's panel.
-      {0, "我要进入八仙梦境", "103B 8023", "", stage.c_str()},
+      // The dream stage's walk-to link takes the player back into the stage, not to the
+      // dream's panel: the tries left (the move itself is not drawn for a character
+      // without a level).
+      {0, "我要进入八仙梦境", "103B 6001", "", stage.c_str()},
       // A tower guard's fight: a player whose day's tries are spent is told so.
       {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":1000)"},
   };

@@ -239,9 +239,9 @@ TEST_F(SampleWalk, EveryOptionOfEveryNpcAndEveryLinkOfTheTasksAnswersANewPlayer)
   std::map<std::int32_t, const 地图缓存类::地图条目*> maps;
   for (const auto& [name, entry] : 地图缓存().取快照()->地图表) maps.emplace(entry->ID, entry.get());
   for (const auto& [map, entry] : maps) {
+    // Every NPC the map lists, 塔心机关 in the heart of 通天塔 too: each is drawn on
+    // the map, so each must answer a click.
     for (const std::string& npc : entry->NPC.member_names()) {
-      // An NPC without a figure is not drawn: nobody can click it.
-      if (entry->NPC.integer("//" + npc + ".图标") == 0) continue;
       walk_from(core::text_to_int32(npc));
       ++npcs;
     }

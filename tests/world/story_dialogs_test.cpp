@@ -134,19 +134,20 @@ TEST_F(StoryDialogs, ScriptNotFoundSendsOnlyTheClose) {
   }
 }
 
+// The home as the school's maps name it: 凤凰山 and its cave 斗阙宫.
 TEST_F(StoryDialogs, ArrivalScriptsNameTheSchoolHome) {
   ProtocolClient& client = player(R"("头像":6003,"门派":3)");
   logic([&] { 打开临时对话(connection_, "【主线】到达师门"); });
   EXPECT_EQ(received(client),
             (std::vector<std::string>{first_line(
-                name(), 6003, "#R凤凰山兜率宫#n果然有仙道大家气象，若能在此修行，定能得证大道！", "【主线】到达师门")}));
+                name(), 6003, "#R凤凰山斗阙宫#n果然有仙道大家气象，若能在此修行，定能得证大道！", "【主线】到达师门")}));
   EXPECT_EQ(next_step(), 1);
 
   logic([&] { 打开临时对话(connection_, "【主线】到达天墉城"); });
   EXPECT_EQ(received(client), (std::vector<std::string>{first_line(name(), 6003, "这便是#Y天墉城#n了，果然人来人往。",
                                                                     "【主线】到达天墉城")}));
   EXPECT_EQ(cached(id(0), "对话").text("//1.内容"),
-            "赶紧先把#Y莲花姑娘#n托付的包裹交给#Y杨镖头#n，再赶往#R凤凰山兜率宫#n吧！");
+            "赶紧先把#Y莲花姑娘#n托付的包裹交给#Y杨镖头#n，再赶往#R凤凰山斗阙宫#n吧！");
 
   logic([&] { 打开临时对话(connection_, "【主线】没有的地方"); });
   EXPECT_TRUE(sent_nothing(client));

@@ -24,6 +24,7 @@
 #include "quests/helping_quest.h"
 #include "quests/magic_treasure.h"
 #include "quests/task_line.h"
+#include "quests/task_tracking.h"
 #include "social/teams/team_table.h"
 #include "world/story_dialogs.h"
 
@@ -58,6 +59,7 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
     case 无: break;
     case 打开剧情对话: ::打开剧情对话(连接, 选.数, 选.文本); break;
     case 打开临时对话: ::打开临时对话(连接, 选.文本); break;
+    case 地点战胜: 任务_地点战胜(连接, 选.文本); break;
     case 更新_助人为乐: ::更新_助人为乐(连接, 选.数); break;
     case 更新_通天塔: ::更新_通天塔(连接, 1); break;
     case 战斗结算_修行任务: ::战斗结算_修行任务(连接, 胜方ID); break;
@@ -77,9 +79,10 @@ void 执行交接(net::ConnectionId 连接, const 交接& 选, [[maybe_unused]] 
 交接 选择剧情交接(std::string_view 类型) {
   using enum 交接步骤;
   if (类型 == "新手战斗") return 步(打开剧情对话, 16025, "【主线】与宠物并肩作战1");
-  if (类型 == "寻找玉佩") return 步(打开临时对话, 0, "【主线】找到玉佩");
+  // The two fights of places: their stories ("【主线】找到玉佩", "【主线】教训强盗1") open
+  // with the place marked won.
+  if (类型 == "寻找玉佩" || 类型 == "教训强盗") return 步(地点战胜, 0, 类型);
   if (类型 == "主线打劫") return 步(打开剧情对话, 17046, "【主线】打劫1");
-  if (类型 == "教训强盗") return 步(打开临时对话, 0, "【主线】教训强盗1");
   return {};
 }
 

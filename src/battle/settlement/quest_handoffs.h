@@ -19,6 +19,7 @@ enum class 交接步骤 {
   无,
   打开剧情对话,        // 数: the dialog, 文本: its button
   打开临时对话,        // 文本: the key
+  地点战胜,            // 文本: the fight of a quest place (its story, the place marked won)
   更新_助人为乐,       // 数: the step
   更新_通天塔,         // 数: 1, a won floor
   战斗结算_修行任务,

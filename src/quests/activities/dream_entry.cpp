@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,35 @@ void 移到(net::ConnectionId 连接, const 坐标记录& 位置) {
   加载地图玩家源(连接, 客户表().取坐标(连接).地图, 位置);
 }
 
+// A stage the character is in the middle of: its index (八仙关卡's order) and record.
+struct 进行中梦境 {
+  std::size_t 关卡;
+  任务记录 记录;
+};
+
+// The first stage whose record the character holds at one of its steps.
+std::optional<进行中梦境> 取进行中梦境(const 任务类& 任务) {
+  for (std::size_t 关 = 0; 关 < k梦境入口.size(); ++关) {
+    const std::string_view 名 = k梦境入口[关].名字;
+    if (!任务.是否存在(名)) continue;
+    任务记录 记录 = 任务.取任务(名);
+    const std::int32_t 进度 = 记录.integer("进度");
+    if (进度 >= 1 && 进度 <= 八仙_末步(k八仙关卡[关])) return 进行中梦境{关, std::move(记录)};
+  }
+  return std::nullopt;
+}
+
+// Back into the stage where its step is played, progress and all: the first stage by the
+// table of its steps, every other where its last move put the player (its start before
+// any), and a walk to the step's NPC where the line names no place.
+void 回到梦境(net::ConnectionId 连接, const 进行中梦境& 梦) {
+  const std::int32_t 进度 = 梦.记录.integer("进度");
+  const 坐标记录 到 = 梦.关卡 == 0 ? 首关回程(进度)
+                                   : 八仙_步去处(k八仙关卡[梦.关卡], 进度).value_or(k梦境入口[梦.关卡].起点);
+  移到(连接, 到);
+  八仙_步寻路(连接, 梦.记录, 到.地图);
+}
+
 bool 在队伍(net::ConnectionId 连接) { return 客户表().取状态(连接).在队伍 != 0; }
 
 }  // namespace
@@ -96,10 +126,10 @@ void 组八仙界面包(net::ConnectionId 连接) {
   const std::int32_t 关卡 = 文档.integer("八仙关卡");
   任务类 任务;
   任务.打开(角色ID);
-  if (const std::int32_t 进度 = 任务.取任务(k首关任务).integer("进度"); 进度 >= 1 && 进度 <= 8) {
+  if (const std::optional<进行中梦境> 梦 = 取进行中梦境(任务)) {
     // The option can be chosen again and again: one map change a second, as any other.
     if (换图过快(连接)) return;
-    移到(连接, 首关回程(进度));
+    回到梦境(连接, *梦);
     return 剩余次数封包(连接, 周次数);
   }
   if (k周关数 - 周次数 <= 0) return 文本提示(连接, "今天已完成八仙梦境，明日再来。");
@@ -130,6 +160,14 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
     // The request can be sent again and again: within a second of the last map change it
     // is dropped whole, before the stage's task is stored.
     if (换图过快(连接)) return;
+    任务类 任务;
+    任务.打开(角色ID);
+    // A stage in the middle of its steps goes on where it stands: entering again never
+    // sets it back to its first step.
+    if (const std::optional<进行中梦境> 梦 = 取进行中梦境(任务)) {
+      回到梦境(连接, *梦);
+      return 剩余次数封包(连接, 周次数);
+    }
     const 梦境入口& 入口 = k梦境入口[static_cast<std::size_t>(关卡)];
     任务记录 记录;
     记录.set_text("名字", 入口.名字);
@@ -139,8 +177,6 @@ void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类&) {
     记录.set_text("按钮", 入口.按钮);
     记录.set_text("奖励", k梦境奖励);
     记录.set_int("进度", 1);
-    任务类 任务;
-    任务.打开(角色ID);
     if (给任务(连接, 任务, 记录)) {
       if (static_cast<std::size_t>(关卡) == k带寻路关) {
         发送缓冲 批;

@@ -12,12 +12,13 @@
 // exit or a teleport, one that comes within a second of the session's last map entry is
 // dropped whole (world/map_entry.h, 换图过快).
 
-// The NPC option: a first stage in progress takes the player back into it; else the
-// panel (80 23) while the week allows another stage. Nothing at all for a player in a
-// battle.
+// The NPC option (and the stages' task links, "我要进入八仙梦境"): a stage in progress
+// takes the player back into it, at its step; else the panel (80 23) while the week
+// allows another stage. Nothing at all for a player in a battle.
 void 组八仙界面包(net::ConnectionId 连接);
 // F908 11002: the record of the stage 八仙关卡 names, at its first step, and the player
-// on its starting place; then the tries left. Nothing at all for a player in a battle.
+// on its starting place; a stage in progress is taken up where it stands instead. Then
+// the tries left. Nothing at all for a player in a battle.
 void 八仙_进入梦境(net::ConnectionId 连接, 封包读取类& 读取);
 // 60 01: the tries left this week, 8 less the week's counter (at most 8).
 void 剩余次数封包(net::ConnectionId 连接, std::int32_t 周次数);

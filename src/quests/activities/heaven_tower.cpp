@@ -88,10 +88,8 @@ std::optional<爬塔> 取爬塔(std::int32_t 角色ID) {
 
 bool 通天塔_换层(net::ConnectionId 连接, 任务类& 任务, 任务记录 记录, std::int32_t 层, const std::string& 星君,
             std::int32_t 星君NPC, 发送缓冲& 批) {
-  记录.set_text("介绍", "凡诚心向道者，皆可在通天塔内潜心修炼，领悟天道。当前正在进行的是#R通天塔修炼挑战阶段#n。"
-                        "挑战目标：在通天塔内完成#R第" + std::to_string(记录.integer("max")) +
-                            "层#n的挑战。当前挑战情况：在#R通天塔" + std::to_string(层) + "层#n挑战#P" + 星君 + "#P。");
-  const std::string 窗口 = "挑战#P" + 星君 + "|M=烦请星君多多指教@P北斗星使|M=【进塔】进入通天塔#P";
+  记录.set_text("介绍", 通天塔介绍(记录.integer("max"), 层, 星君));
+  const std::string 窗口 = 通天塔窗口(星君);
   记录.set_text("窗口", 窗口);
   记录.set_int("min", 层);
   记录.set_int("对话", 星君NPC);
