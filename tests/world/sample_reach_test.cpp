@@ -131,8 +131,8 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
       {14809, "【法宝任务】-玄武注灵", "103B 103B B000", "", treasure.c_str()},
       // The dream stage's walk-to link opens the dream's panel.
       {0, "我要进入八仙梦境", "103B 8023", "", stage.c_str()},
-      // A tower guard's fight: a player whose day's tries are spent is told so.
-      {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":1000)"},
+      // A tower guard's fight: a climber of its floor whose day's tries are spent is told so.
+      {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":1000,"当前妖塔":"一")"},
   };
   for (const Reach& c : cases) {
     SCOPED_TRACE(std::to_string(c.npc) + " [" + c.option + "]");
