@@ -41,7 +41,6 @@ constexpr 区间 k守护神{800000, 801100};
 constexpr 区间 k点击怪物{99999, 129999};
 constexpr 区间 k假人{1000000, 2000000};
 
-constexpr std::int32_t k通天塔 = 37000;
 constexpr std::int32_t k白帮忙 = 16286;
 constexpr std::int32_t k白帮忙头像 = 6010;
 // The dialogs the click builds itself close with 00; the service menus close with 01.
@@ -195,7 +194,7 @@ void 触发星君对话(net::ConnectionId 连接, std::int32_t NPC) {
   std::int32_t 头像 = 0;
   std::string 名称;
   std::string 对话;
-  地图缓存().取NPC对话(k通天塔, NPC, 头像, 名称, 对话);
+  地图缓存().取NPC对话(k通天塔地图, NPC, 头像, 名称, 对话);
   const 角色文档 文档 = 客户取角色(连接);
   任务类 任务;
   任务.打开(客户表().取ID(连接));
