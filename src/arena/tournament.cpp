@@ -76,6 +76,12 @@ bool 报名队伍(const 队伍记录& 队伍) {
   return 出战;
 }
 
+// Whether a player follows the team: one to lead its side. A team whose every player
+// stepped away (the leader too) has nobody to fight its duel.
+bool 有人出战(const 队伍记录& 队伍) {
+  return std::ranges::any_of(队伍.队员, [](const 队员记录& 员) { return 员.暂离 == 0 && 员.连接 != 0; });
+}
+
 }  // namespace
 
 std::int32_t 取试道赛区(std::int32_t 等级) {
@@ -174,6 +180,7 @@ void 试道类::出表(std::int32_t 队伍索引) {
   }
   登记序号_.erase(队伍索引);
   参战角色_.erase(队伍索引);
+  已对决_.erase(队伍索引);
 }
 
 void 试道类::回到待战(std::int32_t 队伍索引, const 队伍记录& 队伍) {
@@ -236,9 +243,14 @@ void 试道类::尝试进入战斗(std::int32_t 索引A, std::int32_t 索引B) {
   队伍记录 B;
   // A team stays in the tournament only as the sign-up let it in: one that took on a
   // player who did not sign up in its bracket, or stands partly off the field, is taken
-  // out as one that has left.
-  const bool A在 = 队伍表().取队伍_索引(索引A, A) != 0 && 本队仍在(索引A) && 报名队伍(A);
-  const bool B在 = 队伍表().取队伍_索引(索引B, B) != 0 && 本队仍在(索引B) && 报名队伍(B);
+  // out as one that has left. So is one with no player following it when its pair is
+  // drawn: it cannot fight, and kept it would be paired with its partner every pass while
+  // neither fights.
+  const auto 仍在 = [this](std::int32_t 索引, 队伍记录& 队伍) {
+    return 队伍表().取队伍_索引(索引, 队伍) != 0 && 本队仍在(索引) && 报名队伍(队伍) && 有人出战(队伍);
+  };
+  const bool A在 = 仍在(索引A, A);
+  const bool B在 = 仍在(索引B, B);
   if (A在 && B在) {
     const std::int32_t 赛区A = 取名单赛区(A);
     if (赛区A == 取名单赛区(B)) {
@@ -293,6 +305,8 @@ bool 试道类::试道开始干仗(std::int32_t 索引A, const 队伍记录& A, 
   const std::int32_t 战斗索引 = 战斗表().取索引(方A);
   对决方_[{战斗索引, 1}] = 对决方{索引A, 队伍表().取创建序号(索引A)};
   对决方_[{战斗索引, 2}] = 对决方{索引B, 队伍表().取创建序号(索引B)};
+  已对决_.insert(索引A);
+  已对决_.insert(索引B);
   群发_队伍(A, 包A);
   置队伍战斗状态(A.队员, 阵营A, false, 0, 0);
   群发_队伍(B, 包B);
@@ -343,6 +357,7 @@ void 试道类::结束试道_类(std::int32_t 赛区等级) {
     for (std::int32_t 项 : 表项->键表()) {
       登记序号_.erase(项);
       参战角色_.erase(项);
+      已对决_.erase(项);
     }
   }
   表->对决值表.清空();
@@ -354,11 +369,16 @@ void 试道类::强制结束试道(std::int32_t 赛区等级) {
   TRACE_ROUTINE("试道类.强制结束试道");
   const 赛区表* 表 = 赛区(赛区等级);
   if (表 == nullptr) return;
-  // Teams rank by their score: the first of the highest above 0 stays to be crowned.
+  // Teams rank by their score: the first of the highest above 0 stays to be crowned. Of
+  // several, only a team that has fought a duel ranks: one never paired with an opponent
+  // that fought (last of an odd count each pass, or its partners all away) has won
+  // nothing, and its starting score would crown it over every team that lost a duel. The
+  // bracket's last team is crowned as the bracket's end crowns it.
+  const std::vector<std::int32_t> 键表 = 表->参赛队伍表.键表();
   std::int32_t 候选 = 0;
   std::int32_t 最高 = 0;
-  for (std::int32_t 键 : 表->参赛队伍表.键表()) {
-    const std::int32_t 值 = 表->对决值表.取值(键);
+  for (std::int32_t 键 : 键表) {
+    const std::int32_t 值 = 键表.size() == 1 || 已对决_.contains(键) ? 表->对决值表.取值(键) : 0;
     if (值 > 最高) {
       最高 = 值;
       if (候选 != 0) 清出试道场(候选, 赛区等级);

@@ -72,9 +72,9 @@ class 试道类 {
   // holds one team or none.
   void 随机分配对决(std::int32_t 赛区等级);
   // A freshly paired couple: both still in the tournament and in one bracket fight, each
-  // with the members following it. A team that has left, or that no longer stands as the
-  // sign-up let it in (a follower not signed up in its bracket, or off the field), is
-  // taken out and the other waits again. A couple whose leaders now stand in two brackets
+  // with the members following it. A team that has left, that no longer stands as the
+  // sign-up let it in (a follower not signed up in its bracket, or off the field), or that
+  // has no player following it, is taken out and the other waits again. A couple whose leaders now stand in two brackets
   // does not fight and neither waits again: both keep 待战表 0.
   void 尝试进入战斗(std::int32_t 队伍A, std::int32_t 队伍B);
   // Builds both sides from the lists (the members who fight: each side is led, and its end
@@ -95,7 +95,8 @@ class 试道类 {
   // members who play for it) and cleared out; the tables are emptied.
   void 结束试道_类(std::int32_t 赛区等级);
   // The end of the tournament for a bracket: the first team of the highest score above 0
-  // is crowned, every other one is cleared out.
+  // among those that have fought a duel (or the bracket's only team) is crowned, every
+  // other one is cleared out.
   void 强制结束试道(std::int32_t 赛区等级);
 
   // The bracket's tables; nullptr for a level that is no bracket.
@@ -126,6 +127,8 @@ class 试道类 {
   std::unordered_map<std::int32_t, std::unordered_set<std::int32_t>> 参战角色_;
   // By battle index and side.
   std::map<std::pair<std::int32_t, std::int32_t>, 对决方> 对决方_;
+  // The team numbers in the tables whose team has started a duel.
+  std::unordered_set<std::int32_t> 已对决_;
 };
 
 // The one controller, alive for the whole process.

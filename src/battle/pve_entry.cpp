@@ -172,7 +172,7 @@ namespace {
 // first (预读 nullptr until then); the start then runs again from the top as a logic task
 // with the rows, so every check holds for the moment the battle begins. What the caller
 // left for a registered battle travels with the rows.
-bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四,
+bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四, const 参战条件& 条件,
            const std::vector<敌方实参>* 预读) {
   // What the caller and the builders left for a registered battle runs at its
   // registration; whatever is left when the start ends goes with it.
@@ -194,6 +194,7 @@ bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t �
   // stands aside (a world monster's lock then held by no battle it is in).
   if (std::ranges::none_of(队伍.队员, [&](const 队员记录& 员) { return 员.连接 == 连接; })) return false;
   留下同图队员(队伍, 坐标.地图);
+  if (条件) std::erase_if(队伍.队员, [&](const 队员记录& 员) { return 员.连接 != 0 && !条件(员); });
   // A member fighting elsewhere would be mapped to two battles.
   if (队伍在战斗(队伍)) return false;
 
@@ -211,9 +212,9 @@ bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t �
     if (敌方预读函数 读 = 取敌方预读(分派->敌方.生成)) {
       auto 行 = std::make_shared<std::vector<敌方实参>>();
       core::post_worker_then_logic([读 = std::move(读), 调用实参 = 分派->敌方.实参, 行] { *行 = 读(调用实参); },
-                                   [连接, 类型 = std::string(类型), 值, 第四, 行, 提交 = 取出开战提交()] {
+                                   [连接, 类型 = std::string(类型), 值, 第四, 条件, 行, 提交 = 取出开战提交()] {
                                      for (const std::function<void()>& 一项 : 提交) 登记开战提交(一项);
-                                     开始PVE(连接, 类型, 值, 第四, 行.get());
+                                     开始PVE(连接, 类型, 值, 第四, 条件, 行.get());
                                    });
       return false;
     }
@@ -233,7 +234,8 @@ bool 开始PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t �
 
 }  // namespace
 
-bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四) {
+bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四,
+               const 参战条件& 条件) {
   TRACE_ROUTINE("进入战斗PVE");
-  return 开始PVE(连接, 类型, 值, 第四, nullptr);
+  return 开始PVE(连接, 类型, 值, 第四, 条件, nullptr);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -39,14 +40,19 @@ struct PVE实参 {
 // a 【八仙】 or 【副本】 kind that names none of its family.
 std::optional<PVE分派> 分派PVE(std::string_view 类型, const PVE实参& 实参);
 
-// Starts the fight of the connection's team (its members present on the connection's map)
-// against the enemies of the kind; 值 goes to the builder and into the battle record. True when the battle
-// started. Nothing happens, without a reply, when the player stands away from its team
+// Which members of the team a fight takes besides the map's rule; every one when empty.
+// Figures of the server's own (no session) are not asked.
+using 参战条件 = std::function<bool(const 队员记录&)>;
+
+// Starts the fight of the connection's team (its members present on the connection's map,
+// and of those the ones 条件 takes) against the enemies of the kind; 值 goes to the
+// builder and into the battle record. True when the battle started. Nothing happens, without a reply, when the player stands away from its team
 // (the fight of those who follow the leader is not its to start, and it would not be in
 // it), any member fights already, the kind starts nothing, its builder is not there, or a
 // side has no fighter. A kind whose builder reads stored characters first answers false
 // and starts later, once the rows are read, with what the caller left by 登记开战提交.
-bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四 = 0);
+bool 进入战斗PVE(net::ConnectionId 连接, std::string_view 类型, std::int32_t 值, std::int32_t 第四 = 0,
+               const 参战条件& 条件 = {});
 
 // The start of a built battle of a team against enemies: the start packets after 前缀
 // (FD FB own side, FD F9 enemies, round 1), the formation with its bonus in the own side,

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The tower's map: the lords stand there, and their battles are fought there.
+inline constexpr std::int32_t k通天塔地图 = 37000;
+
 struct 星君记录 {
   std::string_view 名字;
   std::int32_t NPC;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::int32_t k证道殿 = 29002;
-constexpr std::int32_t k妖塔 = 40000;
 
 constexpr std::array<城镇记录, 5> k城镇{{
     {1000, "揽仙镇", true},
@@ -47,6 +46,13 @@ constexpr std::array<殿记录, 5> k证道殿列{{
 constexpr std::array<std::string_view, 15> k人物键{"ID",   "x",    "y",  "z",  "名字", "称谓", "等级", "头像",
                                                 "门派", "坐骑", "时装", "起飞", "载具", "会员", "会员类型"};
 constexpr std::int32_t k人物移速 = 20;
+
+// The guards of a floor as the tower file lists them; nullptr for a floor it lacks.
+const boost::json::object* 妖塔层守卫(const core::TableSnapshot& 妖塔, std::string_view 层) {
+  if (!妖塔->root().is_object()) return nullptr;
+  const boost::json::value* 项 = 妖塔->root().as_object().if_contains("妖塔" + std::string(层) + "层");
+  return 项 != nullptr ? 项->if_object() : nullptr;
+}
 
 std::optional<std::int32_t> 读整数(std::string_view 文本) {
   while (!文本.empty() && 文本.front() == ' ') 文本.remove_prefix(1);
@@ -126,6 +132,16 @@ const 城镇记录* 取城镇(std::int32_t 地图) {
   return nullptr;
 }
 
+std::optional<配置表> 取本层守卫(std::int32_t NPC, std::string_view 层) {
+  const core::TableSnapshot 妖塔 = core::取数据表("九层妖塔");
+  const boost::json::object* 守卫表 = 妖塔层守卫(妖塔, 层);
+  if (守卫表 == nullptr) return std::nullopt;
+  for (const auto& 守卫 : *守卫表) {
+    if (core::text_to_int32(守卫.key()) == NPC) return 配置表{守卫.value()};
+  }
+  return std::nullopt;
+}
+
 角色文档 客户取角色(net::ConnectionId 连接) {
   const std::int32_t 角色ID = 客户表().取ID(连接);
   return 角色ID == 0 ? 角色文档() : 取角色(角色ID);
@@ -172,13 +188,12 @@ void 取地图怪物(发送缓冲& 缓冲, std::int32_t 地图) {
 
 void 取守护神(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接) {
   TRACE_ROUTINE("取守护神");
-  if (地图 == k妖塔) {
+  if (地图 == k妖塔地图) {
     // Each floor has guards of its own; a character sees those of the floor it is on.
-    const std::string 层键 = "妖塔" + 客户取角色(连接).text("当前妖塔") + "层";
     const core::TableSnapshot 妖塔 = core::取数据表("九层妖塔");
-    const boost::json::value* 层 = 妖塔->root().is_object() ? 妖塔->root().as_object().if_contains(层键) : nullptr;
-    if (层 == nullptr || !层->is_object()) return;
-    for (const auto& 守卫 : 层->as_object()) {
+    const boost::json::object* 层 = 妖塔层守卫(妖塔, 客户取角色(连接).text("当前妖塔"));
+    if (层 == nullptr) return;
+    for (const auto& 守卫 : *层) {
       const 配置表 字段{守卫.value()};
       角色文档 文档;
       文档.set_int("x", 字段.integer("X"));

@@ -36,6 +36,14 @@ void 取地图怪物(发送缓冲& 缓冲, std::int32_t 地图);
 // the guards of the connection's player's floor.
 void 取守护神(发送缓冲& 缓冲, std::int32_t 地图, net::ConnectionId 连接);
 
+// The demon tower: every floor is this one map, and a character's "当前妖塔" names the
+// floor it climbs.
+inline constexpr std::int32_t k妖塔地图 = 40000;
+// The guard's entry ("图标", "名称", "对话", "X", "Y", "Z") when the tower file lists it
+// under that floor ("妖塔" + floor + "层"): the guards a climber of the floor is shown, and
+// the only ones it may talk to and fight. nullopt for a guard of any other floor.
+std::optional<配置表> 取本层守卫(std::int32_t NPC, std::string_view 层);
+
 // A copy of the document of the connection's character; empty without a character.
 角色文档 客户取角色(net::ConnectionId 连接);
 

@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::int32_t k帮派地图 = 26000;
 constexpr std::int32_t k世道地图 = 38004;
-constexpr std::int32_t k妖塔地图 = 40000;
 constexpr std::int32_t k引魂地图 = 60003;
 
 // An entry tells both maps and shows the entrant everything on the new one: a client

@@ -41,7 +41,6 @@ constexpr 区间 k守护神{800000, 801100};
 constexpr 区间 k点击怪物{99999, 129999};
 constexpr 区间 k假人{1000000, 2000000};
 
-constexpr std::int32_t k通天塔 = 37000;
 constexpr std::int32_t k白帮忙 = 16286;
 constexpr std::int32_t k白帮忙头像 = 6010;
 // The dialogs the click builds itself close with 00; the service menus close with 01.
@@ -153,19 +152,13 @@ void 点击NPC(net::ConnectionId 连接, std::int32_t NPC) {
 
 bool 触发妖塔守护对话(net::ConnectionId 连接, std::int32_t NPC) {
   TRACE_ROUTINE("触发妖塔守护对话");
-  const core::TableSnapshot 妖塔 = core::取数据表("九层妖塔");
-  if (!妖塔->root().is_object()) return false;
-  for (const auto& 层 : 妖塔->root().as_object()) {
-    const boost::json::object* 守卫表 = 层.value().if_object();
-    if (守卫表 == nullptr) continue;
-    for (const auto& 守卫 : *守卫表) {
-      if (core::text_to_int32(守卫.key()) != NPC) continue;
-      const 配置表 字段{守卫.value()};
-      发送点击对话(连接, NPC, 字段.integer("图标"), 字段.text("对话"), 字段.text("名称"));
-      return true;
-    }
-  }
-  return false;
+  // A guard stands on its floor of the tower: only a climber of that floor, in the tower,
+  // is shown it, and only such a one talks to it (its dialog offers the floor's fight).
+  if (客户表().取坐标(连接).地图 != k妖塔地图) return false;
+  const std::optional<配置表> 字段 = 取本层守卫(NPC, 客户取角色(连接).text("当前妖塔"));
+  if (!字段) return false;
+  发送点击对话(连接, NPC, 字段->integer("图标"), 字段->text("对话"), 字段->text("名称"));
+  return true;
 }
 
 bool 触发守护神对话(net::ConnectionId 连接, std::int32_t NPC) {
@@ -201,7 +194,7 @@ void 触发星君对话(net::ConnectionId 连接, std::int32_t NPC) {
   std::int32_t 头像 = 0;
   std::string 名称;
   std::string 对话;
-  地图缓存().取NPC对话(k通天塔, NPC, 头像, 名称, 对话);
+  地图缓存().取NPC对话(k通天塔地图, NPC, 头像, 名称, 对话);
   const 角色文档 文档 = 客户取角色(连接);
   任务类 任务;
   任务.打开(客户表().取ID(连接));

@@ -3,6 +3,7 @@
 // three teams left, the champion's title, shout, row and panel, and the forced end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -434,6 +435,67 @@ TEST_F(Settlement, TheForcedEndCrownsTheFirstOfTheHighestScore) {
   EXPECT_FALSE(holds_title(2, "试道王者"));
   for (std::int32_t t : {a, b, c}) EXPECT_EQ(flag(t), 0) << t;
   EXPECT_TRUE(keys(70).empty());
+}
+
+// A team of three fights its first duel and loses it (2); the third team, paired with
+// neither while both wait before it, never fights and keeps its starting 3. The clock's
+// end crowns the first of the highest among the teams that fought, not the one that never
+// met an opponent.
+TEST_F(Settlement, TheForcedEndCrownsNoTeamThatNeverFought) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i : {0, 1, 2}) c.push_back(&fielded(i, 75, kFit));
+  const std::int32_t lost = formed({0});
+  const std::int32_t won = formed({1});
+  const std::int32_t idle_team = formed({2});
+  start_duels();
+  const std::int32_t index = battle_of(0);
+  ASSERT_NE(index, 0);
+  ASSERT_EQ(battle_of(2), 0);
+  flee(*c[0]);
+  idle(*c[1], id(1), id(0));
+  ASSERT_TRUE(round_played(index));
+  for (int i : {0, 1}) report(*c[static_cast<std::size_t>(i)]);
+  ASSERT_TRUE(test_support::eventually([&] { return entry(70, lost).waiting == 1 && entry(70, won).waiting == 1; }));
+  ASSERT_EQ(entry(70, lost).score, 2);
+  ASSERT_EQ(entry(70, won).score, 1);
+  ASSERT_EQ(entry(70, idle_team), (Entry{3, 0, 1}));
+
+  logic([] { 试道().强制结束试道(70); });
+  EXPECT_FALSE(holds_title(2, "试道王者"));
+  EXPECT_TRUE(holds_title(0, "试道王者"));
+  EXPECT_FALSE(holds_title(1, "试道王者"));
+  EXPECT_TRUE(keys(70).empty());
+}
+
+// Both players of a team step away (10 20, the leader first) before the duels begin.
+// Paired, it has nobody to fight: it is taken out as a team that has left, and its
+// partner, alone in the bracket now, is crowned at the next pass instead of waiting for a
+// duel that never comes.
+TEST_F(Settlement, ATeamWhosePlayersAllStepAwayIsOutAndItsPartnerCrowned) {
+  std::vector<test_support::ProtocolClient*> c;
+  for (int i : {0, 1, 2}) c.push_back(&fielded(i, 135, kFit));
+  const std::int32_t partner = formed({0});
+  const std::int32_t away = formed({1, 2});
+  for (int i : {1, 2}) ASSERT_TRUE(c[static_cast<std::size_t>(i)]->send_packet_hex("10 20"));
+  ASSERT_TRUE(test_support::eventually([&] {
+    队伍记录 t;
+    logic([&] { 队伍表().取队伍_索引(away, t); });
+    return std::ranges::all_of(t.队员, [](const 队员记录& m) { return m.暂离 != 0; });
+  }));
+  start_duels();
+  EXPECT_EQ(battle_of(0), 0);
+  EXPECT_EQ(entry(130, away), Entry{});
+  EXPECT_EQ(flag(away), 0);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(team_of(i), 0) << i;
+    EXPECT_EQ(where(i), kExit) << i;
+  }
+  EXPECT_EQ(entry(130, partner), (Entry{3, 0, 1}));
+
+  timers_pool_.advance(10s);
+  EXPECT_TRUE(holds_title(0, "试道王者"));
+  EXPECT_EQ(where(0), kExit);
+  EXPECT_TRUE(keys(130).empty());
 }
 
 TEST_F(Settlement, TheForcedEndOfAnEmptyBracketShoutsNothing) {

@@ -18,6 +18,7 @@
 #include "packets.h"
 #include "social/teams/team_table.h"
 #include "support/concurrency.h"
+#include "world/figure_table.h"
 
 namespace guardian_gods_tests {
 
@@ -27,6 +28,7 @@ using Packets = std::vector<std::string>;
 constexpr const char* kTooStrong = "道友法力高深已经不能在此守护了";
 constexpr const char* kElsewhere = "阁下法力高深，请去指定地图守护";
 constexpr const char* kTitle = "天墉守护";
+constexpr std::int32_t kCity = 5000;  // 天墉城, where the test's guardian gods stand
 
 class GuardianGods : public net_test::OnlineTest {
  protected:
@@ -55,7 +57,8 @@ class GuardianGods : public net_test::OnlineTest {
   }
   void clear() override {
     OnlineTest::clear();
-    sql_->exec("DELETE FROM `守护神` WHERE id BETWEEN 800001 AND 800085");
+    sql_->exec("DELETE FROM `守护神` WHERE id BETWEEN 800001 AND 800085 OR id = 900000");
+    人物表().刷新();
   }
 
   net::ConnectionId connection_of(int character) {
@@ -73,10 +76,30 @@ class GuardianGods : public net_test::OnlineTest {
       for (int n = 1; n < count; ++n) ASSERT_TRUE(队伍表().增加队员(number, connection_of(id(n)), id(n)));
     });
   }
+  // A guardian god standing on 天墉城 with its holder; its dialog offers the challenge.
   void seat(int npc, const std::string& holder) {
-    ASSERT_TRUE(sql_->exec("INSERT INTO `守护神` (id, 地图, 坐标, 称谓, 角色, 宠物) VALUES (" + std::to_string(npc) +
-                           ", 5000, '130,80,2', '" + kTitle + "', '" + holder + "', '')"))
+    ASSERT_TRUE(sql_->exec("INSERT INTO `守护神` (id, 地图, 坐标, 称谓, 角色, 宠物, 对话) VALUES (" +
+                           std::to_string(npc) + ", " + std::to_string(kCity) + ", '130,80,2', '" + kTitle + "', '" +
+                           holder + "', '', '守护此地。[挑战守护神][离开]')"))
         << sql_->error();
+  }
+  // Character n stands on the map.
+  void stand(int n, std::int32_t map) {
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(connection_of(id(n)), 坐标记录{130, 82, 2, map}, target, false);
+    });
+  }
+  // The battle player 0 fights once it has started; the empty record when none does.
+  战斗记录 leaders_fight() {
+    std::int32_t index = 0;
+    EXPECT_TRUE(test_support::eventually([&] {
+      logic([&] { index = 战斗表().取索引(connection_of(id(0))); });
+      return index != 0;
+    }));
+    战斗记录 record;
+    logic([&] { 战斗表().取成员(index, record); });
+    return record;
   }
   // What the client has been sent so far (replies_to).
   Packets received(test_support::ProtocolClient& client) {
@@ -114,6 +137,12 @@ TEST_F(GuardianGods, WhoMayChallengeWhichStatue) {
       {5, 137, 800085, nullptr, 800085},
       {5, 50, 900000, nullptr, 900000},
   };
+  // Each god stands where the team does, with nobody to fight in its seat.
+  for (const auto& c : cases) {
+    if (row(c.npc, "id") == "<none>") seat(c.npc, "");
+  }
+  ASSERT_TRUE(人物表().刷新());
+  for (int n = 0; n < 5; ++n) stand(n, kCity);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.npc) + " at " + std::to_string(c.level));
     team(c.members);
@@ -130,20 +159,57 @@ TEST_F(GuardianGods, WhoMayChallengeWhichStatue) {
 TEST_F(GuardianGods, APassingChallengeFightsTheStatues) {
   seat(800002, R"({"名字":"石敢当","等级":50})");
   seat(800003, R"({"名字":"玉面判官","等级":50})");
+  ASSERT_TRUE(人物表().刷新());
+  for (int n = 0; n < 5; ++n) stand(n, kCity);
   team(5);
   logic([&] { 挑战守护神(connection_of(id(0)), 800003); });
-  std::int32_t index = 0;
-  ASSERT_TRUE(test_support::eventually([&] {
-    logic([&] { index = 战斗表().取索引(connection_of(id(0))); });
-    return index != 0;
-  }));
-  战斗记录 record;
-  logic([&] { 战斗表().取成员(index, record); });
+  const 战斗记录 record = leaders_fight();
   EXPECT_EQ(record.类型, "挑战守护神");
   EXPECT_EQ(record.战斗值, 800003);
   ASSERT_EQ(record.阵营2.size(), 2u);
   EXPECT_EQ(record.阵营2[0].名字, "玉面判官");
   EXPECT_EQ(record.阵营2[1].名字, "石敢当");
+}
+
+// A guardian god is fought where it stands, by five standing there. Its dialog, offered
+// beside it, stays offered: a team that has gone elsewhere since, or whose fifth member
+// stands elsewhere, fights nothing (the fight would take only those on the map, and its
+// winners would take the god's seats), and the challenged id is not kept.
+TEST_F(GuardianGods, AGodIsFoughtWhereItStandsByFive) {
+  constexpr int kGod = 800003;
+  seat(800002, R"({"名字":"石敢当","等级":50})");
+  seat(kGod, R"({"名字":"玉面判官","等级":50})");
+  ASSERT_TRUE(人物表().刷新());
+  team(5);
+  const struct {
+    const char* what;
+    std::int32_t team_map, fifth_map;
+    Packets tips;
+    int npcid;
+  } rows[] = {
+      {"the team gone to 揽仙镇", 1000, 1000, {}, 0},
+      {"the fifth member in 揽仙镇", kCity, 1000, {battle_test::tip("组满5个人再来挑战")}, 0},
+      {"all five beside it", kCity, kCity, {}, kGod},
+  };
+  auto& leader = *clients_of_[0];
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    for (int n = 0; n < 5; ++n) stand(n, kCity);
+    ASSERT_TRUE(leader.send_packet_hex("10 36 " + battle_test::be32(kGod) + " 00"));
+    const Packets shown = received(leader);
+    ASSERT_TRUE(std::ranges::any_of(shown, [](const std::string& p) { return p.starts_with("20 37"); }));
+    for (int n = 0; n < 4; ++n) stand(n, r.team_map);
+    stand(4, r.fifth_map);
+    ASSERT_TRUE(leader.send_packet_hex("30 38 " + battle_test::be32(kGod) + " " + battle_test::gbk_text("挑战守护神")));
+    Packets seen = received(leader);
+    std::erase_if(seen, [](const std::string& p) { return !p.starts_with("1F E5"); });  // the tips
+    EXPECT_EQ(seen, r.tips);
+    EXPECT_EQ(cached(id(0), "角色").integer("npcid"), r.npcid);
+  }
+  // The last row fights (its line-up is read on a worker first).
+  const 战斗记录 record = leaders_fight();
+  EXPECT_EQ(record.类型, "挑战守护神");
+  EXPECT_EQ(record.战斗值, kGod);
 }
 
 // A won fight against 800003: members 1 to 5 take 800003, 800002, 800001, 800004 and

@@ -189,9 +189,19 @@ class DemonTower : public battle_test::DailyPay {
     DailyPay::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     set_daily_challenges(R"({"妖塔":{"次数":3}})");
+    // The guard keeps the third floor.
+    ASSERT_TRUE(test_support::set_table(
+        "九层妖塔", R"({"妖塔三层":{"800090":{"X":30,"Y":30,"Z":4,"图标":6075,"名称":"三层守卫","对话":"[战妖塔3][离开]"}}})"));
+  }
+  void TearDown() override {
+    test_support::unload_table("九层妖塔");
+    DailyPay::TearDown();
   }
   static constexpr const char* kFloorTask = R"({"三层妖塔":{"名字":"三层妖塔","介绍":"旧","窗口":"旧","对话":800090}})";
   static constexpr std::int32_t kGuard = 800090;
+  static constexpr std::int32_t kTower = 40000;
+  // A climber of the third floor.
+  static constexpr const char* kClimber = R"("等级":50,"当前妖塔":"三")";
 };
 
 // Every member counts the try and the kill, is paid "妖塔3" (潜能 2 × 50²), and a member
@@ -252,7 +262,7 @@ TEST_F(DemonTower, TheCapStopsTheRewardOfTheMemberAtIt) {
 
 // Any member at the cap stops the start, whoever asks, and the whole team is told who.
 TEST_F(DemonTower, AMemberAtTheCapStopsTheStart) {
-  auto clients = team(2, kTown, {R"("等级":50)", R"("等级":50,"今日挑战妖塔":3)"});
+  auto clients = team(2, kTower, {kClimber, R"("等级":50,"当前妖塔":"三","今日挑战妖塔":3)"});
   const Packets refused{tip("#R检" + std::to_string(id(1)) + "#n今日挑战已经满#R1000次，无法再次挑战")};
   for (int starter : {0, 1}) {
     SCOPED_TRACE(starter);
@@ -262,7 +272,7 @@ TEST_F(DemonTower, AMemberAtTheCapStopsTheStart) {
     EXPECT_EQ(received(*clients[1]), refused);
   }
 
-  character(id(1), R"("等级":50,"今日挑战妖塔":2)");
+  character(id(1), R"("等级":50,"当前妖塔":"三","今日挑战妖塔":2)");
   logic([&] { 挑战妖塔(connection(0), "战妖塔3", kGuard); });
   ASSERT_NE(battle_index(0), 0);
   EXPECT_EQ(battle_index(1), battle_index(0));
@@ -275,8 +285,8 @@ TEST_F(DemonTower, AMemberAtTheCapStopsTheStart) {
 }
 
 TEST_F(DemonTower, ALonePlayerAtTheCapCannotStart) {
-  auto clients = team(1, kTown, {R"("等级":50,"今日挑战妖塔":3)"});
-  logic([&] { 挑战妖塔(connection(0), "战妖塔1", kGuard); });
+  auto clients = team(1, kTower, {R"("等级":50,"当前妖塔":"三","今日挑战妖塔":3)"});
+  logic([&] { 挑战妖塔(connection(0), "战妖塔3", kGuard); });
   EXPECT_EQ(battle_index(0), 0);
   EXPECT_EQ(received(*clients[0]), (Packets{tip("#R检" + std::to_string(id(0)) + "#n今日挑战已经满#R1000次，无法再次挑战")}));
 }

@@ -995,6 +995,7 @@ class SampleLines : public QuestTest {
 
   // 九层妖塔: the tip that refuses a tower fight names the day's number of fights, and
   // the guard refuses at that number: one fight short of it he fights, at it he refuses.
+  // The climbers stand on his floor.
   void tower_cap(int below, int at) {
     constexpr std::int32_t kGuard = 800086;  // the first floor's
     const 坐标记录 guard = world_test::sample_place(kGuard);
@@ -1002,7 +1003,7 @@ class SampleLines : public QuestTest {
       const int today = n == below ? 999 : 1000;
       SCOPED_TRACE(today);
       ProtocolClient& c = newcomer(n, {guard.x + 1, guard.y + 1, 0, guard.地图},
-                                   fighter(50, R"("今日挑战妖塔":)" + std::to_string(today)));
+                                   fighter(50, R"("当前妖塔":"一","今日挑战妖塔":)" + std::to_string(today)));
       const std::string refusal = "#R检" + std::to_string(id(n)) + "#n今日挑战已经满#R1000次，无法再次挑战";
       EXPECT_TRUE(contains(click(c, kGuard), "战妖塔1"));
       const Frames got = send(c, world_test::option_request(kGuard, "战妖塔1"));

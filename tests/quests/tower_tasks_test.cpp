@@ -36,6 +36,22 @@ class DemonTowerFloors : public battle_test::DailyPay {
   static std::string line(const std::string& floor, int kills) {
     return "当前角色攻略塔层：#R" + floor + "#n层\r\n当前层数击杀怪物：#R" + std::to_string(kills);
   }
+  // The guards' floors and the day's cap of tower fights, as the sample has them.
+  struct SampleTables {
+    SampleTables() { loaded = test_support::load_sample_table("九层妖塔") && test_support::load_sample_table("每日挑战次数"); }
+    ~SampleTables() {
+      test_support::unload_table("九层妖塔");
+      test_support::unload_table("每日挑战次数");
+    }
+    bool loaded = false;
+  };
+  // Character n stands at the position.
+  void stand(int n, const 坐标记录& at) {
+    logic([&] {
+      坐标记录 t;
+      客户表().置坐标(connection(n), at, t, false);
+    });
+  }
 };
 
 TEST_F(DemonTowerFloors, AloneTheFloorsNeedsAreExact) {
@@ -166,26 +182,15 @@ TEST_F(DemonTowerFloors, RepeatedRefusalsReachTheTeamFiveTimes) {
       {kGuard, "战妖塔1", R"("等级":10,"道行":300000,"今日挑战妖塔":1000)",
        "#R" + member + "#n今日挑战已经满#R1000次，无法再次挑战"},
   };
-  // The guards' floors and the day's cap of tower fights, as the sample has them.
-  struct SampleTables {
-    SampleTables() { loaded = test_support::load_sample_table("九层妖塔") && test_support::load_sample_table("每日挑战次数"); }
-    ~SampleTables() {
-      test_support::unload_table("九层妖塔");
-      test_support::unload_table("每日挑战次数");
-    }
-    bool loaded = false;
-  } tables;
+  const SampleTables tables;
   ASSERT_TRUE(tables.loaded);
-  auto clients = team(2, kTown, {R"("等级":10,"道行":300000)", R"("等级":10)"});
+  auto clients = team(2, kTown, {R"("等级":10,"道行":300000,"当前妖塔":"一")", R"("等级":10)"});
   auto& leader = *clients[0];
   for (const auto& r : rows) {
     SCOPED_TRACE(r.option);
     character(id(1), r.member);
     const 坐标记录 npc = world_test::sample_place(r.npc);
-    logic([&] {
-      坐标记录 t;
-      客户表().置坐标(connection(0), 坐标记录{npc.x + 1, npc.y + 1, 0, npc.地图}, t, false);
-    });
+    stand(0, 坐标记录{npc.x + 1, npc.y + 1, 0, npc.地图});
     ASSERT_TRUE(leader.send_packet(world_test::click_request(r.npc)));
     for (auto* c : clients) received(*c);
     const 字节集 burst = test_support::ProtocolClient::frame_times(world_test::option_request(r.npc, r.option), 20);
@@ -193,6 +198,72 @@ TEST_F(DemonTowerFloors, RepeatedRefusalsReachTheTeamFiveTimes) {
     const Packets seen = received(*clients[1]);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), battle_test::tip(r.text)), 5);
   }
+}
+
+// A guard talks to, and fights, only a climber of its floor standing in the tower: a
+// fresh character in town, or a climber of another floor, clicks the second floor's guard
+// in vain, and its fight, once offered on the floor, is refused to a challenger who has
+// left the tower or climbs another floor since. Rows in order: only the last one fights.
+TEST_F(DemonTowerFloors, AGuardAnswersAndFightsOnlyOnItsFloor) {
+  constexpr std::int32_t kGuard = 800091;  // the second floor's
+  const SampleTables tables;
+  ASSERT_TRUE(tables.loaded);
+  const 坐标记录 guard = world_test::sample_place(kGuard);
+  ASSERT_EQ(guard.地图, kInside.地图);
+  const 坐标记录 beside{guard.x + 1, guard.y + 1, 0, guard.地图};
+  const 坐标记录 town{112, 30, 0, 1000};  // 揽仙镇
+  struct Where {
+    坐标记录 at;
+    const char* floor;
+  };
+  const struct {
+    const char* what;
+    Where click, pick;
+    bool offered, fights;
+  } rows[] = {
+      {"a fresh character in town", {town, ""}, {town, ""}, false, false},
+      {"a climber of the floor in town", {town, "二"}, {town, "二"}, false, false},
+      {"a climber of another floor", {beside, "一"}, {beside, "一"}, false, false},
+      {"offered on the floor, picked in town", {beside, "二"}, {town, "二"}, true, false},
+      {"offered on the floor, picked on another", {beside, "二"}, {beside, "一"}, true, false},
+      {"on the floor", {beside, "二"}, {beside, "二"}, true, true},
+  };
+  auto& client = *team(1, kTown, {R"("等级":60)"})[0];
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    character(id(0), std::string(R"("等级":60,"当前妖塔":")") + r.click.floor + "\"");
+    stand(0, r.click.at);
+    ASSERT_TRUE(client.send_packet(world_test::click_request(kGuard)));
+    const Packets shown = received(client);
+    EXPECT_EQ(index_of(shown, "20 37 " + battle_test::be32(kGuard)) < shown.size(), r.offered);
+    character(id(0), std::string(R"("等级":60,"当前妖塔":")") + r.pick.floor + "\"");
+    stand(0, r.pick.at);
+    ASSERT_TRUE(client.send_packet(world_test::option_request(kGuard, "战妖塔2")));
+    received(client);
+    EXPECT_EQ(battle_index(0) != 0, r.fights);
+  }
+  战斗记录 record;
+  logic([&] { 战斗表().取成员(battle_index(0), record); });
+  EXPECT_EQ(record.类型, "战妖塔2");
+}
+
+// A team's fight of a floor takes the members who climb it: a member following the team
+// in the tower while its floor is another is left out.
+TEST_F(DemonTowerFloors, AFloorsFightLeavesOutAMemberOfAnotherFloor) {
+  constexpr std::int32_t kGuard = 800091;
+  const SampleTables tables;
+  ASSERT_TRUE(tables.loaded);
+  const 坐标记录 guard = world_test::sample_place(kGuard);
+  const std::string floor2 = R"("等级":60,"当前妖塔":"二")";
+  auto clients = team(3, guard.地图, {floor2, floor2, R"("等级":60,"当前妖塔":"一")"});
+  auto& leader = *clients[0];
+  ASSERT_TRUE(leader.send_packet(world_test::click_request(kGuard)));
+  const Packets shown = received(leader);
+  ASSERT_LT(index_of(shown, "20 37"), shown.size());
+  ASSERT_TRUE(leader.send_packet(world_test::option_request(kGuard, "战妖塔2")));
+  ASSERT_TRUE(test_support::eventually([&] { return battle_index(0) != 0; }));
+  EXPECT_EQ(battle_index(1), battle_index(0));
+  EXPECT_EQ(battle_index(2), 0);
 }
 
 }  // namespace

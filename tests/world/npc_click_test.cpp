@@ -32,6 +32,7 @@ constexpr std::int32_t k天墉城 = 5000;   // 天墉城
 constexpr std::int32_t kClickTower = 37000;
 constexpr std::int32_t kClickHall = 29002;
 constexpr std::int32_t kElsewhere = 11000;
+constexpr std::int32_t kDemonTower = 40000;
 
 constexpr int kGuardian = 800500;
 constexpr int kTowerStatue = 800100;  // in the guard range, listed on no floor
@@ -174,6 +175,7 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
     std::int32_t map;
     std::int32_t id;
     const char* what;
+    const char* members = "";
   };
   const Case cases[] = {
       {kStart, 16286, "an NPC of 天墉城 clicked in 揽仙镇"},
@@ -184,6 +186,9 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
       {kStart, 100005, "a monster the registry lacks"},
       {kStart, 800131, "past the guard range, no row: a map NPC"},
       {kStart, 800090, "an unlisted guard without rows: a map NPC"},
+      {kStart, 800086, "a guard clicked off the tower", R"("当前妖塔":"一")"},
+      {kDemonTower, 800091, "a guard of another floor", R"("当前妖塔":"一")"},
+      {kDemonTower, 800086, "a guard clicked in the tower by one on no floor"},
       {k天墉城, kGuardian, "a guardian god of 揽仙镇 clicked in 天墉城"},
       {k天墉城, kStatue, "a statue of 揽仙镇 clicked in 天墉城"},
       {kClickHall, kStatue, "a statue of 揽仙镇 clicked in the element hall"},
@@ -195,7 +200,7 @@ TEST_F(NpcClick, ClicksWithoutAnAnswer) {
       {kStart, kRangeEnd, "the range's last id"},
   };
   for (const Case& c : cases) {
-    ProtocolClient& client = player(c.map);
+    ProtocolClient& client = player(c.map, c.members);
     EXPECT_EQ(click(client, c.id), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(chest_marked(), 0) << c.what;
     logic([] { test_support::fresh_client_table(); });
@@ -226,7 +231,6 @@ TEST_F(NpcClick, EachIdRangeAnswersFromItsSource) {
     std::string expected;
   };
   const Case cases[] = {
-      {800086, click_dialog(800086, 6073, "想上二层，先问过我手中的刀。[战妖塔1][离开]", "一层守卫·青面")},
       {kTowerStatue, click_dialog(kTowerStatue, 6106, "石像默然无语。[离开]", "塔前石像")},
       {kGuardian, click_dialog(kGuardian, 6005, "有我在，妖邪不得入城。[离开]", "石敢当")},
       {99999, click_dialog(99999, 6101, "山魈在此！[离开]", "山魈")},
@@ -236,6 +240,11 @@ TEST_F(NpcClick, EachIdRangeAnswersFromItsSource) {
   };
   ProtocolClient& client = player(kStart);
   for (const Case& c : cases) EXPECT_EQ(click(client, c.id), std::vector<std::string>{c.expected}) << c.id;
+  // A tower guard answers a climber of its floor, in the tower.
+  logic([] { test_support::fresh_client_table(); });
+  ProtocolClient& climber = player(kDemonTower, R"("当前妖塔":"一")");
+  EXPECT_EQ(click(climber, 800086), std::vector<std::string>{click_dialog(
+                                        800086, 6073, "想上二层，先问过我手中的刀。[战妖塔1][离开]", "一层守卫·青面")});
 }
 
 // A mercenary the player's map does not show asks the database nothing, however often it

@@ -358,7 +358,7 @@ class SampleOptions : public world_test::SampleCacheTest {
   }
 
   // The options of the tower guards' dialogs, by guard, with the floor the guard keeps
-  // ("1" of "妖塔1层").
+  // ("一" of "妖塔一层", as a climber's "当前妖塔" names it).
   struct TowerOffer {
     Offer offer;
     std::string floor;
@@ -560,7 +560,11 @@ TEST_F(SampleOptions, EachTowerGuardOffersTheFightOfItsFloor) {
     guards.insert(t.offer.npc);
     if (!文本_包含(t.offer.text, "战妖塔")) continue;
     fighting.insert(t.offer.npc);
-    EXPECT_EQ(t.offer.text, "战妖塔" + t.floor);
+    // The fight names its floor by number: "战妖塔2" is the fight of floor 二.
+    const std::string numerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    const auto numeral = std::ranges::find(numerals, t.floor);
+    ASSERT_NE(numeral, std::end(numerals)) << "no floor " << t.floor;
+    EXPECT_EQ(t.offer.text, "战妖塔" + std::to_string(numeral - std::begin(numerals) + 1));
   }
   EXPECT_EQ(fighting, guards);
 }

@@ -133,8 +133,8 @@ TEST_F(SampleReach, EachFeatureAnswersTheOptionOfItsNpc) {
       // dream's panel: the tries left (the move itself is not drawn for a character
       // without a level).
       {0, "我要进入八仙梦境", "103B 6001", "", stage.c_str()},
-      // A tower guard's fight: a player whose day's tries are spent is told so.
-      {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":1000)"},
+      // A tower guard's fight: a climber of its floor whose day's tries are spent is told so.
+      {800086, "战妖塔1", "103B 1FE5", R"("今日挑战妖塔":1000,"当前妖塔":"一")"},
   };
   for (const Reach& c : cases) {
     SCOPED_TRACE(std::to_string(c.npc) + " [" + c.option + "]");

@@ -1,5 +1,5 @@
 // A new player walks the whole sample world over the real socket: beside every NPC of
-// every map and every guard of the tower, it clicks (1036), takes each option of each
+// every map and every guard of the tower (as a climber of its floor), it clicks (1036), takes each option of each
 // dialog the server sends (3038), and takes each option of the dialogs those open, a few
 // levels down; it does the same with the menus the client's own buttons ask for; and it
 // follows each walk-to link of the tasks it holds, from beside the NPC the link leads to.
@@ -119,11 +119,26 @@ class SampleWalk : public world_test::DialogTest {
     for (const char* suffix : kStores) saved_[suffix] = 文档缓存().get(key(player_.id, suffix)).value_or("{}");
   }
 
-  // The new player again, standing one step from the NPC, out of any fight or story.
+  // The floor of the tower a guard keeps ("一" of "妖塔一层"); empty for any other NPC.
+  static std::string guard_floor(std::int32_t npc) {
+    const core::TableSnapshot tower = core::取数据表("九层妖塔");
+    for (const std::string& floor : tower->member_names()) {
+      if (tower->object(floor).is_object(std::to_string(npc))) return 文本_取中间(floor, "妖塔", "层");
+    }
+    return {};
+  }
+
+  // The new player again, standing one step from the NPC, out of any fight or story; by a
+  // tower guard, as a climber of its floor.
   void fresh_beside(std::int32_t npc) {
     // Past the one-a-second limit of map changes, as a player's next try would be.
     core::clock::advance(std::chrono::seconds(2));
     for (const char* suffix : kStores) cache(player_.id, suffix, saved_[suffix]);
+    if (const std::string floor = guard_floor(npc); !floor.empty()) {
+      角色文档 climber = 角色文档::from_text(saved_["角色"]);
+      climber.set_text("当前妖塔", floor);
+      cache(player_.id, "角色", climber.dump());
+    }
     坐标记录 at = kFirstStand;
     if (npc != 0) {
       at = world_test::sample_place(npc);

@@ -322,4 +322,29 @@ TEST_F(Statues, AMasterAtSixtyFightsHisMaster) {
   EXPECT_EQ(cached(p.id, "角色").integer("挑战掌门"), 1);
 }
 
+// A statue is fought where it stands: its dialog, offered beside it, stays offered, but a
+// challenger who has gone to another map since starts no fight and spends nothing.
+TEST_F(Statues, AStatueIsFoughtOnlyOnItsMap) {
+  const struct {
+    std::int32_t npc;
+    const char* option;
+    const char* members;
+    const char* spent;
+  } rows[] = {
+      {kHero, "挑战官府", R"("等级":75)", "英雄会"},
+      {kMaster, "挑战掌门", R"("等级":60,"门派":1)", "挑战掌门"},
+  };
+  Player p = stand(kTown, "");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.option);
+    character(p.id, r.members);
+    place(p, kTown, "");
+    click(p, r.npc);
+    place(p, 1000, "");  // 揽仙镇
+    ask(p, r.npc, r.option);
+    EXPECT_EQ(battle_of(p), 0);
+    EXPECT_EQ(cached(p.id, "角色").integer(r.spent), 0);
+  }
+}
+
 }  // namespace statues_tests

@@ -70,6 +70,14 @@ class TowerBattle : public world_test::DialogTest {
   static bool has(const std::vector<std::string>& seen, const std::string& payload) {
     return std::ranges::find(seen, payload) != seen.end();
   }
+  // The player stands at the position: in the tower unless another is given.
+  void stand(const Player& p, const 坐标记录& at = kInside) {
+    logic([&] {
+      坐标记录 target;
+      客户表().置坐标(p.connection, at, target, false);
+    });
+  }
+  static constexpr 坐标记录 kInside{31, 24, 2, 37000};
 
   static constexpr const char* kTables[] = {"宠物配置", "装备配置", "日常怪物奖励"};
   bool started_ = false;
@@ -93,6 +101,7 @@ TEST_F(TowerBattle, ABeatenFloorIsNotFoughtAgain) {
 // beast 东山神灵; fleeing is a plain defeat that changes nothing.
 TEST_F(TowerBattle, AloneTheClimberFightsTheLordOfTheFloor) {
   Player p = player(0);
+  stand(p);
   character(p.id, R"("等级":40,"通天塔状态类型":1)");
   cache(p.id, "任务", climb(30, 40));
   core::random::script({1, 2, 3});
@@ -113,6 +122,7 @@ TEST_F(TowerBattle, AloneTheClimberFightsTheLordOfTheFloor) {
 // Above the target the flight spends one of the chances, and the task keeps the count.
 TEST_F(TowerBattle, AFlightAboveTheTargetSpendsAChance) {
   Player p = player(0);
+  stand(p);
   character(p.id, R"("等级":40,"通天塔状态类型":1)");
   cache(p.id, "任务", climb(45, 40, 1));
   offer(p, 0, "[挑战星君]");
@@ -120,6 +130,34 @@ TEST_F(TowerBattle, AFlightAboveTheTargetSpendsAChance) {
   const std::vector<std::string> seen = flee_and_report(p);
   EXPECT_TRUE(has(seen, battle_test::tip("你的挑战失败了!将无法继续挑战下层!本层还剩#R1#n次挑战机会!")));
   EXPECT_EQ(cached(p.id, "任务").integer("//通天塔.sun"), 2);
+}
+
+// The lords are fought in the tower: a climber who clicks the floor's lord there and
+// picks the fight outside, or clicks and picks it in town (the lord's dialog answers
+// anywhere), fights nothing. The climb goes on after leaving the tower.
+TEST_F(TowerBattle, ALordIsFoughtOnlyInTheTower) {
+  constexpr std::int32_t kLord = 18832;  // 天玑星君 on 37000
+  const 坐标记录 outside{99, 21, 6, 5000};
+  const struct {
+    const char* what;
+    坐标记录 click, pick;
+    bool fights;
+  } rows[] = {
+      {"clicked in the tower, picked outside", kInside, outside, false},
+      {"clicked and picked outside", outside, outside, false},
+      {"in the tower", kInside, kInside, true},
+  };
+  Player p = player(0);
+  character(p.id, R"("等级":40,"通天塔状态类型":1)");
+  cache(p.id, "任务", R"({"通天塔":{"名字":"通天塔","min":30,"max":40,"类型":"tao","星君":"天玑星君","对话":18832}})");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    stand(p, r.click);
+    click(p, kLord);
+    stand(p, r.pick);
+    ask(p, kLord, "挑战星君");
+    EXPECT_EQ(battle(p) != 0, r.fights);
+  }
 }
 
 // A team's fight is fought by those who follow it, where they stand: a member away from
@@ -131,7 +169,7 @@ TEST_F(TowerBattle, ATeamsLordIsFoughtByThoseWhoFollowItOnItsMap) {
     bool asker_away;
     std::int32_t other_map;
     bool asker_fights, other_fights;
-  } cases[] = {{"an away member asks", true, 1000, false, false},
+  } cases[] = {{"an away member asks", true, kInside.地图, false, false},
                {"the leader asks, its member elsewhere", false, 5000, true, false}};
   int n = 0;
   for (const auto& k : cases) {
@@ -146,8 +184,8 @@ TEST_F(TowerBattle, ATeamsLordIsFoughtByThoseWhoFollowItOnItsMap) {
     const Player& other = k.asker_away ? leader : member;
     logic([&] {
       坐标记录 target;
-      客户表().置坐标(leader.connection, 坐标记录{10, 20, 0, 1000}, target, false);
-      客户表().置坐标(member.connection, 坐标记录{10, 20, 0, k.asker_away ? 1000 : k.other_map}, target, false);
+      客户表().置坐标(leader.connection, kInside, target, false);
+      客户表().置坐标(member.connection, 坐标记录{10, 20, 0, k.other_map}, target, false);
       std::int32_t number = 0;
       ASSERT_TRUE(队伍表().创建队伍(leader.connection, leader.id, number));
       ASSERT_TRUE(队伍表().增加队员(number, member.connection, member.id));

@@ -263,11 +263,13 @@ bool 生成双方阵容(阵容列表& 阵营1, 阵容列表& 阵营2, std::int32
   }
   阵营1.加入(挑战者);
 
+  // A statue is fought where it stands: its dialog, once offered, stays offered wherever
+  // the player goes, and the day's attempt is spent only on a fight there.
+  const std::int32_t 地图 = 客户表().取坐标(连接).地图;
   const std::shared_ptr<const 人物快照> 快照 = 人物表().取();
-  const 人物行* 行 = 快照->找雕像(NPC);
+  const 人物行* 行 = 快照->找雕像(地图, NPC);
   if (行 == nullptr) return false;
-  const std::string_view 列 =
-      客户表().取坐标(连接).地图 == k证道殿地图 ? 门派雕像列(文档.integer("门派")) : std::string_view("角色");
+  const std::string_view 列 = 地图 == k证道殿地图 ? 门派雕像列(文档.integer("门派")) : std::string_view("角色");
   配置表 人物;
   if (列.empty() || !人物.parse(行->列(列))) return false;
   阵容成员记录 雕像;

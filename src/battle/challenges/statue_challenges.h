@@ -28,5 +28,6 @@ bool 进入战斗_挑战npc(net::ConnectionId 连接, std::int32_t NPC, std::int
 // Side 1: the challenger (position 3, the connection's) after his fighting pet (8). Side 2:
 // the statue's character (3, id NPC) and its pet (8, id NPC + 1). On the element-hall
 // map the statue shows the column of the challenger's school, elsewhere 角色. False when
-// the statue or that column holds no character (side 2 stays empty).
+// the statue does not stand on the challenger's map, or that column holds no character
+// (side 2 stays empty).
 bool 生成双方阵容(阵容列表& 阵营1, 阵容列表& 阵营2, std::int32_t 角色ID, std::int32_t NPC, net::ConnectionId 连接);

@@ -16,6 +16,7 @@
 #include "quests/task_line.h"
 #include "social/teams/team_lists.h"
 #include "social/teams/team_table.h"
+#include "world/figures.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ void 妖塔奖励成员(const 队员记录& 员, const 妖塔层& 层, std::int3
 
 void 挑战妖塔(net::ConnectionId 连接, std::string_view 类型, std::int32_t 守卫) {
   TRACE_ROUTINE("挑战妖塔");
+  // A floor is fought on its floor: by a challenger standing in the tower on it, against
+  // a guard of it, with the members who climb it (a floor's kills admit to the next one).
+  const 妖塔层* 层 = 查妖塔层(类型);
+  if (层 == nullptr || 客户表().取坐标(连接).地图 != k妖塔地图 ||
+      客户取角色(连接).text("当前妖塔") != 层->数字 || !取本层守卫(守卫, 层->数字)) {
+    return;
+  }
   const 队伍记录 队伍 = 妖塔队员(连接);
   if (队伍.队员.empty()) return;
   const std::int32_t 上限 = 妖塔每日上限();
@@ -101,7 +109,8 @@ void 挑战妖塔(net::ConnectionId 连接, std::string_view 类型, std::int32_
       return;
     }
   }
-  进入战斗PVE(连接, 类型, 守卫);
+  进入战斗PVE(连接, 类型, 守卫, 0,
+              [层](const 队员记录& 员) { return 取角色(员.角色ID).text("当前妖塔") == 层->数字; });
 }
 
 void 妖塔奖励(net::ConnectionId 连接, std::string_view 类型, std::span<const std::int32_t> 胜方ID) {

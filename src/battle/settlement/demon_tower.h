@@ -13,9 +13,11 @@
 
 #include "net/connection_id.h"
 
-// The option 类型 of NPC 守卫: the fight of the connection's team (its members present),
-// or of the player alone, against the floor's guardians. Refused, naming the first member
-// at the day's cap, to every member.
+// The option 类型 of NPC 守卫: the fight of the connection's team (its members present on
+// the floor), or of the player alone, against the floor's guardians. Nothing happens
+// unless the challenger stands in the tower (map 40000) on the floor the kind names
+// ("当前妖塔") and the guard keeps that floor; a member climbing another floor is left out
+// of the fight. Refused, naming the first member at the day's cap, to every member.
 void 挑战妖塔(net::ConnectionId 连接, std::string_view 类型, std::int32_t 守卫);
 
 // The won battle of kind 类型, for the reporting connection's team (its members present)

@@ -161,7 +161,15 @@ void 结算守护神(std::vector<席位> 席位表, 结算队列::完成函数 �
 
 void 挑战守护神(net::ConnectionId 连接, std::int32_t 守护神) {
   TRACE_ROUTINE("挑战守护神");
-  if (挑战队员(连接).size() < k队伍人数) {
+  // A guardian god is fought where it stands, by five standing there: the fight takes only
+  // the members on the challenger's map, and its winners take the seats of that god's
+  // statues. Its dialog, once offered, stays offered wherever the player goes.
+  const std::int32_t 地图 = 客户表().取坐标(连接).地图;
+  if (人物表().取()->找守护神(地图, 守护神) == nullptr) return;
+  队伍记录 在场;
+  在场.队员 = 挑战队员(连接);
+  留下同图队员(在场, 地图);
+  if (在场.队员.size() < k队伍人数) {
     文本提示(连接, "组满5个人再来挑战");
     return;
   }

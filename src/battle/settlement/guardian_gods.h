@@ -9,9 +9,10 @@
 
 #include "net/connection_id.h"
 
-// The option "挑战守护神" of guardian NPC 守护神: a team of five present members whose
-// challenger's level lies in the NPC's band starts the fight; the challenged id is kept
-// in the challenger's "npcid" for the settlement. An NPC of no band starts nothing.
+// The option "挑战守护神" of guardian NPC 守护神: a team of five present members on the
+// challenger's map whose challenger's level lies in the NPC's band starts the fight; the
+// challenged id is kept in the challenger's "npcid" for the settlement. An NPC of no band
+// starts nothing, and one that does not stand on the challenger's map nothing at all.
 void 挑战守护神(net::ConnectionId 连接, std::int32_t 守护神);
 void 进入战斗_守护神(net::ConnectionId 连接, std::int32_t 守护神, std::int32_t 角色ID);
 

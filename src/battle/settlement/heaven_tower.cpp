@@ -141,7 +141,11 @@ void 检测_通天塔战斗(net::ConnectionId 连接) {
   // A member away from its team sends nobody into a fight: the list is those who follow
   // the leader, without it, and they would fight where they stand while it stands aside.
   if (std::ranges::none_of(队伍.队员, [&](const 队员记录& 员) { return 员.连接 == 连接; })) return;
-  留下同图队员(队伍, 客户表().取坐标(连接).地图);
+  // The lords are fought in the tower: a climb goes on after its climber has left the
+  // tower, and the lord's dialog, once offered, stays offered wherever he goes.
+  const std::int32_t 地图 = 客户表().取坐标(连接).地图;
+  if (地图 != k通天塔地图) return;
+  留下同图队员(队伍, 地图);
   if (队伍.队员.empty() || 队伍在战斗(队伍)) return;
 
   std::vector<std::string> 星君;

@@ -18,8 +18,8 @@
 // The option "挑战星君": the connection's team (its members present on the connection's
 // map), or the player alone, fights the lords of its floor. Refused with a tip when the
 // floor's lord is beaten already, or when the members stand on different floors; nothing
-// happens when the player stands away from its team, when a member holds no climb, or
-// when no battle can start.
+// happens when the player stands away from its team or outside the tower (map 37000),
+// when a member holds no climb, or when no battle can start.
 void 检测_通天塔战斗(net::ConnectionId 连接);
 
 // The settlement of a "通天塔" battle for the connection: 胜 1 won, 0 lost.

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::string_view k通天塔任务 = "通天塔";
-constexpr std::int32_t k通天塔地图 = 37000;
 constexpr 坐标记录 k塔外{99, 21, 6, 5000};
 constexpr std::int32_t k塔顶 = 200;
 // Defeats above the target floor a climb survives.
