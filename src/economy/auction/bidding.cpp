@@ -80,7 +80,8 @@ void 发送列表(net::ConnectionId 连接, std::shared_ptr<发送缓冲> 前) {
         发送缓冲 我的;
         我的出价列表(我的, *项, gid);
         if (!我的.取内容().empty()) 服务_Send_快速(连接, 我的);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 }  // namespace
