@@ -155,24 +155,26 @@ TEST_F(Login, EveryOtherKindWaitingOnAHeldRowLeavesALaneForALoginAnEntryAndATrad
     test_support::SqlFixture holder(*services_, services_->game_database);
     ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
     ASSERT_EQ(holder.query("SELECT id FROM `帮派` WHERE id = " + gang + " FOR UPDATE").size(), 1u);
-    std::atomic<int> waiting{0}, done{0};
+    // Shared with the works: a case cut short leaves them running past it.
+    auto waiting = std::make_shared<std::atomic<int>>(0);
+    auto done = std::make_shared<std::atomic<int>>(0);
     int posted = 0;
     for (WorkKind kind : kKinds) {
       if (kind == c.kind) continue;
       for (int i = 0; i < core::kWorkerLanes; ++i, ++posted) {
         core::post_worker_then_logic(
-            [&, gang] {
-              ++waiting;
+            [waiting, gang] {
+              ++*waiting;
               游戏库连接池().run(core::GameSql::update_gang_notice, {"车道", gang});
             },
-            [&] { ++done; }, {kind});
+            [done] { ++*done; }, {kind});
       }
     }
     // Every lane that may be taken is: all but the one its kind keeps.
-    ASSERT_TRUE(test_support::eventually([&] { return waiting >= core::kWorkerLanes - 1; }));
+    ASSERT_TRUE(test_support::eventually([&] { return *waiting >= core::kWorkerLanes - 1; }));
     EXPECT_TRUE(c.through());
     ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.error();
-    ASSERT_TRUE(test_support::eventually([&] { return done == posted; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test_support::eventually([&] { return *done == posted; }));
   }
   game_sql_->exec("DELETE FROM `帮派` WHERE `name` = '车道'");
   wait_for_logouts();
