@@ -1,5 +1,7 @@
 // Gangs: one row of table 帮派 per gang, read afresh by every gang operation and written
-// back column by column; nothing about a gang is kept in memory between requests. A
+// back by each in one statement that lands only on the row it read, or in a transaction
+// that locks that row alone; no lock of the process is held across either, and nothing
+// about a gang is kept in memory between requests. A
 // character belongs to a gang through its own document (帮派ID, 帮派名称, 帮派职位,
 // 入帮时间, 帮派活力值, 帮派图标), so the members of a gang are found among the documents
 // (social/gangs/gang_members.h).
