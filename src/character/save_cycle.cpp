@@ -840,22 +840,23 @@ void ID创建缓存(std::string_view 角色ID文本, std::function<void(bool 成
   ++载入中表()[状态->角色ID];
   const bool 记下写入 = 状态->常驻 && 状态->读缓存;
   if (记下写入) 文档缓存().begin_load(状态->角色ID);
-  core::post_worker_then_logic([状态] { 执行载入(*状态); },
-                               [状态, 记下写入, 完成 = std::move(完成)] {
-                                 if (auto 项 = 载入中表().find(状态->角色ID);
-                                     项 != 载入中表().end() && --项->second == 0) {
-                                   载入中表().erase(项);
-                                 }
-                                 const bool 成功 = 完成载入(*状态);
-                                 if (记下写入) 文档缓存().end_load(状态->角色ID);
-                                 完成(成功);
-                                 if (载入进行中(状态->角色ID)) return;
-                                 auto 等待 = 载入后表().find(状态->角色ID);
-                                 if (等待 == 载入后表().end()) return;
-                                 std::vector<std::function<void()>> 后续 = std::move(等待->second);
-                                 载入后表().erase(等待);
-                                 for (auto& 步 : 后续) 步();
-                               });
+  core::post_worker_then_logic(
+      [状态] { 执行载入(*状态); },
+      [状态, 记下写入, 完成 = std::move(完成)] {
+        if (auto 项 = 载入中表().find(状态->角色ID); 项 != 载入中表().end() && --项->second == 0) {
+          载入中表().erase(项);
+        }
+        const bool 成功 = 完成载入(*状态);
+        if (记下写入) 文档缓存().end_load(状态->角色ID);
+        完成(成功);
+        if (载入进行中(状态->角色ID)) return;
+        auto 等待 = 载入后表().find(状态->角色ID);
+        if (等待 == 载入后表().end()) return;
+        std::vector<std::function<void()>> 后续 = std::move(等待->second);
+        载入后表().erase(等待);
+        for (auto& 步 : 后续) 步();
+      },
+      {core::WorkKind::entry});
 }
 
 bool 载入进行中(std::int32_t 角色ID) { return 载入中表().contains(角色ID); }

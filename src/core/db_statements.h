@@ -141,14 +141,24 @@ enum class GameSql {
   select_stored_gang_members,
   // (gang id as text) The stored documents that name one gang: id and document, in id order.
   select_stored_gang_documents,
+  // (id) / (name) A gang's columns as select_gang gives them, its row locked until the
+  // transaction ends: a change of its application list.
+  lock_gang,
+  lock_gang_by_name,
   // (value, gang id) One column of a gang.
   update_gang_notice,
-  update_gang_construction,
-  update_gang_funds,
-  update_gang_skills,
-  update_gang_level,
-  update_gang_icon,
   update_gang_applications,
+  // A gang's spending, made from one read of its row: (建设度, 帮派资金, 帮派技能 / 帮派阶数
+  // as written, gang id, the three as read) all three columns in one statement, only while
+  // the row still holds what was read; and (gang id) those three as the row holds them.
+  update_gang_research,
+  select_gang_research,
+  update_gang_level_paid,
+  select_gang_level_paid,
+  // (funds as written, gang id, funds as read) The funds, only while they are as read; and
+  // (gang id) the funds.
+  update_gang_funds_from,
+  select_gang_funds,
   // (cost, icon, gang id, cost) The icon bought with 建设度: changes nothing when the gang
   // has less than the cost.
   update_gang_icon_paid,

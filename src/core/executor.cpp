@@ -9,6 +9,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -375,79 +377,158 @@ void post_worker_or_run(std::function<void()> task) {
 
 namespace {
 
-// The database work of logic tasks runs in posting order, kWorkerLanes at once: a burst
-// of entries must take a few pooled connections, not a worker thread and a fresh database
-// connection each.
+// The database work of logic tasks, kWorkerLanes works at once: a burst of entries must
+// take a few pooled connections, not a worker thread and a fresh database connection each.
+// A work is taken from the queue of its kind and key when a lane starts it, not when it is
+// posted: a lane the pool drops unrun (it stopped) leaves its work waiting, and the next
+// post starts a lane for it.
 
-struct WorkerLanes {
+struct LaneWork {
+  std::uint64_t order = 0;
+  WorkLane lane;
+  std::function<void()> run;
+};
+
+using LaneQueue = std::pair<WorkKind, std::int64_t>;
+
+struct WorkLanes {
   std::mutex mutex;
-  std::deque<std::function<void()>> waiting;
+  std::uint64_t posted = 0;
+  // What waits, by kind and key, each queue in posting order.
+  std::map<LaneQueue, std::deque<LaneWork>> waiting;
+  // The keys with a work running.
+  std::set<LaneQueue> busy_keys;
+  std::array<int, kWorkKinds> running_of{};
   int running = 0;
 };
 
-WorkerLanes& worker_lanes() {
-  static auto* lanes = new WorkerLanes;
+WorkLanes& worker_lanes() {
+  static auto* lanes = new WorkLanes;
   return *lanes;
 }
 
-void run_lane() {
-  WorkerLanes& lanes = worker_lanes();
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::lock_guard lock(lanes.mutex);
-      if (lanes.waiting.empty()) {
-        --lanes.running;
-        return;
-      }
-      job = std::move(lanes.waiting.front());
-      lanes.waiting.pop_front();
-    }
-    run_task(job);
+constexpr WorkKind kKeptLanes[] = {WorkKind::login, WorkKind::entry, WorkKind::trade};
+
+int& running_of(WorkLanes& lanes, WorkKind kind) { return lanes.running_of[static_cast<std::size_t>(kind)]; }
+
+// Whether a work of that queue may start now: a lane is free, its kind is under its share,
+// its key runs nothing, and the lanes left stay enough for a login, an entry and a trade
+// that run nothing.
+bool may_start(WorkLanes& lanes, const LaneQueue& queue) {
+  if (lanes.running >= kWorkerLanes || running_of(lanes, queue.first) >= kLanesPerKind) return false;
+  if (queue.second != 0 && lanes.busy_keys.contains(queue)) return false;
+  int kept = 0;
+  for (WorkKind kind : kKeptLanes) kept += kind != queue.first && running_of(lanes, kind) == 0 ? 1 : 0;
+  return kWorkerLanes - lanes.running - 1 >= kept;
+}
+
+void mark_running(WorkLanes& lanes, const WorkLane& lane, int step) {
+  lanes.running += step;
+  running_of(lanes, lane.kind) += step;
+  if (lane.key == 0) return;
+  if (step > 0) {
+    lanes.busy_keys.insert({lane.kind, lane.key});
+  } else {
+    lanes.busy_keys.erase({lane.kind, lane.key});
   }
 }
 
-// A lane handed to the pool. A pool that stops drops its queued tasks unrun: the lane
-// then no longer counts, and the next call starts another for what waits.
-struct LaneStart {
-  bool ran = false;
-  ~LaneStart() {
-    if (ran) return;
-    std::lock_guard lock(worker_lanes().mutex);
-    --worker_lanes().running;
+// Takes the first work in posting order that may start, counted as running. Under the mutex.
+std::optional<LaneWork> take_startable(WorkLanes& lanes) {
+  auto first = lanes.waiting.end();
+  for (auto queue = lanes.waiting.begin(); queue != lanes.waiting.end(); ++queue) {
+    if (first != lanes.waiting.end() && queue->second.front().order > first->second.front().order) continue;
+    if (may_start(lanes, queue->first)) first = queue;
   }
+  if (first == lanes.waiting.end()) return std::nullopt;
+  LaneWork work = std::move(first->second.front());
+  first->second.pop_front();
+  if (first->second.empty()) lanes.waiting.erase(first);
+  mark_running(lanes, work.lane, 1);
+  return work;
+}
+
+// A work a lane has taken. Dropped unrun (its pool stopped), it goes back to the front of
+// its queue, where it stood.
+class TakenWork {
+ public:
+  explicit TakenWork(LaneWork taken) : work_(std::move(taken)) {}
+  TakenWork(const TakenWork&) = delete;
+  TakenWork& operator=(const TakenWork&) = delete;
+  ~TakenWork() {
+    if (done_) return;
+    WorkLanes& lanes = worker_lanes();
+    std::lock_guard lock(lanes.mutex);
+    mark_running(lanes, work_.lane, -1);
+    lanes.waiting[{work_.lane.kind, work_.lane.key}].push_front(std::move(work_));
+  }
+  void run() {
+    run_task(work_.run);
+    WorkLanes& lanes = worker_lanes();
+    std::lock_guard lock(lanes.mutex);
+    mark_running(lanes, work_.lane, -1);
+    done_ = true;
+  }
+
+ private:
+  LaneWork work_;
+  bool done_ = false;
 };
+
+std::shared_ptr<TakenWork> start_lanes(bool keep);
+
+// A lane: runs its work, then, while there is one, the first that may start next.
+void run_lane(std::shared_ptr<TakenWork> work) {
+  while (work) {
+    work->run();
+    work = start_lanes(true);
+  }
+}
+
+// Takes every work that may start now and starts each on a lane of the pool; with keep,
+// the first is handed back, for the calling lane to run next. Without a running pool the
+// caller runs them, and then what they let start, until nothing waits.
+std::shared_ptr<TakenWork> start_lanes(bool keep) {
+  WorkLanes& lanes = worker_lanes();
+  for (;;) {
+    std::vector<std::shared_ptr<TakenWork>> taken;
+    {
+      std::lock_guard lock(lanes.mutex);
+      while (std::optional<LaneWork> work = take_startable(lanes)) {
+        taken.push_back(std::make_shared<TakenWork>(std::move(*work)));
+      }
+    }
+    if (taken.empty()) return nullptr;
+    std::shared_ptr<TakenWork> kept;
+    if (keep) kept = std::exchange(taken.front(), nullptr);
+    bool ran_here = false;
+    for (const std::shared_ptr<TakenWork>& work : taken) {
+      if (work == nullptr || post_worker([work] { run_lane(work); })) continue;
+      work->run();
+      ran_here = true;
+    }
+    if (kept || !ran_here) return kept;
+  }
+}
 
 }  // namespace
 
-void post_worker_then_logic(std::function<void()> work, std::function<void()> then) {
-  WorkerLanes& lanes = worker_lanes();
+void post_worker_then_logic(std::function<void()> work, std::function<void()> then, WorkLane lane) {
+  WorkLanes& lanes = worker_lanes();
   {
     std::lock_guard lock(lanes.mutex);
-    lanes.waiting.push_back([work = std::move(work), then = std::move(then)]() mutable {
-      {
-        // Without a pool the work runs on the caller, often the logic executor: it is
-        // still the pool's work and must not touch the executor's state.
-        WorkerScope worker;
-        run_task(work);
-      }
-      post_logic(std::move(then));
-    });
-    if (lanes.running >= kWorkerLanes) return;
-    ++lanes.running;
+    lanes.waiting[{lane.kind, lane.key}].push_back(
+        {++lanes.posted, lane, [work = std::move(work), then = std::move(then)]() mutable {
+           {
+             // Without a pool the work runs on the caller, often the logic executor: it is
+             // still the pool's work and must not touch the executor's state.
+             WorkerScope worker;
+             run_task(work);
+           }
+           post_logic(std::move(then));
+         }});
   }
-  if (post_worker([start = std::make_shared<LaneStart>()] {
-        start->ran = true;
-        run_lane();
-      })) {
-    return;
-  }
-  // Without a running pool (start-up, tests, the end of a shutdown) the caller works.
-  {
-    std::lock_guard lock(lanes.mutex);
-    ++lanes.running;
-  }
-  run_lane();
+  start_lanes(false);
 }
 
 boost::asio::io_context& io_context() {

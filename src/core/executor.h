@@ -162,11 +162,36 @@ void post_worker_or_run(std::function<void()> task);
 // players, few enough that they take a few pooled database connections.
 inline constexpr int kWorkerLanes = 16;
 
+// What a work of post_worker_then_logic is for. Works of one kind may wait together (a row
+// another writer holds, a database that stopped answering), and waiting they keep their
+// lanes: no kind runs more than kLanesPerKind works at once, and a login, an entry and a
+// trade each keep a lane of their own while none of theirs runs, so that whatever else
+// waits, a player still gets in, into the game and through a trade.
+enum class WorkKind : std::uint8_t {
+  other,
+  login,   // the token and the role list, a new character
+  entry,   // the entry into the game: its row and documents
+  trade,   // the trade step's transaction, its notes and rows
+  gang,    // a gang's row
+  market,  // the lists of the market, the treasure house and the auction
+};
+inline constexpr int kWorkKinds = 6;
+inline constexpr int kLanesPerKind = kWorkerLanes / 2;
+
+// Where a work runs. Works of one kind with the same key (not 0) run one at a time, in
+// posting order: changes of one row, which would only wait on each other's lock, take
+// one lane between them rather than one each.
+struct WorkLane {
+  WorkKind kind = WorkKind::other;
+  std::int64_t key = 0;
+};
+
 // Runs work on the worker pool, then posts `then` to the logic executor: database reads
 // for a logic task that goes on with their result. At most kWorkerLanes such works run at
-// once, started in posting order. Without a running pool the work runs here (start-up,
-// tests); `then` is still posted. It is dropped unrun when the logic executor has stopped.
-void post_worker_then_logic(std::function<void()> work, std::function<void()> then);
+// once, as `lane` allows (above), each started in posting order among those it may start
+// before. Without a running pool the work runs here (start-up, tests); `then` is still
+// posted. It is dropped unrun when the logic executor has stopped.
+void post_worker_then_logic(std::function<void()> work, std::function<void()> then, WorkLane lane = {});
 
 // Runs a task on the calling thread. An exception that it lets out is a fault of that
 // task alone: it is logged and swallowed, so the thread that runs tasks carries on.

@@ -258,7 +258,8 @@ void 收笔记(std::int32_t 角色ID, const std::string& 键, 续 完成, int �
           写文档(角色ID, "角色", *角色);
         }
         完成();
-      });
+      },
+      {core::WorkKind::trade});
 }
 
 // A note of state 结 or 退: its places brought to their content, what had no place given
@@ -691,7 +692,8 @@ void 恢复(std::int32_t 角色ID, bool 等到底, 续 完成) {
           if (!再问) return 完成();
           稍后([角色ID, 完成 = std::move(完成)]() mutable { 恢复(角色ID, true, std::move(完成)); });
         });
-      });
+      },
+      {core::WorkKind::trade});
 }
 
 // ---- one trade
@@ -789,7 +791,8 @@ void 事务(const std::shared_ptr<进行>& 这) {
       [这, 结果] {
         if (结果->结果 == 交易结果::结局::成交) 中断("commit");
         落账(这, std::move(*结果));
-      });
+      },
+      {core::WorkKind::trade});
 }
 
 void 落账(const std::shared_ptr<进行>& 这, 交易结果 结果) {

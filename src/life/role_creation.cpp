@@ -170,7 +170,8 @@ void 角色_创建角色(net::ConnectionId 连接, 封包读取类& 读取) {
             文本提示(连接, "数据库繁忙");
             return;
         }
-      });
+      },
+      {core::WorkKind::login});
 }
 
 std::string 文本_取随机汉字串(std::int32_t 数量, bool 同字) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "character/cultivation.h"
@@ -74,15 +73,15 @@ std::int32_t 帮派日常数额(std::int64_t 基数, std::int64_t 倍数) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(基数 * 倍数, k余额上限));
 }
 
-// The gang's share, on a worker: one statement adds both columns, under the lock the
-// gang's read-change-write steps hold, so neither a donation nor another member's round
-// loses an increment. Then the gang's panel to its members in the game and the tip.
+// The gang's share, on a worker: one statement adds both columns, and every other change
+// of them lands only on the row it read, so no increment is lost to a donation, a
+// research or another member's round. Then the gang's panel to its members in the game
+// and the tip.
 void 帮派日常入账(net::ConnectionId 连接, std::int32_t SQLID, const 帮派日常种类& 种) {
   auto 已入账 = std::make_shared<bool>(false);
   net::读库后回复(
       连接,
       [SQLID, 建设度 = 种.建设度, 资金 = 种.资金, 已入账] {
-        const std::lock_guard<std::mutex> 锁(帮派写锁());
         *已入账 = ID增加帮派建设资金(SQLID, 建设度, 资金);
       },
       [连接, SQLID, 提示 = 种.入账提示, 已入账] {
@@ -94,7 +93,8 @@ void 帮派日常入账(net::ConnectionId 连接, std::int32_t SQLID, const 帮�
           群发_帮派(批, SQLID);
           组合提示(连接, 提示);
         });
-      });
+      },
+      帮派车道(SQLID));
 }
 
 }  // namespace

@@ -46,25 +46,28 @@ void 放开会话(ConnectionId 连接) {
   resume_session(连接);
 }
 
-void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复) {
+void 读库后回复(ConnectionId 连接, std::function<void()> 读库, std::function<void()> 回复, core::WorkLane 车道) {
   保持会话(连接);
-  core::post_worker_then_logic(std::move(读库), [连接, 回复 = std::move(回复), 计 = std::make_shared<在途>()] {
-    // Resumes however the reply ends, once no step started from it is still out.
-    struct 续行 {
-      ConnectionId 连接;
-      ~续行() { 放开会话(连接); }
-    } 之后{连接};
-    回复();
-  });
+  core::post_worker_then_logic(
+      std::move(读库),
+      [连接, 回复 = std::move(回复), 计 = std::make_shared<在途>()] {
+        // Resumes however the reply ends, once no step started from it is still out.
+        struct 续行 {
+          ConnectionId 连接;
+          ~续行() { 放开会话(连接); }
+        } 之后{连接};
+        回复();
+      },
+      车道);
 }
 
 void 稍后读库后回复(ConnectionId 连接, std::chrono::milliseconds 延迟, std::function<void()> 读库,
-                    std::function<void()> 回复) {
+                    std::function<void()> 回复, core::WorkLane 车道) {
   保持会话(连接);
   // The wait is a timer, not a worker asleep; it counts as the step's for the stop.
   const bool 已排 = core::post_logic_after(
-      延迟, [连接, 读库 = std::move(读库), 回复 = std::move(回复), 计 = std::make_shared<在途>()]() mutable {
-        读库后回复(连接, std::move(读库), std::move(回复));
+      延迟, [连接, 读库 = std::move(读库), 回复 = std::move(回复), 车道, 计 = std::make_shared<在途>()]() mutable {
+        读库后回复(连接, std::move(读库), std::move(回复), 车道);
         放开会话(连接);
       });
   if (!已排) 放开会话(连接);

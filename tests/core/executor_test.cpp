@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -247,6 +248,47 @@ TEST_F(Executor, WorkRunsAFewAtATimeOnThePoolAndEachThenStepOnTheLogicExecutor) 
   EXPECT_LE(most, core::kWorkerLanes);
   EXPECT_GT(most, 1);
   EXPECT_EQ(off_logic, 0);
+}
+
+// Works of one kind and key (changes of one row) run one at a time, in posting order,
+// and take one lane between them: a work of another key runs while the first waits.
+TEST_F(Executor, WorksOfOneKeyRunOneAtATimeInPostingOrderWhileAnotherKeysRun) {
+  ASSERT_TRUE(core::线程池().创建(8, 8));
+  struct Stop {
+    ~Stop() { core::线程池().停止(); }
+  } stop;
+  test_support::Gate gate;
+  std::mutex mutex;
+  std::vector<int> order;  // under the mutex
+  std::atomic<int> inside{0}, most{0}, steps{0};
+  std::atomic<bool> other_ran{false};
+  const core::WorkLane held{core::WorkKind::gang, 7};
+  for (int i = 0; i < 3; ++i) {
+    core::post_worker_then_logic(
+        [&, i] {
+          const int now = inside.fetch_add(1) + 1;
+          for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+          }
+          {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+          }
+          if (i == 0) gate.pass();
+          inside.fetch_sub(1);
+        },
+        [&] { ++steps; }, held);
+  }
+  core::post_worker_then_logic([&] { other_ran = true; }, [&] { ++steps; }, {core::WorkKind::gang, 8});
+  ASSERT_TRUE(gate.wait_for_waiters(1));
+  EXPECT_TRUE(test_support::eventually([&] { return other_ran.load(); }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, std::vector<int>{0}) << "the others of its key wait behind the first";
+  }
+  gate.open();
+  ASSERT_TRUE(test_support::eventually([&] { return steps == 4; }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(most, 1);
 }
 
 // A pool stopped with work still queued drops it unrun; the work posted afterwards, and

@@ -198,6 +198,41 @@ TEST_F(Auction, OutbidLeadersAreRefundedByMail) {
   EXPECT_EQ(payload(packets[1]).substr(payload(packets[1]).size() - 5), "02 01") << "outbid";
 }
 
+// The record names every bidder, however many bid before: an item whose record leaves no
+// room for one more id under the 4000 characters it once had takes the bid all the same.
+TEST_F(Auction, ABidIsTakenWhateverTheNumberOfBiddersBefore) {
+  // Five-digit ids of earlier bidders, each with its "|".
+  const auto bidders = [](int count) {
+    std::string record;
+    for (int n = 0; n < count; ++n) record += std::to_string(10000 + n) + "|";
+    return record;
+  };
+  const struct {
+    const char* what;
+    int earlier;
+  } cases[] = {
+      {"room for one more id", 600},
+      {"no room under 4000 characters", 666},
+      {"thousands of bidders", 5000},
+  };
+  const std::string me = std::to_string(id(0)) + "|";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(sql_->exec("DELETE FROM `拍卖`"));
+    character(id(0), R"("积分":10000)");
+    const std::string earlier = bidders(c.earlier);
+    item(1001, "九尾狐", 100, "1", 0, earlier);
+    EXPECT_EQ(send(*client_, bid(1001, 5000)),
+              (std::vector<std::string>{"5001 出价成功！每晚#R8#n点准时结束拍卖,请留意时间！", "8025", "8027"}));
+    EXPECT_EQ(points(id(0)), 5000);
+    const auto after = rows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0][3], "5000");
+    EXPECT_EQ(after[0][4], std::to_string(id(0)));
+    EXPECT_TRUE(after[0][5] == earlier + me) << after[0][5].size() << " characters";
+  }
+}
+
 TEST_F(Auction, AnOfflineLeadersRefundWaitsForItsEntry) {
   item(1001, "九尾狐", 100, "1", id(5), std::to_string(id(5)) + "|");
   EXPECT_EQ(send(*client_, bid(1001, 101)).back(), "8027");

@@ -2,6 +2,7 @@
 // and game database.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/console_model.h"
+#include "core/thread_pool.h"
 #include "net/tcp_server.h"
 #include "net/session_fixture.h"
 #include "support/concurrency.h"
@@ -109,6 +111,73 @@ TEST_F(Login, EntryIsConsumedAndTheSidsCharactersAreListed) {
   EXPECT_EQ(hex(*refused), "4D 5A 00 00 00 00 00 00 00 1A B0 54 00 00 00 00 13 "
                            "C1 AC BD D3 CA A7 B0 DC 2C D4 AD D2 F2 3A 31 30 30 31 20");
   EXPECT_TRUE(replay.closed_within(3s));
+}
+
+// Work of every other kind waiting on a row another writer holds, each kind as much as it
+// may take of the worker lanes, still leaves one for a login, an entry and a trade: each
+// gets through while the row is held.
+TEST_F(Login, EveryOtherKindWaitingOnAHeldRowLeavesALaneForALoginAnEntryAndATrade) {
+  ASSERT_TRUE(core::线程池().创建(2 * core::kWorkerLanes, 2 * core::kWorkerLanes));
+  struct Stop {
+    ~Stop() { core::线程池().停止(); }
+  } stop;
+  ASSERT_TRUE(game_sql_->exec("DELETE FROM `帮派` WHERE `name` = '车道'"));
+  ASSERT_TRUE(game_sql_->exec("INSERT INTO `帮派` SET `name` = '车道'")) << game_sql_->error();
+  const std::string gang = game_sql_->query("SELECT id FROM `帮派` WHERE `name` = '车道'")[0][0];
+  clear_characters(29);
+  using core::WorkKind;
+  // A read that no held row stops, on a lane of that kind.
+  const auto through_a_work_of = [](WorkKind kind) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    core::post_worker_then_logic([] { 游戏库连接池().run(core::GameSql::count_gangs); }, [done] { *done = true; },
+                                 {kind});
+    return test_support::eventually([&] { return done->load(); });
+  };
+  const struct {
+    const char* what;
+    WorkKind kind;
+    std::function<bool()> through;
+  } cases[] = {
+      {"a login", WorkKind::login,
+       [&] {
+         put_entry(29, "acc29", 0, "");
+         ProtocolClient client(server_.port());
+         const auto reply = login(client, token_of(29));
+         return reply && hex(std::span(*reply).subspan(10, 2)) == "F0 61";
+       }},
+      {"an entry", WorkKind::entry, [&] { return through_a_work_of(WorkKind::entry); }},
+      {"a trade", WorkKind::trade, [&] { return through_a_work_of(WorkKind::trade); }},
+  };
+  constexpr WorkKind kKinds[] = {WorkKind::other, WorkKind::login, WorkKind::entry,
+                                 WorkKind::trade, WorkKind::gang,  WorkKind::market};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::SqlFixture holder(*services_, services_->game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+    ASSERT_EQ(holder.query("SELECT id FROM `帮派` WHERE id = " + gang + " FOR UPDATE").size(), 1u);
+    // Shared with the works: a case cut short leaves them running past it.
+    auto waiting = std::make_shared<std::atomic<int>>(0);
+    auto done = std::make_shared<std::atomic<int>>(0);
+    int posted = 0;
+    for (WorkKind kind : kKinds) {
+      if (kind == c.kind) continue;
+      for (int i = 0; i < core::kWorkerLanes; ++i, ++posted) {
+        core::post_worker_then_logic(
+            [waiting, gang] {
+              ++*waiting;
+              游戏库连接池().run(core::GameSql::update_gang_notice, {"车道", gang});
+            },
+            [done] { ++*done; }, {kind});
+      }
+    }
+    // Every lane that may be taken is: all but the one its kind keeps.
+    ASSERT_TRUE(test_support::eventually([&] { return *waiting >= core::kWorkerLanes - 1; }));
+    EXPECT_TRUE(c.through());
+    ASSERT_TRUE(holder.exec("ROLLBACK")) << holder.error();
+    ASSERT_TRUE(test_support::eventually([&] { return *done == posted; }));
+  }
+  game_sql_->exec("DELETE FROM `帮派` WHERE `name` = '车道'");
+  wait_for_logouts();
 }
 
 TEST_F(Login, AccountWithoutCharactersGetsAnEmptyList) {

@@ -8,7 +8,9 @@
 #include "core/json_table.h"
 #include "net/bytes_text.h"
 #include "net/packet_reader.h"
+#include "core/thread_pool.h"
 #include "social/gang_fixture.h"
+#include "support/concurrency.h"
 
 namespace {
 
@@ -144,6 +146,81 @@ TEST_F(GangSpending, ResearchSpendsBothAndTurnsProgressIntoLevels) {
   EXPECT_EQ(skills.object("//天技技能.31").member_names(),
             (std::vector<std::string>{"研发度", "等级", "名字", "研发消耗"}));
   EXPECT_EQ(skill(260), "9/0");
+}
+
+// A research or a level-up writes its three columns all or none: with the last of them
+// refused by the database (a trigger here, as a held row past the lock-wait limit or a
+// lost connection would), the gang has paid nothing and the sender hears so.
+TEST_F(GangSpending, ASpendingWhoseWriteFailsChangesNothing) {
+  const struct {
+    const char* what;
+    const char* column;  // the one the trigger refuses to change
+    const char* columns;  // set before the request
+    std::string request;
+  } cases[] = {
+      {"a research", "帮派技能", "", research(5700, 31)},
+      {"a level-up", "帮派阶数", "`帮派阶数` = 1", f908(41)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set("`帮派阶数` = 4, `建设度` = 1000000, `帮派资金` = 100000000");
+    if (*c.columns != '\0') set(c.columns);
+    sql_->exec("DROP TRIGGER IF EXISTS `花费失败`");
+    if (!sql_->exec(std::string("CREATE TRIGGER `花费失败` BEFORE UPDATE ON `帮派` FOR EACH ROW IF NOT (NEW.`") +
+                    c.column + "` <=> OLD.`" + c.column + "`) THEN SIGNAL SQLSTATE '45000'; END IF")) {
+      GTEST_SKIP() << "no trigger: " << sql_->error();
+    }
+    const std::string before = row();
+    const std::vector<字节集> got = replies(client(0), c.request);
+    sql_->exec("DROP TRIGGER `花费失败`");
+    EXPECT_EQ(described(got), std::vector<std::string>{"1FE5 #R数据库繁忙!"});
+    EXPECT_EQ(row(), before);
+    for (int n : {1, 2, 3}) EXPECT_TRUE(pending(n).empty()) << n;
+  }
+}
+
+// A research or a level-up made from a read of the row that another writer changes before
+// the write lands (here a holder of the row adds to both, as a member's daily round does)
+// is made again from the row as it now stands: what the other writer added stays.
+TEST_F(GangSpending, ASpendingMeetingAChangeMadeMeanwhileSpendsFromTheRowAsItNowStands) {
+  ASSERT_TRUE(core::线程池().创建(2, 2));
+  struct Stop {
+    ~Stop() { core::线程池().停止(); }
+  } stop;
+  const struct {
+    const char* what;
+    const char* columns;
+    std::string request;
+    const char* after;  // 建设度 帮派资金 帮派阶数, then the skill 31
+  } cases[] = {
+      {"a research", "`帮派阶数` = 4", research(5700, 31), "994320 99598200 4 2/5700"},
+      {"a level-up", "`帮派阶数` = 1", f908(41), "900020 100010000 2 2/0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set(std::string("`建设度` = 1000000, `帮派资金` = 100000000, `帮派技能` = '") + kSkills + "', " + c.columns);
+    test_support::SqlFixture holder(settings_, settings_.game_database);
+    ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+    ASSERT_EQ(holder.query("SELECT id FROM `帮派` WHERE id = " + std::to_string(gang_) + " FOR UPDATE").size(), 1u);
+    ASSERT_TRUE(client(0).send_packet_hex(c.request));
+    ASSERT_TRUE(test_support::eventually([&] {
+      return !sql_->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                          "' AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'")
+                  .empty();
+    })) << "the write never waited on the row";
+    ASSERT_TRUE(holder.exec("UPDATE `帮派` SET `建设度` = `建设度` + 20, `帮派资金` = `帮派资金` + 20000 WHERE id = " +
+                            std::to_string(gang_)))
+        << holder.error();
+    ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+    ASSERT_TRUE(client(0).settle());
+    const std::vector<字节集> got = client(0).arrived();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(net_test::command_code(got.back()), 0xF0A1);
+    EXPECT_EQ(gang_column(gang_, "建设度") + " " + gang_column(gang_, "帮派资金") + " " +
+                  gang_column(gang_, "帮派阶数") + " " + skill(31),
+              c.after);
+    for (int n : {1, 2, 3}) pending(n);
+  }
 }
 
 // A chat packet as "channel speaker-id text".

@@ -337,8 +337,9 @@ TEST_F(GangMembers, ACharacterBackOnANewSessionIsReadAgain) {
 
 // The panel, the directory and the details read the gang's rows (the panel and the
 // directory every stored member's gang too), and an answer to a gang application reads the
-// row under the lock every change to a gang takes, whoever sends it: a session ran as many
-// as it sent. Fifty run at once now (then ten a second); the ones beyond read nothing.
+// row (a refusal locks it, to take the applicant out of its list), whoever sends it: a
+// session ran as many as it sent. Fifty run at once now (then ten a second); the ones
+// beyond read nothing.
 TEST_F(GangMembers, RequestsThatReadTheGangsRowsRunFiftyAtOnce) {
   at(2024, 5, 1, 12, 0, 0);
   const auto text16 = [](const std::string& utf8) {
@@ -356,7 +357,7 @@ TEST_F(GangMembers, RequestsThatReadTheGangsRowsRunFiftyAtOnce) {
       {"the details", "A0 12 " + text8("x") + " " + text8(wire_id(gang_)) + " " + text8("brief"),
        core::GameSql::select_gang},
       {"an application accepted", "10 24 " + text16("某人") + " " + text16("party"), core::GameSql::select_gang},
-      {"an application refused", "10 26 " + text16("某人") + " " + text16("party"), core::GameSql::select_gang},
+      {"an application refused", "10 26 " + text16("某人") + " " + text16("party"), core::GameSql::lock_gang},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/executor.h"
 #include "core/json_table.h"
+#include "core/text.h"
+#include "core/thread_pool.h"
 #include "social/team_fixture.h"
+#include "support/concurrency.h"
 #include "support/system_log.h"
 
 namespace {
@@ -398,6 +402,108 @@ TEST_F(TeamRequests, AGangApplicationIsRefusedToAMemberAndIgnoredForAnUnknownGan
   EXPECT_TRUE(ask(0, "青云门' OR '1'='1", 0, "party_remote").empty());
   EXPECT_EQ(gang_column(gang_id, "帮派申请列表"), "");
   EXPECT_TRUE(received(1).empty());
+}
+
+// A gang lists at most 100 applicants: a new one takes the place of the oldest, even on a
+// list grown as long as its column holds, and the leader hears of it.
+TEST_F(TeamRequests, AGangApplicationToAFullListTakesThePlaceOfTheOldest) {
+  player(0);
+  player(1);  // the leader
+  stored_row(id(1));
+  // Short entries under small ids, up to the column's 65535 bytes less room for one more.
+  std::string list = "{";
+  int entries = 0;
+  for (;;) {
+    const std::string n = std::to_string(entries + 1);
+    const std::string entry = (entries == 0 ? "" : ",") + ("\"" + n + "\":{\"name\":\"a" + n) +
+                              R"(","道行":0,"门派":1,"等级":1,"性别":1})";
+    if (core::utf8_to_gbk(list + entry + "}").size() > 65535 - 40) break;
+    list += entry;
+    ++entries;
+  }
+  list += "}";
+  ASSERT_GT(entries, 100);
+  const int gang_id = gang("青云门", "`帮主` = '" + name(1) + "', `帮派申请列表` = '" + list + "'");
+  ASSERT_EQ(core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表")).member_names().size(),
+            static_cast<std::size_t>(entries));
+
+  EXPECT_TRUE(ask(0, "青云门", 0, "party_remote").empty());
+  const std::vector<std::string> names =
+      core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表")).member_names();
+  ASSERT_EQ(names.size(), 100u);
+  EXPECT_EQ(names.front(), std::to_string(entries - 98));
+  EXPECT_EQ(names.back(), std::to_string(id(0)));
+  EXPECT_EQ(described(received(1)), (std::vector<std::string>{"1013", "5001 #Y" + name(0) + "#n申请#Y加入帮派！#n"}));
+}
+
+// An application the database does not store is told to its applicant, never lost
+// without a word; its leader hears nothing.
+TEST_F(TeamRequests, AGangApplicationThatIsNotStoredIsToldToTheApplicant) {
+  player(0);
+  player(1);  // the leader
+  stored_row(id(1));
+  const int gang_id = gang("青云门", "`帮主` = '" + name(1) + "'");
+  sql_->exec("DROP TRIGGER IF EXISTS `申请失败`");
+  if (!sql_->exec("CREATE TRIGGER `申请失败` BEFORE UPDATE ON `帮派` FOR EACH ROW "
+                  "IF NOT (NEW.`帮派申请列表` <=> OLD.`帮派申请列表`) THEN SIGNAL SQLSTATE '45000'; END IF")) {
+    GTEST_SKIP() << "no trigger: " << sql_->error();
+  }
+  const std::vector<std::string> got = ask(0, "青云门", 0, "party_remote");
+  sql_->exec("DROP TRIGGER `申请失败`");
+  EXPECT_EQ(got, std::vector<std::string>{"1FE5 #R数据库繁忙!"});
+  EXPECT_EQ(gang_column(gang_id, "帮派申请列表"), "");
+  EXPECT_TRUE(received(1).empty());
+}
+
+// Another writer holds one gang's row: an application to that gang waits for it, and
+// nothing else does. Applications to another gang land while the row is still held, their
+// leader hearing of each, and a bystander's request that reads the database is answered.
+TEST_F(TeamRequests, AnApplicationWaitingOnItsGangsHeldRowHoldsUpNoOtherGangNorABystander) {
+  ASSERT_TRUE(core::线程池().创建(core::kWorkerLanes + 4, core::kWorkerLanes + 4));
+  struct Stop {
+    ~Stop() { core::线程池().停止(); }
+  } stop;
+  for (int n = 0; n < 7; ++n) player(n);
+  stored_row(id(1));
+  stored_row(id(2));
+  const int held = gang("青云门", "`帮主` = '" + name(1) + "'");
+  const int other = gang("白云门", "`帮主` = '" + name(2) + "'");
+  const auto applicants = [&](int gang_id) {
+    return core::JsonTable::from_text(gang_column(gang_id, "帮派申请列表")).member_names();
+  };
+  const auto told = [&](const std::vector<int>& who) {
+    std::vector<std::string> tips;
+    for (int n : who) {
+      tips.push_back("1013");
+      tips.push_back("5001 #Y" + name(n) + "#n申请#Y加入帮派！#n");
+    }
+    return tips;
+  };
+
+  for (int n = 0; n < 7; ++n) received(n);
+
+  test_support::SqlFixture holder(settings_, settings_.game_database);
+  ASSERT_TRUE(holder.exec("START TRANSACTION")) << holder.error();
+  ASSERT_EQ(holder.query("SELECT id FROM `帮派` WHERE id = " + std::to_string(held) + " FOR UPDATE").size(), 1u);
+  ASSERT_TRUE(client(0).send_packet_hex(request("青云门", 0, "party_remote")));
+  ASSERT_TRUE(test_support::eventually([&] {
+    return !sql_->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
+                        "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND "
+                        "(INFO LIKE 'UPDATE %' OR INFO LIKE '% FOR UPDATE')")
+                .empty();
+  })) << "the application never waited on the row";
+
+  for (int n : {3, 4, 5}) EXPECT_TRUE(ask(n, "白云门", 0, "party_remote").empty()) << n;
+  EXPECT_EQ(applicants(other), (std::vector<std::string>{std::to_string(id(3)), std::to_string(id(4)),
+                                                         std::to_string(id(5))}));
+  EXPECT_EQ(described(received(2)), told({3, 4, 5}));
+  EXPECT_EQ(net_test::commands_of(replies(client(6), "80 24")), "8025");
+  EXPECT_TRUE(applicants(held).empty()) << "the row is still held";
+
+  ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
+  EXPECT_TRUE(replies_to(client(0)).empty());
+  EXPECT_EQ(applicants(held), std::vector<std::string>{std::to_string(id(0))});
+  EXPECT_EQ(described(received(1)), told({0}));
 }
 
 // ---- movement and recall

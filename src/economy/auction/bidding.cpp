@@ -80,7 +80,8 @@ void 发送列表(net::ConnectionId 连接, std::shared_ptr<发送缓冲> 前) {
         发送缓冲 我的;
         我的出价列表(我的, *项, gid);
         if (!我的.取内容().empty()) 服务_Send_快速(连接, 我的);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 }  // namespace
@@ -159,7 +160,11 @@ void 拍卖_竞拍出价(net::ConnectionId 连接, 封包读取类& 读取) {
     }
     std::string 记录 = 旧.记录;
     if (!拍卖记录含(记录, gid)) 记录 += std::to_string(gid) + "|";
-    if (库.run(core::GameSql::update_auction_bid, {名字, gid, 出价, 记录, id, 旧.价格}).affected_rows != 1) {
+    // A write that failed is no sign of an item that is not open: the bid goes back
+    // without a word, as any trade whose statement failed.
+    const core::DbResult 写 = 库.run(core::GameSql::update_auction_bid, {名字, gid, 出价, 记录, id, 旧.价格});
+    if (!写.ok) return 结果;
+    if (写.affected_rows != 1) {
       结果.拒绝码 = 出价未开放;
       return 结果;
     }

@@ -111,7 +111,8 @@ void 搜寻(net::ConnectionId 连接, const std::string& 分类, const std::stri
       [连接, 分类, 页, 模式, 现在, 页面] {
         服务_Send(连接, 组合搜寻(*页面, 分类, 页, 模式, 现在));
         初始化集市(连接);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 // Refusals the purchase's transaction finds, in the order the player meets them.
@@ -222,7 +223,8 @@ void 集市_查看商品(net::ConnectionId 连接, 封包读取类& 读取) {
         写入.写整数(取时间戳(), true);
         写入.写字节集(记录.取内容());
         服务_Send(连接, 写入.取封包());
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 集市_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取) {

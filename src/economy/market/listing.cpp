@@ -168,7 +168,7 @@ void 集市_上架商品(net::ConnectionId 连接, 封包读取类& 读取) {
         读得->总价 = 取当前摊位总价(库, gid, false);
         读得->在售数 = 摆摊取摊位数(库, gid, 1);
       },
-      [连接, gid, 读得] { 上架(连接, gid, *读得); });
+      [连接, gid, 读得] { 上架(连接, gid, *读得); }, {core::WorkKind::market});
 }
 
 }  // namespace economy

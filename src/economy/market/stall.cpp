@@ -89,7 +89,7 @@ void 初始化集市(net::ConnectionId 连接) {
   auto 行 = std::make_shared<core::DbResult>();
   net::读库后回复(
       连接, [gid, 行] { *行 = 游戏库连接池().run(core::GameSql::select_market_offers_of_seller, {gid}); },
-      [连接, 行] { 服务_Send(连接, 组合集市(*行)); });
+      [连接, 行] { 服务_Send(连接, 组合集市(*行)); }, {core::WorkKind::market});
 }
 
 void 集市_打开集市(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) {
@@ -126,7 +126,8 @@ void 集市_物品改价(net::ConnectionId 连接, 封包读取类& 读取) {
         if (*结果 != 0) return;
         文本提示(连接, "改价成功");
         初始化集市(连接);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 集市_取下商品(net::ConnectionId 连接, 封包读取类& 读取) {

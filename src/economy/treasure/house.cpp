@@ -108,7 +108,7 @@ void 珍宝初始化(net::ConnectionId 连接) {
   auto 行 = std::make_shared<core::DbResult>();
   net::读库后回复(
       连接, [gid, 行] { *行 = 游戏库连接池().run(core::GameSql::select_market_offers_of_seller, {gid}); },
-      [连接, 行] { 服务_Send(连接, 组合珍宝页(*行)); });
+      [连接, 行] { 服务_Send(连接, 组合珍宝页(*行)); }, {core::WorkKind::market});
 }
 
 void 珍宝_打开珍宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) { 珍宝初始化(连接); }
@@ -126,7 +126,8 @@ void 珍宝搜寻(net::ConnectionId 连接, const std::string& 分类, const std
       [连接, 分类, 页, 页面, 然后 = std::move(然后)] {
         服务_Send(连接, 组合珍宝搜寻(*页面, 分类, 页));
         if (然后) 然后();
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 珍宝_搜寻商品(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -161,7 +162,8 @@ void 珍宝_查看商品(net::ConnectionId 连接, 封包读取类& 读取) {
           写入.写字节集(记录.取内容());
         }
         服务_Send(连接, 写入.取封包());
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 珍宝_上架商品(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) {

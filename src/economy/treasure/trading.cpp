@@ -211,7 +211,8 @@ void 珍宝_商品改价(net::ConnectionId 连接, 封包读取类& 读取) {
         if (*结果 != 0) return;
         文本提示(连接, "改价成功");
         珍宝初始化(连接);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 珍宝_取下商品(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -279,7 +280,8 @@ void 珍宝_购买商品(net::ConnectionId 连接, 封包读取类& 读取) {
           return;
         }
         购买(连接, gid, 键, 分类, 页文本, 价格);
-      });
+      },
+      {core::WorkKind::market});
 }
 
 void 珍宝_取回元宝(net::ConnectionId 连接, [[maybe_unused]] 封包读取类& 读取) {

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "character/document.h"
 #include "character/misc_tip.h"
@@ -46,6 +46,38 @@ core::JsonTable 申请条目(const 帮派角色& 申请人) {
 constexpr std::string_view k帮派申请 = "party";
 constexpr std::string_view k帮众 = "帮众";
 constexpr std::int32_t k入帮活力值 = 100;
+// A gang lists no more applicants than this; a new one makes room by the oldest.
+constexpr std::size_t k申请上限 = 100;
+
+// How a change of a gang's application list ended.
+enum class 列表改写 { 已写, 无帮派, 不改, 失败 };
+
+// Worker: the list of the gang that 锁行 (lock_gang, lock_gang_by_name) finds by 键,
+// changed by 改 and written back in one transaction that holds that gang's row alone, so
+// no two changes of one list interleave and no other gang waits for them. 改 gets the
+// gang and its list and says whether to write it.
+列表改写 改申请列表(core::GameSql 锁行, const core::DbValue& 键,
+                    const std::function<bool(const 帮派类型&, core::JsonTable&)>& 改) {
+  core::DbLease 库 = 游戏库连接池().acquire();
+  if (!库.begin()) return 列表改写::失败;
+  const core::DbResult 行 = 库.run(锁行, {键});
+  if (!行.ok) return 列表改写::失败;
+  if (!行.has_row()) return 列表改写::无帮派;
+  帮派类型 帮派;
+  json映射帮派类型(行, 帮派);
+  core::JsonTable 列表 = 申请列表(帮派.帮派申请列表);
+  if (!改(帮派, 列表)) return 列表改写::不改;
+  if (!库.run(core::GameSql::update_gang_applications, {列表.dump(), 帮派.SQLID()}).ok) return 列表改写::失败;
+  // A commit whose answer was lost counts as failed: at worst the list holds an entry
+  // that its applicant was told is not there, or keeps one already answered.
+  return 库.commit() == core::DbLease::Commit::committed ? 列表改写::已写 : 列表改写::失败;
+}
+
+// Room for one more applicant: the oldest entries go.
+void 留出空位(core::JsonTable& 列表) {
+  const std::vector<std::string> 键 = 列表.member_names();
+  for (std::size_t i = 0; i + k申请上限 <= 键.size(); ++i) 列表.remove(键[i]);
+}
 
 // The answer a gang's leader or deputy gives one applicant, as the worker finds it.
 struct 申请答复 {
@@ -55,39 +87,40 @@ struct 申请答复 {
 };
 
 // Worker: the gang of row 帮派ID when 答者 leads it or is its deputy, and the applicant of
-// that name in its list. With 删除, the entry is also taken out of the list.
+// that name in its list. With 删除, the entry is also taken out of the list; when that
+// write fails there is nothing to answer.
 void 查找申请(std::int32_t 帮派ID, const std::string& 答者, const std::string& 名字, bool 删除, 申请答复& 答复) {
-  const std::lock_guard<std::mutex> 锁(帮派写锁());
+  const auto 找 = [&](const 帮派类型& 帮派, core::JsonTable& 列表) {
+    if (答者.empty() || (答者 != 帮派.帮主 && 答者 != 帮派.副帮主)) return false;
+    std::string 键;
+    for (const std::string& 候选 : 列表.member_names()) {
+      if (列表.text("//" + 候选 + ".name") == 名字) {
+        键 = 候选;
+        break;
+      }
+    }
+    const std::optional<std::int32_t> 申请者 = core::exact_int32(键);
+    if (!申请者 || *申请者 <= 0) return false;
+    答复.帮派 = 帮派;
+    答复.申请者ID = *申请者;
+    答复.申请者名字 = 名字;
+    if (删除) 列表.remove(键);
+    return 删除;
+  };
+  if (删除) {
+    if (改申请列表(core::GameSql::lock_gang, 帮派ID, 找) != 列表改写::已写) 答复 = 申请答复{};
+    return;
+  }
   帮派类型 帮派;
   if (!ID取帮派(帮派ID, 帮派)) return;
-  if (答者.empty() || (答者 != 帮派.帮主 && 答者 != 帮派.副帮主)) return;
   core::JsonTable 列表 = 申请列表(帮派.帮派申请列表);
-  std::string 键;
-  for (const std::string& 候选 : 列表.member_names()) {
-    if (列表.text("//" + 候选 + ".name") == 名字) {
-      键 = 候选;
-      break;
-    }
-  }
-  const std::optional<std::int32_t> 申请者 = core::exact_int32(键);
-  if (!申请者 || *申请者 <= 0) return;
-  if (删除) {
-    列表.remove(键);
-    if (!ID更新帮派sql(帮派ID, 帮派列::帮派申请列表, 列表.dump())) return;
-  }
-  答复.帮派 = std::move(帮派);
-  答复.申请者ID = *申请者;
-  答复.申请者名字 = 名字;
+  找(帮派, 列表);
 }
 
 // Worker: the applicant's entry out of the gang's list.
 void 删除申请(std::int32_t 帮派ID, std::int32_t 申请者ID) {
-  const std::lock_guard<std::mutex> 锁(帮派写锁());
-  帮派类型 帮派;
-  if (!ID取帮派(帮派ID, 帮派)) return;
-  core::JsonTable 列表 = 申请列表(帮派.帮派申请列表);
-  if (!列表.remove(std::to_string(申请者ID))) return;
-  ID更新帮派sql(帮派ID, 帮派列::帮派申请列表, 列表.dump());
+  改申请列表(core::GameSql::lock_gang, 帮派ID,
+             [申请者ID](const 帮派类型&, core::JsonTable& 列表) { return 列表.remove(std::to_string(申请者ID)); });
 }
 
 // Reads the answer on a worker for the sender, who answers for its own gang, then 继续
@@ -107,7 +140,8 @@ void 答复申请(net::ConnectionId 连接, std::string_view 名字, bool 删除
       },
       [答复, 继续 = std::move(继续)] {
         if (答复->申请者ID != 0) 继续(*答复);
-      });
+      },
+      删除 ? 帮派车道(帮派ID) : k帮派读车道);
 }
 
 void 发送清理包(net::ConnectionId 连接, std::string_view 名字) {
@@ -160,8 +194,9 @@ void 告知已在帮派(net::ConnectionId 连接, const 申请答复& 答复) {
 }
 
 void 移出申请列表(net::ConnectionId 连接, const 申请答复& 答复) {
+  const std::int32_t 帮派ID = 答复.帮派.SQLID();
   net::读库后回复(
-      连接, [帮派ID = 答复.帮派.SQLID(), 申请者ID = 答复.申请者ID] { 删除申请(帮派ID, 申请者ID); }, [] {});
+      连接, [帮派ID, 申请者ID = 答复.申请者ID] { 删除申请(帮派ID, 申请者ID); }, [] {}, 帮派车道(帮派ID));
 }
 
 // The applicant's document is read and written where it lives: in memory for a character
@@ -253,6 +288,7 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名) {
     return;
   }
   struct 结果 {
+    bool 有帮派 = false;
     bool 已申请 = false;
     bool 已在列表 = false;  // the gang lists the applicant already: its leader was told then
     std::int32_t 帮主ID = 0;
@@ -261,25 +297,29 @@ void 提交帮派申请(net::ConnectionId 连接, std::string_view 帮派名) {
   net::读库后回复(
       连接,
       [名字 = std::string(帮派名), 条目 = 申请条目(json映射帮派角色(文档)), 角色ID, 写入] {
+        const std::string 键 = std::to_string(角色ID);
         std::string 帮主;
-        {
-          const std::lock_guard<std::mutex> 锁(帮派写锁());
-          帮派类型 帮派;
-          if (!名字取帮派(名字, 帮派)) return;
-          core::JsonTable 列表 = 申请列表(帮派.帮派申请列表);
-          写入->已在列表 = 列表.has(std::to_string(角色ID));
-          列表.set_object(std::to_string(角色ID), 条目);
-          if (!ID更新帮派sql(帮派.SQLID(), 帮派列::帮派申请列表, 列表.dump())) return;
-          帮主 = 帮派.帮主;
-        }
-        写入->已申请 = true;
-        写入->帮主ID = 名字取ID(帮主);
+        const 列表改写 改 =
+            改申请列表(core::GameSql::lock_gang_by_name, 名字, [&](const 帮派类型& 帮派, core::JsonTable& 列表) {
+              写入->已在列表 = 列表.has(键);
+              if (!写入->已在列表) 留出空位(列表);
+              列表.set_object(键, 条目);
+              帮主 = 帮派.帮主;
+              return true;
+            });
+        写入->有帮派 = 改 != 列表改写::无帮派;
+        写入->已申请 = 改 == 列表改写::已写;
+        if (写入->已申请) 写入->帮主ID = 名字取ID(帮主);
       },
-      [写入, 申请人 = 文档.text("名字")] {
-        if (!写入->已申请 || 写入->已在列表) return;
+      [连接, 写入, 申请人 = 文档.text("名字")] {
+        if (!写入->有帮派) return;
+        // An application that is not stored is never lost without a word.
+        if (!写入->已申请) return 文本提示(连接, "#R数据库繁忙!");
+        if (写入->已在列表) return;
         const net::ConnectionId 帮主 = 客户表().ID取客户(写入->帮主ID);
         if (帮主 == 0) return;
         服务_Send(帮主, 十六进制到字节集(k帮派申请通知包));
         组合提示(帮主, "#Y" + 申请人 + "#n申请#Y加入帮派！#n");
-      });
+      },
+      帮派车道(帮派名));
 }

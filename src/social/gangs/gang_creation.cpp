@@ -40,9 +40,9 @@ struct 创建请求 {
   bool 已满 = false;
 };
 
-// The checks in the order the player hears them, then the row; one creation at a time.
+// The checks in the order the player hears them, then the row, whose insert holds the
+// unique name and the number of gangs against creations that meet.
 void 写入帮派(创建请求& 请求) {
-  std::lock_guard 锁(帮派写锁());
   帮派类型 已有;
   if (名字取帮派(请求.帮派.name, 已有)) {
     请求.名字已用 = true;
@@ -124,7 +124,7 @@ void 帮派_创建帮派(net::ConnectionId 连接, 封包读取类& 读取) {
   请求->角色ID = 角色ID;
   请求->帮派 = 新帮派(名字, 文档.text("名字"), 取时间戳());
   net::读库后回复(
-      连接, [请求] { 写入帮派(*请求); }, [连接, 请求] { 完成创建(连接, *请求); });
+      连接, [请求] { 写入帮派(*请求); }, [连接, 请求] { 完成创建(连接, *请求); }, 帮派车道(名字));
 }
 
 std::int32_t 创建帮派确定取SQLID(net::ConnectionId 连接, const 确定记录& 确定) {

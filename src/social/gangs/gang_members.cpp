@@ -73,11 +73,6 @@ std::vector<存档帮派成员> 读存档帮派成员(bool* 成功) {
   return 成员;
 }
 
-std::mutex& 帮派写锁() {
-  static auto* 锁 = new std::mutex;
-  return *锁;
-}
-
 bool 帮派_置角色(const 角色文档& 文档) {
   const bool 写入 = 置角色(文档);
   const std::int32_t 角色ID = 文档.integer("ID");

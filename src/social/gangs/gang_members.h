@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -27,10 +26,6 @@ struct 存档帮派成员 {
 // Worker side: every stored document that names a gang (帮派ID not 0). Empty, and false
 // in 成功, when the database did not answer.
 std::vector<存档帮派成员> 读存档帮派成员(bool* 成功 = nullptr);
-
-// Held by the worker steps that read a gang's row, change it and write it back, so two
-// such changes never interleave.
-std::mutex& 帮派写锁();
 
 // Logic executor from here on.
 

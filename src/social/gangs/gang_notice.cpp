@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -92,7 +91,7 @@ void 更新帮派公告(net::ConnectionId 连接, 封包读取类& 读取) {
   net::读库后回复(
       连接,
       [写入, 帮派ID, 公告] {
-        const std::lock_guard<std::mutex> 锁(帮派写锁());
+        // The notice is set whole: nothing read is written back.
         帮派类型 帮派;
         if (!ID取帮派(帮派ID, 帮派)) return;
         写入->有帮派 = true;
@@ -106,7 +105,8 @@ void 更新帮派公告(net::ConnectionId 连接, 封包读取类& 读取) {
         } else {
           文本提示(连接, "帮派公告修改成功。");
         }
-      });
+      },
+      帮派车道(帮派ID));
 }
 
 void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -140,20 +140,19 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
   net::读库后回复(
       连接,
       [换, 在线, 帮派ID, 图标] {
-        {
-          const std::lock_guard<std::mutex> 锁(帮派写锁());
-          帮派类型 帮派;
-          if (!ID取帮派(帮派ID, 帮派)) return;
-          换->有帮派 = true;
-          if (帮派.建设度 < k换图标建设度) {
-            换->不足 = true;
-            return;
-          }
-          const core::DbResult 写 = 游戏库连接池().run(core::GameSql::update_gang_icon_paid,
-                                                     {k换图标建设度, 图标, 帮派ID, k换图标建设度});
-          if (!写.ok || 写.affected_rows != 1) return;
-          换->已换 = true;
+        // The purchase is one statement that pays only from 建设度 that covers it, whatever
+        // changed since the read.
+        帮派类型 帮派;
+        if (!ID取帮派(帮派ID, 帮派)) return;
+        换->有帮派 = true;
+        if (帮派.建设度 < k换图标建设度) {
+          换->不足 = true;
+          return;
         }
+        const core::DbResult 写 = 游戏库连接池().run(core::GameSql::update_gang_icon_paid,
+                                                   {k换图标建设度, 图标, 帮派ID, k换图标建设度});
+        if (!写.ok || 写.affected_rows != 1) return;
+        换->已换 = true;
         for (const 存档帮派成员& 员 : 读存档帮派成员()) {
           if (员.帮派ID != 帮派ID) continue;
           换->存档成员.push_back(员.角色ID);
@@ -179,7 +178,8 @@ void 帮派更改图标(net::ConnectionId 连接, 封包读取类& 读取) {
         }
         帮派成员更新图标(帮派ID, 图标, 补写);
         文本提示(连接, "#G【提示】#Y更换成功");
-      });
+      },
+      帮派车道(帮派ID));
 }
 
 void 帮派成员更新图标(std::int32_t SQLID, const std::string& 图标, std::span<const std::int32_t> 离线成员) {

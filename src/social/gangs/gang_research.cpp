@@ -1,9 +1,8 @@
 #include "social/gangs/gang_research.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,14 +56,6 @@ bool 管理帮派(const 角色文档& 文档) {
 // The funds P points of research cost, unrounded.
 double 研发资金(std::int32_t 点数) { return (static_cast<double>(点数) - 1.0) / k研发点数 * k研发资金; }
 
-// Writes the columns in the order given; false at the first that did not reach the row.
-bool 写帮派列(const 帮派类型& 帮派, std::initializer_list<std::pair<帮派列, core::DbValue>> 列们) {
-  for (const auto& [列, 值] : 列们) {
-    if (!ID更新帮派sql(帮派.SQLID(), 列, 值)) return false;
-  }
-  return true;
-}
-
 enum class 研发结果 { 成功, 建设度不足, 未设进度, 无此技能, 资金不足, 写入失败 };
 
 struct 研发请求 {
@@ -76,20 +67,20 @@ struct 研发请求 {
   std::vector<存档帮派成员> 存档;
 };
 
-// Worker: the research against the gang's row, written back when it is accepted.
+// Worker: the research against the gang's row, written back when it is accepted: the
+// three columns in one statement, only while the row is as read.
 void 研发写入(研发请求& 请求) {
-  {
-    const std::lock_guard<std::mutex> 锁(帮派写锁());
-    帮派类型& 帮派 = 请求.帮派;
-    ID取帮派(请求.SQLID, 帮派);
+  const std::int32_t SQLID = 请求.SQLID;
+  const 帮派改写结果 写 = 读改帮派(SQLID, 请求.帮派, [&请求, SQLID](帮派类型& 帮派) -> std::optional<core::DbClaim> {
+    const 帮派类型 原 = 帮派;
     const std::int32_t 点数 = 请求.点数;
     if (帮派.建设度 < 点数) {
       请求.结果 = 研发结果::建设度不足;
-      return;
+      return std::nullopt;
     }
     if (点数 <= 0) {
       请求.结果 = 研发结果::未设进度;
-      return;
+      return std::nullopt;
     }
     core::JsonTable 技能 = core::JsonTable::from_text(帮派.帮派技能);
     const std::string 路径 = "//天技技能." + std::to_string(请求.技能ID);
@@ -99,13 +90,13 @@ void 研发写入(研发请求& 请求) {
     const std::int64_t 门槛 = std::int64_t{技能.integer(路径 + ".研发消耗")} * 级;
     if (!技能.is_object(路径) || 门槛 <= 0) {
       请求.结果 = 研发结果::无此技能;
-      return;
+      return std::nullopt;
     }
     // The funds may not go below zero for a research.
     const double 资金 = 研发资金(点数);
     if (资金 - 帮派.帮派资金 > k误差) {
       请求.结果 = 研发结果::资金不足;
-      return;
+      return std::nullopt;
     }
     帮派.建设度 -= 点数;
     帮派.帮派资金 = 封顶相加(帮派.帮派资金, -资金);
@@ -118,9 +109,17 @@ void 研发写入(研发请求& 请求) {
     技能.set_int(路径 + ".等级", std::min<std::int64_t>(新级, INT32_MAX));
     技能.set_int(路径 + ".研发度", 研发度);
     帮派.帮派技能 = 技能.dump();
-    if (!写帮派列(帮派, {{帮派列::建设度, 帮派.建设度}, {帮派列::帮派资金, 帮派.帮派资金}, {帮派列::帮派技能, 帮派.帮派技能}})) {
-      return;
-    }
+    return core::DbClaim{
+        .update = core::GameSql::update_gang_research,
+        .values = {帮派.建设度, 帮派.帮派资金, 帮派.帮派技能, SQLID, 原.建设度, 原.帮派资金, 原.帮派技能},
+        .read = core::GameSql::select_gang_research,
+        .read_values = {SQLID},
+        .written = {std::to_string(帮派.建设度), std::to_string(帮派.帮派资金), 帮派.帮派技能}};
+  });
+  if (写 == 帮派改写结果::不改) return;
+  if (写 != 帮派改写结果::已写) {
+    请求.结果 = 研发结果::写入失败;
+    return;
   }
   请求.存档 = 读存档帮派成员();
   请求.结果 = 研发结果::成功;
@@ -135,36 +134,45 @@ struct 升级请求 {
   std::vector<存档帮派成员> 存档;
 };
 
-// Worker: one level up against the gang's row.
+// Worker: one level up against the gang's row, its three columns in one statement, only
+// while the row is as read.
 void 升级写入(升级请求& 请求) {
-  {
-    const std::lock_guard<std::mutex> 锁(帮派写锁());
-    帮派类型& 帮派 = 请求.帮派;
+  const std::int32_t SQLID = 请求.SQLID;
+  const 帮派改写结果 写 = 读改帮派(SQLID, 请求.帮派, [&请求, SQLID](帮派类型& 帮派) -> std::optional<core::DbClaim> {
+    const 帮派类型 原 = 帮派;
     // A gang that is gone has nothing to raise and nobody to announce.
-    if (!ID取帮派(请求.SQLID, 帮派)) {
+    if (!帮派.存在()) {
       请求.结果 = 升级结果::无帮派;
-      return;
+      return std::nullopt;
     }
     if (帮派.帮派阶数 >= k帮派最高阶数) {
       请求.结果 = 升级结果::已最高;
-      return;
+      return std::nullopt;
     }
     const std::int32_t 建设度 = 帮派等级取建设(帮派.帮派阶数);
     const std::int32_t 资金 = 帮派等级取资金(帮派.帮派阶数);
     if (帮派.建设度 < 建设度) {
       请求.结果 = 升级结果::建设度不足;
-      return;
+      return std::nullopt;
     }
     if (帮派.帮派资金 < 资金) {
       请求.结果 = 升级结果::资金不足;
-      return;
+      return std::nullopt;
     }
     帮派.建设度 -= 建设度;
     帮派.帮派资金 -= 资金;
     帮派.帮派阶数 += 1;
-    if (!写帮派列(帮派, {{帮派列::建设度, 帮派.建设度}, {帮派列::帮派资金, 帮派.帮派资金}, {帮派列::帮派阶数, 帮派.帮派阶数}})) {
-      return;
-    }
+    return core::DbClaim{
+        .update = core::GameSql::update_gang_level_paid,
+        .values = {帮派.建设度, 帮派.帮派资金, 帮派.帮派阶数, SQLID, 原.建设度, 原.帮派资金, 原.帮派阶数},
+        .read = core::GameSql::select_gang_level_paid,
+        .read_values = {SQLID},
+        .written = {std::to_string(帮派.建设度), std::to_string(帮派.帮派资金), std::to_string(帮派.帮派阶数)}};
+  });
+  if (写 == 帮派改写结果::不改) return;
+  if (写 != 帮派改写结果::已写) {
+    请求.结果 = 升级结果::写入失败;
+    return;
   }
   请求.存档 = 读存档帮派成员();
   请求.结果 = 升级结果::成功;
@@ -219,7 +227,8 @@ void 帮派技能升级(net::ConnectionId 连接, 封包读取类& 读取) {
         发送缓冲 缓冲;
         组帮派面板消息(缓冲, 请求->帮派, 取帮派人数(请求->SQLID, 请求->存档));
         群发_帮派(缓冲, 请求->SQLID);
-      });
+      },
+      帮派车道(请求->SQLID));
 }
 
 void 帮派升级(net::ConnectionId 连接, 封包读取类&) {
@@ -256,5 +265,6 @@ void 帮派升级(net::ConnectionId 连接, 封包读取类&) {
                     "帮派#Y" + 帮派.name + "#n已被管理人员升级至#R" + std::string(等级取帮派称号(帮派.帮派阶数)));
         }
         服务_Send_快速(连接, 缓冲);
-      });
+      },
+      帮派车道(请求->SQLID));
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "character/document.h"
@@ -93,15 +93,32 @@ void 捐献付款(net::ConnectionId 连接, std::int32_t 角色ID, std::int32_t 
   net::读库后回复(
       连接,
       [SQLID, 数额, 入账] {
-        const std::lock_guard<std::mutex> 锁(帮派写锁());
+        // The funds as read plus what fits, written only while they are still as read.
         帮派类型 帮派;
-        if (!ID取帮派(SQLID, 帮派)) return;
-        入账->可入 = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(std::int64_t{k余额上限} - 帮派.帮派资金, 0, 数额));
-        入账->结局 = 入账->可入 == 0 ? 帮派写结果::已写
-                                     : 更新帮派列(SQLID, 帮派列::帮派资金, 帮派.帮派资金 + 入账->可入);
+        bool 有帮派 = false;
+        const 帮派改写结果 写 = 读改帮派(SQLID, 帮派, [&](帮派类型& 读得) -> std::optional<core::DbClaim> {
+          有帮派 = 读得.存在();
+          if (!有帮派) return std::nullopt;
+          入账->可入 = static_cast<std::int32_t>(
+              std::clamp<std::int64_t>(std::int64_t{k余额上限} - 读得.帮派资金, 0, 数额));
+          if (入账->可入 == 0) return std::nullopt;
+          const std::int32_t 新 = 读得.帮派资金 + 入账->可入;
+          return core::DbClaim{.update = core::GameSql::update_gang_funds_from,
+                               .values = {新, SQLID, 读得.帮派资金},
+                               .read = core::GameSql::select_gang_funds,
+                               .read_values = {SQLID},
+                               .written = {std::to_string(新)}};
+        });
+        switch (写) {
+          case 帮派改写结果::已写: 入账->结局 = 帮派写结果::已写; break;
+          case 帮派改写结果::不明: 入账->结局 = 帮派写结果::不明; break;
+          case 帮派改写结果::未写: 入账->结局 = 帮派写结果::未写; break;
+          // Funds at their cap take nothing, and that is done.
+          case 帮派改写结果::不改: 入账->结局 = 有帮派 ? 帮派写结果::已写 : 帮派写结果::未写; break;
+        }
       },
-      [连接, 角色ID, SQLID, 数额, 入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *入账); });
+      [连接, 角色ID, SQLID, 数额, 入账] { 捐献完成(连接, 角色ID, SQLID, 数额, *入账); },
+      帮派车道(SQLID));
 }
 
 void 清理帮派ID(net::ConnectionId 连接, std::int32_t 角色ID) {
@@ -146,7 +163,8 @@ void 帮派_捐献资金(net::ConnectionId 连接, std::int32_t 种类) {
         // Funds at their cap take nothing: the donor is not charged at all.
         if (帮派->帮派资金 >= k余额上限) return 文本提示(连接, k资金已满);
         捐献付款(连接, 角色ID, SQLID, 数额);
-      });
+      },
+      k帮派读车道);
 }
 
 void 帮派_清理数据(net::ConnectionId 连接) {
@@ -171,7 +189,8 @@ void 帮派_清理数据(net::ConnectionId 连接) {
       [连接, 角色ID, 在任] {
         if (*在任) return 组合提示(连接, k数据正常);
         清理帮派ID(连接, 角色ID);
-      });
+      },
+      k帮派读车道);
 }
 
 // The activity commands carry nothing the server keeps, and the client waits for no answer.

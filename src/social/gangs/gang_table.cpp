@@ -32,15 +32,14 @@ constexpr std::array<帮派技能项, 18> k帮派技能{{
 core::GameSql 更新语句(帮派列 列) {
   switch (列) {
     case 帮派列::介绍: return core::GameSql::update_gang_notice;
-    case 帮派列::建设度: return core::GameSql::update_gang_construction;
-    case 帮派列::帮派资金: return core::GameSql::update_gang_funds;
-    case 帮派列::帮派技能: return core::GameSql::update_gang_skills;
-    case 帮派列::帮派阶数: return core::GameSql::update_gang_level;
-    case 帮派列::帮派图标: return core::GameSql::update_gang_icon;
     case 帮派列::帮派申请列表: return core::GameSql::update_gang_applications;
   }
   return core::GameSql::update_gang_notice;
 }
+
+// Reads a change of a gang may take before it gives up: each read again follows a change
+// another writer made between its read and its write.
+constexpr int k改写次数 = 5;
 
 }  // namespace
 
@@ -156,11 +155,38 @@ bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& �
   return 更新帮派列(SQLID, 列, 值) == 帮派写结果::已写;
 }
 
+帮派改写结果 读改帮派(std::int32_t SQLID, 帮派类型& 帮派,
+                      const std::function<std::optional<core::DbClaim>(帮派类型&)>& 变) {
+  TRACE_ROUTINE("读改帮派");
+  for (int 次 = 0; 次 < k改写次数; ++次) {
+    ID取帮派(SQLID, 帮派);
+    const std::optional<core::DbClaim> 改 = 变(帮派);
+    if (!改) return 帮派改写结果::不改;
+    const core::ClaimResult 结果 = core::run_claim(游戏库连接池(), *改);
+    switch (结果.outcome) {
+      case core::ClaimOutcome::landed: return 帮派改写结果::已写;
+      case core::ClaimOutcome::unknown: return 帮派改写结果::不明;
+      case core::ClaimOutcome::refused:
+        // A statement that failed wrote nothing; one that ran found the row changed.
+        if (!结果.error.empty()) return 帮派改写结果::未写;
+        break;
+    }
+  }
+  return 帮派改写结果::未写;
+}
+
 bool ID增加帮派建设资金(std::int32_t SQLID, std::int32_t 建设度, std::int32_t 帮派资金) {
   TRACE_ROUTINE("ID增加帮派建设资金");
   const core::DbResult 结果 = 游戏库连接池().run(core::GameSql::update_gang_add_construction_funds,
                                               {建设度, k余额上限, 帮派资金, k余额上限, SQLID});
   return 结果.ok;
+}
+
+core::WorkLane 帮派车道(std::int32_t SQLID) { return {core::WorkKind::gang, SQLID}; }
+
+core::WorkLane 帮派车道(std::string_view 名字) {
+  // Below 0, apart from every id: a gang named in a request is one key, whatever its id.
+  return {core::WorkKind::gang, -1 - static_cast<std::int64_t>(std::hash<std::string_view>{}(名字) >> 2)};
 }
 
 void 初始化帮派信息(发送缓冲& 缓冲, std::int32_t 角色ID, std::string_view 帮派名称, std::string_view 帮派职位,

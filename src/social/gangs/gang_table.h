@@ -1,5 +1,7 @@
 // Gangs: one row of table 帮派 per gang, read afresh by every gang operation and written
-// back column by column; nothing about a gang is kept in memory between requests. A
+// back by each in one statement that lands only on the row it read, or in a transaction
+// that locks that row alone; no lock of the process is held across either, and nothing
+// about a gang is kept in memory between requests. A
 // character belongs to a gang through its own document (帮派ID, 帮派名称, 帮派职位,
 // 入帮时间, 帮派活力值, 帮派图标), so the members of a gang are found among the documents
 // (social/gangs/gang_members.h).
@@ -12,12 +14,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "character/document.h"
+#include "core/db_claim.h"
 #include "core/db_pool.h"
+#include "core/executor.h"
 #include "net/send_buffer.h"
 
 inline constexpr std::int32_t k帮派ID偏移 = 20000000;
@@ -61,8 +67,9 @@ struct 帮派角色 {
   std::int32_t 道行 = 0;
 };
 
-// The columns a gang operation writes one at a time.
-enum class 帮派列 { 介绍, 建设度, 帮派资金, 帮派技能, 帮派阶数, 帮派图标, 帮派申请列表 };
+// The columns a gang operation writes alone: the notice, and the application list in a
+// transaction that holds the gang's row.
+enum class 帮派列 { 介绍, 帮派申请列表 };
 
 // The wire id of a gang as packets carry it (8 upper-case hex digits) and back: a text that
 // names row id 0 or less reads as 0.
@@ -105,10 +112,29 @@ enum class 帮派写结果 { 已写, 未写, 不明 };
 帮派写结果 更新帮派列(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值);
 // 更新帮派列, landed or not: false when it did not land, or nobody can tell.
 bool ID更新帮派sql(std::int32_t SQLID, 帮派列 列, const core::DbValue& 值);
+
+// A change of one gang made from one read of its row (research, a level-up, a donation):
+// written in one statement that lands only while the row still holds what was read
+// (core/db_claim.h), so its columns change together or not at all and a change made
+// meanwhile, by anyone, is never written over. 变 gets the gang as read (an empty record
+// when there is no row) and gives the change, or nothing when the gang as it stands
+// refuses the request; the record it leaves is the gang as written. When another change
+// came between the read and the write, the gang is read again and 变 asked again.
+enum class 帮派改写结果 { 已写, 不改, 未写, 不明 };
+帮派改写结果 读改帮派(std::int32_t SQLID, 帮派类型& 帮派,
+                      const std::function<std::optional<core::DbClaim>(帮派类型&)>& 变);
 // Adds to the gang's 建设度 and 帮派资金 in one statement, each held at k余额上限, so that
 // increments made at the same time all count. False when the statement failed; a missing
 // row changes nothing.
 bool ID增加帮派建设资金(std::int32_t SQLID, std::int32_t 建设度, std::int32_t 帮派资金);
+
+// The worker lane of a gang's change of its row (core::WorkLane), by the gang's id or by
+// its name: one change of a gang runs at a time, so that changes waiting on a row another
+// writer holds take one lane between them, and other gangs' changes run meanwhile. Work
+// that only reads gangs takes k帮派读车道.
+core::WorkLane 帮派车道(std::int32_t SQLID);
+core::WorkLane 帮派车道(std::string_view 名字);
+inline constexpr core::WorkLane k帮派读车道{core::WorkKind::gang, 0};
 
 // The gang fields of the character panel (FF F7, four fields): 0021 the gang's name, 03AB
 // the wire id as 8 hex digits ("00000000" for 0), 0061 the post, 0022 the fixed 489.

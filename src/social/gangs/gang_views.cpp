@@ -123,7 +123,8 @@ void 读帮派(net::ConnectionId 连接, std::int32_t SQLID, std::function<void(
       [结果, SQLID, 完成 = std::move(完成)] {
         const std::int32_t 人数 = 结果->帮派.存在() ? 取帮派人数(SQLID, 结果->存档) : 0;
         完成(结果->帮派, 人数);
-      });
+      },
+      k帮派读车道);
 }
 
 void 打开帮派列表(net::ConnectionId 连接, 封包读取类&) {
@@ -179,7 +180,8 @@ void 初始化帮派目录(net::ConnectionId 连接) {
           写i32(写入, 帮派.建设度);
         }
         服务_Send(连接, 写入.取封包());
-      });
+      },
+      k帮派读车道);
 }
 
 void 查看帮派详细信息(net::ConnectionId 连接, 封包读取类& 读取) {
@@ -220,7 +222,8 @@ void 查看详细信息(net::ConnectionId 连接, std::string_view 线上ID文�
         写入.写文本("帮主");
         写入.写文本(帮派->帮主);
         服务_Send(连接, 写入.取封包());
-      });
+      },
+      k帮派读车道);
 }
 
 void 帮派活动界面(net::ConnectionId, 封包读取类&) {}
