@@ -116,8 +116,7 @@ TEST_F(CharacterChanges, TwoMailsAtOnceToAStoredMailboxBothStay) {
           bool queued = false;
           core::run_on_logic([&] { queued = 直写等候(id(n)); });
           return queued || waiting_writes() == 2;
-        },
-        20s));
+        }));
     ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
     ASSERT_TRUE(test_support::eventually([&] { return delivered == 2; }));
     EXPECT_EQ(titles(stored_mailbox(n)), (std::vector<std::string>{"旧信", "甲", "乙"}));

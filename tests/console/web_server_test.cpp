@@ -73,7 +73,7 @@ class WebConsole : public testing::Test {
   }
   // Reads page messages until one satisfies the condition; false after the limit.
   static bool wait_for(test_support::PageSocket& page, const std::function<bool(const boost::json::object&)>& found,
-                       std::chrono::milliseconds limit = 1000ms) {
+                       std::chrono::milliseconds limit = test_support::kWaitLimit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

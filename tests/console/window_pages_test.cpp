@@ -138,8 +138,7 @@ class WindowPage : public testing::Test {
         [&] {
           text = cache_.get_text(std::to_string(id_) + suffix);
           return holds(text);
-        },
-        10s);
+        });
     return text;
   }
 

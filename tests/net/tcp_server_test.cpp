@@ -25,6 +25,15 @@ using namespace std::chrono_literals;
 using test_support::eventually;
 using test_support::ProtocolClient;
 
+// Nothing came beyond what was read: the fixture's server echoes a marker, which leaves
+// behind whatever it had queued for the client, held map or group traffic included.
+bool nothing_more(ProtocolClient& client) {
+  const 字节集 marker = ProtocolClient::frame(字节集{0xEE, 0xEE});
+  if (!client.send_raw(marker)) return false;
+  const std::optional<字节集> p = client.read_packet();
+  return p && *p == marker;
+}
+
 class TcpServerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -70,14 +79,6 @@ class TcpServerTest : public testing::Test {
     core::stop_executor();
   }
 
-  // Nothing came beyond what was read: the server echoes a marker, which leaves behind
-  // whatever it had queued for the client, held map or group traffic included.
-  static bool nothing_more(ProtocolClient& client) {
-    const 字节集 marker = ProtocolClient::frame(字节集{0xEE, 0xEE});
-    if (!client.send_raw(marker)) return false;
-    const std::optional<字节集> p = client.read_packet();
-    return p && *p == marker;
-  }
   std::vector<net::ConnectionId> accepted() {
     std::lock_guard lock(mutex_);
     return accepted_;

@@ -387,8 +387,7 @@ TEST_F(GangAnswers, AnApplicantOutOfTheGameIsAcceptedWhileOthersAreAnswered) {
                       .query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
                              "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'")
                       .empty();
-        },
-        20s))
+        }))
         << "the applicant's write never waited on its row";
     EXPECT_TRUE(client(3).settle()) << "another player is answered while the row is held";
     ASSERT_TRUE(holder.exec("COMMIT"));
