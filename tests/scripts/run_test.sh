@@ -89,9 +89,11 @@ start_run() {
 enter_players() {
   SID_BASE="$1"
   "$BUILD/tools/loadbot" --port "$GAME_RUN_PORT" --cache-port "$GAME_RUN_CACHE_PORT" --players "$PLAYERS" \
-    --ramp 0 --duration 600 --time-request 0 --sid-base "$SID_BASE" >/dev/null 2>"$VAR/loadbot.err" &
+    --ramp 0 --duration 600 --time-request 0 --timeout 120 --enter-limit 120 --sid-base "$SID_BASE" \
+    >/dev/null 2>"$VAR/loadbot.err" &
   LOADBOT=$!
-  for _ in $(seq 1 120); do
+  # As long as a busy machine may take (the tests' waits are eight times a quiet one's).
+  for _ in $(seq 1 480); do
     grep -q "$PLAYERS in the game" "$VAR/loadbot.err" && return 0
     kill -0 "$LOADBOT" 2>/dev/null || break
     sleep 0.25

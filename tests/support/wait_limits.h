@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace test_support {
 
@@ -23,5 +24,14 @@ constexpr std::chrono::milliseconds patient(std::chrono::milliseconds quiet) { r
 
 // The wait for an event when nothing says otherwise: 40 s.
 inline constexpr std::chrono::milliseconds kWaitLimit = patient(std::chrono::seconds(5));
+
+// The wait for a whole program of a test's own that takes a quiet machine up to half a
+// minute (a browser driving a page through its steps, each step given kWaitLimit): 4 min,
+// inside the 5 ctest gives a test.
+inline constexpr std::chrono::milliseconds kProgramLimit = patient(std::chrono::seconds(30));
+
+// "GAME_TEST_WAIT_MS=<kWaitLimit>", for the environment of a program of a test's own that
+// limits its steps itself (tests/console/page_driver.cjs).
+inline std::string wait_limit_environment() { return "GAME_TEST_WAIT_MS=" + std::to_string(kWaitLimit.count()); }
 
 }  // namespace test_support
