@@ -92,7 +92,7 @@ class ArenaPanel : public world_test::DialogTest {
   // the draw).
   static std::vector<字节集> until(const Player& p, std::uint16_t command) {
     std::vector<字节集> packets;
-    while (auto packet = p.client->read_packet(5s)) {
+    while (auto packet = p.client->read_packet()) {
       packets.push_back(*packet);
       if (net_test::command_code(*packet) == command) break;
     }

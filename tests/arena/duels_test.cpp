@@ -171,7 +171,7 @@ TEST_F(Duels, AChallengeShowsTheFormToBothAndIsWrittenBehind) {
   EXPECT_EQ(body(to_b[0]), form_of(0, 1, "atk_raise") + " " + form_of(0, 1, "def_accept"));
   const std::string expected = R"({"对决时间":1700000000,"对决类型":"3V3","赌注类型":"cash","对决赌注":5000,"应战ID":)" +
                                std::to_string(id(1)) + "}";
-  EXPECT_TRUE(test_support::eventually([&] { return cached_record(0) == core::utf8_to_gbk(expected); }, 1s))
+  EXPECT_TRUE(test_support::eventually([&] { return cached_record(0) == core::utf8_to_gbk(expected); }))
       << cached_record(0).value_or("<absent>");
 
   // A second challenge within the second reaches nobody; after it, nor does one of the

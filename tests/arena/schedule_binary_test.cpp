@@ -149,7 +149,7 @@ TEST_F(ScheduleBinary, NoticesReachEveryoneAndTheFieldGetsItsStageEverySecond) {
   test_support::ServerProcess server(dir.path());
   const std::uint16_t console_port = console_test::console_port(server);
   const Console console(console_port);
-  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真", 60s)) << server.output();
+  ASSERT_TRUE(server.wait_for_output("启动服务器:" + game_port + ":真")) << server.output();
 
   std::unique_ptr<ProtocolClient> field = test_support::enter_game(game_port, cache_, sid(0), "field", name(0), 1000);
   std::unique_ptr<ProtocolClient> town = test_support::enter_game(game_port, cache_, sid(1), "town", name(1));

@@ -540,7 +540,7 @@ TEST_F(Settlement, AStalledDatabaseHoldsBackOnlyThePanel) {
   stalled.resume();
   bool panel = false;
   while (!panel) {
-    const auto p = champion.read_packet(10s);
+    const auto p = champion.read_packet();
     if (!p) break;
     for (const std::string& payload : battle_test::payloads(*p)) panel = panel || payload.starts_with("B0 60");
   }

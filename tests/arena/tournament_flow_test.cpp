@@ -74,7 +74,7 @@ class TournamentFlow : public Schedule {
   // read, empty when the head never came.
   static Packets until(test_support::ProtocolClient& c, const std::string& head) {
     Packets seen;
-    while (auto p = c.read_packet(10s)) {
+    while (auto p = c.read_packet()) {
       for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
       if (std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.starts_with(head); })) return seen;
     }

@@ -224,7 +224,7 @@ TEST_F(PersonalAutoBattle, ThePersonalTimerActsForThePlayerInRealTime) {
   switch_to(a, "1");
   Packets seen;
   while (!contains(seen, done(id(0)))) {
-    const auto p = a.read_packet(5s);
+    const auto p = a.read_packet();
     if (!p) break;
     for (const std::string& payload : battle_test::payloads(*p)) seen.push_back(payload);
   }

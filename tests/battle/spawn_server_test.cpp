@@ -38,7 +38,7 @@ TEST(SpawnServer, SpawnsReachTheMonsterCacheAndOutliveTheStop) {
   test_support::ServerProcess server(dir.path());
   for (const char* line : {"刷新60级海盗：3只", "刷新天星：2只", "刷新地星：2只", "刷新90上古妖王：1只", "刷新110万年老妖：1只",
                            "刷新100级战神：1只", "刷新百年白骨精:1只"}) {
-    EXPECT_TRUE(server.wait_for_output(line, 30s)) << line << "\n" << server.output();
+    EXPECT_TRUE(server.wait_for_output(line)) << line << "\n" << server.output();
   }
   const int expected_count = 3 + 10 + 2 + 2 + 1 + 1 + 1;
   EXPECT_TRUE(test_support::eventually(

@@ -26,6 +26,7 @@
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class SpawnTimers : public MonsterWorld {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ended = done->get_future();
     logic([&] { job([done] { done->set_value(); }); });
-    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(ended.wait_for(test_support::kWaitLimit), std::future_status::ready);
   }
   static std::vector<怪物记录> all() {
     std::vector<怪物记录> found;
@@ -194,7 +195,7 @@ TEST_F(SpawnTimers, AWaveLetsOtherTasksRunBetweenItsSpawns) {
       // Posted after the wave began, as a packet arriving then.
       core::post_logic([&] { registry().遍历([&](const 怪物记录&) { ++seen_between; }); });
     });
-    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(ended.wait_for(test_support::kWaitLimit), std::future_status::ready);
     EXPECT_LT(seen_between, 2u) << "the request waited for the wave";
     EXPECT_EQ(all().size(), c.wave);
     shouts();

@@ -166,10 +166,10 @@ TEST_F(TaskMonsters, RequestsTooCloseTogetherCostTheConnection) {
     std::int32_t id = 0;
     EXPECT_EQ(ghost(n, id), !c.disconnected);
     if (c.disconnected) {
-      EXPECT_TRUE(owner.closed_within(2s));
+      EXPECT_TRUE(owner.closed_within());
       EXPECT_EQ(free_ids(), free) << "the id went back";
     } else {
-      EXPECT_FALSE(owner.closed_within(200ms));
+      EXPECT_TRUE(owner.served());
     }
     ++n;
   }

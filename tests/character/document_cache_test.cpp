@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "support/services.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class DocumentCacheTest : public testing::Test {
   void TearDown() override {
     if (port_.empty()) return;
     cache_.open("127.0.0.1", port_);
-    EXPECT_TRUE(cache_.wait_written(5s));
+    EXPECT_TRUE(cache_.wait_written(test_support::kWaitLimit));
     clear();
   }
   void clear() {
@@ -100,7 +101,7 @@ TEST_F(DocumentCacheTest, HeldDocumentsAreServedFromMemoryAndWrittenBehind) {
   ASSERT_TRUE(cache_.replace_document(key("角色"), std::move(changed)).stored());
   EXPECT_EQ(cache_.read_document(key("角色")).document->text("称谓"), "小龙");
   EXPECT_NE(cache_.read_document(key("角色")).version, first.version);
-  ASSERT_TRUE(cache_.wait_written(5s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   EXPECT_EQ(test_support::raw_cache_get(port_, core::utf8_to_gbk(key("角色"))),
             core::utf8_to_gbk(R"({"ID":1,"等级":3,"称谓":"小龙"})"));
   // Texts written as texts are kept as they are written.
@@ -126,7 +127,7 @@ TEST_F(DocumentCacheTest, HoldSnapshotsPutsBackWhatWasRead) {
   core::JsonTable changed = *snapshots[0];
   changed.set_int("等级", 4);
   ASSERT_TRUE(cache_.replace_document(key("角色"), changed).stored());
-  ASSERT_TRUE(cache_.wait_written(5s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   const std::uint64_t written = cache_.stats().writer.writes;
 
   cache_.release(kId);
@@ -134,7 +135,7 @@ TEST_F(DocumentCacheTest, HoldSnapshotsPutsBackWhatWasRead) {
   const character::DocumentRead role = cache_.read_document(key("角色"));
   EXPECT_EQ(role.document.get(), snapshots[0].get());
   EXPECT_EQ(role.document->integer("等级"), 3);
-  ASSERT_TRUE(cache_.wait_written(5s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   EXPECT_EQ(cache_.stats().writer.writes, written);
 
   // A document without a snapshot is absent, as after a load that found none.
@@ -162,7 +163,7 @@ TEST_F(DocumentCacheTest, HoldKeepsWritesMadeDuringTheLoad) {
   cache_.end_load(kId);
   EXPECT_EQ(cache_.read_document(key("角色")).document->integer("等级"), 8);
   EXPECT_EQ(cache_.get(key("背包")), R"({"42":{}})");
-  ASSERT_TRUE(cache_.wait_written(5s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   EXPECT_EQ(memcached_.get(key("背包")), R"({"42":{}})");
   EXPECT_EQ(memcached_.get(key("邮件")), "{}");
   cache_.release(kId);
@@ -179,7 +180,7 @@ TEST_F(DocumentCacheTest, RemoveIfUnchangedComparesWhatWasRead) {
   ASSERT_TRUE(cache_.set(key("背包"), R"({"41":{}})"));
   EXPECT_EQ(cache_.remove_if_unchanged(key("背包"), bag.version, "{}"), DocumentCache::RemoveResult::changed);
   cache_.release(kId);
-  ASSERT_TRUE(cache_.wait_written(5s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   EXPECT_FALSE(memcached_.exists(key("宠物")));
   EXPECT_EQ(cache_.remove_if_unchanged(key("背包"), std::nullopt, "{}"), DocumentCache::RemoveResult::changed);
   EXPECT_EQ(cache_.remove_if_unchanged(key("背包"), std::nullopt, R"({"41":{}})"),
@@ -205,7 +206,7 @@ TEST_F(DocumentCacheTest, KeysOfACharacterLetGoReadAsTheirQueuedWrites) {
   EXPECT_NE(cache_.unwritten_reason(kId).find("缓存写入失败"), std::string::npos);
 
   ASSERT_TRUE(cache_.open("127.0.0.1", port_));
-  ASSERT_TRUE(cache_.wait_written(10s));
+  ASSERT_TRUE(cache_.wait_written(test_support::kWaitLimit));
   EXPECT_EQ(memcached_.get(key("任务")), R"({"t":{}})");
   EXPECT_EQ(memcached_.get(key("宠物")), R"({"1":{}})");
   EXPECT_EQ(memcached_.get(key("技能")), R"({"9":{}})");

@@ -19,6 +19,7 @@
 #include "support/held_update.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -149,14 +150,14 @@ TEST_F(Identity, RenameStoresTheNameAsTypedTakesOneCardAndLogsOut) {
     r.读文本();
     shouts.push_back(std::to_string(channel) + " " + r.读文本_短长度());
   }
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
   EXPECT_TRUE(has_prefix(got, "FFF7 000104"));
   EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
   // Every client hears it, the renamed player too before it leaves.
   EXPECT_EQ(shouts, std::vector<std::string>{"7 中州真是人才辈出啊,玩家#Y检" + std::to_string(id(0)) +
                                              "#n使用了道具#R改头换面卡#n成功将自己的姓名改成了#Y" + name});
 
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(row_name(0), name);
   const auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(0)));
   ASSERT_EQ(rows.size(), 1u);
@@ -216,10 +217,10 @@ TEST_F(Identity, ARenameWhoseAnswerIsLostTakesTheCardOnceTheRowShowsTheName) {
         database.resume();
       }
       // The database back, the next question finds the name: up to a reconnect later.
-      while (auto p = client.read_packet(10s)) got.push_back(describe(*p));
+      while (auto p = client.read_packet()) got.push_back(describe(*p));
     }
     EXPECT_TRUE(has_prefix(got, "5001 改名成功!"));
-    ASSERT_TRUE(等待存档完成(10s));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
     EXPECT_EQ(row_name(k.n), k.name);
     const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(k.n)));
     ASSERT_EQ(bag.size(), 1u);
@@ -271,7 +272,7 @@ TEST_F(Identity, RenameReachesTheGangRowOfItsLeaderOrDeputy) {
     sql_->exec("DELETE FROM `帮派` WHERE id = " + gang_id);
     ++n;
   }
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
 }
 
 TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
@@ -286,7 +287,7 @@ TEST_F(Identity, TwoRenamesSentAtOnceNeedACardEach) {
   while (auto p = client.read_packet()) got.push_back(describe(*p));
   EXPECT_EQ(std::count(got.begin(), got.end(), "5001 改名成功!"), 1);
 
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(row_name(0), "庚辛");
   const auto bag = sql_->query("SELECT `背包json` FROM `数据` WHERE id = " + std::to_string(id(0)));
   ASSERT_EQ(bag.size(), 1u);
@@ -486,12 +487,12 @@ TEST_F(Identity, DeletionRemovesRowsAndKeysAfterTheLogoutsSave) {
   test_support::ProtocolClient& client = online(id(0));
   replies(client, f908(30032));
   ASSERT_TRUE(client.send_packet_hex(answer("1")));
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
   EXPECT_TRUE(test_support::eventually([&] { return !has_rows(0) && !has_keys(0); }));
 
   // The next save period finds nothing of it to write back.
   logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_FALSE(has_rows(0));
   EXPECT_FALSE(has_keys(0));
   logic([&] { EXPECT_TRUE(未存档角色().empty()); });

@@ -15,6 +15,7 @@
 #include "character/school_change.h"
 #include "grant_fixture.h"
 #include "support/sample_data.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(SchoolChange, MovesSchoolClearsSkillsAndLogsOut) {
     logic([&] { bound = 客户表().取ID(c); });
     return bound == 0;
   }));
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   auto rows = sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(0)));
   ASSERT_EQ(rows.size(), 1u);
   const 配置表 saved = 配置表::from_text(rows[0][0]);

@@ -19,6 +19,7 @@
 #include "support/client_table_reset.h"
 #include "support/concurrency.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class SaveCycleTest : public CharacterServiceTest, public testing::WithParamInte
   void TearDown() override {
     if (sql_) {
       gate_.open();
-      EXPECT_TRUE(等待存档完成(10s));
+      EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
       cache_up();
       database_up();
       core::线程池().停止();
@@ -125,11 +126,11 @@ class SaveCycleTest : public CharacterServiceTest, public testing::WithParamInte
   }
   void run_save_job() {
     logic([] { _定时存档_周期事件(); });
-    ASSERT_TRUE(等待存档完成(10s));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   }
   void logout(net::ConnectionId c) {
     logic([c] { 客户表().客户下线(c); });
-    ASSERT_TRUE(等待存档完成(10s));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   }
 
   // The database or the cache stops answering (connections refused), and comes back.
@@ -376,11 +377,11 @@ TEST_P(SaveCycleTest, SaveJobRunsEverySixtySecondsOnTheLogicExecutor) {
   ASSERT_TRUE(注册存档任务(timers));
   clock.advance(59999ms);
   logic([] {});
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 1);
   clock.advance(1ms);
   logic([] {});
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 2);
   timers.停止计时线程();
   timers.停止();
@@ -493,7 +494,7 @@ TEST_P(SaveCycleTest, ChangeToACharacterWhoseWriteWaitsIsNotOverwrittenByIt) {
     d.set_int("好心值", 5);
     EXPECT_TRUE(置角色(d));
   });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   run_save_job();
   角色文档 row = 角色文档::from_text(stored(id(0)));
   EXPECT_EQ(row.integer("等级"), 8);
@@ -588,7 +589,7 @@ TEST_P(SaveCycleTest, CacheThatDoesNotAnswerHoldsUpNoSaveOfAHeldCharacter) {
   EXPECT_EQ(文档缓存().unwritten(), std::vector<std::int32_t>{id(0)});
   EXPECT_FALSE(文档缓存().wait_written(200ms));
   cache_up();
-  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   EXPECT_TRUE(文档缓存().unwritten().empty());
   for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().client().exists(key(id(0), suffix))) << suffix;
   EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 9);
@@ -637,7 +638,7 @@ TEST_P(SaveCycleTest, KeyChangedWhileTheLogoutSaveRunsIsSavedBeforeItGoes) {
   // A feature changes the offline character's bag meanwhile.
   ASSERT_TRUE(文档缓存().set(key(id(0), "背包"), R"({"43":{}})"));
   gate_.open();
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(column(id(0), "背包json"), R"({"43":{}})");
   EXPECT_EQ(keys_cached(id(0)), 0);
 }
@@ -650,7 +651,7 @@ TEST_P(SaveCycleTest, EnteringAgainBeforeTheLogoutSaveEndsKeepsTheKeys) {
   logic([] { 客户表().客户下线(501); });
   ASSERT_TRUE(enter(502, id(0)));
   gate_.open();
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(keys_cached(id(0)), 8);
   EXPECT_EQ(cached(id(0), "任务"), R"({"t":{}})");
   EXPECT_EQ(column(id(0), "任务json"), R"({"t":{}})");
@@ -677,7 +678,7 @@ TEST_P(SaveCycleTest, LogoutSaveEndingDuringANewLoadLeavesTheKeys) {
   });
   gate_.open();
   ASSERT_TRUE(test_support::eventually([&] { return loaded.load() != -1; }));
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(loaded.load(), 1);
   EXPECT_EQ(keys_cached(id(0)), 8);
   EXPECT_EQ(cached(id(0), "任务"), R"({"t":{}})");
@@ -696,7 +697,7 @@ TEST_P(SaveCycleTest, NextSaveWaitsForThePreviousOne) {
   }
   ASSERT_TRUE(文档缓存().set(key(id(0), "角色"), document(id(0), 5).dump()));
   gate_.open();
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(角色文档::from_text(stored(id(0))).integer("等级"), 5);
 }
 
@@ -749,7 +750,7 @@ TEST_P(SaveCycleTest, ChangesMadeWhileSavesRunAreNeverLost) {
   logic([] {});
   done = true;
   saver.join();
-  ASSERT_TRUE(等待存档完成(30s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(missing, 0);
   ASSERT_TRUE(全部存档并下线(30s));
 

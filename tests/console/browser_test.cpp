@@ -24,6 +24,7 @@
 #include "support/sample_data.h"
 #include "support/server_process.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 #include "support/web_client.h"
 
 namespace {
@@ -95,12 +96,12 @@ class ConsolePage : public testing::Test {
 TEST_F(ConsolePage, ShowsTheWindowAnswersClicksAndQuestionsAndStreamsTheLog) {
   test_support::ServerProcess driver(
       {"node", test_support::source_dir() + "/tests/console/page_check.cjs", console::console_url(server.port(), "page-token")},
-      {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium});
-  ASSERT_TRUE(driver.wait_for_output("ready", 90s)) << driver.output();
+      {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium, test_support::wait_limit_environment()});
+  ASSERT_TRUE(driver.wait_for_output("ready", test_support::kProgramLimit)) << driver.output();
   const auto written = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   输出系统日志("探针 " + std::to_string(written.count()));
-  EXPECT_EQ(driver.wait(60s), 0) << driver.output();
+  EXPECT_EQ(driver.wait(test_support::kProgramLimit), 0) << driver.output();
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   EXPECT_TRUE(test_support::eventually([&] { return model.edit("编辑框2") == "新公告"; }));
   EXPECT_FALSE(model.windows().back().open) << "the tree window was closed";
@@ -130,10 +131,11 @@ TEST(MonitorPage, ShowsTheMonitorWindowAndRunsItsCommands) {
 
   test_support::ServerProcess driver({"node", test_support::source_dir() + "/tests/console/monitor_page_check.cjs",
                                       console::console_url(console_port, "monitor-page")},
-                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium});
-  EXPECT_EQ(driver.wait(90s), 0) << driver.output() << server.output();
+                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium,
+                                      test_support::wait_limit_environment()});
+  EXPECT_EQ(driver.wait(test_support::kProgramLimit), 0) << driver.output() << server.output();
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
-  EXPECT_EQ(server.wait(30s), 0) << server.output();
+  EXPECT_EQ(server.wait(test_support::kWaitLimit), 0) << server.output();
   EXPECT_NE(server.output().find("服务器停止"), std::string::npos) << server.output();
   // What the page did: the packet test reached the game client, the panel and the
   // pressed world chat switch are in the file.
@@ -158,8 +160,9 @@ TEST(ConfigPage, LoadsChecksShowsTheTreeAndClosesOnNo) {
   const std::uint16_t console_port = test_support::logged_console_port(server.output());
   test_support::ServerProcess driver({"node", test_support::source_dir() + "/tests/console/config_page_check.cjs",
                                       console::console_url(console_port, "config-page")},
-                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium});
-  EXPECT_EQ(driver.wait(90s), 0) << driver.output() << server.output();
+                                     {"GAME_PLAYWRIGHT_CORE=" + playwright, "GAME_CHROMIUM=" + chromium,
+                                      test_support::wait_limit_environment()});
+  EXPECT_EQ(driver.wait(test_support::kProgramLimit), 0) << driver.output() << server.output();
   EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
 }

@@ -110,16 +110,15 @@ TEST_F(CharacterChanges, TwoMailsAtOnceToAStoredMailboxBothStay) {
         }
       }
     });
-    ASSERT_TRUE(test_support::eventually([&] { return waiting_writes() >= 1; }, 20s));
+    ASSERT_TRUE(test_support::eventually([&] { return waiting_writes() >= 1; }));
     ASSERT_TRUE(test_support::eventually(
         [&] {
           bool queued = false;
           core::run_on_logic([&] { queued = 直写等候(id(n)); });
           return queued || waiting_writes() == 2;
-        },
-        20s));
+        }));
     ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
-    ASSERT_TRUE(test_support::eventually([&] { return delivered == 2; }, 20s));
+    ASSERT_TRUE(test_support::eventually([&] { return delivered == 2; }));
     EXPECT_EQ(titles(stored_mailbox(n)), (std::vector<std::string>{"旧信", "甲", "乙"}));
     bool left = true;
     core::run_on_logic([&] { left = 直写中(id(n)); });
@@ -174,14 +173,14 @@ TEST_F(CharacterChanges, AMailWhoseWriteLosesItsAnswerIsReportedDeliveredAndStor
       return game_sql_->query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + services_->db_user +
                               "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'");
     };
-    ASSERT_TRUE(test_support::eventually([&] { return !waiting().empty(); }, 20s)) << "the write never waited";
+    ASSERT_TRUE(test_support::eventually([&] { return !waiting().empty(); })) << "the write never waited";
     if (c.loss == Loss::killed) {
       ASSERT_TRUE(game_sql_->exec("KILL " + waiting()[0][0])) << game_sql_->error();
       ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
     } else {
       database.stall();
       ASSERT_TRUE(holder.exec("COMMIT")) << holder.error();
-      ASSERT_TRUE(test_support::eventually([&] { return titles(stored_mailbox(n)).size() == 2; }, 20s));
+      ASSERT_TRUE(test_support::eventually([&] { return titles(stored_mailbox(n)).size() == 2; }));
       database.cut();
       if (c.loss == Loss::landed_back_later) {
         ASSERT_TRUE(test_support::eventually(
@@ -193,11 +192,11 @@ TEST_F(CharacterChanges, AMailWhoseWriteLosesItsAnswerIsReportedDeliveredAndStor
     }
 
     if (c.to_all) {
-      ASSERT_TRUE(test_support::eventually([&] { return delivered >= 0; }, 20s));
+      ASSERT_TRUE(test_support::eventually([&] { return delivered >= 0; }));
       EXPECT_EQ(delivered, 1);
     } else {
       std::vector<std::string> tips;
-      while (auto packet = gm.client->read_packet(20s)) {
+      while (auto packet = gm.client->read_packet()) {
         if (net_test::command_code(*packet) == 0x1FE5) tips.push_back(tip_text(*packet));
         if (!tips.empty()) break;
       }

@@ -3,6 +3,7 @@
 
 #include "console/gm_fixture.h"
 #include "console/windows.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(CompensationMail, SendToAllReachesEveryRowButNeverAnUnreadableMailbox) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], broken);
   core::run_on_logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(titles(stored_mailbox(4)), std::vector<std::string>{"旧信"});
   EXPECT_EQ(文档缓存().get_text(cached_key), broken);
 }

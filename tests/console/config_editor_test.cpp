@@ -27,6 +27,7 @@
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -83,7 +84,7 @@ class ConfigEditor : public testing::Test {
       console::run_event(PageEvent{kWindow, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     }));
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
     return reply.get();
   }
   Outcome click(const std::string& control) { return event(control, "click"); }

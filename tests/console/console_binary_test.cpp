@@ -9,8 +9,10 @@
 
 #include <string>
 
+#include "support/concurrency.h"
 #include "support/paths.h"
 #include "support/server_process.h"
+#include "support/wait_limits.h"
 #include "support/web_client.h"
 
 namespace {
@@ -43,7 +45,11 @@ TEST(ConsoleBinary, LogsItsAddressAndShowsTheMonitorWindowLive) {
   write_run_dir(dir, R"({"port":0})");
   test_support::ServerProcess server(dir.path());
   ASSERT_TRUE(server.wait_for_output("控制台:http://127.0.0.1:")) << server.output();
-  for (int i = 0; i < 100 && logged_address(server.output()).first == 0; ++i) server.wait_for_output("\x01", 50ms);
+  // The address's line may come in pieces: read on until it is whole.
+  test_support::eventually([&] {
+    server.wait_for_output("\x01", 50ms);
+    return logged_address(server.output()).first != 0;
+  });
   const auto [port, token] = logged_address(server.output());
   ASSERT_NE(port, 0) << server.output();
   ASSERT_EQ(token.size(), 32u) << server.output();
@@ -71,9 +77,9 @@ TEST(ConsoleBinary, LogsItsAddressAndShowsTheMonitorWindowLive) {
 
   // The status job writes its bars every 4 s.
   bool status = false;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kWaitLimit;
   while (!status && std::chrono::steady_clock::now() < deadline) {
-    auto message = socket.next(10s);
+    auto message = socket.next();
     if (!message) break;
     if (message->at("type").as_string() != "changes") continue;
     for (const auto& c : message->at("controls").as_array()) {

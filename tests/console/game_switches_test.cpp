@@ -22,6 +22,7 @@
 #include "support/paths.h"
 #include "support/sample_data.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 #include "world/map_cache.h"
 
 namespace {
@@ -78,7 +79,7 @@ class GameSwitches : public testing::Test {
       console::run_event(PageEvent{window, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     }));
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
     Outcome out = reply.get();
     EXPECT_EQ(out.status, 200) << window << "." << control << " " << out.error;
     return out;

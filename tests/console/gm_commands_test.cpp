@@ -3,6 +3,7 @@
 // against the test MariaDB and Memcached.
 #include "console/gm_fixture.h"
 #include "support/stalled_database.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -199,9 +200,9 @@ TEST_F(GmCommands, KickSendsTheNoticeDisconnectsAndLogsOutOnce) {
   auto notice = p.client->read_packet();
   ASSERT_TRUE(notice.has_value());
   EXPECT_EQ(notice_text(*notice), "#R你被GM强制踢下线\r\n#R询问GM你的账号是否存在违规。");
-  EXPECT_TRUE(p.client->closed_within(3s));
+  EXPECT_TRUE(p.client->closed_within());
   EXPECT_TRUE(test_support::eventually([&] { return playing(1) == 0; }));
-  EXPECT_TRUE(等待存档完成(10s));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
   core::run_on_logic([&] {
     EXPECT_EQ(客户表().取_成员(), members - 1);
     EXPECT_EQ(客户表().取队列数(), free_slots + 1);
@@ -293,7 +294,7 @@ TEST_F(GmCommands, MailNeverReplacesACachedMailboxThatDoesNotOpen) {
     }
     EXPECT_EQ(tips, std::vector<std::string>{c.tip});
     core::run_on_logic([] { _定时存档_周期事件(); });
-    ASSERT_TRUE(等待存档完成(10s));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
     EXPECT_EQ(titles(stored_mailbox(c.n)), std::vector<std::string>{"旧信"});
     EXPECT_EQ(文档缓存().get_text(key), cut);
   }
@@ -328,7 +329,7 @@ TEST_F(GmCommands, WarningMailToAMailboxTheSaveCycleHoldsReachesTheRow) {
   EXPECT_EQ(tip_text(only_reply(gm, mail(1))), "警告邮件发送成功！");
   EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(1)});
   core::run_on_logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(titles(stored_mailbox(1)), (std::vector<std::string>{"旧信", "警告"}));
   EXPECT_FALSE(文档缓存().exists(cached_key));
 
@@ -340,7 +341,7 @@ TEST_F(GmCommands, WarningMailToAMailboxTheSaveCycleHoldsReachesTheRow) {
   游戏库连接池().open(down);
   p.client->close();
   ASSERT_TRUE(test_support::eventually([&] { return playing(2) == 0; }));
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   drain(gm);  // it saw the player go
   for (const std::string_view suffix : character::kDocumentSuffixes) {
     文档缓存().remove(std::to_string(id(2)) + std::string(suffix));
@@ -348,7 +349,7 @@ TEST_F(GmCommands, WarningMailToAMailboxTheSaveCycleHoldsReachesTheRow) {
   ASSERT_TRUE(游戏库连接池().open(test_support::game_db_settings(*services_)));
   EXPECT_EQ(unsaved(), std::vector<std::int32_t>{id(2)});
   EXPECT_EQ(tip_text(only_reply(gm, mail(2))), "警告邮件发送成功！");
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(titles(stored_mailbox(2)), (std::vector<std::string>{"旧信", "警告"}));
   EXPECT_TRUE(unsaved().empty());
 }
@@ -399,7 +400,7 @@ TEST_F(GmCommands, AnEntrysLoadWaitsForAWarningMailBeingWritten) {
     console::GM警告邮件(gm.connection, r);
     ID创建缓存(std::to_string(id(1)), [&](bool ok) { loaded = ok; });
   });
-  ASSERT_TRUE(test_support::eventually([&] { return loaded.load(); }, 10s));
+  ASSERT_TRUE(test_support::eventually([&] { return loaded.load(); }));
   const std::vector<字节集> replies = drain(gm);
   ASSERT_EQ(replies.size(), 1u) << net_test::commands_of(replies);
   EXPECT_EQ(tip_text(replies[0]), "警告邮件发送成功！");
@@ -487,7 +488,7 @@ TEST_F(GmCommands, GrantGoesToTheSendersOwnCharacterAndIsSaved) {
 
   gm.client->close();
   EXPECT_TRUE(test_support::eventually([&] { return playing(0) == 0; }));
-  EXPECT_TRUE(等待存档完成(10s));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(stored(0).integer("游戏币"), coins + 500);
 }
 

@@ -37,6 +37,7 @@
 #include "support/paths.h"
 #include "support/protocol_client.h"
 #include "support/sample_data.h"
+#include "support/wait_limits.h"
 
 namespace gm_test {
 
@@ -137,7 +138,7 @@ inline console::Outcome window_reply(const std::function<void(console::Reply)>& 
   auto done = std::make_shared<std::promise<console::Outcome>>();
   std::future<console::Outcome> reply = done->get_future();
   core::run_on_logic([&] { start([done](console::Outcome out) { done->set_value(std::move(out)); }); });
-  if (reply.wait_for(20s) != std::future_status::ready) {
+  if (reply.wait_for(test_support::kWaitLimit) != std::future_status::ready) {
     ADD_FAILURE() << "the reply never came";
     return {};
   }

@@ -7,6 +7,7 @@
 #include "console/gm_rights.h"
 #include "core/log.h"
 #include "life/online_check.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST_F(GmRights, BlockKeepsThePlayerConnectedAndRefusesHisEntryUntilItEnds) {
 
   p.client->close();
   ASSERT_TRUE(test_support::eventually([&] { return playing(1) == 0; }));
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   auto refused = enter_again(1, p.name);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(notice_text(*refused), "#n角色已被GM封闭! ");

@@ -15,6 +15,7 @@
 #include "net/packet_reader.h"
 #include "world/mercenary_rows.h"
 #include "world/sample_world.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class MercenaryTowns : public world_test::SampleMapsTest {
       console::run_event(PageEvent{kEditorWindow, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     });
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
     Outcome out = reply.get();
     EXPECT_EQ(out.status, 200) << control << " " << out.error;
     return out;

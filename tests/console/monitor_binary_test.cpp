@@ -154,7 +154,7 @@ TEST(MonitorBinary, StopServerWithYesSavesThePlayerAndExitsZero) {
     // the player's alone.
     bool entered = false;
     while (!entered) {
-      const std::optional<字节集> packet = client.read_packet(10s);
+      const std::optional<字节集> packet = client.read_packet();
       ASSERT_TRUE(packet) << server.output();
       entered = packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31;
     }
@@ -170,8 +170,12 @@ TEST(MonitorBinary, StopServerWithYesSavesThePlayerAndExitsZero) {
     // No: nothing happens.
     console.answer(Console::question(console.click("停止服务按钮")), "no");
     EXPECT_EQ(console.last_status(), 200);
-    EXPECT_FALSE(server.wait_for_output("服务器停止", 500ms));
-    EXPECT_FALSE(client.closed_within(200ms));  // the game goes on for the player
+    // The game goes on for the player: a request made after the answer is answered.
+    ASSERT_TRUE(client.send_packet_hex("A0 30"));
+    const std::optional<字节集> time = client.read_packet();
+    ASSERT_TRUE(time) << server.output();
+    EXPECT_EQ(((*time)[10] << 8) | (*time)[11], 0xA031);
+    EXPECT_EQ(server.output().find("停服时战斗表"), std::string::npos) << server.output();
     EXPECT_TRUE(cache.exists(key));
 
     // Yes: the orderly stop.

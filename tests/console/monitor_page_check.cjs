@@ -8,7 +8,7 @@
 // Arguments: the page's address. Environment: see page_driver.cjs.
 'use strict';
 
-const { check, drive } = require('./page_driver.cjs');
+const { check, drive, STEP } = require('./page_driver.cjs');
 
 // Answers the dialog that is open with the button of that answer.
 async function answer(page, kind, reply) {
@@ -88,6 +88,6 @@ drive(process.argv[2], async (page) => {
   check(await page.locator('#console-link.up').count() === 1, 'No: the server runs on');
   await page.click('#停止服务按钮');
   await answer(page, 'question', 'yes');
-  await page.waitForSelector('#console-link.down', { timeout: 30000 });
+  await page.waitForSelector('#console-link.down', { timeout: 2 * STEP });
   check(true, 'Yes: the server stopped');
 });

@@ -35,6 +35,7 @@
 #include "support/paths.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -633,7 +634,7 @@ TEST_F(OnlineList, AListOfManyFillsInGroupsAndHoldsEachOnce) {
     console::run_event({std::string(core::kMainWindow), "按钮10", "click", {}},
                        [replied](const Outcome&) { replied->set_value(); });
   }));
-  ASSERT_EQ(replied->get_future().wait_for(20s), std::future_status::ready);
+  ASSERT_EQ(replied->get_future().wait_for(test_support::kWaitLimit), std::future_status::ready);
   EXPECT_EQ(listed(), names);
 
   auto second = std::make_shared<std::promise<void>>();
@@ -641,7 +642,7 @@ TEST_F(OnlineList, AListOfManyFillsInGroupsAndHoldsEachOnce) {
     刷新角色();
     刷新角色后([second] { second->set_value(); });
   }));
-  ASSERT_EQ(second->get_future().wait_for(20s), std::future_status::ready);
+  ASSERT_EQ(second->get_future().wait_for(test_support::kWaitLimit), std::future_status::ready);
   EXPECT_EQ(listed(), names);
   ASSERT_TRUE(core::run_on_logic([] { test_support::fresh_client_table(); }));
 }

@@ -16,6 +16,7 @@
 #include "console/windows.h"
 #include "core/console_model.h"
 #include "net/session_fixture.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ class OnlineReset : public net_test::SessionTest {
       console::run_event(PageEvent{window, control, "click", value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     }));
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
     Outcome out = reply.get();
     EXPECT_EQ(out.status, 200) << out.error;
     return out;
@@ -205,9 +206,9 @@ TEST_F(OnlineReset, MaintenanceClosesEveryConnectionSavesEachPlayerAndRefusesLog
   click("启动窗口", "超级按钮12");  // changed in memory only
 
   click("启动窗口", "超级按钮6", true);
-  EXPECT_TRUE(first.closed_within(5s));
-  EXPECT_TRUE(second.closed_within(5s));
-  EXPECT_TRUE(waiting.closed_within(5s));
+  EXPECT_TRUE(first.closed_within());
+  EXPECT_TRUE(second.closed_within());
+  EXPECT_TRUE(waiting.closed_within());
   wait_for_logouts();
   // Each player left through the logout: saved with what the server held.
   for (int n : {0, 1}) {

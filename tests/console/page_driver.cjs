@@ -9,7 +9,10 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require(process.env.GAME_PLAYWRIGHT_CORE);
 
-const STEP = 10000;  // ms for each step; the machine may be slow, the page is not
+// ms for each step (the browser's start included): the test's limit for an event
+// (tests/support/wait_limits.h), which it passes in GAME_TEST_WAIT_MS; the machine may be
+// slow, the page is not.
+const STEP = Number(process.env.GAME_TEST_WAIT_MS) || 40000;
 
 function check(condition, what) {
   if (!condition) throw new Error('failed: ' + what);
@@ -25,6 +28,7 @@ function drive(url, body) {
       context = await chromium.launchPersistentContext(profile, {
         executablePath: process.env.GAME_CHROMIUM || '/usr/bin/chromium',
         headless: true,
+        timeout: STEP,
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                '--disable-component-update', '--disable-sync'],
       });
@@ -45,4 +49,4 @@ function drive(url, body) {
   });
 }
 
-module.exports = { check, drive };
+module.exports = { check, drive, STEP };

@@ -16,6 +16,7 @@
 #include "core/executor.h"
 #include "core/json_table.h"
 #include "support/paths.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class Panels : public testing::Test {
       console::run_event(PageEvent{kPanelWindow, control, name, value},
                          [promise](Outcome out) { promise->set_value(std::move(out)); });
     }));
-    EXPECT_EQ(reply.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
     Outcome out = reply.get();
     EXPECT_EQ(out.status, 200) << control << " " << out.error;
     return out;

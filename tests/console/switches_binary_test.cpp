@@ -54,7 +54,7 @@ std::string login_notice(std::uint16_t port) {
   login.写短整数(0x3002, true);
   login.写文本("1100011A");
   if (!client.send_packet(login.取字节集())) return "";
-  const auto reply = client.read_packet(3s);
+  const auto reply = client.read_packet();
   if (!reply || reply->size() < 16) return "";
   封包读取类 r(*reply);
   r.跳过(10);
@@ -98,13 +98,13 @@ TEST(SwitchesBinary, MaintenanceClosesTheGameConnectionsAndRefusesLoginsUntilRel
   ASSERT_TRUE(first.connected() && second.connected());
   // A connect returns once the kernel holds the connection; maintenance closes those the
   // server has taken, so the press waits until both are.
-  ASSERT_TRUE(test_support::eventually([&] { return handshakes(plain.web_port) == "握手连接数：2"; }, 15s))
+  ASSERT_TRUE(test_support::eventually([&] { return handshakes(plain.web_port) == "握手连接数：2"; }))
       << handshakes(plain.web_port);
 
   const auto pressed = plain.console->event("启动窗口", "超级按钮6", "click", "true");
   EXPECT_EQ(plain.console->last_status(), 200) << boost::json::serialize(pressed);
-  EXPECT_TRUE(first.closed_within(5s));
-  EXPECT_TRUE(second.closed_within(5s));
+  EXPECT_TRUE(first.closed_within());
+  EXPECT_TRUE(second.closed_within());
   EXPECT_EQ(control_state(plain.web_port, "启动窗口", "超级按钮6")["text"].as_string(), "维护中..");
   EXPECT_FALSE(control_state(plain.web_port, "启动窗口", "图片框1").contains("visible")) << "shown";
   EXPECT_EQ(login_notice(game_port), "服务器维护中! ");

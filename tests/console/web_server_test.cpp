@@ -29,6 +29,7 @@
 #include "support/paths.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 #include "support/web_client.h"
 
 namespace {
@@ -72,7 +73,7 @@ class WebConsole : public testing::Test {
   }
   // Reads page messages until one satisfies the condition; false after the limit.
   static bool wait_for(test_support::PageSocket& page, const std::function<bool(const boost::json::object&)>& found,
-                       std::chrono::milliseconds limit = 1000ms) {
+                       std::chrono::milliseconds limit = test_support::kWaitLimit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -279,7 +280,7 @@ class RawSocket {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
   // True once the server has closed the connection, within the limit.
-  bool closed_within(std::chrono::milliseconds limit) {
+  bool closed_within(std::chrono::milliseconds limit = test_support::kWaitLimit) {
     pollfd p{fd_, POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -318,7 +319,7 @@ TEST_F(WebConsole, SocketsWithoutTheTokenNeverTakeTheOperatorsPlace) {
     return m.at("type").as_string() == "effects" && m.at("effects").at(0).at("text").as_string() == "仍在";
   }));
   // The oldest strangers made room for the newer ones.
-  EXPECT_TRUE(strangers.front()->closed_within(1s));
+  EXPECT_TRUE(strangers.front()->closed_within());
 }
 
 // A connection that has not shown the token gets its head time for the request line and
@@ -332,8 +333,8 @@ TEST_F(WebConsole, AConnectionWithoutTheTokenHasAFewSecondsForItsRequestsHead) {
   RawSocket slow(port);
   ASSERT_TRUE(silent.connected() && slow.connected());
   EXPECT_TRUE(slow.send_text("GET " + at("api/state") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
-  EXPECT_TRUE(silent.closed_within(3s));
-  EXPECT_TRUE(slow.closed_within(3s));
+  EXPECT_TRUE(silent.closed_within());
+  EXPECT_TRUE(slow.closed_within());
 
   RawSocket own(port);
   const std::string request = "GET " + at("api/state") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";

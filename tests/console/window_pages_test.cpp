@@ -30,6 +30,7 @@
 #include "support/sample_data.h"
 #include "support/server_process.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ class WindowPage : public testing::Test {
     test_support::ServerProcess driver(
         {"node", test_support::source_dir() + "/tests/console/" + script, console::console_url(web_port_, kConsoleToken),
          std::to_string(id_), name_},
-        {"GAME_PLAYWRIGHT_CORE=" + playwright_, "GAME_CHROMIUM=" + chromium_});
-    EXPECT_EQ(driver.wait(120s), 0) << driver.output() << server_->output();
+        {"GAME_PLAYWRIGHT_CORE=" + playwright_, "GAME_CHROMIUM=" + chromium_, test_support::wait_limit_environment()});
+    EXPECT_EQ(driver.wait(test_support::kProgramLimit), 0) << driver.output() << server_->output();
     EXPECT_NE(driver.output().find("\nok"), std::string::npos) << driver.output();
   }
   // The cached text of one of the character's documents, once the writer has put in what
@@ -138,8 +139,7 @@ class WindowPage : public testing::Test {
         [&] {
           text = cache_.get_text(std::to_string(id_) + suffix);
           return holds(text);
-        },
-        10s);
+        });
     return text;
   }
 

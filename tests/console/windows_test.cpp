@@ -20,6 +20,7 @@
 #include "core/timer_clock.h"
 #include "console/manual_timers.h"
 #include "support/concurrency.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -401,7 +402,7 @@ TEST_F(Windows, AReplyWaitsForTheWorkItsHandlerHandsToTheWorkers) {
   EXPECT_EQ(reply.wait_for(100ms), std::future_status::timeout);
   EXPECT_TRUE(core::run_on_logic([] {})) << "the executor is free while the work waits";
   database.open();
-  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
   const Outcome out = reply.get();
   EXPECT_EQ(texts(out.effects), (std::vector<std::string>{"开始", "读完", "再读完"}));
   EXPECT_FALSE(worked_on_logic.load());
@@ -419,7 +420,7 @@ TEST_F(Windows, AReplyWaitsForTheWorkItsHandlerHandsToTheWorkers) {
   ASSERT_TRUE(core::run_on_logic([&] {
     console::run_answer(id, std::int64_t{1}, [promise](Outcome o) { promise->set_value(std::move(o)); });
   }));
-  ASSERT_EQ(answered.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(answered.wait_for(test_support::kWaitLimit), std::future_status::ready);
   EXPECT_EQ(texts(answered.get().effects), std::vector<std::string>{"查询1"});
   core::线程池().停止(0);
 }
@@ -491,7 +492,7 @@ TEST_F(WindowTimers, AReplyGoesWithWhatItHasOnceItsWorkTakesTooLong) {
   advance(std::chrono::seconds(console::kReplySeconds - 1));
   EXPECT_EQ(reply.wait_for(50ms), std::future_status::timeout);
   advance(1s);
-  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(reply.wait_for(test_support::kWaitLimit), std::future_status::ready);
   EXPECT_EQ(texts(reply.get().effects), std::vector<std::string>{"开始"});
   database.open();
   // The rest of the chain goes to every page.

@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/console_model.h"
 #include "support/local_time.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST(Log, StandardOutputThatStallsLosesLinesButHoldsUpNobody) {
     const std::string padding(8000, 'x');
     for (int i = 0; i < kLines; ++i) 输出系统日志("行" + std::to_string(i) + " " + padding);
   });
-  const bool logged_unread = logging.wait_for(20s) == std::future_status::ready;
+  const bool logged_unread = logging.wait_for(test_support::kWaitLimit) == std::future_status::ready;
   const std::uint64_t dropped = core::dropped_standard_output_lines() - dropped_before;
 
   std::string out;

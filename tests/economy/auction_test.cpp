@@ -22,6 +22,7 @@
 #include "economy/trade_step.h"
 #include "support/concurrency.h"
 #include "support/sample_data.h"
+#include "support/wait_limits.h"
 #include "social/chat/chat_packet.h"
 #include "at_once.h"
 #include "wire_text.h"
@@ -77,7 +78,7 @@ class Auction : public character_test::RequestTest {
   }
   std::vector<std::string> send(test_support::ProtocolClient& client, const std::string& payload) {
     auto out = replies_described(client, payload);
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
     return out;
   }
   static std::string bid(int item_id, std::int64_t amount) {
@@ -246,7 +247,7 @@ TEST_F(Auction, TwoEqualBidsAtOnceOneLeads) {
   test_support::ProtocolClient& other = online(id(1));
   item(1001, "九尾狐", 10);
   economy_test::send_at_once(*client_, other, bid(1001, 50), kMarkerReply);
-  ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   EXPECT_EQ(points(id(0)) + points(id(1)), 2000 - 50);
   EXPECT_EQ(mails(id(0)).size() + mails(id(1)).size(), 0u);
 }
@@ -290,7 +291,7 @@ class AuctionOperator : public Auction {
     for (const console::Effect& e : reply.get().effects) {
       if (e.kind == console::Effect::Kind::message) out.push_back(e.text);
     }
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
     return out;
   }
   void add(const std::string& kind, const std::string& name, const std::string& price, const std::string& content = "") {
@@ -408,7 +409,7 @@ TEST_F(AuctionOperator, ABidCommittedWhileTheEndRunsWinsAndTheOutbidLeaderIsOnly
   // is over within a millisecond.
   const std::string waiting = "SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
                               "' AND ID <> CONNECTION_ID() AND INFO IS NOT NULL AND TIME_MS >= 100";
-  EXPECT_TRUE(test_support::eventually([&] { return !sql_->query(waiting).empty(); }, std::chrono::seconds(20)))
+  EXPECT_TRUE(test_support::eventually([&] { return !sql_->query(waiting).empty(); }))
       << "the end never waited on the held row";
   EXPECT_TRUE(other.exec("UPDATE `拍卖` SET win = '检" + std::to_string(bidder) + "', win_id = " + std::to_string(bidder) +
                          ", price = 200, record = CONCAT(record, '" + std::to_string(bidder) + "|') WHERE id = 1001"))

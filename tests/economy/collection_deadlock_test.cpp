@@ -51,7 +51,7 @@ class CollectionDeadlock : public economy_test::TradeProcess, public testing::Wi
   // The purse once the trade is over: its note gone from the document Memcached holds (a
   // trade writes it there before its transaction), so the copy read is the settle's.
   std::int64_t purse() {
-    EXPECT_TRUE(test_support::eventually([&] { return settled(0); }, 20s)) << records(0) << " records";
+    EXPECT_TRUE(test_support::eventually([&] { return settled(0); })) << records(0) << " records";
     return cached(0, "角色").integer64(GetParam().purse);
   }
 };
@@ -73,12 +73,12 @@ TEST_P(CollectionDeadlock, EachRowIsPaidOnceAlsoAfterTheNextCollectionAndARestar
       ASSERT_TRUE(client->send_packet_hex(GetParam().request));
       ASSERT_TRUE(deadlock.spring("DELETE %", lock("D1"))) << deadlock.why() << "\n" << server->output();
     }
-    ASSERT_TRUE(client->settle(20s));
+    ASSERT_TRUE(client->settle());
     EXPECT_EQ(purse(), kMoney) << "the first row came back with the rollback: nothing is paid";
     EXPECT_EQ(rows_left(), 2);
 
     ASSERT_TRUE(client->send_packet_hex(GetParam().request));
-    ASSERT_TRUE(client->settle(20s));
+    ASSERT_TRUE(client->settle());
     EXPECT_EQ(purse(), kMoney + kFirst + kSecond);
     EXPECT_EQ(rows_left(), 0);
     client.reset();
@@ -90,7 +90,7 @@ TEST_P(CollectionDeadlock, EachRowIsPaidOnceAlsoAfterTheNextCollectionAndARestar
   auto client = enter(0);
   ASSERT_TRUE(client) << server->output();
   ASSERT_TRUE(client->send_packet_hex(GetParam().request));
-  ASSERT_TRUE(client->settle(20s));
+  ASSERT_TRUE(client->settle());
   EXPECT_EQ(purse(), kMoney + kFirst + kSecond) << "nothing is paid again";
   client.reset();
   ASSERT_EQ(server->stop(SIGTERM), 0) << server->output();

@@ -14,6 +14,7 @@
 #include "support/concurrency.h"
 #include "support/sample_data.h"
 #include "support/stalled_database.h"
+#include "support/wait_limits.h"
 #include "item_stacks.h"
 
 namespace {
@@ -50,7 +51,7 @@ class MarketStall : public character_test::RequestTest {
   }
   std::vector<std::string> send(const std::string& payload) {
     auto out = replies_described(*client_, payload);
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
     return out;
   }
   static std::string listing(int slot, std::int64_t price, int kind = 1, int count = 1) {
@@ -154,7 +155,7 @@ TEST_F(MarketStall, ACardListingResendsTheCardAndBagListsFirst) {
 TEST_F(MarketStall, TwoListingsInOneBatchAreBothMade) {
   ASSERT_TRUE(client_->send_packet_hex(listing(41, 10000)));
   const auto replies = send(listing(41, 20000));
-  EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   const auto listed = rows();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0][3], "10000");
@@ -274,11 +275,11 @@ TEST_F(MarketStall, ACollectionSettlesAgainstTheRoomAtTheSettle) {
     test_support::StalledGameDatabase database(settings_);
     ASSERT_TRUE(database.ok());
     ASSERT_TRUE(client_->send_packet_hex(f908(40022)));
-    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
+    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }));
     logic([&] { 获得游戏币(connection, 100); });
     database.resume();
     got = described(replies_to(*client_));
-    ASSERT_TRUE(economy::等待交易完成(20s));
+    ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"FFF7 001B03=2000000000", "1FE5 携带游戏币与仓库币已达上限，存不下的部分留在摊位上",
                                            "FFF7 panel", "5001 提款成功!", "C01B"}));
@@ -326,14 +327,14 @@ TEST_F(MarketStall, AListingTakesOnlyTheItemItsRequestSaw) {
     };
     economy::交易(std::move(earlier));
   });
-  ASSERT_TRUE(gate.wait_for_waiters(1, 20s));
+  ASSERT_TRUE(gate.wait_for_waiters(1));
   ASSERT_TRUE(client_->send_packet_hex(listing(42, 50000)));
-  ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 2; }, 20s)) << "the listing queued";
+  ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 2; })) << "the listing queued";
   const std::string moved = R"({"42":)" + sword(7002) + R"(,"44":)" + sword(7001) + "}";
   logic([&] { cache(id(0), "背包", moved); });
   gate.open();
   EXPECT_EQ(described(replies_to(*client_)), std::vector<std::string>{}) << "refused as an empty slot is: no reply";
-  ASSERT_TRUE(economy::等待交易完成(20s));
+  ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   EXPECT_EQ(cached(id(0), "背包").dump(), 配置表::from_text(moved).dump());
   EXPECT_EQ(money(id(0)), 100000) << "no fee";
   EXPECT_TRUE(rows().empty());
@@ -448,7 +449,7 @@ TEST_F(MarketBrowsing, RequestsThatWaitOnTheDatabaseRunFiftyAtOnce) {
       answered += net_test::command_code(*p) == c.answer;
     }
     EXPECT_EQ(answered, 50);
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   }
 }
 
@@ -555,7 +556,7 @@ TEST_F(MarketRace, TwoBuyersInOneInstantOneItemOnePayment) {
     }
     EXPECT_TRUE(marked);
   }
-  ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   EXPECT_EQ(money(id(0)) + money(id(1)), 200000 - 30000) << "one payment";
   EXPECT_EQ(bag_units(id(0), "喇叭") + bag_units(id(1), "喇叭"), 6 + 1) << "one item";
   EXPECT_EQ(sql_->query("SELECT `类型`, `获利` FROM `集市` WHERE `唯一` = 'R1'"),

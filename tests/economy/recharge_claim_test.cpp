@@ -17,6 +17,7 @@
 #include "core/thread_pool.h"
 #include "economy/trade_step.h"
 #include "support/lost_deadlock.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class RechargeClaim : public character_test::RequestTest {
   std::vector<std::string> claim(test_support::ProtocolClient& client) {
     const net::ConnectionId c = connection_of(id(0));
     logic([c] { economy::领取充值奖励(c); });
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
     std::vector<std::string> shown;
     for (const auto& p : packets_of(client, c, [] {})) {
       const std::string d = describe(p);
@@ -144,7 +145,7 @@ TEST_F(RechargeClaim, ClaimsByTheStewardsOptionRunFiftyAtOnce) {
   }
   // The 55 menus, then each claim run, with no recharge to pay, answers with a dialog.
   EXPECT_EQ(dialogs - 55, 50);
-  EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
 }
 
 TEST_F(RechargeClaim, TheTotalIsHeldAtTheCap) {
@@ -217,7 +218,7 @@ TEST_F(RechargeClaim, AClaimWhoseConfirmationLosesADeadlockPaysEachRowOnce) {
     logic([c] { economy::领取充值奖励(c); });
     ASSERT_TRUE(deadlock.spring("UPDATE %", lock(keys[0]))) << deadlock.why();
   }
-  ASSERT_TRUE(economy::等待交易完成(20s));
+  ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   EXPECT_EQ(role().integer("累计"), 5) << "the first confirmation went back with the second";
 
   claim(client);

@@ -53,7 +53,7 @@ class TradeFailedWrite : public economy_test::TradeProcess {
     return rows[0][0];
   }
   bool wait_for(const std::string& statement) {
-    return test_support::eventually([&] { return waiting(statement).has_value(); }, 20s);
+    return test_support::eventually([&] { return waiting(statement).has_value(); });
   }
   // The statement fails, as a lock wait that timed out does.
   void refuse(const std::string& statement) {
@@ -111,7 +111,7 @@ class TradeFailedWrite : public economy_test::TradeProcess {
   // answered (B1 03) only after what the session holds.
   static bool answered(test_support::ProtocolClient& client) {
     if (!client.send_packet_hex("B1 02")) return false;
-    while (auto packet = client.read_packet(20s)) {
+    while (auto packet = client.read_packet()) {
       if (packet->size() >= 12 && (*packet)[10] == 0xB1 && (*packet)[11] == 0x03) return true;
     }
     return false;
@@ -122,7 +122,7 @@ class TradeFailedWrite : public economy_test::TradeProcess {
     w.写文本(text, false);
     const 字节集 gbk = w.取字节集();
     const std::string wanted(gbk.begin(), gbk.end());
-    while (auto packet = client.read_packet(10s)) {
+    while (auto packet = client.read_packet()) {
       if (std::string(packet->begin(), packet->end()).find(wanted) != std::string::npos) return true;
     }
     return false;
@@ -130,7 +130,7 @@ class TradeFailedWrite : public economy_test::TradeProcess {
   // Logged out and saved: the logout's save has let every key go.
   void leave(std::unique_ptr<test_support::ProtocolClient>& client, int n) {
     client.reset();
-    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(n); }, 20s)) << "the logout's save did not end";
+    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(n); })) << "the logout's save did not end";
   }
 
   struct Goods {
@@ -148,7 +148,7 @@ class TradeFailedWrite : public economy_test::TradeProcess {
   }
   // Settled in Memcached while in the game, and so in MariaDB once logged out.
   void expect_settled(std::unique_ptr<test_support::ProtocolClient>& client, int n, const Goods& want) {
-    EXPECT_TRUE(test_support::eventually([&] { return settled(n); }, 20s))
+    EXPECT_TRUE(test_support::eventually([&] { return settled(n); }))
         << records(n) << " records, notes " << cached(n, "角色").object("交易").dump();
     expect_goods(want, cached(n, "角色"), cached(n, "背包"));
     EXPECT_EQ(cached(n, "邮件").member_names().size(), 0u) << cached(n, "邮件").dump();
@@ -190,7 +190,7 @@ TEST_F(TradeFailedWrite, AFriendsOfflineNoticeMakesNoSettleRunAgain) {
   for (int cycle = 0; cycle < 3; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     const std::string y_in_x = "//" + std::to_string(id(y)) + ".HY_zx";
-    ASSERT_TRUE(test_support::eventually([&] { return cached(x, "hy").integer(y_in_x) == 1; }, 10s))
+    ASSERT_TRUE(test_support::eventually([&] { return cached(x, "hy").integer(y_in_x) == 1; }))
         << "Y's online notice did not reach X's list " << cached(x, "hy").dump();
     {
       // X's save holds its documents in the cache while it waits on the row.
@@ -198,13 +198,13 @@ TEST_F(TradeFailedWrite, AFriendsOfflineNoticeMakesNoSettleRunAgain) {
       first.reset();
       ASSERT_TRUE(told(*second, "已下线")) << "Y was not told that X went";
       second.reset();
-      ASSERT_TRUE(test_support::eventually([&] { return cached(x, "hy").integer(y_in_x) == 0; }, 10s))
+      ASSERT_TRUE(test_support::eventually([&] { return cached(x, "hy").integer(y_in_x) == 0; }))
           << "Y's offline notice did not reach X's list " << cached(x, "hy").dump();
       ASSERT_TRUE(lock->exec("ROLLBACK"));
     }
-    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(x); }, 20s)) << "X's logout save did not end";
+    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(x); })) << "X's logout save did not end";
     // Y enters again below too: its own logout first ends, as a player's next login waits.
-    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(y); }, 20s)) << "Y's logout save did not end";
+    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(y); })) << "Y's logout save did not end";
     if (cycle == 0) {
       const std::string bid = "80 26 " + text8(长整数到十六进制(kAuctionItem, 0, false)) + be32(kRefund * 2);
       ASSERT_TRUE(bidder->send_packet_hex(bid));
@@ -215,7 +215,7 @@ TEST_F(TradeFailedWrite, AFriendsOfflineNoticeMakesNoSettleRunAgain) {
     first = enter(x);
     second = enter(y);
     ASSERT_TRUE(first && second) << server->output();
-    EXPECT_TRUE(test_support::eventually([&] { return settled(x); }, 20s))
+    EXPECT_TRUE(test_support::eventually([&] { return settled(x); }))
         << records(x) << " records, notes " << cached(x, "角色").object("交易").dump();
     if (cycle == 0) {
       ASSERT_EQ(cached(x, "邮件").member_names().size(), 2u) << cached(x, "邮件").dump();
@@ -300,7 +300,7 @@ TEST_F(TradeFailedWrite, ARefusedSaveOrDeleteOfASettleLeavesEachGoodOnce) {
       ASSERT_TRUE(client) << server->output();
       refuse(c.refused);
       ASSERT_TRUE(row_lock->exec("ROLLBACK"));
-      ASSERT_TRUE(test_support::eventually([&] { return settled(n); }, 20s))
+      ASSERT_TRUE(test_support::eventually([&] { return settled(n); }))
           << records(n) << " records, notes " << cached(n, "角色").object("交易").dump();
       if (prize) claim_and_delete_mail(*client, n);
     }

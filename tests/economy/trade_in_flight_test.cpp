@@ -124,7 +124,7 @@ class TradeInFlight : public economy_test::TradeProcess {
   // only after what its session holds, a trade among it.
   static bool answered_after_trade(test_support::ProtocolClient& client) {
     if (!client.send_packet_hex("B1 02")) return false;
-    while (auto packet = client.read_packet(10s)) {
+    while (auto packet = client.read_packet()) {
       if (packet->size() >= 12 && (*packet)[10] == 0xB1 && (*packet)[11] == 0x03) return true;
     }
     return false;
@@ -193,7 +193,7 @@ class TradeInFlight : public economy_test::TradeProcess {
 
   void expect_cached(const Case& c) {
     SCOPED_TRACE("in Memcached");
-    ASSERT_TRUE(test_support::eventually([&] { return settled(c.n); }, 20s)) << cached(c.n, "角色").dump();
+    ASSERT_TRUE(test_support::eventually([&] { return settled(c.n); })) << cached(c.n, "角色").dump();
     const core::JsonTable role = cached(c.n, "角色");
     const core::JsonTable bag = cached(c.n, "背包");
     expect_whole(c.n, role, bag);
@@ -202,7 +202,7 @@ class TradeInFlight : public economy_test::TradeProcess {
   // After the logout: the save has reached MariaDB once Memcached has let the keys go.
   void expect_stored(const Case& c) {
     SCOPED_TRACE("in MariaDB");
-    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(c.n); }, 20s)) << "the logout's save did not end";
+    ASSERT_TRUE(test_support::eventually([&] { return !any_cached(c.n); })) << "the logout's save did not end";
     const core::JsonTable role = stored(c.n, "角色");
     const core::JsonTable bag = stored(c.n, "背包json");
     expect_whole(c.n, role, bag);
@@ -230,8 +230,8 @@ class TradeInFlight : public economy_test::TradeProcess {
     // trade writes, have left Memcached).
     ASSERT_TRUE(send_login(*again, c.n));
     ASSERT_TRUE(role_list(*again)) << server.output();
-    EXPECT_TRUE(first->closed_within(5s)) << "the first session stayed";
-    ASSERT_TRUE(test_support::eventually([&] { return !cache_.exists(std::to_string(id(c.n)) + "技能"); }, 10s));
+    EXPECT_TRUE(first->closed_within()) << "the first session stayed";
+    ASSERT_TRUE(test_support::eventually([&] { return !cache_.exists(std::to_string(id(c.n)) + "技能"); }));
     ASSERT_TRUE(send_entry(*again, c.n));
     ASSERT_TRUE(entered(*again)) << "the second entry did not end\n" << server.output();
     // The bidder's own session answers its next request once its trade has ended.
@@ -254,7 +254,7 @@ class TradeInFlight : public economy_test::TradeProcess {
     // The outbid leader was out of the game: its refund waited for its entry.
     auto outbid = enter(c.partner);
     ASSERT_TRUE(outbid) << server.output();
-    ASSERT_TRUE(test_support::eventually([&] { return settled(c.partner); }, 20s));
+    ASSERT_TRUE(test_support::eventually([&] { return settled(c.partner); }));
     const bool won = sql_->query("SELECT 1 FROM `拍卖` WHERE win_id = " + std::to_string(id(c.n))).size() == 1;
     EXPECT_EQ(refunds(cached(c.partner, "邮件")), won ? 1 : 0) << cached(c.partner, "邮件").dump();
     expect_whole(c.partner, cached(c.partner, "角色"), cached(c.partner, "背包"));
@@ -303,7 +303,7 @@ TEST_F(TradeInFlight, DocumentsLostMidTradeAreNeverWrittenBackFromWhatIsLeft) {
     ASSERT_TRUE(lock.exec("START TRANSACTION"));
     ASSERT_EQ(lock.query("SELECT id FROM `角色` WHERE id = " + std::to_string(id(c.n)) + " FOR UPDATE").size(), 1u);
     ASSERT_TRUE(first->send_packet_hex(request(c)));
-    ASSERT_TRUE(test_support::eventually([&] { return cached(c.n, "角色").has("交易"); }, 10s)) << server->output();
+    ASSERT_TRUE(test_support::eventually([&] { return cached(c.n, "角色").has("交易"); })) << server->output();
     forget_cached(c.n);
     ASSERT_TRUE(lock.exec("ROLLBACK"));
     ASSERT_TRUE(answered_after_trade(*first)) << "the trade did not end\n" << server->output();
@@ -314,7 +314,7 @@ TEST_F(TradeInFlight, DocumentsLostMidTradeAreNeverWrittenBackFromWhatIsLeft) {
     EXPECT_TRUE(!cache_.exists(key + "背包") || cached(c.n, "背包").has("201")) << cached(c.n, "背包").dump();
     auto again = enter(c.n);
     ASSERT_TRUE(again) << server->output();
-    EXPECT_TRUE(first->closed_within(5s));
+    EXPECT_TRUE(first->closed_within());
     expect_cached(c);
     again.reset();
     expect_stored(c);

@@ -77,9 +77,9 @@ TEST_P(TradeKill, TheTradeEndsMadeOrUnmadeOnceAfterTheRestart) {
   // enters only once the first one has let go after the settle.
   auto again = enter(0);
   ASSERT_TRUE(again) << server->output();
-  EXPECT_TRUE(first->closed_within(5s));
+  EXPECT_TRUE(first->closed_within());
   // The record goes once a save holds the settle, then the note.
-  EXPECT_TRUE(test_support::eventually([&] { return settled(0); }, 20s))
+  EXPECT_TRUE(test_support::eventually([&] { return settled(0); }))
       << records(0) << " records\n" << server->output();
   again.reset();
   ASSERT_EQ(server->stop(SIGTERM), 0) << server->output();

@@ -136,7 +136,7 @@ class TradeProcess : public testing::Test {
   // Reads until the entry has ended (A031).
   static bool entered(test_support::ProtocolClient& client) { return read_until(client, 0xA031); }
   static bool read_until(test_support::ProtocolClient& client, std::uint16_t command) {
-    while (auto packet = client.read_packet(std::chrono::seconds(10))) {
+    while (auto packet = client.read_packet()) {
       if (packet->size() >= 12 && (((*packet)[10] << 8) | (*packet)[11]) == command) return true;
     }
     return false;

@@ -26,6 +26,7 @@
 #include "support/stalled_cache.h"
 #include "support/stalled_database.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ class TradeStep : public character_test::GrantTest {
     sql_->exec("DELETE FROM `数据` WHERE " + id_range_sql());
   }
   static void settled() {
-    ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
-    ASSERT_TRUE(等待存档完成(std::chrono::seconds(10)));
-    ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
+    ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
+    ASSERT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   }
   static std::int64_t money(int character_id) { return cached(character_id, "角色").integer64("游戏币"); }
   static bool has_notes(int character_id) { return cached(character_id, "角色").has("交易"); }
@@ -354,12 +355,12 @@ TEST_F(TradeStep, AMailDrawingThePlannedIdWhileTheSettleWaitsLeavesBoth) {
   bool held = false;
   logic([&] { held = ID创建缓存(std::to_string(c)) && 文档缓存().held(c); });
   ASSERT_TRUE(held);
-  ASSERT_TRUE(文档缓存().wait_written(10s));
+  ASSERT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
 
   memcached.stall();
   logic([&] { economy::交易恢复(c); });
   const auto plan = [&] { return cached(c, "角色").object("交易").object("K").object("邮"); };
-  ASSERT_TRUE(test_support::eventually([&] { return !plan().empty(); }, 10s));
+  ASSERT_TRUE(test_support::eventually([&] { return !plan().empty(); }));
   const std::string planned = plan().member_names()[0];
   logic([&] {
     core::random::script({core::text_to_int32(planned) - 外部_取时间戳ID()});
@@ -494,7 +495,7 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
       };
       economy::交易(std::move(r));
     });
-    ASSERT_TRUE(test_support::eventually([&] { return stalled.load(); }, 20s));
+    ASSERT_TRUE(test_support::eventually([&] { return stalled.load(); }));
     const core::JsonTable notes = cached(id(0), "角色").object("交易");
     ASSERT_EQ(notes.member_names().size(), 1u) << cached(id(0), "角色").dump();
     EXPECT_EQ(notes.object(notes.member_names()[0]).text("状态"), "取");
@@ -519,7 +520,7 @@ TEST_F(TradeStep, AStalledDatabaseKeepsTheNoteWhileOthersAreAnswered) {
     }
     database.resume();
     settled();
-    const auto reply = trader.read_packet(5000ms);
+    const auto reply = trader.read_packet();
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(net_test::command_code(*reply), 0xA031);
     EXPECT_EQ(money(id(0)), c.money_after);
@@ -553,7 +554,7 @@ TEST_F(TradeStep, NotesWaitingOnAnOutageLeaveTheWorkersToOthers) {
   // Each DELETE refused once: every note waits to ask again.
   for (int n = 0; n < kWaiting; ++n) {
     const std::string refused = "交易记录删除失败:" + std::to_string(id(n)) + " W";
-    ASSERT_TRUE(test_support::eventually([&] { return test_support::system_log_count(refused) > 0; }, 20s));
+    ASSERT_TRUE(test_support::eventually([&] { return test_support::system_log_count(refused) > 0; }));
   }
   // The session runs the requests one after another, each behind its read on a worker.
   for (int ask = 0; ask < kAsks; ++ask) ASSERT_TRUE(other.send_packet_hex("A2 07"));
@@ -590,7 +591,7 @@ TEST_F(TradeStep, TheNoteKeepsItsPlacesUntilMemcachedHasTheBag) {
   bool held = false;
   logic([&] { held = ID创建缓存(std::to_string(c)) && 文档缓存().held(c); });
   ASSERT_TRUE(held);
-  ASSERT_TRUE(文档缓存().wait_written(10s));
+  ASSERT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   const auto places = [&] { return cached(c, "角色").object("交易").object("K").object("格"); };
 
   // The note with its places waits for Memcached; meanwhile the executor is held, and the
@@ -598,10 +599,10 @@ TEST_F(TradeStep, TheNoteKeepsItsPlacesUntilMemcachedHasTheBag) {
   // has taken the note and stops answering again.
   memcached.stall();
   logic([&] { economy::交易恢复(c); });
-  ASSERT_TRUE(test_support::eventually([&] { return !places().empty(); }, 10s));
+  ASSERT_TRUE(test_support::eventually([&] { return !places().empty(); }));
   logic([&] {
     memcached.resume();
-    EXPECT_TRUE(test_support::eventually([&] { return 文档缓存().unwritten().empty(); }, 10s));
+    EXPECT_TRUE(test_support::eventually([&] { return 文档缓存().unwritten().empty(); }));
     memcached.stall();
   });
   logic([] {});

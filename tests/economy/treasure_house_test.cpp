@@ -16,6 +16,7 @@
 #include "core/time_helpers.h"
 #include "economy/trade_step.h"
 #include "support/stalled_database.h"
+#include "support/wait_limits.h"
 #include "item_stacks.h"
 #include "at_once.h"
 #include "wire_text.h"
@@ -66,7 +67,7 @@ class TreasureHouse : public character_test::RequestTest {
   }
   std::vector<std::string> send(const std::string& payload) {
     auto out = replies_described(*client_, payload);
-    EXPECT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+    EXPECT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
     return out;
   }
   void row(const std::string& key, int gid, int type, int price, int profit, const std::string& record,
@@ -372,11 +373,11 @@ TEST_F(TreasureHouse, ACollectionSettlesAgainstTheRoomAtTheSettle) {
     test_support::StalledGameDatabase database(settings_);
     ASSERT_TRUE(database.ok());
     ASSERT_TRUE(client_->send_packet_hex("81 0D"));
-    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }, 20s));
+    ASSERT_TRUE(test_support::eventually([] { return economy::进行中交易数() == 1; }));
     logic([&] { 获得积分(connection, 30, "测试"); });
     database.resume();
     got = described(replies_to(*client_));
-    ASSERT_TRUE(economy::等待交易完成(20s));
+    ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"5001 你获得了#R30积分", "FFF7 panel", "1FE5 积分已达上限，存不下的部分留在珍宝阁上",
                                            "FFF7 panel", "5001 提款成功!", "8101"}));
@@ -401,7 +402,7 @@ TEST_F(TreasureHouse, TwoBuyersOneOffer) {
   row("R1", id(2), 2, 30000, 0, kTreasureSword);
   const std::string request = buy("R1", 30000);
   economy_test::send_at_once(*client_, other, request, kMarkerReply);
-  ASSERT_TRUE(economy::等待交易完成(std::chrono::seconds(20)));
+  ASSERT_TRUE(economy::等待交易完成(test_support::kWaitLimit));
   EXPECT_EQ(points(id(0)) + points(id(1)), 200000 - 30000) << "one payment";
   EXPECT_EQ(cached(id(0), "背包").size() + cached(id(1), "背包").size(), 1u + 1u) << "one sword";
   EXPECT_EQ(state("R1"), (std::vector<std::vector<std::string>>{{"-2", "30000", "30000"}}));

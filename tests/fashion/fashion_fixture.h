@@ -13,6 +13,7 @@
 #include "fashion/store_memory.h"
 #include "net/packet_reader.h"
 #include "support/concurrency.h"
+#include "support/wait_limits.h"
 
 namespace fashion_test {
 
@@ -64,7 +65,7 @@ class FashionTest : public character_test::RequestTest {
   // Writes in flight first, so that none lands after the rows are gone.
   void clear() override {
     RequestTest::clear();
-    EXPECT_TRUE(fashion::等待外观写完(std::chrono::seconds(10)));
+    EXPECT_TRUE(fashion::等待外观写完(test_support::kWaitLimit));
     logic([] { fashion::重置外观仓库(); });
     for (const char* table : kTables) sql_->exec(std::string("DELETE FROM `") + table + "` WHERE " + id_range_sql());
   }
@@ -93,7 +94,7 @@ class FashionTest : public character_test::RequestTest {
       return held;
     }));
   }
-  static void settle() { ASSERT_TRUE(fashion::等待外观写完(std::chrono::seconds(10))); }
+  static void settle() { ASSERT_TRUE(fashion::等待外观写完(test_support::kWaitLimit)); }
 
   // The name (field 1) of an item record, the reader moved past the record.
   static std::string record_name(封包读取类& r) {

@@ -47,7 +47,7 @@ TEST_F(RowsTest, DeletingACharacterRemovesItsFiveRows) {
   });
   replies(client, f908(30032));
   ASSERT_TRUE(client.send_packet_hex("51 00 " + text8("1")));
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
   EXPECT_TRUE(test_support::eventually([&] { return rows_of(id(0)) == 0; }));
   settle();
   EXPECT_EQ(rows_of(id(0)), 0);

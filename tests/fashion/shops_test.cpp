@@ -59,8 +59,8 @@ TEST_F(ShopsTest, APurchaseChargesFilesAndTellsInOneBatch) {
     EXPECT_EQ(gold_now(), 0);
     const std::string want = "{\"" + std::to_string(k.first) + "\":\"" + k.listed + "\",\"" +
                              std::to_string(k.first + 1) + "\":\"" + k.listed + "\"}";
-    EXPECT_TRUE(test_support::eventually([&] { return !stored(k.table, id(0)).empty() && stored(k.table, id(0))[0] == want; },
-                                         std::chrono::seconds(1)));
+    EXPECT_TRUE(
+        test_support::eventually([&] { return !stored(k.table, id(0)).empty() && stored(k.table, id(0))[0] == want; }));
   }
 }
 

@@ -37,6 +37,7 @@
 #include "support/protocol_client.h"
 #include "support/sample_data.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ class EnterGame : public net_test::SessionTest, public testing::WithParamInterfa
   void leave(Player& p, int n) {
     p.client->close();
     EXPECT_TRUE(test_support::eventually([&] { return playing(n) == 0; }));
-    EXPECT_TRUE(等待存档完成(10s));
+    EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
   }
   // A column of the character's rows as the database holds it: UTF-8 through the test's
   // connection, or its bytes in hex.
@@ -417,7 +418,7 @@ TEST_P(EnterGame, FirstEntryGivesTheNewcomerItemsBeforeTheServerCheck) {
   // again.
   p.client->close();
   ASSERT_TRUE(test_support::eventually([&] { return playing(0) == 0; }));
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   core::clock::advance(30s);
   Player& back = login_player(1);
   const auto again = enter(back, name(0));
@@ -603,7 +604,7 @@ TEST_P(EnterGame, AnotherAccountsCharacterIsRefusedAndNothingLoaded) {
   character(0, 2);
   Player& p = login_player(1);
   ASSERT_TRUE(p.client->send_packet(request_1060(name(0))));
-  EXPECT_TRUE(p.client->closed_within(3s));
+  EXPECT_TRUE(p.client->closed_within());
   EXPECT_EQ(playing(0), 0);
   EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + "角色"));
 }
@@ -612,7 +613,7 @@ TEST_P(EnterGame, UnknownNameAndNoSessionDisconnect) {
   character(0, 1);
   Player& stranger = login_player(1);
   ASSERT_TRUE(stranger.client->send_packet(request_1060("无此人" + std::to_string(getpid()))));
-  EXPECT_TRUE(stranger.client->closed_within(3s));
+  EXPECT_TRUE(stranger.client->closed_within());
 
   // Without a session the gate drops 1060 before the handler; called directly, the
   // handler closes the connection itself.
@@ -623,7 +624,7 @@ TEST_P(EnterGame, UnknownNameAndNoSessionDisconnect) {
     封包读取类 r(name_only.取字节集());
     角色_进入游戏(anonymous.id, r);
   });
-  EXPECT_TRUE(anonymous.client->closed_within(3s));
+  EXPECT_TRUE(anonymous.client->closed_within());
   EXPECT_EQ(playing(0), 0);
 }
 
@@ -652,7 +653,7 @@ TEST_P(EnterGame, RefusedCharacterStaysUnboundUnloadedAndUnannounced) {
     const auto packets = enter(p, name(n));
     ASSERT_EQ(packets.size(), 1u) << c.what;
     EXPECT_EQ(notice_text(packets[0]), c.notice);
-    EXPECT_FALSE(p.client->closed_within(100ms)) << c.what;
+    EXPECT_TRUE(p.client->served()) << c.what;
     EXPECT_EQ(bound(p.id), 0) << c.what;
     EXPECT_EQ(playing(n), 0) << c.what;
     EXPECT_FALSE(文档缓存().exists(std::to_string(id(n)) + "角色")) << c.what;
@@ -737,7 +738,7 @@ TEST_P(EnterGame, AClientLeavingWhileItsCharacterIsReadEndsTheEntryCleanly) {
 
   gate.open();
   EXPECT_TRUE(test_support::eventually([&] { return !logged_in(p.id); }));
-  EXPECT_TRUE(等待存档完成(10s));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(playing(0), 0);
   for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
 }
@@ -1060,7 +1061,7 @@ TEST_P(EnterGame, UnreadableStoreColumnRefusesTheEntryAndIsLeftAlone) {
   const auto packets = enter(p, name(0));
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_EQ(notice_text(packets[0]), "数据读取失败，请重新连接 ");
-  EXPECT_TRUE(p.client->closed_within(3s));
+  EXPECT_TRUE(p.client->closed_within());
   EXPECT_EQ(playing(0), 0);
   for (const char* suffix : kSuffixes) EXPECT_FALSE(文档缓存().exists(std::to_string(id(0)) + suffix)) << suffix;
   EXPECT_EQ(row_text(0, "`宠物json`", "数据"), cut);
@@ -1083,7 +1084,7 @@ TEST_P(EnterGame, TextsGbkCannotCarrySaveAsQuestionMarksAndLoseNothing) {
   ASSERT_EQ(playing(0), p.id);
   // Entering recomputes the pet, so it holds its derived values beside the name. What the
   // cache holds, as the login front end and the tools see it.
-  EXPECT_TRUE(文档缓存().wait_written(5s));
+  EXPECT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   const std::string cached_pets = 文档缓存().client().get_text(std::to_string(id(0)) + "宠物");
   EXPECT_EQ(配置表::from_text(cached_pets).text("//1.名字"), "小龙?");
   角色文档 played = cached(0);
@@ -1121,7 +1122,7 @@ TEST_P(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
   cache.stop();
   const std::size_t failures = test_support::system_log_count("缓存读取失败:");
   logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   logic([&] {
     // A handler: read, change, write back.
     角色文档 d = 取角色(id(0));
@@ -1138,7 +1139,7 @@ TEST_P(EnterGame, CacheStoppedWhilePlayersAreInTheGame) {
 
   ASSERT_TRUE(cache.start());
   logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   std::vector<std::int32_t> unsaved;
   logic([&] { unsaved = 未存档角色(); });
   EXPECT_TRUE(unsaved.empty());
@@ -1184,12 +1185,12 @@ TEST_P(EnterGame, CacheStoppedWhileHeldPlayersAreInTheGameLosesNothing) {
   EXPECT_TRUE(test_support::eventually([&] { return test_support::system_log_count("缓存写入失败:") > failures; }));
   EXPECT_TRUE(unwritten().contains(id(0)));
   logic([] { _定时存档_周期事件(); });
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   EXPECT_EQ(角色文档::from_text(row_text(0, "`角色`")).integer("等级"), 11);
   EXPECT_EQ(playing(0), p.id);
 
   ASSERT_TRUE(cache.start());
-  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   for (const char* suffix : kSuffixes) {
     EXPECT_TRUE(文档缓存().client().exists(std::to_string(id(0)) + suffix)) << suffix;
   }
@@ -1207,7 +1208,7 @@ TEST_P(EnterGame, CacheStoppedWhileHeldPlayersAreInTheGameLosesNothing) {
   EXPECT_TRUE(unwritten().contains(id(0)));
 
   ASSERT_TRUE(cache.start());
-  EXPECT_TRUE(文档缓存().wait_written(10s));
+  EXPECT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   EXPECT_FALSE(文档缓存().client().exists(key));
   Player& again = login_player(1);
   enter(again, name(0));

@@ -77,7 +77,7 @@ class Heartbeat : public SessionTest {
         // Heartbeats meanwhile go unanswered, up to the close after the notice time: what
         // came before the close is all there is.
         ASSERT_TRUE(client.send_packet(beat_of('E')));
-        EXPECT_TRUE(client.closed_within(3s));
+        EXPECT_TRUE(client.closed_within());
         EXPECT_TRUE(client.arrived().empty());
         return;
       }
@@ -122,7 +122,7 @@ TEST_F(Heartbeat, OthersAreServedWhileACaughtClientWaitsForItsClose) {
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(hex(*reply), reply_hex());
   EXPECT_FALSE(caught.closed_within(0ms)) << "the other client was answered after the close";
-  EXPECT_TRUE(caught.closed_within(3s));
+  EXPECT_TRUE(caught.closed_within());
 }
 
 // The detection asks the account database for the address and writes the file on the
@@ -147,7 +147,7 @@ TEST_F(Heartbeat, ADetectionWaitsForTheAccountDatabaseOffTheExecutor) {
   EXPECT_FALSE(caught.closed_within(0ms)) << "the caught client went before the database answered";
 
   database.resume();
-  EXPECT_TRUE(caught.closed_within(3s));
+  EXPECT_TRUE(caught.closed_within());
   EXPECT_NE(detection_file().find("开加速时间：2024-05-06 07:08:09"), std::string::npos) << detection_file();
 }
 

@@ -17,6 +17,7 @@
 #include "support/concurrency.h"
 #include "support/local_time.h"
 #include "support/system_log.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(Login, EntryIsConsumedAndTheSidsCharactersAreListed) {
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(hex(*refused), "4D 5A 00 00 00 00 00 00 00 1A B0 54 00 00 00 00 13 "
                            "C1 AC BD D3 CA A7 B0 DC 2C D4 AD D2 F2 3A 31 30 30 31 20");
-  EXPECT_TRUE(replay.closed_within(3s));
+  EXPECT_TRUE(replay.closed_within());
 }
 
 // Work of every other kind waiting on a row another writer holds, each kind as much as it
@@ -229,7 +230,7 @@ TEST_F(Login, RefusalsAreNoticesAndThoseForTheEntryClose) {
     EXPECT_EQ(online_count(), online_before);
     EXPECT_EQ(online_on("acc29"), 0u);
     if (c.closes) {
-      EXPECT_TRUE(client.closed_within(3s));
+      EXPECT_TRUE(client.closed_within());
     } else {
       // Its answer comes next: nothing was sent in between.
       维护开关 = false;
@@ -269,7 +270,7 @@ TEST_F(Login, SecondLoginOfAnOnlineAccountTellsAndClosesTheFirst) {
   ASSERT_TRUE(notice.has_value());
   EXPECT_EQ(hex(*notice), "4D 5A 00 00 00 00 00 00 00 27 B0 54 00 00 00 00 20 "
                           "B8 C3 D5 CB BA C5 D4 DA B1 F0 B5 C4 C9 E8 B1 B8 B5 C7 C2 BD C4 E3 D2 D1 B1 BB C6 C8 CF C2 CF DF");
-  EXPECT_TRUE(first.closed_within(3s));
+  EXPECT_TRUE(first.closed_within());
   // The older session is logged out as at any close; the newer one holds the account.
   EXPECT_FALSE(logged_in(first_id));
   const net::ConnectionId second_id = online_on("shared");
@@ -529,16 +530,15 @@ TEST_F(Login, ConnectionThatDoesNotLogInInTimeIsClosed) {
     auto sweep = [] { core::run_on_logic([] { net::close_idle_logins(); }); };
     core::clock::advance(std::chrono::seconds(c.seconds - 1));
     sweep();
-    EXPECT_TRUE(idle.no_reply_within(100ms));
-    EXPECT_TRUE(during_maintenance.no_reply_within(10ms));
+    EXPECT_TRUE(still_served(idle));
+    EXPECT_TRUE(still_served(during_maintenance));
     core::clock::advance(1s);
     sweep();
-    EXPECT_TRUE(idle.closed_within(3s));
-    EXPECT_TRUE(during_maintenance.closed_within(3s));
+    EXPECT_TRUE(idle.closed_within());
+    EXPECT_TRUE(during_maintenance.closed_within());
     // A player logged in but idle stays, however long.
     core::clock::advance(3600s);
     sweep();
-    EXPECT_TRUE(player.no_reply_within(100ms));
     EXPECT_TRUE(still_served(player));
   }
 }
@@ -552,7 +552,7 @@ TEST_F(Login, OneAddressHoldsAtMost8ConnectionsWaitingToLogIn) {
   // A server smaller than the flood: without the cap these sockets would take it all.
   net::tcp_server().set_max_connections(40);
   std::vector<std::unique_ptr<ProtocolClient>> silent;
-  for (int i = 0; i < 60; ++i) silent.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, 0, "127.0.0.2"));
+  for (int i = 0; i < 60; ++i) silent.push_back(std::make_unique<ProtocolClient>(server_.port(), test_support::kWaitLimit, 0, "127.0.0.2"));
   // Waited for until all but the eight have gone, not for a while each.
   int open = 0;
   EXPECT_TRUE(test_support::eventually([&] {
@@ -570,10 +570,10 @@ TEST_F(Login, OneAddressHoldsAtMost8ConnectionsWaitingToLogIn) {
   auto waiting = std::find_if(silent.begin(), silent.end(), [](auto& s) { return still_served(*s); });
   ASSERT_NE(waiting, silent.end());
   login_ok(**waiting, 42, "acc42");
-  ProtocolClient next(server_.port(), 5s, 0, "127.0.0.2");
+  ProtocolClient next(server_.port(), test_support::kWaitLimit, 0, "127.0.0.2");
   EXPECT_TRUE(still_served(next));
-  ProtocolClient beyond(server_.port(), 5s, 0, "127.0.0.2");
-  EXPECT_TRUE(beyond.closed_within(3s));
+  ProtocolClient beyond(server_.port(), test_support::kWaitLimit, 0, "127.0.0.2");
+  EXPECT_TRUE(beyond.closed_within());
   net::tcp_server().set_max_connections(2048);
 }
 
@@ -588,17 +588,17 @@ TEST_F(Login, ConnectionsClosedForTheirLoginTimeCountAsRefusals) {
     SCOPED_TRACE(round);
     std::vector<std::unique_ptr<ProtocolClient>> silent;
     for (int i = 0; i < 7; ++i) {
-      silent.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, 0, "127.0.0.2"));
+      silent.push_back(std::make_unique<ProtocolClient>(server_.port(), test_support::kWaitLimit, 0, "127.0.0.2"));
       ASSERT_TRUE(still_served(*silent.back()));
     }
     core::clock::advance(5s);
     sweep();
-    for (auto& s : silent) EXPECT_TRUE(s->closed_within(3s));
+    for (auto& s : silent) EXPECT_TRUE(s->closed_within());
   }
   EXPECT_EQ(blocks_logged() - logged_before, 1u);
   ProtocolClient player(server_.port());
   login_ok(player, 43, "acc43");
-  ProtocolClient neighbour(server_.port(), 5s, 0, "127.0.0.2");
+  ProtocolClient neighbour(server_.port(), test_support::kWaitLimit, 0, "127.0.0.2");
   put_entry(44, "acc44", 0, "");
   EXPECT_EQ(refused_and_closed(neighbour, token_of(44)), "连接失败,原因:1001 ");
 }

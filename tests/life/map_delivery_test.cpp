@@ -30,6 +30,7 @@
 #include "support/local_server.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 #include "world/map_entry.h"
 
 namespace {
@@ -59,7 +60,7 @@ class MapDelivery : public net_test::ClientTableTest {
     // The sessions go without a logout: the close events of the clients find no slot.
     core::run_on_logic([] { test_support::fresh_client_table(); });
     if (services_) {
-      EXPECT_TRUE(等待存档完成(10s));
+      EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
       for (std::int32_t id : characters_) 文档缓存().remove(std::to_string(id) + "角色");
     }
     ClientTableTest::TearDown();

@@ -24,6 +24,7 @@
 #include "world/mercenary_rows.h"
 #include "session_fixture.h"
 #include "support/concurrency.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ long resident_kib() {
 // it does not come.
 std::vector<字节集> read_until(ProtocolClient& client, std::string_view command) {
   std::vector<字节集> packets;
-  while (auto p = client.read_packet(3s)) {
+  while (auto p = client.read_packet()) {
     packets.push_back(*p);
     if (command_of(*p) == command) return packets;
   }
@@ -113,7 +114,7 @@ class ConnectionLimits : public net_test::SessionTest {
   // A new connection; its id is the one the server did not know before.
   ProtocolClient& connect(net::ConnectionId& id, int receive_buffer = 0) {
     const std::vector<net::ConnectionId> before = net::tcp_server().connection_ids();
-    clients_.push_back(std::make_unique<ProtocolClient>(server_.port(), 5s, receive_buffer));
+    clients_.push_back(std::make_unique<ProtocolClient>(server_.port(), test_support::kWaitLimit, receive_buffer));
     EXPECT_TRUE(test_support::eventually([&] {
       for (net::ConnectionId c : net::tcp_server().connection_ids()) {
         if (std::find(before.begin(), before.end(), c) == before.end()) id = c;
@@ -180,7 +181,7 @@ TEST_F(ConnectionLimits, AClientThatStopsReadingIsCutOffAtTheSendLimitAndTheOthe
     // departure.
     std::vector<std::string> seen;
     while (seen.size() < 5) {
-      auto p = watcher.read_packet(3s);
+      auto p = watcher.read_packet();
       ASSERT_TRUE(p.has_value()) << "visit " << visits;
       if (command_of(*p) == vanish && 读id(*p) == id(0)) {
         ++reader_vanished;
@@ -243,7 +244,7 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsCutAtItsAl
       for (ProtocolClient* other : others) {
         const auto sent = std::chrono::steady_clock::now();
         EXPECT_TRUE(other->send_raw(heartbeat));
-        auto reply = other->read_packet(5s);
+        auto reply = other->read_packet();
         EXPECT_TRUE(reply.has_value());
         if (!reply) return;
         EXPECT_EQ(command_of(*reply), "10 B3");
@@ -258,7 +259,7 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsCutAtItsAl
   // do not pass); a heartbeat's reply never comes behind the mark of a later thousand.
   int replies = 0, marks = 0;
   while (marks < kHeartbeats / kMarkEvery) {
-    auto reply = flooder.read_packet(10s);
+    auto reply = flooder.read_packet();
     ASSERT_TRUE(reply.has_value()) << replies << " replies, " << marks << " marks";
     if (command_of(*reply) == "A0 31") {
       ++marks;
@@ -295,7 +296,6 @@ TEST_F(ConnectionLimits, AFloodOfHeartbeatsDoesNotHoldUpTheOthersAndIsCutAtItsAl
 // while the flood goes on gets its role list having waited for a few of the flood's
 // reads at most (counted by the game pool), not for all those sent before it.
 TEST_F(ConnectionLimits, ALoginGoesThroughWhileAClientFloodsClicksAtAMercenary) {
-  constexpr int kMostRounds = 2000;
   net::ConnectionId flooder_id = 0;
   ProtocolClient& flooder = in_the_game(0, flooder_id);
   // The town's one mercenary, shown, with its row; the clock still, so the allowance
@@ -321,12 +321,18 @@ TEST_F(ConnectionLimits, ALoginGoesThroughWhileAClientFloodsClicksAtAMercenary) 
   ASSERT_TRUE(flooder.send_raw(round));
   int dialogs = 0;
   for (const 字节集& p : read_until(flooder, "A0 31")) dialogs += command_of(p) == "20 37";
-  // Round after round until the login has its answer.
+  // Round after round until the login has its answer, however long the login takes on
+  // a busy machine: one round at a time, each sent once the last is answered, so the
+  // flood keeps the server busy without running ahead of it.
   std::atomic<bool> logged_in{false};
+  std::atomic<bool> flood_broke{false};
   std::atomic<int> rounds_during_login{0};
   std::thread flood([&] {
-    for (int n = 0; n < kMostRounds && !logged_in; ++n) {
-      if (!flooder.send_raw(round) || read_until(flooder, "A0 31").empty()) return;
+    while (!logged_in) {
+      if (!flooder.send_raw(round) || read_until(flooder, "A0 31").empty()) {
+        flood_broke = true;
+        return;
+      }
       if (!logged_in) ++rounds_during_login;
     }
   });
@@ -350,8 +356,10 @@ TEST_F(ConnectionLimits, ALoginGoesThroughWhileAClientFloodsClicksAtAMercenary) 
   // The flood's reads that ran before the login's answer: the allowance's two hundred
   // and the login's own, not the thousand and more the rounds before it sent.
   EXPECT_LT(statements, 300u) << rounds_during_login << " rounds while the login waited";
-  // And the flood was still going then: its rounds had not run out.
-  EXPECT_LT(rounds_during_login, kMostRounds);
+  // And the flood went on all the while: rounds were answered during the login, and
+  // none went unanswered.
+  EXPECT_GT(rounds_during_login, 0);
+  EXPECT_FALSE(flood_broke);
 }
 
 }  // namespace

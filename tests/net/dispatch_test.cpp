@@ -155,7 +155,7 @@ TEST_F(Dispatch, FourteenThenTwelveSentTogetherAreBothAnsweredInOrder) {
 TEST_F(Dispatch, FrameAnnouncingMoreThanTheLargestPacketClosesTheConnection) {
   ProtocolClient client(server_.port());
   ASSERT_TRUE(client.send_raw_hex("4D 5A 00 00 00 00 00 00 0C FC B1 02"));  // 3324 payload bytes
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
 }
 
 struct GateCase {

@@ -138,8 +138,7 @@ class OnlineTest : public CharacterServiceTest {
           bool waiting = true;
           logic([&] { waiting = 客户表().地图外观().有待发(c); });
           return !waiting;
-        },
-        std::chrono::seconds(10)));
+        }));
   }
 
   // The same for the steps a walker showed its map (session/map_steps.h).
@@ -149,8 +148,7 @@ class OnlineTest : public CharacterServiceTest {
           bool waiting = true;
           logic([&] { waiting = 客户表().地图步伐().有待发(c); });
           return !waiting;
-        },
-        std::chrono::seconds(10)));
+        }));
   }
 
   test_support::LocalServer server_;

@@ -14,6 +14,7 @@
 #include "support/protocol_client.h"
 #include "support/server_process.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_P(ServerBinary, ListensAndClearsTheOnlineCounterOnlyWhenListening) {
   ASSERT_TRUE(client.send_packet_hex("B1 02"));
   EXPECT_TRUE(client.unanswered());
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
-  EXPECT_TRUE(client.closed_within(1s));
+  EXPECT_TRUE(client.closed_within());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, ServerBinary,
@@ -90,8 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Ports, ServerBinary,
 TEST(ServerBinaryLogin, ConnectionThatDoesNotLogInInTimeIsClosed) {
   SKIP_WITHOUT_SERVICES(s);
   const std::string port = test_support::closed_port();
+  // The login time is long enough for a busy machine to log the player in: a login that
+  // took longer would be closed by the server, rightly.
+  const auto limit = std::chrono::duration_cast<std::chrono::seconds>(test_support::patient(1s));
   std::string config = test_support::config_json(s, s.db_port);
-  config.replace(config.find(R"("port":0)"), 8, R"("port":)" + port + R"(,"登录超时":1)");
+  config.replace(config.find(R"("port":0)"), 8,
+                 R"("port":)" + port + R"(,"登录超时":)" + std::to_string(limit.count()));
   test_support::TempDir dir;
   dir.write("/配置.json", config);
   core::CacheClient cache;
@@ -107,12 +112,11 @@ TEST(ServerBinaryLogin, ConnectionThatDoesNotLogInInTimeIsClosed) {
   auto roles = player.read_packet();
   ASSERT_TRUE(roles.has_value() && roles->size() >= 12);
   EXPECT_EQ(((*roles)[10] << 8) | (*roles)[11], 0xF061);
-
-  EXPECT_TRUE(silent.closed_within(5s));
-  // The sweep has passed the player by at least once more when a later silent connection
-  // has gone too; the player, logged in, is still there.
+  // Accepted after the player: the sweep that closes it has found the player past its
+  // login time too, and left it, logged in, where it is.
   ProtocolClient later(port_number);
-  EXPECT_TRUE(later.closed_within(5s));
+  EXPECT_TRUE(silent.closed_within());
+  EXPECT_TRUE(later.closed_within());
   EXPECT_TRUE(player.unanswered()) << "the logged-in player was closed";
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
 }

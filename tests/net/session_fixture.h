@@ -35,6 +35,7 @@
 #include "support/concurrency.h"
 #include "support/protocol_client.h"
 #include "support/services.h"
+#include "support/wait_limits.h"
 
 namespace net_test {
 
@@ -104,7 +105,7 @@ class SessionTest : public testing::Test {
       core::run_on_logic([&] { members = 客户表().取_成员(); });
       return members == 0;
     }));
-    EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+    EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
   }
 
   // Characters first … first + count - 1: their documents in the cache and their rows.
@@ -186,7 +187,7 @@ class SessionTest : public testing::Test {
     auto reply = login(client, token);
     if (!reply) return "<closed without notice>";
     const std::string text = notice_text(*reply);
-    return client.closed_within(std::chrono::seconds(3)) ? text : "<left open>";
+    return client.closed_within() ? text : "<left open>";
   }
 
   // Logs a fresh connection in with a new entry; fails the test unless F061 comes back.

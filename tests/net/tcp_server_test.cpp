@@ -17,12 +17,22 @@
 #include "net/network_events.h"
 #include "support/concurrency.h"
 #include "support/protocol_client.h"
+#include "support/wait_limits.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::eventually;
 using test_support::ProtocolClient;
+
+// Nothing came beyond what was read: the fixture's server echoes a marker, which leaves
+// behind whatever it had queued for the client, held map or group traffic included.
+bool nothing_more(ProtocolClient& client) {
+  const 字节集 marker = ProtocolClient::frame(字节集{0xEE, 0xEE});
+  if (!client.send_raw(marker)) return false;
+  const std::optional<字节集> p = client.read_packet();
+  return p && *p == marker;
+}
 
 class TcpServerTest : public testing::Test {
  protected:
@@ -119,7 +129,7 @@ void expect_in_senders_order(ProtocolClient& client, int senders, int per_sender
     EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << t;
     for (std::size_t k = 12; k < p->size(); ++k) ASSERT_EQ((*p)[k], t);
   }
-  EXPECT_TRUE(client.no_reply_within(100ms));
+  EXPECT_TRUE(nothing_more(client));
 }
 
 TEST_F(TcpServerTest, ConnectionsGetDistinctNonZeroIdsAndTheirPeerAddress) {
@@ -160,7 +170,7 @@ TEST_P(TcpServerClose, CloseEventComesOnceAndTheIdLeavesTheList) {
     case Closer::ReceiveRefuses: client.send_packet_hex("FF"); break;
   }
   if (GetParam() != Closer::Client) {
-    EXPECT_TRUE(client.closed_within(3s));
+    EXPECT_TRUE(client.closed_within());
   }
   ASSERT_TRUE(eventually([&] { return closes(id) == 1; }));
   std::this_thread::sleep_for(50ms);
@@ -184,7 +194,7 @@ TEST_F(TcpServerTest, DisconnectLetsWhatIsQueuedLeaveFirst) {
     ASSERT_TRUE(p.has_value()) << int(i);
     EXPECT_EQ((*p)[10], i);
   }
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
   EXPECT_FALSE(client.read_packet(100ms).has_value());
 }
 
@@ -216,7 +226,7 @@ TEST_F(TcpServerTest, SendsFromSeveralThreadsArriveWholeAndInEachSendersOrder) {
     EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << t;
     for (std::size_t k = 12; k < p->size(); ++k) ASSERT_EQ((*p)[k], t);
   }
-  EXPECT_TRUE(client.no_reply_within(100ms));
+  EXPECT_TRUE(nothing_more(client));
 }
 
 // Logic tasks only queue; their bytes leave when the batch ends. Threads that are not the
@@ -269,7 +279,7 @@ TEST_F(TcpServerTest, ADisconnectInTheLogicTaskThatQueuedBytesLetsThemLeaveFirst
     ASSERT_TRUE(p.has_value()) << int(i);
     EXPECT_EQ((*p)[10], i);
   }
-  EXPECT_TRUE(client.closed_within(3s));
+  EXPECT_TRUE(client.closed_within());
 }
 
 // Inside one logic task nothing leaves, so each connection's unsent bytes are exactly
@@ -293,7 +303,7 @@ TEST_F(TcpServerTest, AConnectionPassingTheSendLimitIsClosedOnceAndTheOthersGoOn
   }));
   EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, true, true, false, false}));
   EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{slow_id, 4 * packet.size()}}));
-  EXPECT_TRUE(slow.closed_within(3s));
+  EXPECT_TRUE(slow.closed_within());
   EXPECT_TRUE(eventually([&] { return closes(slow_id) == 1; }));
 
   for (int i = 0; i < 3; ++i) {
@@ -315,7 +325,7 @@ TEST_F(TcpServerTest, ConnectionsBeyondTheLimitAreClosedWithoutEvents) {
   ProtocolClient a(port_), b(port_);
   ASSERT_TRUE(eventually([&] { return accepted().size() == 2; }));
   ProtocolClient c(port_);
-  EXPECT_TRUE(c.closed_within(3s));
+  EXPECT_TRUE(c.closed_within());
   EXPECT_EQ(accepted().size(), 2u);
   a.close();
   ASSERT_TRUE(eventually([&] { return server_->connection_count() == 1; }));
@@ -334,30 +344,30 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
     return full_;
   };
   // One at a time: two connections made together are accepted in either order.
-  ProtocolClient a(port_, 5s, 0, "127.0.0.2");
+  ProtocolClient a(port_, test_support::kWaitLimit, 0, "127.0.0.2");
   const net::ConnectionId a_id = newest(1);
-  ProtocolClient b(port_, 5s, 0, "127.0.0.2");
+  ProtocolClient b(port_, test_support::kWaitLimit, 0, "127.0.0.2");
   ASSERT_NE(newest(2), 0u);
-  ProtocolClient c(port_, 5s, 0, "127.0.0.2"), d(port_, 5s, 0, "127.0.0.2");
-  EXPECT_TRUE(c.closed_within(3s));
-  EXPECT_TRUE(d.closed_within(3s));
+  ProtocolClient c(port_, test_support::kWaitLimit, 0, "127.0.0.2"), d(port_, test_support::kWaitLimit, 0, "127.0.0.2");
+  EXPECT_TRUE(c.closed_within());
+  EXPECT_TRUE(d.closed_within());
   using Told = std::vector<std::pair<std::string, std::size_t>>;
   // The refused client may see its close before the server has told of the full address.
   EXPECT_TRUE(eventually([&] { return !full().empty(); }));
   EXPECT_EQ(full(), (Told{{"127.0.0.2", 2}}));
   // Another address is not concerned.
-  ProtocolClient other(port_, 5s, 0, "127.0.0.3");
+  ProtocolClient other(port_, test_support::kWaitLimit, 0, "127.0.0.3");
   EXPECT_NE(newest(3), 0u);
 
   // Admitted, a connection leaves its place to the next one; so does a closed one.
   server_->admit(a_id);
-  ProtocolClient e(port_, 5s, 0, "127.0.0.2");
+  ProtocolClient e(port_, test_support::kWaitLimit, 0, "127.0.0.2");
   EXPECT_NE(newest(4), 0u);
-  ProtocolClient f(port_, 5s, 0, "127.0.0.2");
-  EXPECT_TRUE(f.closed_within(3s));
+  ProtocolClient f(port_, test_support::kWaitLimit, 0, "127.0.0.2");
+  EXPECT_TRUE(f.closed_within());
   b.close();
   ASSERT_TRUE(eventually([&] { return server_->connection_count() == 3; }));
-  ProtocolClient g(port_, 5s, 0, "127.0.0.2");
+  ProtocolClient g(port_, test_support::kWaitLimit, 0, "127.0.0.2");
   EXPECT_NE(newest(5), 0u);
   EXPECT_EQ(full().size(), 1u);
 
@@ -365,10 +375,10 @@ TEST_F(TcpServerTest, AnAddressHoldsAtMostItsLimitOfConnectionsNotAdmitted) {
   e.close();
   g.close();
   ASSERT_TRUE(eventually([&] { return server_->connection_count() == 2; }));
-  ProtocolClient h(port_, 5s, 0, "127.0.0.2"), i(port_, 5s, 0, "127.0.0.2");
+  ProtocolClient h(port_, test_support::kWaitLimit, 0, "127.0.0.2"), i(port_, test_support::kWaitLimit, 0, "127.0.0.2");
   ASSERT_TRUE(eventually([&] { return accepted().size() == 7; }));
-  ProtocolClient j(port_, 5s, 0, "127.0.0.2");
-  EXPECT_TRUE(j.closed_within(3s));
+  ProtocolClient j(port_, test_support::kWaitLimit, 0, "127.0.0.2");
+  EXPECT_TRUE(j.closed_within());
   EXPECT_TRUE(eventually([&] { return full().size() == 2; }));
 }
 
@@ -392,14 +402,14 @@ TEST_F(TcpServerTest, BroadcastsReachTheirConnectionsAndOneOverItsLimitIsClosedA
     server_->send_to_all(net::share_bytes(packet));  // b's third passes its limit
   }));
   EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{b_id, 3 * packet.size()}}));
-  EXPECT_TRUE(b.closed_within(3s));
+  EXPECT_TRUE(b.closed_within());
   for (ProtocolClient* client : {&a, &c}) {
     for (const 字节集& expected : {small, packet}) {
       auto p = client->read_packet();
       ASSERT_TRUE(p.has_value());
       EXPECT_EQ(*p, expected);
     }
-    EXPECT_TRUE(client->no_reply_within(100ms));
+    EXPECT_TRUE(nothing_more(*client));
   }
   EXPECT_EQ(closes(a_id) + closes(c_id), 0);
 }
@@ -444,7 +454,7 @@ TEST_F(TcpServerTest, MapTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongInO
   auto p = watcher.read_packet();
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(*p, reply);
-  EXPECT_TRUE(leaver.closed_within(3s));
+  EXPECT_TRUE(leaver.closed_within());
 }
 
 // The same through a group: the member being answered gets the group's traffic with its
@@ -496,8 +506,8 @@ TEST_F(TcpServerTest, GroupTrafficWaitsForTheTickUnlessAnotherWriteTakesItAlongI
       EXPECT_EQ(*p, packet);
     }
   }
-  EXPECT_TRUE(leaver.closed_within(3s));
-  EXPECT_TRUE(mover.no_reply_within(100ms));
+  EXPECT_TRUE(leaver.closed_within());
+  EXPECT_TRUE(nothing_more(mover));
 }
 
 // Group traffic, direct sends and moves between groups in a random order, over many
@@ -567,7 +577,7 @@ TEST_F(TcpServerTest, GroupTrafficReachesTheMembersOfItsMomentInOrderWithTheirOw
       ASSERT_TRUE(p.has_value()) << "after " << n << " of " << expected[c].size() << " packets";
       ASSERT_EQ(*p, expected[c][n]) << "packet " << n;
     }
-    EXPECT_TRUE(clients[c]->no_reply_within(50ms));
+    EXPECT_TRUE(nothing_more(*clients[c]));
   }
 }
 
@@ -587,7 +597,7 @@ TEST_F(TcpServerTest, AGroupMemberPassingTheSendLimitIsClosedOnceAndTheOthersGoO
     server_->send(slow_id, packet);
     for (int i = 0; i < 4; ++i) server_->send_to_group_at_tick(3, packet);
   }));
-  EXPECT_TRUE(slow.closed_within(3s));
+  EXPECT_TRUE(slow.closed_within());
   EXPECT_TRUE(eventually([&] { return closes(slow_id) == 1; }));
   EXPECT_EQ(overflows(), (std::vector<std::pair<net::ConnectionId, std::size_t>>{{slow_id, 5 * packet.size()}}));
   for (int i = 0; i < 4; ++i) {
@@ -634,7 +644,7 @@ TEST_F(TcpServerTest, ATickOfManyConnectionsReachesEachInOrderWithWhatIsSentMean
       EXPECT_EQ((*p)[11], static_cast<std::uint8_t>(i)) << "sender " << sender;
     }
     EXPECT_EQ(next, (std::vector<int>{kSteps, answers}));
-    EXPECT_TRUE(clients[c]->no_reply_within(50ms));
+    EXPECT_TRUE(nothing_more(*clients[c]));
   }
 }
 
@@ -715,7 +725,7 @@ TEST_F(TcpServerTest, RepliesLargerThanTheSocketTakesArriveWholeAndInOrder) {
     ASSERT_TRUE(p.has_value()) << n;
     ASSERT_EQ(*p, sent[n]) << n;
   }
-  EXPECT_TRUE(client.no_reply_within(100ms));
+  EXPECT_TRUE(nothing_more(client));
 }
 
 TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
@@ -724,7 +734,7 @@ TEST_F(TcpServerTest, NothingIsSentForIdZeroUnknownIdsOrNoBytes) {
   EXPECT_FALSE(server_->send(0, 字节集{1}));
   EXPECT_FALSE(server_->send(id + 1000, 字节集{1}));
   EXPECT_FALSE(server_->send(id, 字节集{}));
-  EXPECT_TRUE(client.no_reply_within(200ms));
+  EXPECT_TRUE(nothing_more(client));
 }
 
 TEST_F(TcpServerTest, StopClosesEveryConnectionAndStopsListening) {
@@ -735,8 +745,8 @@ TEST_F(TcpServerTest, StopClosesEveryConnectionAndStopsListening) {
   EXPECT_FALSE(server_->started());
   EXPECT_EQ(server_->local_port(), 0);
   EXPECT_EQ(server_->connection_count(), 0u);
-  EXPECT_TRUE(a.closed_within(3s));
-  EXPECT_TRUE(b.closed_within(3s));
+  EXPECT_TRUE(a.closed_within());
+  EXPECT_TRUE(b.closed_within());
   for (net::ConnectionId id : accepted()) {
     EXPECT_EQ(closes(id), 1);
   }
@@ -806,7 +816,7 @@ TEST_F(TcpServerInput, NoMoreThanTheLimitWaitsAndTheRestFollowsInOrderAsTheyAreH
   EXPECT_EQ(taken(), kLimit);
 
   std::size_t handled = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + test_support::kWaitLimit;
   while (handled < kPackets && std::chrono::steady_clock::now() < deadline) {
     for (const std::size_t now = taken(); handled < now; ++handled) server_.handled(id_);
     std::this_thread::yield();

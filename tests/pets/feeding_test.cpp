@@ -12,6 +12,7 @@
 
 #include "core/time_helpers.h"
 #include "pet_fixture.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(PetFeeding, APlacedStoneReachesTheDatabase) {
   pet(R"("等级":10)");
   cache(id(0), "背包", bag_with(bag_item("风寂云清", 1)));
   ASSERT_EQ(fed(1, 41, "inset").size(), 4u);
-  ASSERT_TRUE(等待存档完成(10s));
+  ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
   const auto rows = sql_->query("SELECT `宠物json` FROM `数据` WHERE id = " + std::to_string(id(0)));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(配置表::from_text(rows[0][0]).text("//7.妖石.12.名字"), "风寂云清");

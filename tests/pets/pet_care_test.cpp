@@ -25,6 +25,7 @@
 #include "pets/computation.h"
 #include "pets/mounts/mounts.h"
 #include "pets/pet_removal.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class HeldInMemory {
   ~HeldInMemory() {
     if (!held_) return;
     文档缓存().release(who_);
-    文档缓存().wait_written(std::chrono::seconds(10));
+    文档缓存().wait_written(test_support::kWaitLimit);
   }
   HeldInMemory(const HeldInMemory&) = delete;
   HeldInMemory& operator=(const HeldInMemory&) = delete;

@@ -16,6 +16,7 @@
 #include "pets/auto_battle.h"
 #include "support/sample_data.h"
 #include "support/sparring.h"
+#include "support/wait_limits.h"
 
 namespace pets_test {
 
@@ -60,8 +61,8 @@ class PetTest : public character_test::RequestTest {
   // A stone set or taken out asks for the character's save, which runs on the pool after
   // the reply: a case that lays new documents waits for it, and for the writer, first.
   static void settle() {
-    ASSERT_TRUE(等待存档完成(std::chrono::seconds(10)));
-    ASSERT_TRUE(文档缓存().wait_written(std::chrono::seconds(10)));
+    ASSERT_TRUE(等待存档完成(test_support::kWaitLimit));
+    ASSERT_TRUE(文档缓存().wait_written(test_support::kWaitLimit));
   }
 
   // Player 0, online through `self`, sparring player 1, who comes online for it (10 12,

@@ -242,7 +242,7 @@ TEST_F(PetHandlers, ViewingThePetOfAnOwnerOutOfTheGameHoldsNobodyElse) {
   ASSERT_TRUE(test_support::eventually([] { return core::线程池().取忙碌线程数() > 0; }))
       << "the view never reached a worker";
   ASSERT_TRUE(other.send_packet_hex("A0 30"));
-  const auto time = other.read_packet(1000ms);
+  const auto time = other.read_packet();
   ASSERT_TRUE(time.has_value()) << "another player waited on the cache";
   EXPECT_EQ(net_test::command_code(*time), 0xA031);
   EXPECT_TRUE(client_->arrived().empty()) << "the viewer was answered before the cache";

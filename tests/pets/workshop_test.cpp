@@ -15,6 +15,7 @@
 #include "pet_fixture.h"
 #include "workshop_fixture.h"
 #include "support/sample_data.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(PetWorkshop, LooksOfThePet) {
 TEST_F(PetWorkshop, PetFashionLendsTheLookOfAStoredFashion) {
   const std::string row_sql = " FROM `时装` WHERE id = " + std::to_string(id(0));
   auto forget = [&] {
-    ASSERT_TRUE(fashion::等待外观写完(std::chrono::seconds(10)));
+    ASSERT_TRUE(fashion::等待外观写完(test_support::kWaitLimit));
     ASSERT_TRUE(core::run_on_logic([] { fashion::重置外观仓库(); }));
     sql_->exec("DELETE" + row_sql);
   };

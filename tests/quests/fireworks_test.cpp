@@ -195,7 +195,7 @@ TEST_F(Fireworks, SettingOffFollowsTheOperatorsBoxes) {
                          "00 00 00 00 00 00 00 00",
                      "23 A9 00 62 " + text8(std::string("ItemInfoDlg=") + kBlossom), "23 A9 00 62 06 42 61 67 44 6C 67"}));
   EXPECT_EQ(cached(p.id, "角色").integer(kBlossom), 1);
-  EXPECT_TRUE(test_support::eventually([&] { return file().integer("//烟花大会.全服燃放") == 8; }, std::chrono::seconds(1)));
+  EXPECT_TRUE(test_support::eventually([&] { return file().integer("//烟花大会.全服燃放") == 8; }));
   EXPECT_EQ(dir_.read("/data/全福利.json") == before, false);
   EXPECT_EQ(file().object("签到").dump(), R"({"1":"超级女娲石","2":"天星石"})");
 }

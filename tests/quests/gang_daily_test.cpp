@@ -113,7 +113,7 @@ class GangDaily : public QuestTest {
   // Every frame up to the first that is `last`: the gang's share comes back from a worker.
   static std::vector<std::string> received_until(ProtocolClient& client, const std::string& last) {
     std::vector<std::string> out;
-    while (auto p = client.read_packet(std::chrono::seconds(5))) {
+    while (auto p = client.read_packet()) {
       out.push_back(net_test::hex(std::span(*p).subspan(10)));
       if (out.back() == last) return out;
     }

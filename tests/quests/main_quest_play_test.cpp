@@ -379,7 +379,7 @@ class MainQuestPlay : public net_test::SessionTest, public testing::WithParamInt
     id_ = std::stoi(rows[0][0]);
     strengthen();
     EXPECT_TRUE(client_->send_packet(request(0x1060, [](封包写入类& w) { w.写文本(kName); })));
-    EXPECT_TRUE(client_->settle(10s));
+    EXPECT_TRUE(client_->settle());
     return client_->arrived();
   }
 

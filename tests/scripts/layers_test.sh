@@ -19,10 +19,12 @@ declare -A allowed=(
 status=0
 for folder in "${!allowed[@]}"; do
   [ -d "$src/$folder" ] || continue
+  # Read with the shell's own matching: a process or two for each of the thousands of
+  # includes took minutes on a busy machine.
   while IFS=: read -r file line text; do
-    target="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")"
-    [ "$target" = "$text" ] && continue  # an include without a folder
-    if ! grep -qw -- "$target" <<<"${allowed[$folder]}"; then
+    [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/ ]] || continue  # no folder
+    target="${BASH_REMATCH[1]}"
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
       echo "${file#"$src"/}:$line: $folder/ may not include $target/: $text"
       status=1
     fi

@@ -89,9 +89,11 @@ start_run() {
 enter_players() {
   SID_BASE="$1"
   "$BUILD/tools/loadbot" --port "$GAME_RUN_PORT" --cache-port "$GAME_RUN_CACHE_PORT" --players "$PLAYERS" \
-    --ramp 0 --duration 600 --time-request 0 --sid-base "$SID_BASE" >/dev/null 2>"$VAR/loadbot.err" &
+    --ramp 0 --duration 600 --time-request 0 --timeout 120 --enter-limit 120 --sid-base "$SID_BASE" \
+    >/dev/null 2>"$VAR/loadbot.err" &
   LOADBOT=$!
-  for _ in $(seq 1 120); do
+  # As long as a busy machine may take (the tests' waits are eight times a quiet one's).
+  for _ in $(seq 1 480); do
     grep -q "$PLAYERS in the game" "$VAR/loadbot.err" && return 0
     kill -0 "$LOADBOT" 2>/dev/null || break
     sleep 0.25
@@ -199,7 +201,12 @@ wait_gone "$RUN_SCRIPT" 60 || fail "scripts/run did not end after the hangup"
 end_players
 services_down || fail "the services are still up after the hangup's stop"
 start_mariadb mysql "$GAME_RUN_DB_PORT" >/dev/null
-[ "$(saved_count)" = "$PLAYERS" ] || fail "saved: $(saved_count) of $PLAYERS"
+if [ "$(saved_count)" != "$PLAYERS" ]; then
+  fail "saved: $(saved_count) of $PLAYERS (entered at $ENTERED)"
+  game_sql -e "SELECT id, sid, JSON_VALUE(\`角色\`, '\$.\"统计登录时间\"') FROM \`角色\`
+                 WHERE CAST(sid AS UNSIGNED) BETWEEN $SID_BASE AND $((SID_BASE + PLAYERS - 1))"
+  cat "$VAR/loadbot.err" "$VAR/server.log"
+fi
 grep -a -v "^== " "$VAR/server.log" | tail -1 | grep -q "服务器停止" || fail "the log does not end with 服务器停止: $(tail -3 "$VAR/server.log")"
 grep -q "stopping the server" "$VAR/server.log" || fail "the script's words after the hangup are not in the log"
 

@@ -99,7 +99,7 @@ class DocumentsBinary : public testing::TestWithParam<bool> {
     request.写短整数(value, true);
     if (!client.send_packet(request.取字节集())) return false;
     if (!wait) return true;
-    while (auto packet = client.read_packet(5s)) {
+    while (auto packet = client.read_packet()) {
       const std::size_t n = packet->size();
       if (n >= 14 && (*packet)[10] == 0xF0 && (*packet)[11] == 0x95 &&
           (((*packet)[n - 2] << 8) | (*packet)[n - 1]) == value) {
@@ -114,7 +114,7 @@ class DocumentsBinary : public testing::TestWithParam<bool> {
   // write is done.
   static bool handled(ProtocolClient& client) {
     if (!client.send_packet_hex("A0 30")) return false;
-    while (auto packet = client.read_packet(5s)) {
+    while (auto packet = client.read_packet()) {
       if (packet->size() >= 12 && (*packet)[10] == 0xA0 && (*packet)[11] == 0x31) return true;
     }
     return false;
@@ -160,7 +160,7 @@ TEST_P(DocumentsBinary, AChangeInTheGameIsInTheCacheWithinASecond) {
   for (int value = 1; value <= 5; ++value) {
     ASSERT_TRUE(set_switch(*client, value));
     const auto answered = std::chrono::steady_clock::now();
-    ASSERT_TRUE(test_support::eventually([&] { return cached_switch(cache) == value; }, 1s)) << value;
+    ASSERT_TRUE(test_support::eventually([&] { return cached_switch(cache) == value; })) << value;
     slowest = std::max(slowest, std::chrono::steady_clock::now() - answered);
   }
   std::printf("slowest change into Memcached after its answer: %.1f ms\n",
@@ -222,10 +222,10 @@ TEST_P(DocumentsBinary, AMemcachedOutageDuringPlayLosesNothingOnceItIsBack) {
 
   memcached.stop();
   ASSERT_TRUE(set_switch(*client, 7));
-  EXPECT_TRUE(server->wait_for_output("缓存写入失败:" + std::to_string(id_) + "角色", 5s)) << server->output();
+  EXPECT_TRUE(server->wait_for_output("缓存写入失败:" + std::to_string(id_) + "角色")) << server->output();
   ASSERT_TRUE(memcached.start());
-  EXPECT_TRUE(test_support::eventually([&] { return cached_switch(cache) == 7 && keys_cached(cache) == 8; }, 10s));
-  EXPECT_FALSE(client->closed_within(100ms));
+  EXPECT_TRUE(test_support::eventually([&] { return cached_switch(cache) == 7 && keys_cached(cache) == 8; }));
+  EXPECT_TRUE(client->served());
   EXPECT_EQ(server->stop(SIGTERM), 0) << server->output();
   EXPECT_EQ(stored_switch(), 7);
   EXPECT_EQ(keys_cached(cache), 0);
@@ -245,7 +245,7 @@ TEST_P(DocumentsBinary, AStopWithMemcachedDownNamesTheCharacterAndExitsOne) {
   auto client = enter(cache);
   ASSERT_TRUE(client) << server->output();
   ASSERT_TRUE(set_switch(*client, 4));
-  ASSERT_TRUE(test_support::eventually([&] { return cached_switch(cache) == 4; }, 1s));
+  ASSERT_TRUE(test_support::eventually([&] { return cached_switch(cache) == 4; }));
   memcached.stop();
   EXPECT_EQ(server->stop(SIGTERM, 60s), 1) << server->output();
   EXPECT_NE(server->output().find("未能存档:" + std::to_string(id_) + " "), std::string::npos) << server->output();

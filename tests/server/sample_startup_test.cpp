@@ -99,7 +99,7 @@ TEST(SampleStart, NothingFailsToLoadAtStartOrInTheSpawnersFirstRound) {
   test_support::ServerProcess server(sample_run_directory(dir, s, port));
   ASSERT_TRUE(server.wait_for_output("启动服务器:" + port + ":")) << server.output();
   for (std::string_view spawned : kSpawned) {
-    EXPECT_TRUE(server.wait_for_output(std::string(spawned), 30s)) << spawned << "\n" << server.output();
+    EXPECT_TRUE(server.wait_for_output(std::string(spawned))) << spawned << "\n" << server.output();
   }
   EXPECT_EQ(server.stop(SIGTERM), 0) << server.output();
   EXPECT_NE(server.output().find("启动服务器:" + port + ":真"), std::string::npos) << server.output();

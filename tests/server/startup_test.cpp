@@ -245,8 +245,7 @@ TEST_F(StartAndStop, StopWithoutTheDatabaseNamesEveryUnsavedCharacter) {
                 if (test_support::system_log_count("存档失败:" + std::to_string(first_ + p) + " ") == 0) return false;
               }
               return true;
-            },
-            15s);
+            });
         database.restore();
       });
     }

@@ -376,7 +376,7 @@ TEST_F(Friends, NothingWaitsOnAStalledDatabase) {
   const auto codes = [&](test_support::ProtocolClient& c, std::vector<int> without) {
     EXPECT_TRUE(c.send_packet_hex("B1 02"));
     std::vector<int> got;
-    while (auto p = c.read_packet(5000ms)) {
+    while (auto p = c.read_packet()) {
       if (net_test::hex(*p) == kMarkerReply) return got;
       const int code = net_test::command_code(*p);
       if (std::find(without.begin(), without.end(), code) == without.end()) got.push_back(code);

@@ -387,13 +387,12 @@ TEST_F(GangAnswers, AnApplicantOutOfTheGameIsAcceptedWhileOthersAreAnswered) {
                       .query("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + settings_.db_user +
                              "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE 'UPDATE %'")
                       .empty();
-        },
-        20s))
+        }))
         << "the applicant's write never waited on its row";
-    EXPECT_TRUE(client(3).settle(5s)) << "another player is answered while the row is held";
+    EXPECT_TRUE(client(3).settle()) << "another player is answered while the row is held";
     ASSERT_TRUE(holder.exec("COMMIT"));
   }
-  ASSERT_TRUE(client(0).settle(20s));
+  ASSERT_TRUE(client(0).settle());
   EXPECT_EQ(described(received(0)), std::vector<std::string>{"F097"});
   const core::JsonTable document =
       core::JsonTable::from_text(sql_->query("SELECT `角色` FROM `角色` WHERE id = " + std::to_string(id(6)))[0][0]);

@@ -16,6 +16,7 @@
 #include "social/team_fixture.h"
 #include "social/teams/team_lists.h"
 #include "world/map_entry.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -443,7 +444,7 @@ TEST_F(TeamLeaving, ALeaderLoggingOutHandsTheLeadToTheFirstPresentMember) {
   EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(2), id(1), id(3)}));
   EXPECT_EQ(state_of(2).是队长, 1);
   EXPECT_TRUE(has(described(received(3)), "1FE5 #Y" + name(0) + "#n离开了队伍"));
-  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
 }
 
 TEST_F(TeamLeaving, ALeaderWhoseOthersAreAllAwayEndsTheTeamAtLogout) {
@@ -454,7 +455,7 @@ TEST_F(TeamLeaving, ALeaderWhoseOthersAreAllAwayEndsTheTeamAtLogout) {
     EXPECT_EQ(team_of(id(n)), 0);
     EXPECT_TRUE(has(described(received(n)), "5000 你的队伍解散了"));
   }
-  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
 }
 
 // ---- the flight from battle
@@ -730,7 +731,7 @@ TEST_F(MapPace, AWaitingLookOfACharacterNoLongerThereIsNeverSent) {
     ASSERT_NE(gone, neighbour.end()) << net_test::commands_of(neighbour);
     EXPECT_TRUE(looks_of(std::vector<字节集>(gone, neighbour.end()), id(1)).empty()) << net_test::commands_of(neighbour);
   }
-  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
 }
 
 // The end of a team draws each member out of it for the leader's map. Within the leader's
@@ -763,7 +764,7 @@ TEST_F(MapPace, TheMembersLooksAtTheEndOfATeamReachTheMapWhateverTheLeaderDoesNe
     const std::vector<字节集> seen = received(2);
     EXPECT_EQ(looks_of(seen, id(1)).size(), 1u) << net_test::commands_of(seen);
   }
-  EXPECT_TRUE(等待存档完成(std::chrono::seconds(10)));
+  EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool LostDeadlock::spring(const std::string& statement, const std::string& lock_
                        "' AND ID <> CONNECTION_ID() AND TIME_MS >= 100 AND INFO LIKE '" + statement + "'")
                 .empty();
   };
-  if (!eventually(waiting, std::chrono::seconds(20))) {
+  if (!eventually(waiting)) {
     error_ = "no statement ever waited on the held rows";
     return false;
   }

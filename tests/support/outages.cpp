@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "support/services.h"
+#include "support/wait_limits.h"
 
 namespace test_support {
 namespace {
@@ -82,7 +83,8 @@ bool PrivateMemcached::start() {
   }
   if (pid_ < 0) return false;
   const int port = std::stoi(port_);
-  for (int i = 0; i < 200; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (can_connect(port)) return true;
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;

@@ -194,6 +194,18 @@ bool ProtocolClient::settle_any_stage(const std::function<bool()>& in_game, std:
   return true;
 }
 
+bool ProtocolClient::served(std::chrono::milliseconds limit) {
+  const auto deadline = steady_clock::now() + limit;
+  // Only an answer that arrives after the whole packets already here is this request's.
+  std::size_t from = 0;
+  while (pending_.size() >= from + 10 && pending_.size() >= from + packet_size(from)) from += packet_size(from);
+  if (!send_packet_hex("A0 30")) return false;
+  const std::optional<std::size_t> answer = find_packet({0xA031}, from, deadline);
+  if (!answer) return false;
+  erase_packet(*answer);
+  return true;
+}
+
 std::vector<字节集> ProtocolClient::arrived() {
   std::vector<字节集> out;
   while (auto p = read_packet(std::chrono::milliseconds(0))) out.push_back(std::move(*p));

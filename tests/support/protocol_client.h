@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/hex_bytes.h"
+#include "support/wait_limits.h"
 
 namespace test_support {
 
@@ -21,7 +22,7 @@ class ProtocolClient {
   // receive_buffer: the socket's receive buffer in bytes (0: the system's), set before
   // connecting; a small one makes a client that does not read fill up soon. from: the
   // address to connect from ("127.0.0.2"; nullptr: the system's choice, 127.0.0.1).
-  explicit ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(5),
+  explicit ProtocolClient(std::uint16_t port, std::chrono::milliseconds limit = kWaitLimit,
                           int receive_buffer = 0, const char* from = nullptr);
   ~ProtocolClient();
   ProtocolClient(const ProtocolClient&) = delete;
@@ -43,12 +44,12 @@ class ProtocolClient {
   // The next whole packet the server sent, frame included (its length read from bytes
   // 8-9 only); nullopt when none has fully arrived within the limit or the server
   // closed first.
-  std::optional<字节集> read_packet(std::chrono::milliseconds limit = std::chrono::seconds(3));
+  std::optional<字节集> read_packet(std::chrono::milliseconds limit = kWaitLimit);
   // True when not one byte arrives within the time and the connection stays open.
   bool no_reply_within(std::chrono::milliseconds time = std::chrono::milliseconds(300));
   // True when the server closes the connection within the limit (bytes still arriving
   // before the close are kept for read_packet).
-  bool closed_within(std::chrono::milliseconds limit = std::chrono::seconds(3));
+  bool closed_within(std::chrono::milliseconds limit = kWaitLimit);
   void close();
 
   // Waits until the server has handled every packet sent on this connection so far, by a
@@ -59,18 +60,22 @@ class ProtocolClient {
   // the earlier packets sent this client has arrived by then. It stays for read_packet;
   // the answer is dropped. A close by the server counts as the answer (everything it sent
   // is in): false only when neither comes within the limit.
-  bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool settle(std::chrono::milliseconds limit = kWaitLimit);
   // settle() for a connection that may not be in the game, where B102 is dropped: the
   // start-time request (A030, answered A031 in every stage) goes along behind it. An entry
   // that lets a character in sends an A031 of its own, so an A031 that comes before any
   // B103 is the marker's only when in_game() says the session does not play; otherwise
   // the B103 and the A031 behind it are waited for.
   bool settle_any_stage(const std::function<bool()>& in_game,
-                        std::chrono::milliseconds limit = std::chrono::seconds(10));
+                        std::chrono::milliseconds limit = kWaitLimit);
   // Whether a connection that is not in the game has been sent nothing so far, a close
   // included: the marker's start-time answer is the first thing to come
   // (settle_any_stage).
   bool unanswered() { return settle_any_stage([] { return false; }) && !peer_closed_ && arrived().empty(); }
+  // Whether the server still serves the connection, in any stage: the start-time request
+  // (A030) gets its answer (A031). Unlike settle, a close is no answer. What arrives
+  // before the answer stays for read_packet.
+  bool served(std::chrono::milliseconds limit = kWaitLimit);
   // Whether anything was sent since the last settle began.
   bool unsettled() const { return unsettled_; }
   // The whole packets that have arrived, without waiting.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_limits.h"
+
 namespace test_support {
 
 struct ServerProcessOptions {
@@ -30,12 +32,12 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   // Waits until a line of output contains text; false on time-out or exit.
-  bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout = patient(std::chrono::seconds(10)));
   std::string output() const { return output_; }
   // Sends a signal and waits for the exit; returns the exit code (or 128 + signal), -1
   // when the process had to be killed after the timeout. Without read_output, nothing
   // is read from the output pipe until the process has ended.
-  int stop(int sig, std::chrono::milliseconds timeout = std::chrono::seconds(30), bool read_output = true);
+  int stop(int sig, std::chrono::milliseconds timeout = patient(std::chrono::seconds(15)), bool read_output = true);
   // Waits for the exit without a signal; killed after the timeout. Returns as stop does.
   int wait(std::chrono::milliseconds timeout, bool read_output = true);
   // Bytes the process wrote that nobody has read yet.

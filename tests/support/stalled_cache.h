@@ -12,13 +12,14 @@
 #include "character/document.h"
 #include "core/thread_pool.h"
 #include "support/outages.h"
+#include "support/wait_limits.h"
 
 namespace test_support {
 
 class StalledDocumentCache {
  public:
   explicit StalledDocumentCache(const std::string& direct_port) : relay_(direct_port), direct_(direct_port) {
-    ok_ = 文档缓存().wait_written(std::chrono::seconds(10)) && 文档缓存().open("127.0.0.1", relay_.port()) &&
+    ok_ = 文档缓存().wait_written(kWaitLimit) && 文档缓存().open("127.0.0.1", relay_.port()) &&
           core::线程池().创建(2, 2);
   }
   ~StalledDocumentCache() {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/wait_limits.h"
+
 namespace test_support {
 
 struct HttpReply {
@@ -44,7 +46,7 @@ class PageSocket {
 
   bool connected() const;
   // The next message, or nullopt when none came in time or the socket closed.
-  std::optional<boost::json::value> next(std::chrono::milliseconds limit = std::chrono::seconds(5));
+  std::optional<boost::json::value> next(std::chrono::milliseconds limit = kWaitLimit);
 
  private:
   struct Impl;

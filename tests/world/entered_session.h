@@ -17,6 +17,7 @@
 #include "net/packet_writer.h"
 #include "net/session_fixture.h"
 #include "support/concurrency.h"
+#include "support/wait_limits.h"
 
 namespace world_test {
 
@@ -45,7 +46,7 @@ class EnteredSession : public net_test::SessionTest {
         core::run_on_logic([&] { members = 客户表().取_成员(); });
         return members == 0;
       }));
-      EXPECT_TRUE(等待存档完成(10s));
+      EXPECT_TRUE(等待存档完成(test_support::kWaitLimit));
       clear();
     }
     SessionTest::TearDown();

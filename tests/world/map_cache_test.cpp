@@ -19,6 +19,7 @@
 #include "core/thread_pool.h"
 #include "frames.h"
 #include "support/paths.h"
+#include "support/wait_limits.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST_F(MapCache, RebuildOnTheWorkerPoolReportsOnTheLogicExecutorOnceTheNewDataAn
     reported.set_value({core::on_logic_executor(), name});
   });
   auto future = reported.get_future();
-  ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(future.wait_for(test_support::kWaitLimit), std::future_status::ready);
   EXPECT_EQ(future.get(), std::make_pair(true, std::string("新甲")));
   core::线程池().停止();
   core::stop_executor();
