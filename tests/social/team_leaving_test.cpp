@@ -542,6 +542,8 @@ TEST_F(TeamLeaving, AFleeingMemberStepsAwayFromItsTeam) {
     EXPECT_EQ(leader, id(k.leader_after));
     std::vector<std::string> map_states;
     for (const std::string& n_codes : k.map_states) map_states.push_back(state_packet(id(n_codes[0] - '0'), n_codes.substr(2)));
+    // The flight's marks follow the leader change's at the fleeing player's pace of looks.
+    until_looks_sent(connection_of(id(k.actor)));
     EXPECT_EQ(states(received(3)), map_states);
 
     const 状态记录 after = state_of(k.actor);
