@@ -51,8 +51,8 @@ inline constexpr 配额 子命令计费{0, 0, 0, true};
 inline constexpr 配额 看他人{5, 2};
 // Sends another player something it did not ask for (an invitation, a friend request, a
 // challenge, the team's lists to every member on stepping away or back, on a leader
-// change or a kick, a team vote opened or answered, a gang's icon taken down before the
-// whole map).
+// change or a kick, on a change of worn equipment, a team vote opened or answered, a
+// gang's icon taken down before the whole map).
 inline constexpr 配额 发给他人{5, 2};
 // A duel's challenge reaches another player's screen: one a second.
 inline constexpr 配额 挑战{1, 1};
