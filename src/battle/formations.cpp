@@ -159,7 +159,7 @@ void 置队伍战斗状态(std::span<const 队员记录> 队伍, const 阵容列
   // One batch for the whole team: each member in formation also sees what the members
   // before it were shown. The map gets the marks at the pace of the looks of the team's
   // first member, who led it in (a team looping through fights shows its map the latest
-  // marks once a second), and the formation's effects and panels as they come.
+  // marks once a second), and the formation's effects and panels together at the end.
   发送缓冲 缓冲;
   发送缓冲 阵法包;
   net::ConnectionId 领队 = 0;
