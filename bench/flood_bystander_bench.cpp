@@ -17,6 +17,15 @@
 // nobody clicks; 1: the town's mercenaries switched off, so the map shows none; 2:
 // switched on, the mercenary shown.
 //
+// BM_二十种请求洪水: `flooders` players (the argument: 0 or 3) on 揽仙镇, their documents
+// in Memcached and not held in memory (each use reads them there, as "//gs.文档常驻" 0
+// has it), each writing one each of twenty requests of the default class every 10 ms, a
+// hundred a second of each, within every command's own allowance: pet follow 10 84, F908
+// 20029, 32, 30002, 40008, 40009, 26, 50009 and 50010, 53 00, D3 68, 00 92, B0 A6, B3 5C,
+// B1 48, D0 A4, 5E 13, D3 04, an option under NPC 0 (30 38) and the bag's tidy 20 36.
+// The bystander times 2500 time requests, one every 2 ms; then one login is timed
+// (login_ms). requests_per_s counts what the flooders wrote.
+//
 //   build/bench/bench_flood_bystander_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
@@ -58,6 +67,9 @@ constexpr std::int32_t kFirstId = 1'880'000'000;
 constexpr std::int32_t kClicker = kFirstId + kNearby;
 constexpr std::int32_t kBystander = kClicker + 1;
 constexpr std::int32_t kMercenary = 1'000'001;
+// The players asking twenty things at once, beside the others.
+constexpr int kAskers = 3;
+constexpr std::int32_t kFirstAsker = kBystander + 1;
 constexpr int kFirstLoginSid = 9'880'000;
 constexpr const char* kSwitch = "json配置窗口.揽仙镇刷新假人";
 // As many clicks as one client wrote in the reproduction's 1.6 seconds.
@@ -162,6 +174,14 @@ double ping(int bystander, Clock::time_point& next) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The bystander's session on a map of its own; -1, the benchmark skipped, when it cannot
+// log in.
+int bystander_session(benchmark::State& state) {
+  const int fd = connect_session(kBystander, 坐标记录{10, 10, 1, 23000});
+  if (fd < 0) state.SkipWithError("bystander");
+  return fd;
+}
+
 struct Measured {
   std::vector<double> pings;
   double seconds = 0;
@@ -223,11 +243,8 @@ void BM_周围洪水(benchmark::State& state) {
     nearby.push_back(fd);
     if (i < flooders) flooding.push_back(fd);
   }
-  const int bystander = connect_session(kBystander, 坐标记录{10, 10, 1, 23000});
-  if (bystander < 0) {
-    state.SkipWithError("bystander");
-    return;
-  }
+  const int bystander = bystander_session(state);
+  if (bystander < 0) return;
   Flood flood;
   flood.start(flooding, around_player());
   Measured m = measure(state, bystander, flood);
@@ -265,6 +282,81 @@ double timed_login(int sid) {
   return ms;
 }
 
+// One each of the twenty requests, as a client writes them at once.
+字节集 twenty_requests() {
+  const char* const payloads[] = {
+      "10 84 00 00 00 00", "F9 08 4E 3D 00", "F9 08 00 20", "F9 08 75 32", "F9 08 9C 48", "F9 08 9C 49",
+      "F9 08 00 1A 01 30", "F9 08 C3 59", "F9 08 C3 5A", "53 00", "D3 68", "00 92", "B0 A6 00 00", "B3 5C 00",
+      "B1 48", "D0 A4 00 00 00 00 00", "5E 13", "D3 04", "30 38 00 00 00 00 01 30", "20 36 00 00 00 00 00 00"};
+  字节集 all;
+  for (const char* payload : payloads) {
+    封包写入类 w;
+    w.写十六进制(payload);
+    const 字节集 one = framed(w);
+    all.insert(all.end(), one.begin(), one.end());
+  }
+  return all;
+}
+
+void BM_二十种请求洪水(benchmark::State& state) {
+  const int askers = static_cast<int>(state.range(0));
+  std::vector<int> fds;
+  for (int i = 0; i < askers; ++i) {
+    const int fd = connect_session(kFirstAsker + i, 坐标记录{20 + i, 30, 2, 1000}, "ask");
+    if (fd < 0) {
+      state.SkipWithError("askers");
+      return;
+    }
+    fds.push_back(fd);
+  }
+  const int bystander = bystander_session(state);
+  if (bystander < 0) return;
+  std::atomic<bool> stop{false};
+  std::atomic<std::int64_t> written{0};
+  std::vector<std::thread> threads;
+  const 字节集 twenty = twenty_requests();
+  for (const int fd : fds) {
+    threads.emplace_back([&, fd] {
+      auto next = Clock::now();
+      while (!stop && send_all(fd, twenty)) {
+        written += 20;
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    threads.emplace_back([&, fd] {
+      std::vector<char> chunk(1 << 16);
+      while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0 && ::recv(fd, chunk.data(), chunk.size(), 0) <= 0) break;
+      }
+    });
+  }
+  Measured m;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the flood under way
+  const std::uint64_t statements_before = 游戏库连接池().statements_run();
+  const std::int64_t written_before = written.load();
+  const auto from = Clock::now();
+  for (auto _ : state) {
+    auto next = Clock::now();
+    for (int n = 0; n < 2500; ++n) m.pings.push_back(ping(bystander, next));
+  }
+  m.seconds = std::chrono::duration<double>(Clock::now() - from).count();
+  m.requests = written.load() - written_before;
+  static int next_sid = kFirstLoginSid + 1000;
+  const double login = timed_login(next_sid++);
+  m.statements = 游戏库连接池().statements_run() - statements_before;
+  end_sessions();
+  stop = true;
+  for (const int fd : fds) ::shutdown(fd, SHUT_RDWR);
+  for (std::thread& t : threads) t.join();
+  for (const int fd : fds) ::close(fd);
+  ::close(bystander);
+  report(state, m);
+  state.counters["login_ms"] = login;
+}
+BENCHMARK(BM_二十种请求洪水)->Arg(0)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_雇佣兵点击洪水(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   core::ConsoleModel::instance().set_edit(kSwitch, kind == 2 ? "已刷新揽仙镇假人" : "揽仙镇刷新假人");
@@ -277,11 +369,8 @@ void BM_雇佣兵点击洪水(benchmark::State& state) {
       return;
     }
   }
-  const int bystander = connect_session(kBystander, 坐标记录{10, 10, 1, 23000});
-  if (bystander < 0) {
-    state.SkipWithError("bystander");
-    return;
-  }
+  const int bystander = bystander_session(state);
+  if (bystander < 0) return;
   // The flood is a number of clicks written as fast as the server takes them (the time
   // requests of the bystander go on meanwhile), then one login, started as the last
   // click is written.
@@ -335,6 +424,13 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
   for (std::int32_t id = kFirstId; id <= kBystander; ++id) {
     if (!hold(id)) return "documents";
   }
+  // In the cache only: read there at every use.
+  for (std::int32_t id = kFirstAsker; id < kFirstAsker + kAskers; ++id) {
+    for (std::size_t kind = 0; kind < character::kDocumentSuffixes.size(); ++kind) {
+      const std::string text = kind == 0 ? bench_support::played_character(id, "问", 600).dump() : "{}";
+      if (!文档缓存().set(std::to_string(id) + std::string(character::kDocumentSuffixes[kind]), text)) return "documents";
+    }
+  }
   sql.exec("DELETE FROM `假人` WHERE id = " + std::to_string(kMercenary));
   if (!sql.exec("INSERT INTO `假人` (id, `角色`, `对话`) VALUES (" + std::to_string(kMercenary) +
                 ", '{\"名字\":\"铁血假人青岚\",\"头像\":6001}', '少侠组队带上我吧。[离开]')")) {
@@ -346,7 +442,7 @@ std::string populate(const test_support::ServiceSettings& s, test_support::SqlFi
 
 void remove_rows(test_support::SqlFixture& sql) {
   stop_game_server();
-  bench_support::release_characters(kFirstId, kBystander);
+  bench_support::release_characters(kFirstId, kFirstAsker + kAskers - 1);
   sql.exec("DELETE FROM `假人` WHERE id = " + std::to_string(kMercenary));
 }
 

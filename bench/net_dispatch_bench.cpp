@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/executor.h"
 #include "loopback.h"
+#include "net/allowance.h"
 #include "server/startup.h"
 #include "net/commands.h"
 #include "net/network_events.h"
@@ -57,20 +59,47 @@ void BM_FramingAndDispatch(benchmark::State& state) {
   in_game_sessions();
   const 字节集 stream = mixed_stream(100);
   std::int64_t packets = 0;
+  // The book as the receive path hands it to the dispatch.
+  net::配额账& book = net::会话配额账(1);
   for (auto _ : state) {
+    // A round's worth of each allowance given back: every request of the stream is
+    // answered, none refused.
+    core::clock::advance(std::chrono::hours(1));
     net::ReceiveBuffer buffer;
     buffer.append(stream);
     // Connection 1 is not open, so the replies are built and then dropped at the queue.
     net::cut_packets(buffer, [&](字节集&& p) {
-      数据事件_处理(1, p);
+      数据事件_处理(1, book, p);
       ++packets;
     });
   }
   state.SetItemsProcessed(packets);
+  core::clock::release();
   net::set_session_provider({}, {}, {});
 }
 BENCHMARK(BM_FramingAndDispatch);
 
+// The charge alone: each of 2000 sessions asks twenty commands in turn, the dispatch
+// holding the session's book as the receive path hands it over (no allowance is ever
+// spent: every charge lets its request through).
+void BM_AllowanceCharge(benchmark::State& state) {
+  constexpr 配额 kFree{1e12, 1e12};
+  std::vector<net::配额账> books(2000);
+  std::vector<std::uint32_t> places;
+  for (int k = 0; k < 20; ++k) places.push_back(net::新配额位());
+  std::int64_t charges = 0;
+  std::size_t session = 0;
+  for (auto _ : state) {
+    net::配额账& book = books[session];
+    for (std::uint32_t k = 0; k < 20; ++k) {
+      benchmark::DoNotOptimize(book.放行(static_cast<net::ConnectionId>(session + 1), places[k], k, kFree, true));
+    }
+    session = (session + 1) % books.size();
+    charges += 20;
+  }
+  state.SetItemsProcessed(charges);
+}
+BENCHMARK(BM_AllowanceCharge);
 
 // Batches of B102 requests; every reply is 16 bytes, so the client reads 16 per packet.
 void BM_LoopbackRoundTrip(benchmark::State& state) {
@@ -91,6 +120,8 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
   std::vector<std::uint8_t> replies(static_cast<std::size_t>(batch) * 16);
   for (auto _ : state) {
     if (fd < 0) break;
+    // The allowances given back: a batch past them would wait for replies that never come.
+    core::clock::advance(std::chrono::hours(1));
     if (send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(requests.size())) break;
     std::size_t got = 0;
     while (got < replies.size()) {
@@ -107,6 +138,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
   if (fd >= 0) close(fd);
   net::tcp_server().stop();
   core::stop_executor();
+  core::clock::release();
   net::set_session_provider({}, {}, {});
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Arg(1)->Arg(100)->UseRealTime();

@@ -22,7 +22,9 @@ void 离开战斗画面(net::ConnectionId 连接) {
   客户表().置状态(连接, 状态);
   发送缓冲 缓冲;
   取加载状态(缓冲, 角色ID, 状态);
-  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+  // The map sees the mark at the player's pace of looks; the player has it here, with the
+  // end of the fight.
+  公布地图状态(连接, 连接, true);
   结束战斗(缓冲);
   服务_Send_快速(连接, 缓冲);
 }

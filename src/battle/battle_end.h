@@ -10,6 +10,7 @@ class 发送缓冲;
 void 结束战斗(发送缓冲& 缓冲);
 
 // The player is shown out of battle: its state without the battle mark is stored and
-// shown to its map (the player among them), then the player gets that state again with
-// the end-of-battle packet in one send. The battle itself is not touched.
+// shown to its map at the player's pace of map looks (session/map_looks.h), and the
+// player gets that state with the end-of-battle packet in one send. The battle itself is
+// not touched.
 void 离开战斗画面(net::ConnectionId 连接);

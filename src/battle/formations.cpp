@@ -157,27 +157,35 @@ void 置队伍战斗状态(std::span<const 队员记录> 队伍, const 阵容列
                 std::int32_t 克制) {
   TRACE_ROUTINE("置队伍战斗状态");
   // One batch for the whole team: each member in formation also sees what the members
-  // before it were shown.
+  // before it were shown. The map gets the marks at the pace of the looks of the team's
+  // first member, who led it in (a team looping through fights shows its map the latest
+  // marks once a second), and the formation's effects and panels together at the end.
   发送缓冲 缓冲;
+  发送缓冲 阵法包;
+  net::ConnectionId 领队 = 0;
   for (const 队员记录& 员 : 队伍) {
     if (员.连接 == 0) continue;
+    if (领队 == 0) 领队 = 员.连接;
     状态记录 状态 = 客户表().取状态(员.连接);
     状态.在战斗 = 1;
     客户表().置状态(员.连接, 状态);
     取加载状态(缓冲, 员.角色ID, 状态);
+    公布地图状态(领队, 员.连接);
     if (!有阵法 || 克制 != 0) continue;
     const 阵容成员记录* 成员 = 阵容.查找(员.角色ID);
     if (成员 == nullptr) continue;
-    if (const 阵法效果* 效果 = 取阵法效果(元素)) {
-      取法宝动画(缓冲, 成员->成员ID, 效果->特效1);
-      取法宝动画(缓冲, 成员->成员ID, 效果->特效2);
+    发送缓冲 效果;
+    if (const 阵法效果* 效果项 = 取阵法效果(元素)) {
+      取法宝动画(效果, 成员->成员ID, 效果项->特效1);
+      取法宝动画(效果, 成员->成员ID, 效果项->特效2);
     }
-    附加战斗面板(缓冲, 成员->成员ID, 成员->附加属性);
+    附加战斗面板(效果, 成员->成员ID, 成员->附加属性);
+    缓冲.追加(效果.取内容());
+    阵法包.追加(效果.取内容());
     服务_Send_快速(员.连接, 缓冲);
   }
-  if (队伍.empty()) return;
-  const 坐标记录 坐标 = 客户表().取坐标(队伍.front().连接);
-  客户表().地图_send(坐标.地图, 缓冲, 坐标记录{}, false);
+  if (领队 == 0 || 阵法包.取内容().empty()) return;
+  客户表().地图_send(客户表().取坐标(领队).地图, 阵法包, 坐标记录{}, false);
 }
 
 void 阵法特效(std::span<const 队员记录> 队伍, std::int32_t 己方元素, std::int32_t 对方元素, bool 有阵法,

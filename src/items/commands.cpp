@@ -27,10 +27,11 @@ void register_commands() {
   // Using an item.
   表.注册(0x202C, 背包_使用道具);
 
-  // Equipment pages, wearing and removing equipment.
-  表.注册(0x000E, 背包_切换装备页);
-  表.注册(0x1028, 背包_穿戴装备);
-  表.注册(0x202A, 背包_卸下装备);
+  // Equipment pages, wearing and removing equipment: each sends every member of the
+  // wearer's team the team's lists, read from every member's document.
+  表.注册(0x000E, 背包_切换装备页, 配额类::发给他人);
+  表.注册(0x1028, 背包_穿戴装备, 配额类::发给他人);
+  表.注册(0x202A, 背包_卸下装备, 配额类::发给他人);
 
   // The bag tidy.
   表.注册(0x2036, 背包_整理背包);

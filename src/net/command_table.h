@@ -19,16 +19,16 @@ using 封包处理 = std::function<void(net::ConnectionId 连接, 封包读取�
 struct 命令项 {
   封包处理 处理;
   配额 价;
-  // The command with its table's range (0x10000 for a sub-command), and where the
-  // session's allowance for it is kept: under that, or under its class's shared group.
+  // The command with its table's range (0x10000 for a sub-command), which the log names,
+  // and the place of its allowance in a session's book: its own, or its class's group's.
   std::uint32_t 命令键 = 0;
-  std::uint32_t 配额键 = 0;
+  std::uint32_t 配额位 = 0;
 };
 
 class 命令表类 {
  public:
-  // 键范围: what sets this table's commands apart from another's in a session's book of
-  // allowances (0 for the commands, 0x10000 for the F908 sub-commands).
+  // 键范围: what sets this table's commands apart from another's in the log of refused
+  // requests (0 for the commands, 0x10000 for the F908 sub-commands).
   explicit 命令表类(std::uint32_t 键范围 = 0) : 键范围_(键范围) {}
 
   // Every command has exactly one action: a second registration is refused (false) and
@@ -43,9 +43,3 @@ class 命令表类 {
   std::uint32_t 键范围_;
   std::unordered_map<std::uint16_t, 命令项> 表_;
 };
-
-// The key of a shared group in the books, apart from every table's range.
-inline constexpr std::uint32_t k共用组键 = 0x20000;
-// The keys of what a handler charges itself for a request its one command carries many
-// kinds of (an NPC option's action), apart from the tables' ranges and the groups.
-inline constexpr std::uint32_t k处理内键 = 0x30000;

@@ -4,6 +4,7 @@
 #include "net/enter_game_packets.h"
 #include "net/f908.h"
 #include "net/hex_bytes.h"
+#include "net/network_events.h"
 #include "net/send.h"
 #include "net/session_gate.h"
 #include "net/tips.h"
@@ -13,7 +14,7 @@
   return 表;
 }
 
-void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包) {
+void 数据事件_处理(net::ConnectionId 连接, net::配额账& 账, std::span<const std::uint8_t> 封包) {
   TRACE_ROUTINE("数据事件_处理");
   封包读取类 读取(封包);
   if (!读取.跳过(10) || 读取.取剩余长度() < 2) return;
@@ -21,10 +22,15 @@ void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t>
   const 命令项* 项 = 封包命令表().取项(命令);
   if (项 == nullptr || !net::session_allows(连接, 命令)) return;
   // The price before the handler, and before the GM audit: a flood past the allowance
-  // costs this lookup and writes nothing.
-  if (!net::配额放行(连接, 项->配额键, 项->命令键, 项->价)) return;
+  // costs this charge and writes nothing.
+  if (!账.放行(连接, 项->配额位, 项->命令键, 项->价, true)) return;
   if (net::is_gm_command(命令)) net::log_gm_use(连接, 命令);
+  const net::配额范围 范围(连接, 账);
   项->处理(连接, 读取);
+}
+
+void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包) {
+  数据事件_处理(连接, net::会话配额账(连接), 封包);
 }
 
 namespace net {

@@ -13,10 +13,12 @@
 // register_commands(). A command nobody registered is ignored.
 命令表类& 封包命令表();
 
-// One whole packet, frame included. A packet too short to hold a command, a command
-// outside the table, a command the sender's session may not use (net/session_gate.h) and
-// one past the session's allowance for it (net/allowance.h) end here without a reply; the
-// connection stays open.
+// One whole packet, frame included, charged to the session's book. A packet too short to
+// hold a command, a command outside the table, a command the sender's session may not use
+// (net/session_gate.h) and one past the session's allowance for it or in all
+// (net/allowance.h) end here without a reply; the connection stays open.
+void 数据事件_处理(net::ConnectionId 连接, net::配额账& 账, std::span<const std::uint8_t> 封包);
+// The same charged to the connection's own book, looked up (a packet put through by hand).
 void 数据事件_处理(net::ConnectionId 连接, std::span<const std::uint8_t> 封包);
 
 // 23A9, 00 61 (show a client window), "HornDlg=喇叭": opens the client's horn window; the

@@ -1,5 +1,6 @@
 #include "net/network_events.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -16,32 +17,36 @@
 namespace net {
 namespace {
 
-// The sessions held by a handler, with what arrived for them meanwhile. Logic executor
-// only.
-struct HeldSession {
-  bool held = true;
+// Each connection's record on the logic executor, from its first packet to its close:
+// its allowances and, while a handler holds the session, what arrived for it meanwhile.
+// A packet finds its record once, here, and the dispatch charges the book it is handed.
+struct SessionRecord {
+  bool held = false;
   bool closed = false;
-  std::deque<std::function<void()>> waiting;
+  std::deque<std::function<void(配额账&)>> waiting;
+  配额账 book;
 };
 ConnectionHooks& connection_hooks() {
   static auto* hooks = new ConnectionHooks;
   return *hooks;
 }
 
-std::unordered_map<ConnectionId, HeldSession>& held_sessions() {
-  static auto* sessions = new std::unordered_map<ConnectionId, HeldSession>;
-  return *sessions;
+std::unordered_map<ConnectionId, SessionRecord>& session_records() {
+  static auto* records = new std::unordered_map<ConnectionId, SessionRecord>;
+  return *records;
 }
 
 // Runs a packet or the close of a connection now, or behind what waits for its session.
-void run_in_order(ConnectionId id, std::function<void()> step, bool is_close) {
-  auto& sessions = held_sessions();
-  if (auto it = sessions.find(id); it != sessions.end()) {
-    it->second.closed = it->second.closed || is_close;
-    it->second.waiting.push_back(std::move(step));
+// A record is erased by the close alone, the last step of its connection, so a step may
+// keep the book it is handed for as long as it runs.
+void run_in_order(ConnectionId id, std::function<void(配额账&)> step, bool is_close) {
+  SessionRecord& record = session_records()[id];
+  if (record.held) {
+    record.closed = record.closed || is_close;
+    record.waiting.push_back(std::move(step));
     return;
   }
-  step();
+  step(record.book);
 }
 
 // The operator learns which player was cut off, while its session still says.
@@ -81,7 +86,7 @@ void attach_network_events(TcpServer& server) {
       .received = 数据事件_数据,
       .closed =
           [](ConnectionId id) {
-            if (!core::post_logic([id] { run_in_order(id, [id] { 数据事件_断开(id); }, true); })) {
+            if (!core::post_logic([id] { run_in_order(id, [id](配额账&) { 数据事件_断开(id); }, true); })) {
               tcp_server().release_id(id);
             }
           },
@@ -100,32 +105,44 @@ void attach_network_events(TcpServer& server) {
   });
 }
 
-void hold_session(ConnectionId id) { held_sessions()[id].held = true; }
+void hold_session(ConnectionId id) { session_records()[id].held = true; }
 
 void resume_session(ConnectionId id) {
-  auto& sessions = held_sessions();
+  auto& records = session_records();
   for (;;) {
-    // A step may hold the session again, or end with its last waiting step.
-    auto it = sessions.find(id);
-    if (it == sessions.end()) return;
-    HeldSession& session = it->second;
-    session.held = false;
-    if (session.waiting.empty()) {
-      sessions.erase(it);
+    // A step may hold the session again, or end it with its close.
+    auto it = records.find(id);
+    if (it == records.end()) return;
+    SessionRecord& record = it->second;
+    record.held = false;
+    if (record.waiting.empty()) {
+      record.closed = false;
       return;
     }
-    std::function<void()> step = std::move(session.waiting.front());
-    session.waiting.pop_front();
-    core::run_task(step);
-    if (auto again = sessions.find(id); again != sessions.end() && again->second.held) return;
+    std::function<void(配额账&)> step = std::move(record.waiting.front());
+    record.waiting.pop_front();
+    core::run_task([&] { step(record.book); });
+    if (auto again = records.find(id); again != records.end() && again->second.held) return;
   }
 }
 
-void close_in_order(ConnectionId id, std::function<void()> close) { run_in_order(id, std::move(close), true); }
+void close_in_order(ConnectionId id, std::function<void()> close) {
+  run_in_order(id, [close = std::move(close)](配额账&) { close(); }, true);
+}
 
 bool session_closed(ConnectionId id) {
-  auto it = held_sessions().find(id);
-  return it != held_sessions().end() && it->second.closed;
+  auto it = session_records().find(id);
+  return it != session_records().end() && it->second.closed;
+}
+
+配额账& 会话配额账(ConnectionId id) { return session_records()[id].book; }
+
+std::size_t 配额会话数() {
+  return static_cast<std::size_t>(std::ranges::count_if(session_records(), [](const auto& r) { return r.second.book.在用(); }));
+}
+
+void 清空配额() {
+  for (auto& [id, record] : session_records()) record.book.清空();
 }
 
 }  // namespace net
@@ -140,10 +157,10 @@ void 数据事件_接受(net::ConnectionId 连接) {
 std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::ReceiveBuffer& 缓冲, std::size_t 空位) {
   std::size_t 个数 = 0;
   const bool 可留 = net::cut_packets(缓冲, [连接, &个数](字节集&& 封包) {
-    auto 处理 = [连接, 封包 = std::move(封包)] {
+    auto 处理 = [连接, 封包 = std::move(封包)](net::配额账& 账) {
       {
         const net::ReplyScope 回复(连接);
-        数据事件_处理(连接, 封包);
+        数据事件_处理(连接, 账, 封包);
       }
       net::tcp_server().handled(连接);
     };
@@ -159,7 +176,8 @@ std::optional<std::size_t> 数据事件_数据(net::ConnectionId 连接, net::Re
 void 数据事件_断开(net::ConnectionId 连接) {
   TRACE_ROUTINE("数据事件_断开");
   if (const auto& 关闭 = net::connection_hooks().closed) 关闭(连接);
-  net::配额_断开(连接);
+  // Its allowances and its place in the order go with it.
+  net::session_records().erase(连接);
   // The id may be handed out again only now that nothing of the session refers to it.
   net::tcp_server().release_id(连接);
 }

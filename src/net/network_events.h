@@ -19,6 +19,7 @@
 #include <limits>
 #include <optional>
 
+#include "net/allowance.h"
 #include "net/connection_id.h"
 #include "net/hex_bytes.h"
 #include "net/receive_buffer.h"
@@ -60,6 +61,11 @@ constexpr std::size_t kInputBacklog = 64;
 void hold_session(ConnectionId id);
 void resume_session(ConnectionId id);
 bool session_closed(ConnectionId id);
+
+// Logic executor only. The connection's allowances (net/allowance.h), kept with its
+// session from its first packet to its close; a connection not seen yet gets a fresh
+// book.
+配额账& 会话配额账(ConnectionId id);
 
 // Logic executor only. Ends a session the server throws out (a second login, a rename) the
 // way its hangup would end it: close runs in the connection's order, now when nothing of

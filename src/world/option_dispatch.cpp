@@ -173,6 +173,14 @@ const 配额* 选项配额(按钮动作 动作) {
   }
 }
 
+// The place of an option's kind in the sessions' books, given out at its first charge.
+std::uint32_t 选项配额位(按钮动作 动作) {
+  static std::array<std::uint32_t, 256> 位{};
+  std::uint32_t& 项 = 位[static_cast<std::uint8_t>(动作)];
+  if (项 == 0) 项 = net::新配额位();
+  return 项;
+}
+
 // A click on a walk-to link of the task window sends the link's option under this id.
 constexpr std::int32_t k任务链接NPC = 0;
 
@@ -687,9 +695,10 @@ void NPC_对话按钮(net::ConnectionId 连接, 封包读取类& 读取) {
   if (由->打开对话) return 点击NPC(连接, 由->NPC);
 
   const 按钮路由 路由 = 取按钮路由(由->NPC, 文本);
+  // 30 38 itself paid the session's share of the request.
   for (const 路由动作& 动作 : 路由.动作) {
     const 配额* 价 = 选项配额(动作.动作);
-    if (价 != nullptr && !net::配额放行(连接, k处理内键 | static_cast<std::uint32_t>(动作.动作), 0x3038, *价)) return;
+    if (价 != nullptr && !net::配额放行(连接, 选项配额位(动作.动作), 0x3038, *价, false)) return;
   }
   for (const 路由动作& 动作 : 路由.动作) 执行(连接, 动作);
 }

@@ -105,19 +105,23 @@ TEST_F(BattleItems, AnElixirFromTheBagThenAnotherItemThenFlight) {
   EXPECT_NE(find(second, frame(2, other, 0)), -1) << "the round was played: the defence" << testing::PrintToString(second);
 
   // Round 3: the flight. The other player, on the same map, sees the state packet with no
-  // code before the round's script.
+  // code, at the fleeing player's pace of map looks (at once, or when its second is over).
   played(a, b);
   ASSERT_TRUE(a.send_packet_hex("02 06"));
   act(b, other, other, 1);
   ASSERT_TRUE(test_support::eventually([&] { return round_of(index) == 4; }));
   received(a);
+  net::ConnectionId fled = 0;
+  logic([&] { fled = 客户表().ID取客户(user); });
+  until_looks_sent(fled);
   const Packets third = received(b);
-  const std::ptrdiff_t state_at = find(third, "F0 E7 " + be32(user));
-  ASSERT_GE(state_at, 0) << testing::PrintToString(third);
-  EXPECT_EQ(third[state_at], "F0 E7 " + be32(user) + " 00");
+  const auto last_state = std::find_if(third.rbegin(), third.rend(), [&](const std::string& p) {
+    return p.starts_with("F0 E7 " + be32(user));
+  });
+  ASSERT_NE(last_state, third.rend()) << testing::PrintToString(third);
+  EXPECT_EQ(*last_state, "F0 E7 " + be32(user) + " 00");
   const std::ptrdiff_t flight_at = find(third, frame(3, user, 7));
   ASSERT_GE(flight_at, 0) << testing::PrintToString(third);
-  EXPECT_LT(state_at, flight_at);
   ASSERT_GE(third.size(), static_cast<std::size_t>(flight_at) + 3);
   EXPECT_EQ(third[flight_at + 1], "1D E5 " + be32(user));
   EXPECT_EQ(third[flight_at + 2], "1D E7 " + be32(user));

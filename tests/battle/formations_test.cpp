@@ -151,6 +151,7 @@ TEST_F(TeamFormations, PhaseZeroIsEarthAndATieIsDrawnFromAllFive) {
 }
 
 TEST_F(TeamFormations, MarkingSendsEachMemberWhatCameBeforeAndTheMapEverything) {
+  at(2024, 5, 1, 12, 0, 0);
   character(id(0));
   character(id(1));
   auto& first = online(id(0));
@@ -171,20 +172,37 @@ TEST_F(TeamFormations, MarkingSendsEachMemberWhatCameBeforeAndTheMapEverything) 
   Packets one = marks(id(0), "00 00 00 05");
   Packets both = one;
   for (const std::string& p : marks(id(1), "00 00 00 00")) both.push_back(p);
-  Packets first_expected = one;
-  first_expected.insert(first_expected.end(), both.begin(), both.end());
-  Packets second_expected = both;
+  // The map gets each member's mark as it is marked, at the pace of the looks of the
+  // member who led the team in (the first of its second: at once), and the effects and
+  // panels of the whole batch at the end.
+  const std::string mark0 = "F0 E7 " + be32(id(0)) + " 01 01";
+  const std::string mark1 = "F0 E7 " + be32(id(1)) + " 01 01";
+  Packets effects;
+  for (const std::string& p : both) {
+    if (!p.starts_with("F0 E7")) effects.push_back(p);
+  }
+  Packets first_expected{mark0};
+  first_expected.insert(first_expected.end(), one.begin(), one.end());
+  first_expected.push_back(mark1);
+  first_expected.insert(first_expected.end(), effects.begin(), effects.end());
+  Packets second_expected{mark0, mark1};
   second_expected.insert(second_expected.end(), both.begin(), both.end());
+  second_expected.insert(second_expected.end(), effects.begin(), effects.end());
   EXPECT_EQ(received(first), first_expected);
   EXPECT_EQ(received(second), second_expected);
   for (int who : {0, 1}) {
     logic([&] { EXPECT_EQ(客户表().取状态(客户表().ID取客户(id(who))).在战斗, 1); });
   }
 
-  // Without a formation only the states, once, to the map.
+  // Without a formation only the states, once, to the map: in the same second, when it is
+  // over. Meanwhile each member sees its own at once, and the one who led them in every
+  // member's.
   logic([&] { 置队伍战斗状态(members, side, false, 1, 0); });
-  EXPECT_EQ(received(first), (Packets{"F0 E7 " + be32(id(0)) + " 01 01", "F0 E7 " + be32(id(1)) + " 01 01"}));
-  EXPECT_EQ(received(second).size(), 2u);
+  EXPECT_EQ(received(first), (Packets{mark0, mark1}));
+  EXPECT_EQ(received(second), (Packets{mark1}));
+  until_looks_sent(members[0].连接);
+  EXPECT_EQ(received(first), (Packets{mark0, mark1}));
+  EXPECT_EQ(received(second), (Packets{mark0, mark1}));
 
   struct Case {
     bool formation;

@@ -440,6 +440,9 @@ TEST_F(MarketBrowsing, RequestsThatWaitOnTheDatabaseRunFiftyAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each burst on a session whose own allowance (for the sum of its requests) has had
+    // the time to fill again since the last.
+    core::clock::advance(std::chrono::seconds(5));
     const 字节集 burst = test_support::ProtocolClient::frame_times(十六进制到字节集(c.request), 55);
     ASSERT_TRUE(client_->send_raw(burst));
     ASSERT_TRUE(client_->send_packet_hex("B1 02"));

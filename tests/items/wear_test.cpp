@@ -2,12 +2,17 @@
 // the character document in the test Memcached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "character/skill_fixture.h"
 #include "equipment_fixture.h"
+#include "net/hex_bytes.h"
+#include "session/client_table.h"
+#include "social/teams/team_table.h"
 
 namespace {
 
@@ -31,6 +36,10 @@ class Wear : public EquipmentTest {
  protected:
   static std::string wear(int from, int to) { return request("10 28", from, to); }
   static std::string take_off(int slot, int to) { return request("20 2A", slot, to); }
+  // Each case of a table a second after the last: a client changes what is worn at a
+  // player's pace, a few times a second (配额类::发给他人), and a case's refusal must be
+  // the handler's own.
+  static void next_second() { core::clock::advance(std::chrono::seconds(1)); }
 
   // The reply of a change with a skill list: the two lists, then the batch.
   static std::vector<std::string> changed(std::vector<std::string> batch) {
@@ -76,6 +85,7 @@ TEST_F(Wear, RefusalsTipInTheirOrderOrSayNothingAndChangeNothing) {
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
+    next_second();
     SCOPED_TRACE(c.what);
     EXPECT_EQ(send_changing_nothing(client, c.player, c.bag, wear(c.from, c.to)), c.reply);
   }
@@ -131,6 +141,7 @@ TEST_F(Wear, WhatTheTargetHeldGoesBackUnlessItIsBelow70) {
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
+    next_second();
     SCOPED_TRACE(c.what);
     player_with_skills(id(0), kPlayer);
     cache(id(0), "背包", c.bag);
@@ -155,6 +166,7 @@ TEST_F(Wear, TheTreasuresStrengthIsItsLevelPlusIntimacyInSinglePrecision) {
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
+    next_second();
     SCOPED_TRACE(c.intimacy);
     player_with_skills(id(0), kPlayer);
     cache(id(0), "背包", bag_of({{41, item("紫金葫芦", {{"31", c.level}, {"63", c.intimacy}})}}));
@@ -179,6 +191,7 @@ TEST_F(Wear, SoulWeaponAndVehiclesSetTheirFields) {
     int icon, flying, vehicle;
   } vehicles[] = {{1454, 1, 1}, {1455, 1, 2}, {1456, 1, 3}, {1457, 1, 4}, {1453, 0, 0}, {1458, 0, 0}};
   for (const auto& v : vehicles) {
+    next_second();
     SCOPED_TRACE(v.icon);
     player_with_skills(id(0), std::string(kPlayer) + R"(,"起飞":0,"载具":0)");
     cache(id(0), "背包", bag_of({{41, item("踏云驹", {{"40", v.icon}})}}));
@@ -254,6 +267,7 @@ TEST_F(Wear, TakingOffAnswersTheSlotsThenTheBagAndResetsWhatTheSlotShowed) {
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
+    next_second();
     SCOPED_TRACE(c.what);
     player_with_skills(id(0), kPlayer + worn);
     cache(id(0), "背包", full);
@@ -307,6 +321,7 @@ TEST_F(Wear, TakingOffIsRefusedSilentlyAndNothingChanges) {
   };
   test_support::ProtocolClient& client = online(id(0));
   for (const auto& c : cases) {
+    next_second();
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(send_changing_nothing(client, c.player, c.bag, take_off(c.slot, c.to)).empty());
   }
@@ -329,6 +344,56 @@ TEST_F(Wear, TheSkillListShowsTheBonusOfWhatIsWornNow) {
   };
   EXPECT_EQ(level_shown(wear(41, 4)), 13);
   EXPECT_EQ(level_shown(take_off(4, 41)), 10);
+}
+
+// Each change of what is worn (a page flipped, a piece put on or taken off) sends every
+// member of the wearer's team the team's lists, read from every member's document: a
+// member flipping its pages or swapping a piece without pause streamed them to its whole
+// team. Each request now reaches the team five times at once, then twice a second, as the
+// others that send another player what it did not ask for.
+TEST_F(Wear, ChangingWhatIsWornWithoutPauseReachesTheTeamAFewTimesASecond) {
+  at(2024, 5, 1, 12, 0, 0);
+  test_support::ProtocolClient& wearer = online(id(0));
+  test_support::ProtocolClient& mate = online(id(1));
+  player_with_skills(id(0), kPlayer);
+  character(id(1), kPlayer);
+  cache(id(0), "背包", bag_of({{45, item("碧水项链")}}));
+  logic([&] {
+    const net::ConnectionId leader = 客户表().ID取客户(id(0));
+    const net::ConnectionId member = 客户表().ID取客户(id(1));
+    std::int32_t number = 0;
+    ASSERT_TRUE(队伍表().创建队伍(leader, id(0), number));
+    ASSERT_TRUE(队伍表().增加队员(number, member, id(1)));
+  });
+  const struct {
+    const char* what;
+    std::vector<std::string> pair;
+    int at_once;
+    int a_second;
+  } cases[] = {
+      {"the page flipped", {"00 0E"}, 5, 2},
+      {"a necklace put on and taken off", {wear(45, 4), take_off(4, 45)}, 10, 4},
+  };
+  const auto lists_to_the_mate = [&](const std::vector<std::string>& pair) {
+    字节集 burst;
+    for (int i = 0; i < 30; ++i) {
+      for (const std::string& request : pair) {
+        const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(request));
+        burst.insert(burst.end(), packet.begin(), packet.end());
+      }
+    }
+    EXPECT_TRUE(wearer.send_raw(burst));
+    EXPECT_TRUE(wearer.settle());
+    EXPECT_TRUE(mate.settle());
+    return std::ranges::count_if(mate.arrived(), [](const 字节集& p) { return net_test::command_code(p) == 0x1017; });
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(lists_to_the_mate(c.pair), c.at_once);
+    core::clock::advance(std::chrono::seconds(1));
+    EXPECT_EQ(lists_to_the_mate(c.pair), c.a_second);
+  }
+  EXPECT_EQ(bag(id(0)).text("//45.0.1"), "碧水项链");
 }
 
 }  // namespace

@@ -311,6 +311,46 @@ TEST_F(Dispatch, ABurstPastACommandsAllowanceIsDroppedBeforeItsHandler) {
   }
 }
 
+// Twenty commands each within its own allowance still cost the server twenty times one:
+// beside each command's price the session pays for the sum of what it asks. Twenty
+// different requests, twenty of each in one write, are cut at the session's allowance
+// (each command's own would take all 400); a second of the clock gives back the session's
+// rate. An F908 sub-command pays it once, the envelope nothing; the answers to the
+// server's own packets (A030 that ends each count, B102) pay nothing of it and are still
+// answered once it is spent.
+TEST_F(Dispatch, TwentyDifferentRequestsEachWithinItsOwnAllowanceAreCutAtTheSessions) {
+  std::vector<字节集> kinds;
+  for (std::uint16_t command = 0xE100; command < 0xE113; ++command) {
+    register_marker(command);
+    kinds.push_back(字节集{static_cast<std::uint8_t>(command >> 8), static_cast<std::uint8_t>(command)});
+  }
+  kinds.push_back(十六进制到字节集("F9 08 4E 28"));  // the incense: 1F E5, then 23 A9
+  字节集 burst;
+  for (int round = 0; round < 20; ++round) {
+    for (const 字节集& kind : kinds) {
+      const 字节集 packet = ProtocolClient::frame(kind);
+      burst.insert(burst.end(), packet.begin(), packet.end());
+    }
+  }
+  ASSERT_EQ(burst.size(), 400u * 12u + 20u * 2u);
+  const int at_once = static_cast<int>(net::k会话配额.突发);
+  const int a_second = static_cast<int>(net::k会话配额.每秒);
+  ASSERT_LT(at_once, 400);
+  ProtocolClient client(server_.port());
+  ASSERT_TRUE(client.send_raw(burst));
+  EXPECT_EQ(answered_before_time(client, {0xEEE1, 0x23A9}), at_once);
+  EXPECT_EQ(reply_to(client, "B1 02"), "4D 5A 00 00 00 00 00 00 00 06 B1 03 00 00 00 00");
+  core::clock::advance(1s);
+  ASSERT_TRUE(client.send_raw(burst));
+  EXPECT_EQ(answered_before_time(client, {0xEEE1, 0x23A9}), a_second);
+  // The incense alone, within its own allowance, finds the session's spent.
+  EXPECT_EQ(answered_of_burst(client, "F9 08 4E 28", 10, 0x23A9), 0);
+  // Another session has the whole allowance.
+  ProtocolClient other(server_.port());
+  ASSERT_TRUE(other.send_raw(burst));
+  EXPECT_EQ(answered_before_time(other, {0xEEE1, 0x23A9}), at_once);
+}
+
 // What a player sends while playing (a step or a click ten times a second, a switch
 // five times, a look at another's card once) never meets an allowance, however long it
 // goes on. Each second's requests are answered before the clock moves on.

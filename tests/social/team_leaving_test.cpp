@@ -389,6 +389,28 @@ TEST_F(TeamLeaving, TheLeadGoesToAPresentMemberNamedByTheLeader) {
   EXPECT_EQ(state_of(2).是队员, 0);
 }
 
+// Each change of leader sends every member both lists, the leader's marks and a tip: two
+// members handing the lead back and forth without pause streamed them to the rest of the
+// team (a hundred sets a second). A leader's 00 1E now reaches the team five times at
+// once, then twice a second, as the other requests that send another player what it did
+// not ask for.
+TEST_F(TeamLeaving, TwoMembersHandingTheLeadBackAndForthReachTheTeamAFewTimesASecond) {
+  for (int n = 0; n < 3; ++n) player(n);
+  const std::int32_t number = team({0, 1, 2});
+  at(2024, 5, 1, 12, 0, 0);
+  const auto hand_over = [&](int tries) {
+    for (int i = 0; i < tries; ++i) {
+      const int leader = members_of(number).front() == id(0) ? 0 : 1;
+      send(leader, leader_change(1 - leader));
+    }
+    return std::ranges::count(lists(received(2)), std::string("10 17 00 03"));
+  };
+  EXPECT_EQ(hand_over(30), 10);
+  at(2024, 5, 1, 12, 0, 1);
+  EXPECT_EQ(hand_over(30), 4);
+  EXPECT_EQ(members_of(number), (std::vector<std::int32_t>{id(0), id(1), id(2)}));
+}
+
 TEST_F(TeamLeaving, TheLeadIsRefusedForAnyoneButAPresentPlayerOfTheTeam) {
   const struct {
     const char* what;
@@ -521,6 +543,8 @@ TEST_F(TeamLeaving, AFleeingMemberStepsAwayFromItsTeam) {
     EXPECT_EQ(leader, id(k.leader_after));
     std::vector<std::string> map_states;
     for (const std::string& n_codes : k.map_states) map_states.push_back(state_packet(id(n_codes[0] - '0'), n_codes.substr(2)));
+    // The flight's marks follow the leader change's at the fleeing player's pace of looks.
+    until_looks_sent(connection_of(id(k.actor)));
     EXPECT_EQ(states(received(3)), map_states);
 
     const 状态记录 after = state_of(k.actor);

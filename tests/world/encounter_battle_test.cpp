@@ -20,6 +20,7 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "movement_fixture.h"
+#include "net/hex_bytes.h"
 #include "session/index_tables.h"
 #include "option_requests.h"
 #include "social/teams/team_table.h"
@@ -190,6 +191,8 @@ TEST_F(EncounterBattle, AWalkerAwayFromItsTeamFightsAlone) {
     发送缓冲 mark;
     logic([&] { 取加载状态(mark, id(w), state); });
     const std::string fighting = net_test::hex(mark.取内容());
+    // The mark reaches the map at the walker's pace of looks, which its step away opened.
+    until_looks_sent(connection(w));
     std::vector<std::string> other_saw;
     for (const 字节集& f : replies_to(other)) other_saw.push_back(net_test::hex(f));
     EXPECT_NE(std::find(other_saw.begin(), other_saw.end(), fighting), other_saw.end());
@@ -235,6 +238,62 @@ TEST_F(EncounterBattle, AWalkerTakesNoMemberFromAnotherMapIntoItsFight) {
       EXPECT_NE(net_test::hex(f).substr(30, 5), "FD F9") << "the one elsewhere got no battle";
     }
   }
+}
+
+// A fight shows its walker's mark to the map at its start, at a flight and at its end: a
+// walker looping through seven steps, the fight they meet and its flight (02 06) and report
+// (22 04) showed every neighbour three marks a fight, fifteen fights a second. The marks
+// now reach the map at the walker's pace of looks: the first of a second at once, the
+// latest when the second is over, the true one (out of the fight) last. The walker sees
+// each of its own at once.
+TEST_F(EncounterBattle, AWalkerLoopingThroughFightsShowsItsMapItsMarksAtThePaceOfLooks) {
+  constexpr int kFights = 10;
+  at(2024, 5, 1, 12, 0, 0);
+  // Quick and strong enough that it flees before any monster of the town could fell it.
+  test_support::ProtocolClient& walker =
+      player(0, {10, 20, 0, k揽仙镇}, R"("等级":30,"速度":5000,"气血":100000,"最大气血":100000)");
+  test_support::ProtocolClient& neighbour = player(1, {40, 40, 0, k揽仙镇}, R"("等级":80)");
+  ASSERT_TRUE(walker.send_packet_hex("F9 08 4E 29"));
+  replies_to(walker);
+  replies_to(neighbour);
+  // Seven steps meet a fight, fled and reported at once; the next seven walk back.
+  字节集 loop;
+  const auto add = [&](const std::string& payload) {
+    const 字节集 packet = test_support::ProtocolClient::frame(十六进制到字节集(payload));
+    loop.insert(loop.end(), packet.begin(), packet.end());
+  };
+  for (int fight = 0; fight < kFights; ++fight) {
+    for (int step = 1; step <= 7; ++step) add(walk(id(0), k揽仙镇, {{fight % 2 == 0 ? 10 + step : 17 - step, 20}}, 4));
+    add("02 06");
+    add("22 04");
+  }
+  ASSERT_TRUE(walker.send_raw(loop));
+  const auto marks_of_walker = [&](const std::vector<字节集>& packets) {
+    std::vector<std::string> marks;
+    for (const 字节集& p : packets) {
+      if (command(p) == 0xF0E7 && be(p, 12, 4) == id(0)) marks.push_back(net_test::hex(p));
+    }
+    return marks;
+  };
+  const std::vector<字节集> all_own = replies_to(walker);
+  const std::vector<std::string> own = marks_of_walker(all_own);
+  std::int32_t index = -1;
+  状态记录 state;
+  logic([&] {
+    index = 战斗表().取索引(connection(0));
+    state = 客户表().取状态(connection(0));
+  });
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(state.在战斗, 0);
+  EXPECT_EQ(own.size(), 3u * kFights) << "the walker sees each of its marks";
+
+  until_looks_sent(connection(0));
+  const std::vector<std::string> seen = marks_of_walker(replies_to(neighbour));
+  EXPECT_LE(seen.size(), 4u);
+  发送缓冲 out_of_fight;
+  logic([&] { 取加载状态(out_of_fight, id(0), state); });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), net_test::hex(out_of_fight.取内容()));
 }
 
 // ---- the option dispatch

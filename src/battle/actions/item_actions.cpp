@@ -39,16 +39,6 @@ bool 属于(std::string_view 名, const std::array<std::string_view, 3>& 组) {
   return false;
 }
 
-// The connection's character as its state now shows, to everyone on its map.
-void 发送状态到地图(net::ConnectionId 连接) {
-  坐标记录 坐标;
-  状态记录 状态;
-  const std::int32_t 角色ID = 客户表().取坐标_ID_状态(连接, 坐标, 状态);
-  发送缓冲 状态包;
-  取加载状态(状态包, 角色ID, 状态);
-  客户表().地图_send(坐标.地图, 状态包, 坐标记录{}, false);
-}
-
 }  // namespace
 
 void 战斗动作类::道具动作(发送缓冲& 双方, 发送缓冲& 阵营1, 发送缓冲& 阵营2, 阵容成员记录& 出手者) {
@@ -169,20 +159,22 @@ void 战斗动作类::逃跑动作(发送缓冲& 双方, 发送缓冲& 阵营1, 
   置成员(出手者);
   if (!玩家) return;
 
+  // The marks reach the map at the fleeing player's pace of looks: a walker fleeing each
+  // fight it meets shows its map the latest mark once a second.
   const net::ConnectionId 连接 = 出手者.连接ID;
   状态记录 状态 = 客户表().取状态(连接);
   if (状态.在队伍 == 0) {
     状态.在战斗 = 0;
     客户表().置状态(连接, 状态);
-    发送状态到地图(连接);
+    公布地图状态(连接, 连接);
   } else if (状态.是队长 != 0) {
     // The team fights on under its first present member; the leader steps away from it.
     // A leader with nobody present to take over stays as it is.
     const net::ConnectionId 新队长 = 队伍_交出队长(连接);
     if (新队长 == 0) return;
     队伍_暂离队伍(连接);
-    发送状态到地图(连接);
-    发送状态到地图(新队长);
+    公布地图状态(连接, 连接);
+    公布地图状态(连接, 新队长);
   } else {
     队伍_暂离队伍(连接);
     状态 = 客户表().取状态(连接);
@@ -191,7 +183,7 @@ void 战斗动作类::逃跑动作(发送缓冲& 双方, 发送缓冲& 阵营1, 
     状态.在队伍 = 1;
     状态.是队长 = 0;
     客户表().置状态(连接, 状态);
-    发送状态到地图(连接);
+    公布地图状态(连接, 连接);
   }
 }
 

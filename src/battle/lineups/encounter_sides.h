@@ -20,5 +20,5 @@ void 生成阵容_押镖(阵容列表& 敌方, std::int32_t 等级);
 void 生成阵容_巡逻(阵容列表& 敌方, std::string_view 地图名, std::int32_t 人数);
 
 // Marks the connection's player as fighting and shows its new state (F0 E7) to everyone on
-// its map. Nothing for connection 0.
+// its map, at its pace of map looks (the player sees it at once). Nothing for connection 0.
 void 置单人战斗状态(net::ConnectionId 连接);
