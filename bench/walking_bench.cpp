@@ -6,12 +6,23 @@
 // players of the map. One reader thread drains every client socket, and an iteration
 // ends when every 40 2F has arrived, so the fan-out is in the figure.
 //
-// BM_Walk reports walks/s and the logic executor's time per walk; BM_置步伐 reports the
-// step count alone on the same walkers, so its share of a walk is the ratio of the two
-// logic_us/walk counters. Needs the test Memcached (GAME_CACHE_PORT).
+// The map sees a walker's steps at its pace (session/map_steps.h): of a walker's four walks
+// in a round the first reaches the map at once and the last when the quarter ends, the
+// two between only the walker's own client; each round starts a quarter after the last
+// one's waits ended, so that its first walks go at once, and ends when its own waits have
+// ended and the frames have arrived.
+//
+// BM_Walk reports walks/s (the quarter's wait included), the logic executor's time per
+// walk in the handlers, and the whole process's CPU time and context switches per walk
+// (cpu_us/walk, switches/walk: the handlers, the end of each walker's wait, the network's
+// writes and the reader's reads; the benchmark's own thread, waiting for the frames, left
+// out); BM_置步伐 reports the step count alone on the same walkers, so its share of a walk
+// is the ratio of the two logic_us/walk counters. Needs the test Memcached
+// (GAME_CACHE_PORT).
 //
 //   build/bench/bench_walking_bench --benchmark_min_time=3
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +38,7 @@
 #include "core/log.h"
 #include "loopback.h"
 #include "session/client_table.h"
+#include "session/map_steps.h"
 #include "net/commands.h"
 #include "net/tcp_server.h"
 #include "server/startup.h"
@@ -108,6 +120,33 @@ class Online {
   std::vector<Walker> walkers_;
 };
 
+struct Usage {
+  double cpu_us = 0;
+  double switches = 0;
+};
+
+// The process's, less the calling thread's own (its waits for the frames).
+Usage usage() {
+  rusage all{}, own{};
+  getrusage(RUSAGE_SELF, &all);
+  getrusage(RUSAGE_THREAD, &own);
+  const auto us = [](const rusage& u) {
+    const auto of = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+    return of(u.ru_utime) + of(u.ru_stime);
+  };
+  const auto switches = [](const rusage& u) { return static_cast<double>(u.ru_nvcsw + u.ru_nivcsw); };
+  return {us(all) - us(own), switches(all) - switches(own)};
+}
+
+// Whether a step of a walker waits for its quarter's end.
+bool any_step_waiting(const Online& online) {
+  bool waiting = false;
+  core::run_on_logic([&] {
+    for (const Online::Walker& w : online.walkers()) waiting = waiting || 客户表().地图步伐().有待发(w.connection);
+  });
+  return waiting;
+}
+
 template <class Step>
 void run(benchmark::State& state, bool fan_out, Step step) {
   const int walkers = static_cast<int>(state.range(0));
@@ -120,10 +159,21 @@ void run(benchmark::State& state, bool fan_out, Step step) {
   }
   std::int64_t walks = 0;
   std::atomic<std::int64_t> logic_ns{0};
+  Usage spent;
   std::int32_t x = 100;
   for (auto _ : state) {
+    if (fan_out) {
+      state.PauseTiming();
+      while (any_step_waiting(online)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(k地图步伐间隔 + std::chrono::milliseconds(20));
+      state.ResumeTiming();
+    }
+    const Usage start_usage = usage();
     const std::int64_t per_round = std::int64_t{walkers} * kWalksPerWalker;
-    const std::int64_t target = online.received() + (fan_out ? per_round * walkers * k402FBytes : 0);
+    // Each walker: its first walk to the whole map, itself included, the two between to
+    // itself, the last to the others when its quarter ends.
+    const std::int64_t frames = std::int64_t{walkers} * (2 * walkers + kWalksPerWalker - 2);
+    const std::int64_t target = online.received() + (fan_out ? frames * k402FBytes : 0);
     std::atomic<std::int64_t> done{0};
     for (int k = 0; k < kWalksPerWalker; ++k, ++x) {
       for (const Online::Walker& w : online.walkers()) {
@@ -136,12 +186,32 @@ void run(benchmark::State& state, bool fan_out, Step step) {
         });
       }
     }
-    while (done.load() < per_round || online.received() < target) std::this_thread::yield();
+    // A machine slow enough to take a quarter over a walker's walks shows more of them at
+    // once, never fewer: the frames reach the count, and the round ends with its waits. A
+    // client the server cut off (its reader fell behind its send limit) never gets its
+    // share: the run ends with an error rather than waiting for it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool complete = false;
+    while (!(complete = done.load() >= per_round && online.received() >= target &&
+                        !(fan_out && any_step_waiting(online))) &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!complete) {
+      state.SkipWithError("a round's frames never all arrived");
+      break;
+    }
+    const Usage end_usage = usage();
+    spent.cpu_us += end_usage.cpu_us - start_usage.cpu_us;
+    spent.switches += end_usage.switches - start_usage.switches;
     walks += per_round;
   }
   state.SetItemsProcessed(walks);
-  state.counters["walks/s"] = benchmark::Counter(static_cast<double>(walks), benchmark::Counter::kIsRate);
-  state.counters["logic_us/walk"] = walks > 0 ? static_cast<double>(logic_ns.load()) / 1000 / static_cast<double>(walks) : 0;
+  const double n = static_cast<double>(walks);
+  state.counters["walks/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["logic_us/walk"] = walks > 0 ? static_cast<double>(logic_ns.load()) / 1000 / n : 0;
+  state.counters["cpu_us/walk"] = walks > 0 ? spent.cpu_us / n : 0;
+  state.counters["switches/walk"] = walks > 0 ? spent.switches / n : 0;
   online.close_all();
 }
 

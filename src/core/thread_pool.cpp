@@ -187,6 +187,11 @@ struct 线程池类::内部 {
   bool timer_quit = false;
   std::map<计时键, std::shared_ptr<计时请求记录>> timers;
   std::set<std::pair<TimerClock::time_point, 计时键>> schedule;
+  // What the thread sleeps until (or will, once it has handed on what was due): an
+  // arming that falls due later needs no wake. Most timers are armed again and again far
+  // ahead of the soonest (a round's 24 s beside the others'), and a wake for each cost the
+  // thread a round of sleeping and waking per arming.
+  TimerClock::time_point sleeps_until = TimerClock::time_point::min();
 
   bool worker_needed() const {
     return live < max_threads && busy + queued > live;
@@ -220,6 +225,9 @@ struct 线程池类::内部 {
   void timer_loop();
   void fire(const std::shared_ptr<计时请求记录>& record);
   void arm(计时请求记录& record, TimerClock::duration interval);
+  // Under timer_mutex, after an arming: wakes the thread when the timer falls due before
+  // what it sleeps until.
+  void wake_for(const 计时请求记录& record);
   void drop_all_timers();
 };
 
@@ -492,6 +500,10 @@ void 线程池类::置栈大小(std::int32_t 字节) {
 
 // ---- Timer thread ----
 
+void 线程池类::内部::wake_for(const 计时请求记录& record) {
+  if (record.到期 < sleeps_until) timer_sleeper->wake();
+}
+
 void 线程池类::内部::arm(计时请求记录& record, TimerClock::duration interval) {
   schedule.erase({record.到期, record.键});
   record.间隔 = interval;
@@ -540,6 +552,7 @@ void 线程池类::内部::timer_loop() {
       schedule.insert({record->到期, key});
     }
     const auto deadline = schedule.empty() ? TimerClock::time_point::max() : schedule.begin()->first;
+    sleeps_until = deadline;
     lock.unlock();
     for (auto& record : due) fire(record);
     due.clear();
@@ -547,6 +560,7 @@ void 线程池类::内部::timer_loop() {
     lock.lock();
   }
   drop_all_timers();
+  sleeps_until = TimerClock::time_point::min();
   lock.unlock();
   timer_sleeper->set_active(false);
 }
@@ -611,9 +625,9 @@ bool 线程池类::加入计时(std::int32_t 间隔毫秒, 计时键 键, 计时
     record->键 = 键;
     record->处 = 处;
     d.arm(*record, interval);
-    d.timers.emplace(键, std::move(record));
+    found = d.timers.emplace(键, std::move(record)).first;
   }
-  d.timer_sleeper->wake();
+  d.wake_for(*found->second);
   return true;
 }
 
@@ -652,7 +666,7 @@ bool 线程池类::置计时间隔(计时键 键, std::int32_t 间隔毫秒) {
   auto found = d.timers.find(键);
   if (found != d.timers.end()) {
     d.arm(*found->second, milliseconds(std::max(kMinTimerInterval, 间隔毫秒)));
-    d.timer_sleeper->wake();
+    d.wake_for(*found->second);
   }
   return true;
 }

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <utility>
 
-#include <boost/asio/steady_timer.hpp>
-
-#include "core/asio_context.h"
 #include "core/executor.h"
 #include "core/trace.h"
 #include "net/send.h"
@@ -19,6 +15,10 @@ namespace {
 constexpr std::chrono::seconds k外观间隔{1};
 
 }  // namespace
+
+地图外观类::地图外观类()
+    : 清扫_([]() -> 节奏清扫类& { return 客户表().地图外观().清扫_; },
+            [](net::ConnectionId 请求, std::uint64_t 代) { 客户表().地图外观().到期(请求, 代); }) {}
 
 void 地图外观类::送出(net::ConnectionId 请求, net::ConnectionId 主体, 外观项 项, 生成器 生成) {
   if (!生成 || 客户表().取ID(主体) == 0) return;
@@ -134,12 +134,7 @@ void 地图外观类::定时(net::ConnectionId 请求, 节奏& 记录) {
   // second at most.
   const auto 已过 = core::clock::now() - 记录.上次;
   const auto 余下 = std::clamp<std::chrono::system_clock::duration>(k外观间隔 - 已过, {}, k外观间隔);
-  auto 计时器 = std::make_shared<boost::asio::steady_timer>(
-      core::io_context(), std::chrono::duration_cast<std::chrono::steady_clock::duration>(余下));
-  计时器->async_wait([计时器, 请求, 代](const boost::system::error_code& 错误) {
-    if (错误) return;
-    core::post_logic([请求, 代] { 客户表().地图外观().到期(请求, 代); });
-  });
+  if (!清扫_.加入(std::chrono::ceil<std::chrono::steady_clock::duration>(余下), 请求, 代)) 记录.代 = 0;
 }
 
 void 地图外观类::清理(core::clock::time_point 现在) {

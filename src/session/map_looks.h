@@ -19,8 +19,8 @@
 // the requester's when it stands on that map, as the map's copy used to bring it to both:
 // a player sees its own change, and the change it asked for, without delay.
 //
-// Logic executor only. The wait is an Asio timer whose end runs as a logic task; without
-// a running executor (a handler driven by hand) everything goes at once.
+// Logic executor only. The waits of all sessions end by one sweep (session/pace_sweep.h);
+// without a running executor (a handler driven by hand) everything goes at once.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 #include "core/clock.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
+#include "session/pace_sweep.h"
 
 // What a look shows; the latest of one kind for one subject replaces the one waiting.
 enum class 外观项 : std::uint8_t {
@@ -46,6 +47,8 @@ enum class 外观项 : std::uint8_t {
 
 class 地图外观类 {
  public:
+  地图外观类();
+
   // Appends the packets to the buffer, from the state as it is when they leave.
   using 生成器 = std::function<void(发送缓冲&)>;
 
@@ -96,6 +99,7 @@ class 地图外观类 {
 
   std::unordered_map<net::ConnectionId, 节奏> 表_;
   std::size_t 上次大小_ = 64;
+  节奏清扫类 清扫_;
 };
 
 // 客户表().地图外观().送出(...).

@@ -10,6 +10,10 @@
 #include "net/send.h"
 #include "session/client_table.h"
 
+地图步伐类::地图步伐类()
+    : 清扫_([]() -> 节奏清扫类& { return 客户表().地图步伐().清扫_; },
+            [](net::ConnectionId 主体, std::uint64_t 代) { 客户表().地图步伐().到期(主体, 代); }) {}
+
 void 地图步伐类::送出(net::ConnectionId 请求, net::ConnectionId 主体, const 发送缓冲& 步伐) {
   TRACE_ROUTINE("地图步伐类.送出");
   坐标记录 坐标;
@@ -76,8 +80,7 @@ void 地图步伐类::定时(net::ConnectionId 主体, 节奏& 记录) {
   // quarter at most.
   const auto 已过 = core::clock::now() - 记录.上次;
   const auto 余下 = std::clamp<std::chrono::system_clock::duration>(k地图步伐间隔 - 已过, {}, k地图步伐间隔);
-  core::post_logic_after(std::chrono::ceil<std::chrono::milliseconds>(余下),
-                         [主体, 代] { 客户表().地图步伐().到期(主体, 代); });
+  if (!清扫_.加入(std::chrono::ceil<std::chrono::steady_clock::duration>(余下), 主体, 代)) 记录.代 = 0;
 }
 
 void 地图步伐类::清理(core::clock::time_point 现在) {

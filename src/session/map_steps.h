@@ -15,8 +15,8 @@
 // waiting step is dropped when its walker has left the game or its map, or has entered a
 // map again (the entry drew it where it stands).
 //
-// Logic executor only. The wait is a timer whose end runs as a logic task; without a
-// running executor (a handler driven by hand) every step goes at once.
+// Logic executor only. The waits of all walkers end by one sweep (session/pace_sweep.h);
+// without a running executor (a handler driven by hand) every step goes at once.
 #pragma once
 
 #include <chrono>
@@ -27,12 +27,15 @@
 #include "core/clock.h"
 #include "net/connection_id.h"
 #include "net/send_buffer.h"
+#include "session/pace_sweep.h"
 
 // The map sees one walker's steps at most this often.
 inline constexpr std::chrono::milliseconds k地图步伐间隔{250};
 
 class 地图步伐类 {
  public:
+  地图步伐类();
+
   // The step (a finished 40 2F) of 主体's character on the map it stands on, on 请求's
   // request. Nothing for a subject without a character.
   void 送出(net::ConnectionId 请求, net::ConnectionId 主体, const 发送缓冲& 步伐);
@@ -58,4 +61,5 @@ class 地图步伐类 {
 
   std::unordered_map<net::ConnectionId, 节奏> 表_;
   std::size_t 上次大小_ = 64;
+  节奏清扫类 清扫_;
 };

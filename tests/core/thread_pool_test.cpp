@@ -316,6 +316,29 @@ TEST_F(PoolTimers, AnExpiryQueuedBeforeTheRemoveDoesNotRun) {
   EXPECT_TRUE(calls.empty());
 }
 
+// The thread is woken only for a timer due before what it sleeps until: one due sooner
+// fires at its own time, one due later at its own as well.
+TEST_F(PoolTimers, ATimerArmedWhileTheThreadSleepsFiresAtItsOwnTime) {
+  ASSERT_TRUE(pool.加入计时(24000, {计时类别::战斗回合, 3}, record, 3));
+  advance(1s);
+  ASSERT_TRUE(pool.加入计时(800, {计时类别::自动战斗, 4}, record, 4));
+  ASSERT_TRUE(pool.加入计时(30000, {计时类别::战斗回合, 5}, record, 5));
+  advance(799ms);
+  EXPECT_TRUE(calls.empty());
+  advance(1ms);
+  EXPECT_EQ(calls, std::vector<std::int32_t>{4});
+  ASSERT_TRUE(pool.移除计时({计时类别::自动战斗, 4}));
+  calls.clear();
+  advance(22199ms);
+  EXPECT_TRUE(calls.empty());
+  advance(1ms);
+  EXPECT_EQ(calls, std::vector<std::int32_t>{3});
+  advance(6999ms);
+  EXPECT_EQ(calls, std::vector<std::int32_t>{3});
+  advance(1ms);
+  EXPECT_EQ(calls, (std::vector<std::int32_t>{3, 5}));
+}
+
 TEST_F(PoolTimers, RejectsIdsAndIntervalsOutOfRange) {
   EXPECT_FALSE(pool.移除计时({计时类别::定时任务, 0}));
   EXPECT_FALSE(pool.移除计时({计时类别::定时任务, -5}));

@@ -96,6 +96,48 @@ TEST_F(Walking, AFloodOfStepsReachesANeighbourFourTimesASecondEndingWhereTheWalk
   EXPECT_EQ(seen.back(), last);
 }
 
+// The quarters of all walkers end by one sweep: walkers whose steps wait at the same time
+// are each shown where they stopped, the later one by what the sweep of the sooner leaves.
+TEST_F(Walking, WalkersWaitingTogetherAreEachShownWhereTheyStopped) {
+  test_support::ProtocolClient& first = player(0, {10, 20, 0, k揽仙镇});
+  test_support::ProtocolClient& second = player(1, {10, 30, 0, k揽仙镇});
+  test_support::ProtocolClient& neighbour = player(2, {40, 40, 0, k揽仙镇});
+  // Steps from..to in one write: the first of a quarter shown at once, the others wait.
+  const auto steps = [&](int walker, int y, int from, int to) {
+    字节集 burst;
+    for (int x = from; x <= to; ++x) {
+      const 字节集 packet =
+          test_support::ProtocolClient::frame(十六进制到字节集(walk(id(walker), k揽仙镇, {{x, y}, {x, y + 1}}, 6)));
+      burst.insert(burst.end(), packet.begin(), packet.end());
+    }
+    return burst;
+  };
+  // Each write is answered before the next: the first walker's quarter begins, then the
+  // second's; then each one's steps wait for its quarter's end, the first's sooner.
+  ASSERT_TRUE(first.send_raw(steps(0, 20, 1, 1)));
+  replies_to(first);
+  ASSERT_TRUE(second.send_raw(steps(1, 30, 1, 1)));
+  replies_to(second);
+  ASSERT_TRUE(first.send_raw(steps(0, 20, 2, 3)));
+  replies_to(first);
+  ASSERT_TRUE(second.send_raw(steps(1, 30, 2, 3)));
+  replies_to(second);
+  until_steps_sent(connection(0));
+  until_steps_sent(connection(1));
+
+  std::vector<std::string> of_first, of_second;
+  for (const std::string& f : frames_of(neighbour, 0x402F)) {
+    if (f.ends_with(be32(id(0)) + " 06")) of_first.push_back(f);
+    if (f.ends_with(be32(id(1)) + " 06")) of_second.push_back(f);
+  }
+  ASSERT_FALSE(of_first.empty());
+  ASSERT_FALSE(of_second.empty());
+  EXPECT_EQ(of_first.front(), step_frame(1, 21, id(0), 6));
+  EXPECT_EQ(of_first.back(), step_frame(3, 21, id(0), 6));
+  EXPECT_EQ(of_second.front(), step_frame(1, 31, id(1), 6));
+  EXPECT_EQ(of_second.back(), step_frame(3, 31, id(1), 6));
+}
+
 // The walk is stored where map entry reads the others from: a player arriving later is
 // shown the walker at the walk's last point.
 TEST_F(Walking, ALaterArrivalSeesTheWalkerWhereItWalked) {
